@@ -1,0 +1,68 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# Project code builds with warnings as errors; third-party headers come in as system headers.
+function(rovuvozi_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# One library per src/ folder: rovuvozi_library(<folder> SOURCES ... DEPENDS ...)
+function(rovuvozi_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  rovuvozi_warnings(${name})
+endfunction()
+
+# Embeds a version block (fixed numbers and a string table) in a target, in the ELF section
+# ".rvz_version" that the file-version reader looks for.
+#   rovuvozi_version_block(<target> VERSION a.b.c.d DESCRIPTION "..." [ORIGINAL_NAME "..."])
+function(rovuvozi_version_block target)
+  cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION;ORIGINAL_NAME" "" ${ARGN})
+  string(REPLACE "." ";" parts ${ARG_VERSION})
+  list(GET parts 0 VB_MAJOR)
+  list(GET parts 1 VB_MINOR)
+  list(GET parts 2 VB_REVISION)
+  list(GET parts 3 VB_BUILD)
+  set(VB_DESCRIPTION "${ARG_DESCRIPTION}")
+  set(VB_ORIGINAL_NAME "${ARG_ORIGINAL_NAME}")
+  if(NOT VB_ORIGINAL_NAME)
+    set(VB_ORIGINAL_NAME "$<TARGET_FILE_NAME:${target}>")
+  endif()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionBlock.cpp.in ${out}.in @ONLY)
+  file(GENERATE OUTPUT ${out} INPUT ${out}.in)
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# One GoogleTest executable per area: rovuvozi_test(<name> SOURCES ... DEPENDS ... [QT_MAIN])
+# QT_MAIN links the shared main that creates a QApplication on the offscreen platform. Leak
+# detection is off for those under the sanitizer build: Qt's platform and audio plug-ins keep
+# allocations until exit, which would drown any leak of ours.
+function(rovuvozi_test name)
+  cmake_parse_arguments(ARG "QT_MAIN" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ARG_QT_MAIN)
+    target_link_libraries(${name} PRIVATE testsupport_qtmain)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE testsupport GTest::gmock ${ARG_DEPENDS})
+  rovuvozi_warnings(${name})
+  set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(ARG_QT_MAIN)
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${env}" ${ARG_PROPERTIES})
+endfunction()
+
+# One executable per benchmark file, built into build/bench/.
+function(rovuvozi_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPENDS})
+  rovuvozi_warnings(${name})
+endfunction()

@@ -1,0 +1,48 @@
+# Sourced by scripts/test: a private PulseAudio server for the tests that use real audio devices.
+# It offers a null sink "rvz_test_sink" at 48000 Hz and "rvz_test_source", a source remapped
+# from the sink's monitor (Qt hides monitor sources from its device lists). Tests find both
+# through ROVUVOZI_TEST_SINK and ROVUVOZI_TEST_SOURCE.
+
+soundserver_start() {
+  SOUNDSERVER_DIR=$(mktemp -d /tmp/rovuvozi-pulse.XXXXXX)
+  chmod 700 "$SOUNDSERVER_DIR"
+  export XDG_RUNTIME_DIR=$SOUNDSERVER_DIR
+  export PULSE_SERVER=unix:$SOUNDSERVER_DIR/pulse/native
+  local config=$SOUNDSERVER_DIR/default.pa
+  cat > "$config" <<PA
+load-module module-native-protocol-unix auth-anonymous=1 socket=$SOUNDSERVER_DIR/pulse/native
+load-module module-null-sink sink_name=rvz_test_sink rate=48000 channels=2 sink_properties=device.description=RovuvOZI_Test_Sink
+load-module module-remap-source source_name=rvz_test_source master=rvz_test_sink.monitor source_properties=device.description=RovuvOZI_Test_Source
+set-default-sink rvz_test_sink
+set-default-source rvz_test_source
+PA
+  mkdir -p "$SOUNDSERVER_DIR/pulse"
+  HOME=$SOUNDSERVER_DIR pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit \
+    --use-pid-file=yes --log-target=file:"$SOUNDSERVER_DIR/pulse.log" -F "$config" 2>/dev/null
+  local tries=0
+  until pactl info >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [[ $tries -gt 50 ]]; then
+      echo "soundserver: PulseAudio did not start; see $SOUNDSERVER_DIR/pulse.log" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  # An idle null sink renders in 2-second blocks and stalls new streams: keep a low-latency
+  # reader on the monitor for the server's life and wake the sink once.
+  parec --latency-msec=10 -d rvz_test_sink.monitor >/dev/null 2>&1 &
+  SOUNDSERVER_READER=$!
+  pactl suspend-sink rvz_test_sink 1
+  pactl suspend-sink rvz_test_sink 0
+  export ROVUVOZI_TEST_SINK=rvz_test_sink
+  export ROVUVOZI_TEST_SOURCE=rvz_test_source
+}
+
+soundserver_stop() {
+  [[ -n "${SOUNDSERVER_READER:-}" ]] && kill "$SOUNDSERVER_READER" 2>/dev/null
+  [[ -n "${SOUNDSERVER_DIR:-}" ]] || return 0
+  pactl exit >/dev/null 2>&1 || true
+  sleep 0.2
+  rm -rf "$SOUNDSERVER_DIR"
+  unset PULSE_SERVER ROVUVOZI_TEST_SINK ROVUVOZI_TEST_SOURCE SOUNDSERVER_DIR SOUNDSERVER_READER
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The one helper for procedures whose failing steps are skipped: outside development mode a
+// VBError in the step is written to the trace log and the procedure goes on with its next step;
+// in development mode (PublicVars::RunningInIDE) the error is not caught.
+
+#include "app/VBError.h"
+
+#include <QString>
+#include <utility>
+
+namespace ErrorPolicy {
+
+bool ErrorsSkipped();
+void TraceSkipped(const char* where, const VBError& error);
+
+// Runs one step; true when it completed, false when it failed and was skipped.
+template <typename Step>
+bool RunStep(const char* where, Step&& step) {
+    if (!ErrorsSkipped()) {
+        std::forward<Step>(step)();
+        return true;
+    }
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const VBError& error) {
+        TraceSkipped(where, error);
+        return false;
+    }
+}
+
+}  // namespace ErrorPolicy

@@ -1,0 +1,78 @@
+#include "app/frmLog.h"
+
+#include "app/BusyGuard.h"
+#include "app/PublicVars.h"
+#include "app/VBError.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QTime>
+
+namespace {
+frmLog* logWindow = nullptr;
+QString logFileName;
+bool addLogBusy = false;
+
+void WriteLine(QIODevice::OpenMode mode, const QString& text) {
+    QFile file(logFileName);
+    if (!file.open(mode | QIODevice::WriteOnly)) {
+        throw DeviceError(static_cast<long>(file.error()), "frmLog: " + logFileName.toStdString());
+    }
+    file.write((text + QStringLiteral("\r\n")).toUtf8());
+}
+}  // namespace
+
+frmLog::frmLog(const QString& programFolder)
+    : lstLog(new QListWidget(this)), cmdClose(new QPushButton(QStringLiteral("&Close"), this)) {
+    setObjectName(QStringLiteral("frmLog"));
+    lstLog->setObjectName(QStringLiteral("lstLog"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    resize(444, 327);  // 6660 x 4905 twips
+    connect(cmdClose, &QPushButton::clicked, this, &frmLog::cmdClose_Click);
+    logWindow = this;
+
+    logFileName = QDir(programFolder).filePath(QStringLiteral("RovuvOZI.log"));
+    if (!PublicVars::TraceOn) return;
+    const QLocale locale;
+    WriteLine(QIODevice::Truncate, QStringLiteral("RovuvOZI Log File Started at Date=") +
+                                       locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
+                                       QStringLiteral(" Time=") +
+                                       locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                   QStringLiteral(" Log Display"));
+    lstLog->clear();
+}
+
+frmLog::~frmLog() {
+    if (logWindow == this) logWindow = nullptr;
+}
+
+QString frmLog::LogFileName() { return logFileName; }
+
+void frmLog::AddLog(const QString& text) {
+    if (!PublicVars::TraceOn) return;
+    BusyGuard busy(addLogBusy);
+    if (!busy) return;
+    if (logWindow != nullptr) {
+        logWindow->lstLog->addItem(text);
+        logWindow->lstLog->setCurrentRow(logWindow->lstLog->count() - 1);
+    }
+    if (!logFileName.isEmpty()) WriteLine(QIODevice::Append, text);
+}
+
+void frmLog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!PublicVars::TraceOn) return;
+    const QSize button = cmdClose->sizeHint();
+    cmdClose->setGeometry((width() - button.width()) / 2, height() - button.height(), button.width(),
+                          button.height());
+    lstLog->setGeometry(0, 0, width(), height() - button.height());
+}
+
+void frmLog::cmdClose_Click() { hide(); }

@@ -1,0 +1,90 @@
+#include "platform/UserDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QColor FromVB(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+uint32_t ToVB(const QColor& c) {
+    return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+           (static_cast<uint32_t>(c.blue()) << 16);
+}
+
+class QtUserDialogs final : public UserDialogs {
+public:
+    int MsgBox(const QString& prompt, int style, const QString& title) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(prompt);
+        box.setWindowTitle(title);
+        switch (style & 0x70) {
+        case MsgBoxStyle::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgBoxStyle::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgBoxStyle::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgBoxStyle::Information: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        struct Choice { QMessageBox::StandardButton button; int result; };
+        std::vector<Choice> choices;
+        switch (style & 0x7) {
+        case MsgBoxStyle::OKCancel: choices = {{QMessageBox::Ok, MsgBoxResult::OK}, {QMessageBox::Cancel, MsgBoxResult::Cancel}}; break;
+        case MsgBoxStyle::AbortRetryIgnore: choices = {{QMessageBox::Abort, MsgBoxResult::Abort}, {QMessageBox::Retry, MsgBoxResult::Retry}, {QMessageBox::Ignore, MsgBoxResult::Ignore}}; break;
+        case MsgBoxStyle::YesNoCancel: choices = {{QMessageBox::Yes, MsgBoxResult::Yes}, {QMessageBox::No, MsgBoxResult::No}, {QMessageBox::Cancel, MsgBoxResult::Cancel}}; break;
+        case MsgBoxStyle::YesNo: choices = {{QMessageBox::Yes, MsgBoxResult::Yes}, {QMessageBox::No, MsgBoxResult::No}}; break;
+        case MsgBoxStyle::RetryCancel: choices = {{QMessageBox::Retry, MsgBoxResult::Retry}, {QMessageBox::Cancel, MsgBoxResult::Cancel}}; break;
+        default: choices = {{QMessageBox::Ok, MsgBoxResult::OK}}; break;
+        }
+        QMessageBox::StandardButtons buttons;
+        for (const Choice& c : choices) buttons |= c.button;
+        box.setStandardButtons(buttons);
+        const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+        for (const Choice& c : choices) {
+            if (c.button == clicked) return c.result;
+        }
+        return choices.size() > 1 ? MsgBoxResult::Cancel : MsgBoxResult::OK;
+    }
+
+    FileDialogResult FileDialog(const FileDialogRequest& request) override {
+        QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory);
+        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.save            ? QFileDialog::AnyFile
+                           : request.multiSelect   ? QFileDialog::ExistingFiles
+                           : request.fileMustExist ? QFileDialog::ExistingFile
+                                                   : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+        if (!request.filters.isEmpty()) {
+            dialog.setNameFilters(request.filters);
+            const int index = request.filterIndex - 1;
+            if (index >= 0 && index < request.filters.size()) dialog.selectNameFilter(request.filters[index]);
+        }
+        if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+        if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+        FileDialogResult result;
+        result.filterIndex = request.filterIndex;
+        if (dialog.exec() != QDialog::Accepted) return result;
+        result.accepted = true;
+        result.files = dialog.selectedFiles();
+        result.filterIndex = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
+        return result;
+    }
+
+    int32_t ChooseColour(uint32_t initial, std::array<uint32_t, 16>& customColours) override {
+        for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, FromVB(customColours[i]));
+        const QColor chosen = QColorDialog::getColor(FromVB(initial), QApplication::activeWindow());
+        for (int i = 0; i < 16; ++i) customColours[i] = ToVB(QColorDialog::customColor(i));
+        return chosen.isValid() ? static_cast<int32_t>(ToVB(chosen)) : -1;
+    }
+};
+
+UserDialogs* installed = nullptr;
+
+}  // namespace
+
+UserDialogs& Dialogs() {
+    static QtUserDialogs qtDialogs;
+    return installed != nullptr ? *installed : qtDialogs;
+}
+
+UserDialogs* SetDialogs(UserDialogs* dialogs) { return std::exchange(installed, dialogs); }

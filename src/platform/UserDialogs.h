@@ -1,0 +1,53 @@
+#pragma once
+// Message boxes and the file and colour dialogs. The program uses the Qt dialogs; tests install
+// a scripted fake, so that no test ever blocks on a modal box.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+// Message-box style bits and answers, with the values the system's callers use.
+namespace MsgBoxStyle {
+enum : int {
+    OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+};
+}
+namespace MsgBoxResult {
+enum : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+}
+
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString directory;      // the folder the dialog opens in
+    QString fileName;       // the name it shows at first
+    QStringList filters;    // Qt form: "Sound Files (*.wav)"
+    int filterIndex = 1;    // 1 for the first filter
+    QString defaultSuffix;
+    bool multiSelect = false;
+    bool fileMustExist = false;
+    bool overwritePrompt = false;
+};
+
+struct FileDialogResult {
+    bool accepted = false;
+    QStringList files;      // full paths
+    int filterIndex = 1;
+};
+
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+    // Returns one of MsgBoxResult.
+    virtual int MsgBox(const QString& prompt, int style, const QString& title) = 0;
+    virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
+    // The chosen colour (&H00BBGGRR), or -1 when cancelled; custom colours are read and updated.
+    virtual int32_t ChooseColour(uint32_t initial, std::array<uint32_t, 16>& customColours) = 0;
+};
+
+// The dialogs in use: the Qt dialogs unless a test installed others.
+UserDialogs& Dialogs();
+// Installs dialogs (nullptr restores the Qt dialogs); returns the previous installation.
+UserDialogs* SetDialogs(UserDialogs* dialogs);

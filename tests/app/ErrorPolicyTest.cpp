@@ -1,0 +1,83 @@
+#include "app/BusyGuard.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/PumpMessages.h"
+#include "app/frmLog.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+TEST(BusyGuard, SecondEntryIsRefusedAndEveryExitClears) {
+    bool busy = false;
+    {
+        BusyGuard outer(busy);
+        ASSERT_TRUE(outer);
+        BusyGuard inner(busy);
+        EXPECT_FALSE(inner);
+        EXPECT_TRUE(busy);
+    }
+    EXPECT_FALSE(busy);
+    try {
+        BusyGuard guard(busy);
+        throw OverflowError();
+    } catch (const VBError&) {
+    }
+    EXPECT_FALSE(busy);
+}
+
+TEST(ErrorPolicy, SkipsAndTracesOutsideDevelopmentModeOnly) {
+    QTemporaryDir folder;
+    PublicVars::TraceOn = true;
+    PublicVars::RunningInIDE = false;
+    {
+        frmLog log(folder.path());
+        int after = 0;
+        EXPECT_FALSE(ErrorPolicy::RunStep("modTest.Step", [] { throw SubscriptError(); }));
+        EXPECT_TRUE(ErrorPolicy::RunStep("modTest.Step", [&] { ++after; }));
+        EXPECT_EQ(after, 1);
+        ASSERT_EQ(log.lstLog->count(), 1);
+        EXPECT_TRUE(log.lstLog->item(0)->text().startsWith("modTest.Step:Error 9"));
+
+        QFile file(frmLog::LogFileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        EXPECT_TRUE(lines[0].startsWith("RovuvOZI Log File Started at Date="));
+        EXPECT_TRUE(lines[0].endsWith("\r"));
+        EXPECT_TRUE(lines[1].startsWith("modTest.Step:Error 9"));
+
+        PublicVars::RunningInIDE = true;
+        EXPECT_THROW(ErrorPolicy::RunStep("modTest.Step", [] { throw MissingMemberError(); }),
+                     MissingMemberError);
+    }
+    PublicVars::RunningInIDE = false;
+    PublicVars::TraceOn = false;
+}
+
+TEST(ErrorPolicy, WithoutTraceTheLogFileIsLeftAlone) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("RovuvOZI.log");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier run\r\n");
+    }
+    PublicVars::TraceOn = false;
+    frmLog log(folder.path());
+    frmLog::AddLog("modTest:nothing");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier run\r\n"));
+    EXPECT_EQ(log.lstLog->count(), 0);
+}
+
+TEST(PumpMessages, CanBeReplaced) {
+    int pumped = 0;
+    auto previous = SetPumpMessages([&] { ++pumped; });
+    PumpMessages();
+    PumpMessages();
+    EXPECT_EQ(pumped, 2);
+    SetPumpMessages(previous);
+}

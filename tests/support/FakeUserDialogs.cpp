@@ -1,0 +1,29 @@
+#include "support/FakeUserDialogs.h"
+
+FakeUserDialogs::FakeUserDialogs() : previous_(SetDialogs(this)) {}
+
+FakeUserDialogs::~FakeUserDialogs() { SetDialogs(previous_); }
+
+int FakeUserDialogs::MsgBox(const QString& prompt, int style, const QString& title) {
+    shown.push_back({prompt, style, title});
+    if (msgBoxAnswers.empty()) return (style & 0x7) == MsgBoxStyle::OKOnly ? MsgBoxResult::OK : MsgBoxResult::Cancel;
+    const int answer = msgBoxAnswers.front();
+    msgBoxAnswers.pop_front();
+    return answer;
+}
+
+FileDialogResult FakeUserDialogs::FileDialog(const FileDialogRequest& request) {
+    fileRequests.push_back(request);
+    if (fileAnswers.empty()) return {};
+    FileDialogResult answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+int32_t FakeUserDialogs::ChooseColour(uint32_t initial, std::array<uint32_t, 16>&) {
+    colourRequests.push_back(initial);
+    if (colourAnswers.empty()) return -1;
+    const int32_t answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    return answer;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Test signals and meters: tones and I/Q pairs, the Goertzel level of one frequency, dB.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Signals {
+
+constexpr double SampleRate = 48000.0;
+
+// amplitude * cos(2 pi f n / rate + phase), n from `start` on, so blocks can be chained.
+std::vector<float> Tone(double frequency, double amplitude, size_t count, size_t start = 0,
+                        double phase = 0.0, double rate = SampleRate);
+
+// An analytic (I, Q) pair: I = a cos, Q = a sin; a negative frequency gives the mirror image.
+struct IQ {
+    std::vector<float> i;
+    std::vector<float> q;
+};
+IQ ComplexTone(double frequency, double amplitude, size_t count, size_t start = 0,
+               double rate = SampleRate);
+
+// Gaussian white noise of the given RMS, reproducible from the seed.
+std::vector<float> Noise(double rms, size_t count, uint32_t seed = 1);
+
+std::vector<int16_t> ToInt16(const std::vector<float>& samples);
+
+// Amplitude of the component at `frequency` (a tone of amplitude A reads A), by Goertzel.
+double GoertzelAmplitude(const float* samples, size_t count, double frequency,
+                         double rate = SampleRate);
+double GoertzelAmplitude(const std::vector<float>& samples, double frequency,
+                         double rate = SampleRate);
+
+double Rms(const float* samples, size_t count);
+double Db(double ratio);  // 20 log10, of amplitudes
+
+}  // namespace Signals
