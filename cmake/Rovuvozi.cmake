@@ -5,10 +5,11 @@ function(rovuvozi_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# One library per src/ folder: rovuvozi_library(<folder> SOURCES ... DEPENDS ...)
+# One library per src/ folder, of every .cpp file in it: rovuvozi_library(<folder> DEPENDS ...)
 function(rovuvozi_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   rovuvozi_warnings(${name})
@@ -35,13 +36,15 @@ function(rovuvozi_version_block target)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# One GoogleTest executable per area: rovuvozi_test(<name> SOURCES ... DEPENDS ... [QT_MAIN])
+# One GoogleTest executable per area, of every .cpp file in the folder:
+#   rovuvozi_test(<name> DEPENDS ... [QT_MAIN] [PROPERTIES ...])
 # QT_MAIN links the shared main that creates a QApplication on the offscreen platform. Leak
 # detection is off for those under the sanitizer build: Qt's platform and audio plug-ins keep
 # allocations until exit, which would drown any leak of ours.
 function(rovuvozi_test name)
-  cmake_parse_arguments(ARG "QT_MAIN" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "QT_MAIN" "" "DEPENDS;PROPERTIES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(ARG_QT_MAIN)
     target_link_libraries(${name} PRIVATE testsupport_qtmain)
