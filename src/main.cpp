@@ -1,22 +1,19 @@
 // RovuvOZI: the receiver program.
 
-#include "app/DebugTools.h"
-#include "app/PublicVars.h"
+#include "mainwindow/frmSupervisor.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("RovuvOZI"));
-    PublicVars::RunningInIDE = DebugTools::RunningInIDETest();
+    // The supervisor's watch ends the program once the main window has gone.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.setWindowTitle(QStringLiteral("RovuvOZI"));
-    window.show();
+    frmSupervisor supervisor(QCoreApplication::applicationDirPath(), QCoreApplication::arguments());
+    supervisor.Form_Load();
     const int result = QApplication::exec();
 
     // Qt's PulseAudio backend can crash in static destruction after main returns; everything

@@ -10,8 +10,8 @@ class QPushButton;
 class frmLog : public QWidget {
     Q_OBJECT
 public:
-    // Creates the window (Form_Initialize and Form_Load): in trace mode the log file in
-    // programFolder is truncated and given its header line, and the window is shown.
+    // Creates the window, hidden (Form_Initialize and Form_Load): in trace mode the log file in
+    // programFolder is truncated and given its header line; start-up then shows the window.
     explicit frmLog(const QString& programFolder);
     ~frmLog() override;
 

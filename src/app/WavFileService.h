@@ -1,0 +1,20 @@
+#pragma once
+// What the block loop and the real-input chain use of the recorder (clsWavFile).
+
+#include <cstdint>
+
+namespace WavPlayerMode {
+enum : int32_t { Closed = 0, Recording = 1, Playing = 2, Paused = 3, Stopped = 4, PlayingRecording = 5 };
+}
+
+class WavFileService {
+public:
+    virtual ~WavFileService() = default;
+
+    virtual int32_t PlayerMode() const = 0;
+    // Overwrites count samples with the next ones played; 0, or -32760 when nothing plays.
+    virtual int32_t GetNextSamples(int16_t* samples, int32_t count) = 0;
+    // Appends count samples; 0, -32761 when not recording, -32760 when paused or stopped.
+    virtual int32_t AddSamples(const int16_t* samples, int32_t count) = 0;
+    virtual bool IsPlaying() const = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The splash window shown while start-up runs and while a band plan is loaded: a small black
+// window without a title bar, centred, reading "Loading Bandplans" twice.
+
+#include <QWidget>
+
+class QLabel;
+
+class frmSplash1 : public QWidget {
+    Q_OBJECT
+public:
+    frmSplash1();
+
+    QLabel* lblTitle;
+    QLabel* lblBandPlan;  // band-plan loading puts the band plan's name here
+};

@@ -1,0 +1,10 @@
+#include "display/clsSpectrumAnalyser.h"
+
+void clsSpectrumAnalyser::LoadSamples_INT16(const int16_t*, const int16_t*) {}
+
+void clsSpectrumAnalyser::LoadSamples_S(const float*, const float*) {}
+
+void clsSpectrumAnalyser::UpdateShpScopeTune() {}
+
+// The display does nothing with the filter taps it is handed.
+void clsSpectrumAnalyser::LoadFilterCoeffs_T_S(const float*, int32_t) {}

@@ -1,0 +1,1 @@
+#include "hwif/DDSInterfaceCommon.h"

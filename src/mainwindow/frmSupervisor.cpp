@@ -1,0 +1,258 @@
+#include "mainwindow/frmSupervisor.h"
+
+#include "app/App.h"
+#include "app/DebugTools.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/PumpMessages.h"
+#include "app/frmLog.h"
+#include "bandplan/frmSplash1.h"
+#include "bandplan/modBandPlan.h"
+#include "config/modIsProcessRunning.h"
+#include "cy27ee16/clsCY27EE16.h"
+#include "hwif/clsDDSNullIF.h"
+#include "hwif/clsDDSParallelIF.h"
+#include "hwif/clsDDSSerialIF.h"
+#include "hwif/clsFT232IF.h"
+#include "hwif/clsFTDIDRB30.h"
+#include "hwif/clsFTDIUS232C.h"
+#include "mainwindow/frmMain.h"
+#include "platform/UserDialogs.h"
+#include "tuning/RXDefinitions.h"
+#include "tuning/clsAD9835.h"
+#include "tuning/clsAD9850.h"
+#include "tuning/clsAD9851.h"
+#include "tuning/clsAD9951.h"
+#include "tuning/clsEXTIODDS.h"
+#include "tuning/clsHamlib.h"
+#include "tuning/clsSoftDDS.h"
+#include "tuning/clsVFO.h"
+#include "tuning/modRigList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <syslog.h>
+
+namespace {
+
+constexpr const char* Where = "frmSupervisor.Initialise";
+constexpr int32_t MinimumDSPLibraryBuild = 330;
+
+// The session ends while the program still runs (log-off, shutdown): the normal end never
+// returns from the event loop, so this is the only way here.
+void Form_Terminate() {
+    openlog("RovuvOZI", LOG_PID, LOG_USER);
+    syslog(LOG_INFO, "End");
+    closelog();
+}
+
+}  // namespace
+
+const std::vector<frmSupervisor::ObjectStep>& frmSupervisor::ObjectSteps() {
+    using namespace PublicVars;
+    static const std::vector<ObjectStep> steps = {
+        {"VFO", [] { VFO = std::make_shared<clsVFO>(); }},
+        {"DDSSerialIF", [] { DDSSerialIF = std::make_shared<clsDDSSerialIF>(); }},
+        {"DDSParallelIF", [] { DDSParallelIF = std::make_shared<clsDDSParallelIF>(); }},
+        {"DDSNullIF", [] { DDSNullIF = std::make_shared<clsDDSNullIF>(); }},
+        {"FTDIDRB30", [] { FTDIDRB30 = std::make_shared<clsFTDIDRB30>(); }},
+        {"FTDIUS232C", [] { FTDIUS232C = std::make_shared<clsFTDIUS232C>(); }},
+        {"FT232IF", [] { FT232IF = std::make_shared<clsFT232IF>(); }},
+        {"AD9835", [] { AD9835 = std::make_shared<clsAD9835>(); }},
+        {"AD9850", [] { AD9850 = std::make_shared<clsAD9850>(); }},
+        {"AD9851", [] { AD9851 = std::make_shared<clsAD9851>(); }},
+        {"AD9951", [] { AD9951 = std::make_shared<clsAD9951>(); }},
+        {"CY27EE16", [] { CY27EE16 = std::make_shared<clsCY27EE16>(); }},
+        {"SoftDDS", [] { SoftDDS = std::make_shared<clsSoftDDS>(); }},
+        {"Hamlib", [] { Hamlib = std::make_shared<clsHamlib>(); }},
+        {"EXTIODDS", [] { EXTIODDS = std::make_shared<clsEXTIODDS>(); }},
+    };
+    return steps;
+}
+
+frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& arguments)
+    : Timer1(new QTimer(this)),
+      EndProgram([] {
+          std::fflush(nullptr);
+          std::_Exit(0);
+      }),
+      CloseDecoderWindows(&modIsProcessRunning::CloseProcessWindows),
+      programFolder_(programFolder),
+      arguments_(arguments) {
+    setObjectName(QStringLiteral("frmSupervisor"));
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &frmSupervisor::Timer1_Timer);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Form_Terminate);
+    App::Path(programFolder_);
+}
+
+frmSupervisor::~frmSupervisor() { delete main_.data(); }
+
+frmMain* frmSupervisor::MainForm() const { return main_; }
+
+void frmSupervisor::Form_Load() {
+    const int32_t status = Initialise();
+    if (status == Ended) return;
+    if (status == Completed) {
+        main_ = new frmMain;
+        main_->show();
+    }
+    Timer1->setInterval(1000);
+    Timer1->start();
+}
+
+void frmSupervisor::Trace(const QString& text) { frmLog::AddLog(QString::fromLatin1(Where) + text); }
+
+void frmSupervisor::TraceNotInBuild(const QString& what) {
+    Trace(QStringLiteral(" : ") + what + QStringLiteral(" not in this build - skipped"));
+}
+
+int32_t frmSupervisor::Initialise() {
+    using ErrorPolicy::RunStep;
+
+    // Before the log file is touched, so that a second program started with "trace" never
+    // empties the log of the one running.
+    if (!instance_.TryAcquire()) {
+        Dialogs().MsgBox(App::Title() + QStringLiteral(" is already running"), MsgBoxStyle::OKOnly,
+                         App::Title());
+        return AlreadyRunning;
+    }
+
+    // The program's own path is not searched: a folder named "...trace..." is no switch.
+    PublicVars::TraceOn = arguments_.mid(1).join(u' ').toLower().contains(QStringLiteral("trace"));
+    log_ = std::make_unique<frmLog>(programFolder_);
+    if (PublicVars::TraceOn) {
+        log_->show();
+        PumpMessages();
+    }
+    PublicVars::RunningInIDE = DebugTools::RunningInIDETest();
+    QDir::setCurrent(App::Path());
+    Trace(QStringLiteral(" : Working Directory=") + QDir::currentPath());
+    Trace(QStringLiteral(" : app.Path=") + App::Path());
+    Trace(QStringLiteral(" : app.EXEName=") + App::EXEName());
+    Trace(QStringLiteral(" : app.Major=") + QString::number(App::Major()));
+    Trace(QStringLiteral(" : app.Minor=") + QString::number(App::Minor()));
+    Trace(QStringLiteral(" : app.Revision=") + QString::number(App::Revision()));
+
+    RunStep(Where, [&] {
+        splash_ = std::make_unique<frmSplash1>();
+        splash_->show();
+        PumpMessages();
+    });
+    Trace(QStringLiteral(" : Start"));
+    Trace(QStringLiteral(" : Initialising Objects"));
+    for (const ObjectStep& step : ObjectSteps()) RunStep(Where, step.create);
+    PublicVars::IFCentre = 12000;
+
+    Trace(QStringLiteral(" : Initialising Dorur.DLL : Dorur.INIT"));
+    TraceNotInBuild(QStringLiteral("Dorur.DLL"));
+
+    Trace(QStringLiteral(" : PublicVars.SDRColourSchemes.Defaults"));
+    {
+        // 75 % of cyan is &HBFBF00.
+        constexpr int32_t Cyan = 0xFFFF00;
+        constexpr int32_t Cyan75 = 0xBFBF00;
+        SDRColourScheme& scheme = PublicVars::SDRColourSchemes;
+        scheme.SDRBackgroundColour = 0;
+        scheme.SDRLabelColour = Cyan75;
+        scheme.SDRFrameFocusColour = Cyan;
+        scheme.SDRFrameNormalColour = Cyan75;
+        scheme.SDRTuningColour = 255;
+        scheme.ScrollableLabelNormalColour = Cyan75;
+        scheme.ScrollableLabelFocusColour = 255;
+    }
+
+    if (!ListBandPlans()) {
+        EndProgram();
+        return Ended;
+    }
+
+    Trace(QStringLiteral(":Initialising Digital Filter Objects"));
+    TraceNotInBuild(QStringLiteral("Digital Filter Objects"));
+    Trace(QStringLiteral(":Creating LMSNoiseReducer"));
+    TraceNotInBuild(QStringLiteral("LMSNoiseReducer"));
+    Trace(QStringLiteral(":Creating LMSNotchFilter"));
+    TraceNotInBuild(QStringLiteral("LMSNotchFilter"));
+    Trace(QStringLiteral(":Creating NoiseBlanker"));
+    TraceNotInBuild(QStringLiteral("NoiseBlanker"));
+    Trace(QStringLiteral(":Creating Profiler Object"));
+    TraceNotInBuild(QStringLiteral("Profiler"));
+
+    Trace(QStringLiteral(":Initialising Tuning Step Array"));
+    PublicVars::TuneStepTable.clear();
+    for (const int32_t step : {100000, 90000, 50000, 30000, 25000, 10000, 5000, 2500, 1000, 500,
+                               250, 100, 50, 25, 10, 5, 2, 1}) {
+        PublicVars::TuneStepTable.push_back(step);
+    }
+    PublicVars::DRM.PathToDream.clear();
+    PublicVars::DRM.DreamProgArgs.clear();
+
+    RunStep(Where, &RXDefinitions::Initialise);
+    RunStep(Where, &modRigList::BuildRigList);
+
+    Trace(QStringLiteral(":End"));
+    splash_.reset();
+    Trace(QStringLiteral(" :Initialisation Completed"));
+    return Completed;
+}
+
+bool frmSupervisor::CheckDSPLibrary(const QString& path, const QString& version, int32_t build) {
+    const QString title = QString::fromLatin1(Where);
+    if (version.trimmed().isEmpty()) {
+        const QString prompt =
+            QStringLiteral("FATAL ERROR - Unable to locate Dorur.DLL\nDorur.DLL should be located in ") +
+            App::Path() + QStringLiteral("\nOr ") + qEnvironmentVariable("windir") +
+            QStringLiteral("\\system32\nContinue anyway ?");
+        if (Dialogs().MsgBox(prompt, MsgBoxStyle::YesNo, title) == MsgBoxResult::No) return false;
+    }
+    if (build < MinimumDSPLibraryBuild) {
+        const QString prompt =
+            QStringLiteral("FATAL ERROR - Incorrect Version of Dorur.DLL found at ") + path +
+            QStringLiteral("\nVersion found is ") + version +
+            QStringLiteral("\nVersion must be 1.0.0.") + QString::number(MinimumDSPLibraryBuild) +
+            QStringLiteral(" or greater \nContinue anyway ?");
+        if (Dialogs().MsgBox(prompt, MsgBoxStyle::YesNo, title) == MsgBoxResult::No) return false;
+    }
+    return true;
+}
+
+bool frmSupervisor::ListBandPlans() {
+    Trace(QStringLiteral(":Initialising BandPlans"));
+    const QStringList files =
+        QDir(App::Path()).entryList({QStringLiteral("*.bpl")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        Trace(QStringLiteral(":No BandPlans found in ") + App::Path());
+        Dialogs().MsgBox(QStringLiteral("No Bandplan (.bpl) files found - You must have at least 1 "
+                                        "Bandplan \nPlease Re-Install Application or find a .BPL file"),
+                         MsgBoxStyle::Critical | MsgBoxStyle::OKOnly,
+                         App::Title() + QStringLiteral(" - No Bandplan found"));
+        return false;
+    }
+    for (const QString& file : files) {
+        Trace(QStringLiteral(":Processing ") + file);
+        ErrorPolicy::RunStep(Where, [&] { modBandPlan::AddMainBand(App::Path(), file); });
+    }
+    return true;
+}
+
+void frmSupervisor::Timer1_Timer() {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName().toUpper() == QStringLiteral("FRMMAIN")) return;
+    }
+    Timer1->stop();
+    if (PublicVars::DRM.DreamCloseOnExit) CloseDecoderWindows();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        try {
+            window->close();
+        } catch (const VBError&) {
+            // A window that fails to unload does not keep the program alive.
+        }
+    }
+    // The dialog object's release step that stores its custom colours comes with the dialog.
+    PublicVars::ComDlg.reset();
+    EndProgram();
+}

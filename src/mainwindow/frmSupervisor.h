@@ -1,0 +1,69 @@
+#pragma once
+// The start-up supervisor: a non-visual object that runs the start-up sequence, shows the main
+// window, and then watches once a second whether the main window still exists; when it has
+// gone it closes the decoder's windows if asked, unloads every other window and ends the
+// program.
+
+#include "app/SingleInstance.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+class frmLog;
+class frmMain;
+class frmSplash1;
+
+class frmSupervisor : public QObject {
+    Q_OBJECT
+public:
+    enum Status : int32_t { Completed = 0, AlreadyRunning = 1, Ended = 2 };
+
+    // programFolder: where the band plans and the log file are; arguments: the command line,
+    // the program's own path first.
+    frmSupervisor(const QString& programFolder, const QStringList& arguments);
+    ~frmSupervisor() override;
+
+    // Runs the start-up sequence, shows the main window after a completed one, starts the watch.
+    void Form_Load();
+    // The start-up sequence; Ended after EndProgram was called.
+    int32_t Initialise();
+    // The watch tick.
+    void Timer1_Timer();
+
+    // The shared objects made at start-up before the filters, in creation order.
+    struct ObjectStep {
+        const char* member;
+        void (*create)();
+    };
+    static const std::vector<ObjectStep>& ObjectSteps();
+
+    // The development library check: false when the user chose to end the program.
+    static bool CheckDSPLibrary(const QString& path, const QString& version, int32_t build);
+
+    QTimer* Timer1;
+    // Ends the program at once (flushes the standard streams first). Tests replace it.
+    std::function<void()> EndProgram;
+    // Closes the external decoder's windows. Tests replace it.
+    std::function<void()> CloseDecoderWindows;
+
+    frmLog* LogWindow() const { return log_.get(); }
+    frmMain* MainForm() const;
+
+private:
+    void Trace(const QString& text);
+    void TraceNotInBuild(const QString& what);
+    bool ListBandPlans();
+
+    QString programFolder_;
+    QStringList arguments_;
+    SingleInstance instance_;
+    std::unique_ptr<frmLog> log_;
+    std::unique_ptr<frmSplash1> splash_;
+    QPointer<frmMain> main_;
+};

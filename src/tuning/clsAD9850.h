@@ -1,0 +1,15 @@
+#pragma once
+// The AD9850 direct digital synthesiser driver.
+// The device protocol comes with the driver's own work; here, the construction values.
+
+#include "tuning/DDSChip.h"
+
+class clsAD9850 : public DDSChipCommon {
+public:
+    clsAD9850() : DDSChipCommon(QStringLiteral("clsAD9850"), 100000000) {}
+    bool AutoRefresh() const override { return autoRefresh_; }
+    void AutoRefresh(bool value) override { autoRefresh_ = value; }
+
+private:
+    bool autoRefresh_ = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The driver of a rig tuned through Hamlib.
+// The device protocol comes with the driver's own work; here, the construction values.
+
+#include "tuning/DDSChip.h"
+
+class clsHamlib : public DDSChipCommon {
+public:
+    clsHamlib() : DDSChipCommon(QStringLiteral("clsHamLib"), 100000000) {}
+    bool AutoRefresh() const override { return autoRefresh_; }
+    void AutoRefresh(bool value) override { autoRefresh_ = value; }
+    int32_t RigNo() const override { return rigNo_; }
+    void RigNo(int32_t value) override { rigNo_ = value; }
+    QString RigDesc() const override { return rigDesc_; }
+    void RigDesc(const QString& value) override { rigDesc_ = value; }
+
+private:
+    bool autoRefresh_ = false;
+    int32_t rigNo_ = 2502;
+    QString rigDesc_;
+};

@@ -1,0 +1,10 @@
+#include "tuning/modRigList.h"
+
+namespace modRigList {
+
+void BuildRigList() {
+    LastRigIndex = 132;
+    Rigs.assign(LastRigIndex + 1, RigListEntry{});
+}
+
+}  // namespace modRigList
