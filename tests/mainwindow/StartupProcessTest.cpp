@@ -1,0 +1,120 @@
+// The built program started in a copy of its program folder, on the offscreen platform, with its
+// own runtime and configuration folders.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class StartedProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(Program()));
+        const QDir build(QStringLiteral(ROVUVOZI_PROGRAM_DIR));
+        for (const QString& name : build.entryList({"rovuvozi", "*.bpl", "*.so*"}, QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(build.filePath(name), QDir(Program()).filePath(name)));
+        }
+        QFile::setPermissions(QDir(Program()).filePath("rovuvozi"),
+                              QFile::permissions(build.filePath("rovuvozi")));
+    }
+    void TearDown() override {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QString Program() const { return root.filePath("prog"); }
+    QString LogFile() const { return QDir(Program()).filePath("RovuvOZI.log"); }
+
+    void Start(const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        env.remove("ROVUVOZI_DEVELOPMENT");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root.path());
+        process.start(QDir(Program()).filePath("rovuvozi"), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    QByteArray ReadLog() const {
+        QFile file(LogFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir root;
+    QTemporaryDir runtime;
+    QProcess process;
+};
+
+}  // namespace
+
+TEST_F(StartedProgram, TraceWritesTheHeaderAndTheStartUpLinesInOrder) {
+    Start({"Trace"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadLog().contains("Initialisation Completed"); }, 30000))
+        << ReadLog().toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running);  // the main window is up and watched
+
+    const QByteArray log = ReadLog();
+    ASSERT_TRUE(log.endsWith("\r\n"));
+    QList<QByteArray> lines = log.split('\n');
+    lines.removeLast();
+    for (const QByteArray& line : lines) EXPECT_TRUE(line.endsWith('\r')) << line.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("RovuvOZI Log File Started at Date=")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(" Time="));
+
+    const QString folder = QDir(Program()).canonicalPath();
+    const QStringList expected = {
+        "frmSupervisor.Initialise : Working Directory=" + folder,
+        "frmSupervisor.Initialise : app.Path=",
+        "frmSupervisor.Initialise : app.EXEName=rovuvozi",
+        "frmSupervisor.Initialise : app.Major=",
+        "frmSupervisor.Initialise : app.Minor=",
+        "frmSupervisor.Initialise : app.Revision=",
+        "frmSupervisor.Initialise : Start",
+        "frmSupervisor.Initialise : Initialising Objects",
+        "frmSupervisor.Initialise : Initialising Dorur.DLL : Dorur.INIT",
+        "frmSupervisor.Initialise : PublicVars.SDRColourSchemes.Defaults",
+        "frmSupervisor.Initialise:Initialising BandPlans",
+        "frmSupervisor.Initialise:Processing ",
+        "frmSupervisor.Initialise:Initialising Digital Filter Objects",
+        "frmSupervisor.Initialise:Creating LMSNoiseReducer",
+        "frmSupervisor.Initialise:Creating LMSNotchFilter",
+        "frmSupervisor.Initialise:Creating NoiseBlanker",
+        "frmSupervisor.Initialise:Creating Profiler Object",
+        "frmSupervisor.Initialise:Initialising Tuning Step Array",
+        "RxDefinitions.Initialise:Start",
+        "RxDefinitions.Initialise:End",
+        "frmSupervisor.Initialise:End",
+        "frmSupervisor.Initialise :Initialisation Completed",
+    };
+    int next = 1;
+    for (const QString& start : expected) {
+        while (next < lines.size() && !QString::fromUtf8(lines[next]).startsWith(start)) ++next;
+        ASSERT_LT(next, lines.size()) << "missing or out of order: " << start.toStdString();
+        ++next;
+    }
+}
+
+TEST_F(StartedProgram, WithoutTraceAnExistingLogIsLeftByteIdentical) {
+    const QByteArray old = "RovuvOZI Log File Started at Date=earlier\r\nsomething\r\n";
+    {
+        QFile file(LogFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    Start({"-x"});
+    // The lock file shows that start-up is under way; give it time to run through.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QDir(runtime.path()).filePath("RovuvOZI.lock")); },
+                                30000));
+    QTest::qWait(1500);
+    EXPECT_EQ(process.state(), QProcess::Running);
+    EXPECT_EQ(ReadLog(), old);
+}

@@ -1,0 +1,45 @@
+#include "SupervisorFixture.h"
+
+#include "app/PublicVars.h"
+#include "bandplan/modBandPlan.h"
+#include "tuning/RXDefinitions.h"
+#include "tuning/modRigList.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+void ResetState() {
+    PublicVars::ResetForTest();
+    modBandPlan::MainBands.clear();
+    RXDefinitions::RXModels.clear();
+    modRigList::Rigs.clear();
+    modRigList::LastRigIndex = 0;
+}
+}  // namespace
+
+void SupervisorFixture::SetUp() {
+    ResetState();
+    previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toUtf8());
+    previousDirectory_ = QDir::currentPath();
+}
+
+void SupervisorFixture::TearDown() {
+    QDir::setCurrent(previousDirectory_);
+    qputenv("XDG_RUNTIME_DIR", previousRuntime_);
+    ResetState();
+}
+
+void SupervisorFixture::AddFile(const QString& name) {
+    QFile file(programFolder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+std::unique_ptr<frmSupervisor> SupervisorFixture::MakeSupervisor(const QStringList& extraArguments) {
+    auto supervisor = std::make_unique<frmSupervisor>(
+        programFolder.path(), QStringList{programFolder.filePath(QStringLiteral("rovuvozi"))} + extraArguments);
+    supervisor->EndProgram = [this] { ++ended; };
+    supervisor->CloseDecoderWindows = [this] { ++decoderClosed; };
+    return supervisor;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A supervisor in this process: a temporary program folder and runtime folder, scripted dialogs,
+// and the program's end and the decoder-close service counted instead of carried out.
+
+#include "mainwindow/frmSupervisor.h"
+#include "support/FakeUserDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+class SupervisorFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes an empty file into the program folder.
+    void AddFile(const QString& name);
+    std::unique_ptr<frmSupervisor> MakeSupervisor(const QStringList& extraArguments = {});
+
+    QTemporaryDir programFolder;
+    QTemporaryDir runtimeFolder;
+    FakeUserDialogs dialogs;
+    int ended = 0;
+    int decoderClosed = 0;
+
+private:
+    QByteArray previousRuntime_;
+    QString previousDirectory_;
+};

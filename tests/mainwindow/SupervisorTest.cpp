@@ -1,0 +1,275 @@
+#include "SupervisorFixture.h"
+
+#include "app/PublicVars.h"
+#include "app/frmLog.h"
+#include "bandplan/modBandPlan.h"
+#include "cy27ee16/clsCY27EE16.h"
+#include "hwif/clsDDSNullIF.h"
+#include "hwif/clsDDSParallelIF.h"
+#include "hwif/clsDDSSerialIF.h"
+#include "hwif/clsFT232IF.h"
+#include "hwif/clsFTDIDRB30.h"
+#include "hwif/clsFTDIUS232C.h"
+#include "mainwindow/frmMain.h"
+#include "tuning/RXDefinitions.h"
+#include "tuning/clsAD9835.h"
+#include "tuning/clsAD9850.h"
+#include "tuning/clsAD9851.h"
+#include "tuning/clsAD9951.h"
+#include "tuning/clsEXTIODDS.h"
+#include "tuning/clsHamlib.h"
+#include "tuning/clsSoftDDS.h"
+#include "tuning/clsVFO.h"
+#include "tuning/modRigList.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+using Supervisor = SupervisorFixture;
+
+TEST_F(Supervisor, CreatesTheObjectsInOrderWithTheirConstructionValues) {
+    const std::vector<std::string> order = {
+        "VFO",     "DDSSerialIF", "DDSParallelIF", "DDSNullIF", "FTDIDRB30", "FTDIUS232C",
+        "FT232IF", "AD9835",      "AD9850",        "AD9851",    "AD9951",    "CY27EE16",
+        "SoftDDS", "Hamlib",      "EXTIODDS"};
+    std::vector<std::string> steps;
+    for (const auto& step : frmSupervisor::ObjectSteps()) steps.emplace_back(step.member);
+    EXPECT_EQ(steps, order);
+
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    auto supervisor = MakeSupervisor();
+    ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
+    EXPECT_EQ(PublicVars::IFCentre, 12000);
+
+    auto* vfo = dynamic_cast<clsVFO*>(PublicVars::VFO.get());
+    ASSERT_NE(vfo, nullptr);
+    EXPECT_EQ(vfo->OscMultiplier(), 1);
+    EXPECT_EQ(vfo->PLLMultiplier(), 1);
+    EXPECT_TRUE(vfo->HiSideLo());
+    EXPECT_EQ(vfo->TunedFrequency(), 100000000);
+    EXPECT_EQ(vfo->RxResetTimeOut(), 5000);
+    EXPECT_FALSE(vfo->DoRxReset());
+
+    struct HandlerRow {
+        DDSInterface* handler;
+        const char* name;
+        double waitTime;
+    };
+    for (const HandlerRow& row : {HandlerRow{PublicVars::DDSSerialIF.get(), "clsDDSSerialIF", 1 / 230400.0},
+                                  HandlerRow{PublicVars::DDSParallelIF.get(), "clsDDSParallelIF", 5e-6},
+                                  HandlerRow{PublicVars::DDSNullIF.get(), "clsDDSNullIF", 1 / 230400.0},
+                                  HandlerRow{PublicVars::FTDIDRB30.get(), "clsFTDIDRB30", 5e-6},
+                                  HandlerRow{PublicVars::FTDIUS232C.get(), "clsFTDIUS232C", 5e-6},
+                                  HandlerRow{PublicVars::FT232IF.get(), "clsFT232IF", 1 / 230400.0}}) {
+        ASSERT_NE(row.handler, nullptr) << row.name;
+        EXPECT_EQ(row.handler->Name(), QString::fromLatin1(row.name));
+        EXPECT_DOUBLE_EQ(row.handler->WaitTime(), row.waitTime) << row.name;
+        EXPECT_TRUE(row.handler->RxName().isEmpty());
+    }
+    EXPECT_EQ(PublicVars::DDSSerialIF->PortNo(), 1);
+    struct BitsRow {
+        BitLineSettings* lines;
+        int32_t sdata, sclck, ioupd;
+    };
+    for (const BitsRow& row : {BitsRow{PublicVars::DDSParallelIF.get(), 0, 1, 2},
+                               BitsRow{PublicVars::FTDIDRB30.get(), 1, 2, 0},
+                               BitsRow{PublicVars::FTDIUS232C.get(), 2, 0, 4}}) {
+        EXPECT_EQ(row.lines->PortAddress(), 888);
+        EXPECT_FALSE(row.lines->Inverting());
+        EXPECT_EQ(row.lines->SDATABitNo(), row.sdata);
+        EXPECT_EQ(row.lines->SCLCKBitNo(), row.sclck);
+        EXPECT_EQ(row.lines->IOUPDBitNo(), row.ioupd);
+    }
+    EXPECT_EQ(PublicVars::DDSParallelIF->RESETBitNo(), 4);
+    EXPECT_FALSE(PublicVars::DDSNullIF->Inverting());
+    EXPECT_EQ(PublicVars::FT232IF->USB_Device_Name(), QStringLiteral("FT232R USB UART"));
+    EXPECT_EQ(PublicVars::FT232IF->SCLBitNo(), 1);
+    EXPECT_EQ(PublicVars::FT232IF->SDABitNo(), 0);
+
+    struct DriverRow {
+        DDSChip* driver;
+        const char* name;
+        double clkIn;
+    };
+    for (const DriverRow& row : {DriverRow{PublicVars::AD9835.get(), "clsAD9835", 5000000},
+                                 DriverRow{PublicVars::AD9850.get(), "clsAD9850", 100000000},
+                                 DriverRow{PublicVars::AD9851.get(), "clsAD9851", 100000000},
+                                 DriverRow{PublicVars::AD9951.get(), "clsAD9951", 360096000},
+                                 DriverRow{PublicVars::CY27EE16.get(), "clsCY27EE16", 100000000},
+                                 DriverRow{PublicVars::SoftDDS.get(), "clsSoftDDS", 48000},
+                                 DriverRow{PublicVars::Hamlib.get(), "clsHamLib", 100000000},
+                                 DriverRow{PublicVars::EXTIODDS.get(), "clsExtioDDS", 100000000}}) {
+        ASSERT_NE(row.driver, nullptr) << row.name;
+        EXPECT_EQ(row.driver->Name(), QString::fromLatin1(row.name));
+        EXPECT_EQ(row.driver->ClkIn(), row.clkIn) << row.name;
+        EXPECT_EQ(row.driver->FreqScaling(), 1.0f);
+        EXPECT_FALSE(row.driver->CMDOutActive());
+    }
+    EXPECT_EQ(PublicVars::AD9951->MaxFreq(), 1800480000.0);  // half the clock, 0.1 Hz
+    EXPECT_EQ(PublicVars::AD9951->MinFreq(), 0.0);
+    EXPECT_EQ(PublicVars::SoftDDS->BaseFrequency(), 28304000);
+    EXPECT_EQ(PublicVars::Hamlib->RigNo(), 2502);
+
+    const SDRColourScheme& scheme = PublicVars::SDRColourSchemes;
+    EXPECT_EQ(std::vector<int32_t>({scheme.SDRBackgroundColour, scheme.SDRLabelColour,
+                                    scheme.SDRFrameFocusColour, scheme.SDRFrameNormalColour,
+                                    scheme.SDRTuningColour, scheme.ScrollableLabelNormalColour,
+                                    scheme.ScrollableLabelFocusColour}),
+              std::vector<int32_t>({0, 0xBFBF00, 0xFFFF00, 0xBFBF00, 255, 0xBFBF00, 255}));
+    EXPECT_EQ(PublicVars::TuneStepTable,
+              std::vector<int32_t>({100000, 90000, 50000, 30000, 25000, 10000, 5000, 2500, 1000, 500,
+                                    250, 100, 50, 25, 10, 5, 2, 1}));
+    EXPECT_TRUE(PublicVars::DRM.PathToDream.isEmpty());
+    EXPECT_FALSE(PublicVars::DRM.DreamCloseOnExit);
+    EXPECT_EQ(RXDefinitions::RXModels.size(), 25u);
+    EXPECT_EQ(modRigList::Rigs.size(), 133u);
+    EXPECT_EQ(modRigList::LastRigIndex, 132);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(Supervisor, ListsTheBandPlansInNameOrderMatchedWithoutRegardToCase) {
+    for (const char* name : {"Zeta.Bpl", "b.bpl", "A.BPL", "notes.txt", "bpl"}) AddFile(QString::fromLatin1(name));
+    auto supervisor = MakeSupervisor();
+    ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
+    ASSERT_EQ(modBandPlan::MainBands.size(), 3u);
+    const QStringList names = {"A", "Zeta", "b"};
+    for (int32_t n = 0; n < 3; ++n) {
+        const MainBandRecord& band = modBandPlan::MainBands[n];
+        EXPECT_EQ(band.Name, names[n]);
+        EXPECT_EQ(band.Index, n);
+        EXPECT_EQ(band.Caption, band.Name);
+        EXPECT_EQ(band.Description, band.Name);
+        EXPECT_FALSE(band.Active);
+        EXPECT_EQ(band.ActiveSubBand, 0);
+        EXPECT_EQ(band.SubBandCount, 18);
+        EXPECT_EQ(band.PresetsPerSubBand, 18);
+        EXPECT_FALSE(band.Loaded);
+        EXPECT_TRUE(band.FileName.startsWith(programFolder.path() + "/"));
+        EXPECT_TRUE(QFile::exists(band.FileName)) << band.FileName.toStdString();
+    }
+}
+
+TEST_F(Supervisor, WithoutBandPlansItEndsBeforeAnyModelTableOrRigList) {
+    AddFile(QStringLiteral("notes.txt"));
+    auto supervisor = MakeSupervisor();
+    EXPECT_EQ(supervisor->Initialise(), frmSupervisor::Ended);
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt,
+              QStringLiteral("No Bandplan (.bpl) files found - You must have at least 1 Bandplan \n"
+                             "Please Re-Install Application or find a .BPL file"));
+    EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::Critical | MsgBoxStyle::OKOnly);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI - No Bandplan found"));
+    EXPECT_TRUE(PublicVars::TuneStepTable.empty());
+    EXPECT_TRUE(RXDefinitions::RXModels.empty());
+    EXPECT_TRUE(modRigList::Rigs.empty());
+
+    supervisor->Form_Load();  // a program that ended shows no main window and starts no watch
+    EXPECT_EQ(supervisor->MainForm(), nullptr);
+    EXPECT_FALSE(supervisor->Timer1->isActive());
+}
+
+TEST_F(Supervisor, TraceIsSearchedInTheArgumentsOnly) {
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    struct Case {
+        QStringList arguments;
+        bool traceOn;
+    };
+    for (const Case& c : {Case{{"TRACE"}, true}, Case{{"-x", "--mytraces"}, true}, Case{{}, false},
+                          Case{{"-x"}, false}}) {
+        auto supervisor = MakeSupervisor(c.arguments);
+        ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
+        EXPECT_EQ(PublicVars::TraceOn, c.traceOn) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(supervisor->LogWindow()->isVisible(), c.traceOn);
+        EXPECT_EQ(QFile::exists(programFolder.filePath("RovuvOZI.log")), c.traceOn);
+        QFile::remove(programFolder.filePath("RovuvOZI.log"));
+    }
+    // The program's own path may hold the word.
+    auto supervisor = std::make_unique<frmSupervisor>(programFolder.path(), QStringList{"/opt/trace/rovuvozi"});
+    ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
+    EXPECT_FALSE(PublicVars::TraceOn);
+}
+
+TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) {
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    auto first = MakeSupervisor({"trace"});
+    ASSERT_EQ(first->Initialise(), frmSupervisor::Completed);
+    QFile log(programFolder.filePath("RovuvOZI.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray before = log.readAll();
+    log.close();
+
+    auto second = MakeSupervisor({"trace"});
+    second->Form_Load();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt, QStringLiteral("RovuvOZI is already running"));
+    EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI"));
+    EXPECT_EQ(second->MainForm(), nullptr);
+    EXPECT_EQ(second->LogWindow(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), before);
+}
+
+TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    for (const bool closeDecoder : {false, true}) {
+        ended = decoderClosed = 0;
+        auto supervisor = MakeSupervisor();
+        supervisor->Form_Load();
+        ASSERT_NE(supervisor->MainForm(), nullptr);
+        EXPECT_TRUE(supervisor->MainForm()->isVisible());
+        EXPECT_EQ(supervisor->MainForm()->windowTitle(), QStringLiteral("RovuvOZI"));
+        EXPECT_EQ(supervisor->Timer1->interval(), 1000);
+        EXPECT_TRUE(supervisor->Timer1->isActive());
+        PublicVars::DRM.DreamCloseOnExit = closeDecoder;
+
+        supervisor->Timer1_Timer();  // the main window is there: nothing happens
+        EXPECT_EQ(ended, 0);
+        EXPECT_TRUE(supervisor->Timer1->isActive());
+
+        supervisor->MainForm()->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+        EXPECT_EQ(decoderClosed, closeDecoder ? 1 : 0);
+        EXPECT_FALSE(supervisor->Timer1->isActive());
+        EXPECT_EQ(supervisor->MainForm(), nullptr);
+        EXPECT_FALSE(supervisor->LogWindow()->isVisible());
+    }
+}
+
+TEST_F(Supervisor, DSPLibraryCheck) {
+    struct Case {
+        QString version;
+        int32_t build;
+        std::deque<int> answers;
+        bool goesOn;
+        std::vector<QString> boxes;  // first line of each box shown
+    };
+    const QString missing = "FATAL ERROR - Unable to locate Dorur.DLL";
+    const QString wrong = "FATAL ERROR - Incorrect Version of Dorur.DLL found at /p/libdorur.so";
+    for (const Case& c : {Case{"1.0.0.330", 330, {}, true, {}},
+                          Case{"1.0.0.329", 329, {MsgBoxResult::Yes}, true, {wrong}},
+                          Case{"1.0.0.329", 329, {MsgBoxResult::No}, false, {wrong}},
+                          Case{" ", 0, {MsgBoxResult::Yes, MsgBoxResult::Yes}, true, {missing, wrong}},
+                          Case{"", 0, {MsgBoxResult::No}, false, {missing}}}) {
+        dialogs.shown.clear();
+        dialogs.msgBoxAnswers = c.answers;
+        EXPECT_EQ(frmSupervisor::CheckDSPLibrary("/p/libdorur.so", c.version, c.build), c.goesOn);
+        ASSERT_EQ(dialogs.shown.size(), c.boxes.size()) << c.version.toStdString();
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(dialogs.shown[i].prompt.section('\n', 0, 0), c.boxes[i]);
+            EXPECT_EQ(dialogs.shown[i].style, MsgBoxStyle::YesNo);
+            EXPECT_EQ(dialogs.shown[i].title, QStringLiteral("frmSupervisor.Initialise"));
+        }
+    }
+    dialogs.shown.clear();
+    dialogs.msgBoxAnswers = {MsgBoxResult::Yes};
+    frmSupervisor::CheckDSPLibrary("/p/libdorur.so", "1.0.0.12", 12);
+    EXPECT_EQ(dialogs.shown[0].prompt,
+              "FATAL ERROR - Incorrect Version of Dorur.DLL found at /p/libdorur.so\n"
+              "Version found is 1.0.0.12\nVersion must be 1.0.0.330 or greater \nContinue anyway ?");
+}

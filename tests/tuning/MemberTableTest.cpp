@@ -1,0 +1,177 @@
+#include "app/SetupRXState.h"
+#include "app/VBError.h"
+#include "cy27ee16/clsCY27EE16.h"
+#include "hwif/clsDDSNullIF.h"
+#include "hwif/clsDDSParallelIF.h"
+#include "hwif/clsDDSSerialIF.h"
+#include "hwif/clsFT232IF.h"
+#include "hwif/clsFTDIDRB30.h"
+#include "hwif/clsFTDIUS232C.h"
+#include "tuning/clsAD9835.h"
+#include "tuning/clsAD9850.h"
+#include "tuning/clsAD9851.h"
+#include "tuning/clsAD9951.h"
+#include "tuning/clsEXTIODDS.h"
+#include "tuning/clsHamlib.h"
+#include "tuning/clsSoftDDS.h"
+#include "tuning/clsVFO.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// True when the call raised the missing-member error; any other error fails the test.
+bool RaisesMissing(const std::function<void()>& call) {
+    try {
+        call();
+        return false;
+    } catch (const VBError& error) {
+        if (error.Number() != MissingMemberError::Code) ADD_FAILURE() << error.what();
+        return true;
+    }
+}
+
+// Each member of the driver family called once, getters and setters alike.
+const std::map<QString, std::function<void(DDSChip&)>> chipCalls = {
+    {"Parent", [](DDSChip& c) { c.Parent(c.Parent()); }},
+    {"Name", [](DDSChip& c) { c.Name(c.Name()); }},
+    {"RxName", [](DDSChip& c) { c.RxName(c.RxName()); }},
+    {"ClkIn", [](DDSChip& c) { c.ClkIn(c.ClkIn()); }},
+    {"BaseFrequency", [](DDSChip& c) { c.BaseFrequency(c.BaseFrequency()); }},
+    {"IFHandler", [](DDSChip& c) { c.IFHandler(c.IFHandler()); }},
+    {"FreqScaling", [](DDSChip& c) { c.FreqScaling(c.FreqScaling()); }},
+    {"Initialise", [](DDSChip& c) { c.Initialise(); }},
+    {"Initialised", [](DDSChip& c) { (void)c.Initialised(); }},
+    {"MaxFreq", [](DDSChip& c) { c.MaxFreq(c.MaxFreq()); }},
+    {"MinFreq", [](DDSChip& c) { c.MinFreq(c.MinFreq()); }},
+    {"SetFrequency", [](DDSChip& c) { c.SetFrequency(100000); }},
+    {"CurrentTuningWord", [](DDSChip& c) { (void)c.CurrentTuningWord(); }},
+    {"Refresh", [](DDSChip& c) { c.Refresh(); }},
+    {"CMDOutActive", [](DDSChip& c) { c.CMDOutActive(c.CMDOutActive()); }},
+    {"SaveSettings", [](DDSChip& c) { c.SaveSettings(); }},
+    {"RestoreSettings", [](DDSChip& c) { c.RestoreSettings(); }},
+    {"AutoRefresh", [](DDSChip& c) { c.AutoRefresh(c.AutoRefresh()); }},
+    {"CalibMode", [](DDSChip& c) { c.CalibMode(c.CalibMode()); }},
+    {"InitialiseChip", [](DDSChip& c) { c.InitialiseChip(); }},
+    {"LibraryName", [](DDSChip& c) { c.LibraryName(c.LibraryName()); }},
+    {"RigNo", [](DDSChip& c) { c.RigNo(c.RigNo()); }},
+    {"RigDesc", [](DDSChip& c) { c.RigDesc(c.RigDesc()); }},
+    {"XtalCap", [](DDSChip& c) { c.XtalCap(c.XtalCap()); }},
+};
+
+const std::map<QString, std::function<void(DDSInterface&)>> handlerCalls = {
+    {"Name", [](DDSInterface& h) { h.Name(h.Name()); }},
+    {"RxName", [](DDSInterface& h) { h.RxName(h.RxName()); }},
+    {"WaitTime", [](DDSInterface& h) { h.WaitTime(h.WaitTime()); }},
+    {"Initialised", [](DDSInterface& h) { (void)h.Initialised(); }},
+    {"Initialise", [](DDSInterface& h) { h.Initialise(); }},
+    {"OpenPort", [](DDSInterface& h) { h.OpenPort(); }},
+    {"ClosePort", [](DDSInterface& h) { h.ClosePort(); }},
+    {"SaveSettings", [](DDSInterface& h) { h.SaveSettings(); }},
+    {"ResetDevice", [](DDSInterface& h) { h.ResetDevice(); }},
+    {"UpdateDevice", [](DDSInterface& h) { h.UpdateDevice(); }},
+    {"sData", [](DDSInterface& h) { h.sData(1); }},
+    {"SCLCK", [](DDSInterface& h) { h.SCLCK(1); }},
+    {"IOUPD", [](DDSInterface& h) { h.IOUPD(1); }},
+    {"Send", [](DDSInterface& h) { h.Send(0x5A); }},
+    {"Out8", [](DDSInterface& h) { h.Out8(0x5A); }},
+    {"Out16", [](DDSInterface& h) { h.Out16(0x5A5A); }},
+    {"SendSeqMSB", [](DDSInterface& h) { h.SendSeqMSB({1, 2}, 2); }},
+    {"Out8LSB", [](DDSInterface& h) { h.Out8LSB(0x5A); }},
+    {"SendSeqLSB", [](DDSInterface& h) { h.SendSeqLSB({1, 2}, 2); }},
+    {"PortState", [](DDSInterface& h) { h.PortState(h.PortState()); }},
+    {"GetEncoderBits", [](DDSInterface& h) { h.GetEncoderBits(); }},
+    {"I2CInit", [](DDSInterface& h) { h.I2CInit(); }},
+    {"I2CSendSeq", [](DDSInterface& h) { h.I2CSendSeq({210, 19, 0}, 3); }},
+    {"MSCommCtl", [](DDSInterface& h) { h.MSCommCtl(h.MSCommCtl()); }},
+    {"PortNo", [](DDSInterface& h) { h.PortNo(h.PortNo()); }},
+};
+
+}  // namespace
+
+TEST(DDSChipMembers, TheTableNamesEveryMemberAndALackingMemberRaises438) {
+    ASSERT_EQ(DDSChipMemberTable().size(), chipCalls.size());
+    const std::vector<std::pair<QString, std::shared_ptr<DDSChip>>> drivers = {
+        {"clsAD9835", std::make_shared<clsAD9835>()},   {"clsAD9850", std::make_shared<clsAD9850>()},
+        {"clsAD9851", std::make_shared<clsAD9851>()},   {"clsAD9951", std::make_shared<clsAD9951>()},
+        {"clsCY27EE16", std::make_shared<clsCY27EE16>()}, {"clsSoftDDS", std::make_shared<clsSoftDDS>()},
+        {"clsHamlib", std::make_shared<clsHamlib>()},   {"clsEXTIODDS", std::make_shared<clsEXTIODDS>()},
+    };
+    for (const auto& [className, driver] : drivers) {
+        for (const MemberRow& row : DDSChipMemberTable()) {
+            ASSERT_TRUE(chipCalls.count(row.member)) << row.member.toStdString();
+            const bool raised = RaisesMissing([&] { chipCalls.at(row.member)(*driver); });
+            if (!Offers(DDSChipMemberTable(), className, row.member)) {
+                EXPECT_TRUE(raised) << className.toStdString() << "." << row.member.toStdString();
+            }
+        }
+        // The common state every driver offers already.
+        for (const char* member : {"Parent", "Name", "RxName", "ClkIn", "BaseFrequency", "IFHandler",
+                                   "FreqScaling", "Initialised", "MaxFreq", "MinFreq",
+                                   "CurrentTuningWord", "CMDOutActive"}) {
+            EXPECT_FALSE(RaisesMissing([&] { chipCalls.at(member)(*driver); }))
+                << className.toStdString() << "." << member;
+        }
+    }
+}
+
+TEST(DDSInterfaceMembers, TheTableNamesEveryMemberAndALackingMemberRaises438) {
+    ASSERT_EQ(DDSInterfaceMemberTable().size(), handlerCalls.size());
+    const std::vector<std::pair<QString, std::shared_ptr<DDSInterface>>> handlers = {
+        {"clsDDSSerialIF", std::make_shared<clsDDSSerialIF>()},
+        {"clsDDSParallelIF", std::make_shared<clsDDSParallelIF>()},
+        {"clsDDSNullIF", std::make_shared<clsDDSNullIF>()},
+        {"clsFTDIDRB30", std::make_shared<clsFTDIDRB30>()},
+        {"clsFTDIUS232C", std::make_shared<clsFTDIUS232C>()},
+        {"clsFT232IF", std::make_shared<clsFT232IF>()},
+    };
+    for (const auto& [className, handler] : handlers) {
+        for (const MemberRow& row : DDSInterfaceMemberTable()) {
+            ASSERT_TRUE(handlerCalls.count(row.member)) << row.member.toStdString();
+            const bool raised = RaisesMissing([&] { handlerCalls.at(row.member)(*handler); });
+            if (!Offers(DDSInterfaceMemberTable(), className, row.member)) {
+                EXPECT_TRUE(raised) << className.toStdString() << "." << row.member.toStdString();
+            }
+        }
+        for (const char* member : {"Name", "RxName", "WaitTime", "Initialised"}) {
+            EXPECT_FALSE(RaisesMissing([&] { handlerCalls.at(member)(*handler); }))
+                << className.toStdString() << "." << member;
+        }
+    }
+}
+
+TEST(DDSChip, ClockIsKeptInTenthsOfHertzAndReadBackRoundedHalfUp) {
+    clsAD9850 driver;
+    driver.ClkIn(100000000.5);
+    EXPECT_EQ(driver.ClkIn(), 100000001.0);
+    driver.ClkIn(100000000.4);
+    EXPECT_EQ(driver.ClkIn(), 100000000.0);
+    driver.ClkIn(125000000);
+    EXPECT_DOUBLE_EQ(driver.TuningFactor(), 4294967296.0 / 1250000000.0);
+}
+
+TEST(clsVFO, TunedFrequencyIsCutDownToTheTuningResolution) {
+    clsVFO vfo;
+    struct Case {
+        int32_t resolution;
+        int32_t set;
+        int32_t read;
+    };
+    for (const Case c : {Case{0, 70551234, 70551234}, Case{10, 70551234, 70551200},
+                         Case{10, -70551234, -70551200}, Case{1000, 70559999, 70550000}}) {
+        modSetupRX::TuneResolution = c.resolution;
+        vfo.TunedFrequency(c.set);
+        EXPECT_EQ(vfo.TunedFrequency(), c.read) << c.resolution << " " << c.set;
+    }
+    modSetupRX::TuneResolution = 0;
+}
+
+TEST(clsVFO, OscBaseFrequencyReadsTheDriverOrRaises) {
+    clsVFO vfo;
+    EXPECT_THROW(vfo.OscBaseFrequency(), NoObjectError);
+    vfo.OscType(std::make_shared<clsSoftDDS>());
+    EXPECT_EQ(vfo.OscBaseFrequency(), 28304000);
+}
