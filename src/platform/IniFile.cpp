@@ -3,14 +3,12 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace {
 
 QString Decode(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    QString text = QString::fromUtf8(bytes);
+    return text.toUtf8() == bytes ? text : QString::fromLatin1(bytes);
 }
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
@@ -18,6 +16,11 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 int SkipBlanks(const QString& text, int from) {
     while (from < text.size() && IsBlank(text[from])) ++from;
     return from;
+}
+
+// Where the value of a key line starts: after "=" and the blanks behind it.
+int ValueStart(const QString& keyLine, qsizetype keyLength) {
+    return SkipBlanks(keyLine, static_cast<int>(keyLine.indexOf(u'=', keyLength)) + 1);
 }
 
 QString OneLine(QString text) {
@@ -106,7 +109,7 @@ std::optional<QString> IniFile::Value(const QString& section, const QString& key
     const int line = FindKey(*found, key);
     if (line < 0) return std::nullopt;
     const QString& text = lines_[line].text;
-    return text.mid(SkipBlanks(text, static_cast<int>(text.indexOf(u'=', key.size())) + 1));
+    return text.mid(ValueStart(text, key.size()));
 }
 
 void IniFile::Insert(int at, const QString& text) {
@@ -128,7 +131,8 @@ void IniFile::SetValue(const QString& sectionName, const QString& keyName, const
     const int line = FindKey(*found, key);
     if (line >= 0) {
         Line& existing = lines_[line];
-        const QString text = existing.text.left(existing.text.indexOf(u'=', key.size()) + 1) + value;
+        // The key's spelling and the blanks around "=" stay as they are.
+        const QString text = existing.text.left(ValueStart(existing.text, key.size())) + value;
         if (text != existing.text) {
             existing.text = text;
             existing.raw = text.toUtf8();
