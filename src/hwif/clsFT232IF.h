@@ -1,11 +1,14 @@
 #pragma once
 // The FTDI FT232R adapter driven as an I2C master.
 
+#include "app/modTiming.h"
 #include "hwif/DDSInterfaceCommon.h"
 
 class clsFT232IF : public DDSInterfaceCommon {
 public:
-    clsFT232IF() : DDSInterfaceCommon(QStringLiteral("clsFT232IF"), SerialBitTime) {}
+    clsFT232IF() : DDSInterfaceCommon(QStringLiteral("clsFT232IF"), SerialBitTime) {
+        modTiming::InitTiming();
+    }
     QString USB_Device_Name() const { return usbDeviceName_; }
     void USB_Device_Name(const QString& value) { usbDeviceName_ = value; }
     int32_t SCLBitNo() const { return sclBitNo_; }

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/PublicVars.h"
 #include "display/clsSpectrumAnalyser.h"
+#include "platform/SettingsStore.h"
 #include "recorder/clsWavFile.h"
 
 frmMain::frmMain() : wavFile_(std::make_unique<clsWavFile>()) {
@@ -13,6 +14,8 @@ frmMain::frmMain() : wavFile_(std::make_unique<clsWavFile>()) {
     resize(800, 600);
     PublicVars::SpectrumAnalyser = std::make_shared<clsSpectrumAnalyser>();
     SetMainWindow(this);
+    PublicVars::DRM.DreamCloseOnExit =
+        GetSettingBool(QStringLiteral("frmMain"), QStringLiteral("DRM.DreamCloseOnExit"), true);
 }
 
 frmMain::~frmMain() {

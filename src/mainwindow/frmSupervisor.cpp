@@ -3,6 +3,8 @@
 #include "app/App.h"
 #include "app/DebugTools.h"
 #include "app/ErrorPolicy.h"
+#include "app/Profiler.h"
+#include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/frmLog.h"
@@ -16,7 +18,9 @@
 #include "hwif/clsFT232IF.h"
 #include "hwif/clsFTDIDRB30.h"
 #include "hwif/clsFTDIUS232C.h"
+#include "hwif/MouseOverS.h"
 #include "mainwindow/frmMain.h"
+#include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsAD9835.h"
@@ -77,6 +81,7 @@ const std::vector<frmSupervisor::ObjectStep>& frmSupervisor::ObjectSteps() {
 frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& arguments)
     : Timer1(new QTimer(this)),
       EndProgram([] {
+          FlushSettings();
           std::fflush(nullptr);
           std::_Exit(0);
       }),
@@ -153,16 +158,14 @@ int32_t frmSupervisor::Initialise() {
 
     Trace(QStringLiteral(" : PublicVars.SDRColourSchemes.Defaults"));
     {
-        // 75 % of cyan is &HBFBF00.
-        constexpr int32_t Cyan = 0xFFFF00;
-        constexpr int32_t Cyan75 = 0xBFBF00;
+        using PublicFuncs::ScaleColour;
         SDRColourScheme& scheme = PublicVars::SDRColourSchemes;
         scheme.SDRBackgroundColour = 0;
-        scheme.SDRLabelColour = Cyan75;
-        scheme.SDRFrameFocusColour = Cyan;
-        scheme.SDRFrameNormalColour = Cyan75;
+        scheme.SDRLabelColour = ScaleColour(0xFFFF00, 75);
+        scheme.SDRFrameFocusColour = 0xFFFF00;
+        scheme.SDRFrameNormalColour = ScaleColour(scheme.SDRFrameFocusColour, 75);
         scheme.SDRTuningColour = 255;
-        scheme.ScrollableLabelNormalColour = Cyan75;
+        scheme.ScrollableLabelNormalColour = ScaleColour(0xFFFF00, 75);
         scheme.ScrollableLabelFocusColour = 255;
     }
 
@@ -180,7 +183,10 @@ int32_t frmSupervisor::Initialise() {
     Trace(QStringLiteral(":Creating NoiseBlanker"));
     TraceNotInBuild(QStringLiteral("NoiseBlanker"));
     Trace(QStringLiteral(":Creating Profiler Object"));
-    TraceNotInBuild(QStringLiteral("Profiler"));
+    RunStep(Where, [] {
+        PublicVars::DSPProfiler = std::make_shared<Profiler>();
+        MouseOverS::ShaftProfiler = std::make_shared<Profiler>();
+    });
 
     Trace(QStringLiteral(":Initialising Tuning Step Array"));
     PublicVars::TuneStepTable.clear();

@@ -2,6 +2,8 @@
 
 #include "app/PublicVars.h"
 #include "bandplan/modBandPlan.h"
+#include "hwif/MouseOverS.h"
+#include "platform/SettingsStore.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/modRigList.h"
 
@@ -15,6 +17,8 @@ void ResetState() {
     RXDefinitions::RXModels.clear();
     modRigList::Rigs.clear();
     modRigList::LastRigIndex = 0;
+    MouseOverS::ShaftProfiler.reset();
+    ResetSettingsForTest();
 }
 }  // namespace
 
@@ -22,12 +26,15 @@ void SupervisorFixture::SetUp() {
     ResetState();
     previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toUtf8());
+    previousConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configFolder.path().toUtf8());
     previousDirectory_ = QDir::currentPath();
 }
 
 void SupervisorFixture::TearDown() {
     QDir::setCurrent(previousDirectory_);
     qputenv("XDG_RUNTIME_DIR", previousRuntime_);
+    qputenv("XDG_CONFIG_HOME", previousConfig_);
     ResetState();
 }
 

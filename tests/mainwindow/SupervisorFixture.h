@@ -21,11 +21,13 @@ protected:
 
     QTemporaryDir programFolder;
     QTemporaryDir runtimeFolder;
+    QTemporaryDir configFolder;
     FakeUserDialogs dialogs;
     int ended = 0;
     int decoderClosed = 0;
 
 private:
     QByteArray previousRuntime_;
+    QByteArray previousConfig_;
     QString previousDirectory_;
 };

@@ -10,6 +10,7 @@
 #include "hwif/clsFT232IF.h"
 #include "hwif/clsFTDIDRB30.h"
 #include "hwif/clsFTDIUS232C.h"
+#include "hwif/MouseOverS.h"
 #include "mainwindow/frmMain.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsAD9835.h"
@@ -125,6 +126,8 @@ TEST_F(Supervisor, CreatesTheObjectsInOrderWithTheirConstructionValues) {
     EXPECT_EQ(RXDefinitions::RXModels.size(), 25u);
     EXPECT_EQ(modRigList::Rigs.size(), 133u);
     EXPECT_EQ(modRigList::LastRigIndex, 132);
+    EXPECT_NE(PublicVars::DSPProfiler, nullptr);
+    EXPECT_NE(MouseOverS::ShaftProfiler, nullptr);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(ended, 0);
 }
@@ -226,6 +229,7 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         EXPECT_EQ(supervisor->MainForm()->windowTitle(), QStringLiteral("RovuvOZI"));
         EXPECT_EQ(supervisor->Timer1->interval(), 1000);
         EXPECT_TRUE(supervisor->Timer1->isActive());
+        EXPECT_TRUE(PublicVars::DRM.DreamCloseOnExit);  // no stored setting: the main window's default
         PublicVars::DRM.DreamCloseOnExit = closeDecoder;
 
         supervisor->Timer1_Timer();  // the main window is there: nothing happens
