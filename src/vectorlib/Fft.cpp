@@ -15,11 +15,12 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr int32_t MaxPlannedOrder = 24;
 
-// Plans for one size: FFTW needs separate plans for in-place and out-of-place use, and for
-// arrays without its SIMD alignment. Plus the twiddles that complete a real FFT of this size.
+// Plans for one size: FFTW needs separate plans for arrays with and without its SIMD alignment.
+// Calls whose outputs overlap their inputs go through the scratch copy, so that only
+// out-of-place plans are needed. Plus the twiddles that complete a real FFT of this size.
 struct SizePlans {
-    fftwf_plan outAligned = nullptr, outUnaligned = nullptr, inAligned = nullptr,
-               inUnaligned = nullptr;
+    fftwf_plan aligned = nullptr, unaligned = nullptr;
+    float* scratch = nullptr;  // 2 N floats, aligned
     std::vector<float> realCos, realSin;  // cos and sin of 2 pi k / N, k = 0..N/4
 };
 
@@ -27,9 +28,11 @@ struct PlanStore {
     std::array<SizePlans, MaxPlannedOrder + 1> sizes{};
     ~PlanStore()
     {
-        for (auto& s : sizes)
-            for (fftwf_plan p : {s.outAligned, s.outUnaligned, s.inAligned, s.inUnaligned})
-                if (p) fftwf_destroy_plan(p);
+        for (auto& s : sizes) {
+            if (s.aligned) fftwf_destroy_plan(s.aligned);
+            if (s.unaligned) fftwf_destroy_plan(s.unaligned);
+            fftwf_free(s.scratch);
+        }
     }
 };
 
@@ -39,16 +42,15 @@ PlanStore& Plans()
     return store;
 }
 
-fftwf_plan PlanSplit(int32_t n, bool inPlace, bool aligned)
+fftwf_plan PlanSplit(int32_t n, bool aligned)
 {
     float* buffers = fftwf_alloc_real(4 * static_cast<size_t>(n) + 1);
     // An odd offset makes the unaligned plan's arrays really unaligned while it measures.
     float* base = aligned ? buffers : buffers + 1;
-    float *ri = base, *ii = base + n, *ro = inPlace ? ri : base + 2 * n,
-          *io = inPlace ? ii : base + 3 * n;
     fftwf_iodim dim{n, 1, 1};
     const unsigned flags = FFTW_MEASURE | (aligned ? 0u : FFTW_UNALIGNED);
-    fftwf_plan plan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
+    fftwf_plan plan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, base, base + n, base + 2 * n,
+                                                base + 3 * n, flags);
     fftwf_free(buffers);
     return plan;
 }
@@ -71,12 +73,11 @@ void BuildPlans(int32_t order)
 {
     if (order < 0 || order > MaxPlannedOrder) return;
     SizePlans& s = Plans().sizes[order];
-    if (!s.outAligned) {
+    if (!s.aligned) {
         const int32_t n = 1 << order;
-        s.outAligned = PlanSplit(n, false, true);
-        s.outUnaligned = PlanSplit(n, false, false);
-        s.inAligned = PlanSplit(n, true, true);
-        s.inUnaligned = PlanSplit(n, true, false);
+        s.aligned = PlanSplit(n, true);
+        s.unaligned = PlanSplit(n, false);
+        s.scratch = fftwf_alloc_real(2 * static_cast<size_t>(n));
     }
     // The real FFT of twice this size runs a complex FFT of this size.
     BuildRealTwiddles(order);
@@ -170,6 +171,11 @@ bool ValidOrder(int32_t points, int32_t order)
     return order >= 0 && order <= 30 && points == (1 << order);
 }
 
+bool Overlap(const float* a, const float* b, int32_t n)
+{
+    return a < b + n && b < a + n;
+}
+
 }  // namespace
 
 extern "C" {
@@ -201,22 +207,29 @@ void FFT_S_2(const float* reIn, const float* imIn, float* reOut, float* imOut, i
              int32_t order, const int32_t*, const float*, const float*)
 {
     if (!ValidOrder(points, order)) return;
-    const bool inPlace = reIn == reOut && imIn == imOut;
-    const bool outOfPlace = reIn != reOut && imIn != imOut && reIn != imOut && imIn != reOut;
-    if (order <= MaxPlannedOrder && (inPlace || outOfPlace)) {
-        const SizePlans& s = Plans().sizes[order];
-        const bool aligned = fftwf_alignment_of(const_cast<float*>(reIn)) == 0 &&
-                             fftwf_alignment_of(const_cast<float*>(imIn)) == 0 &&
-                             fftwf_alignment_of(reOut) == 0 && fftwf_alignment_of(imOut) == 0;
-        const fftwf_plan plan = inPlace ? (aligned ? s.inAligned : s.inUnaligned)
-                                        : (aligned ? s.outAligned : s.outUnaligned);
-        if (plan) {
-            fftwf_execute_split_dft(plan, const_cast<float*>(reIn), const_cast<float*>(imIn),
-                                    reOut, imOut);
-            return;
-        }
+    if (points == 1) {  // one point is its own transform; FFTW's split plan mishandles it
+        reOut[0] = reIn[0];
+        imOut[0] = imIn[0];
+        return;
     }
-    Radix2(reIn, imIn, reOut, imOut, order);
+    const SizePlans* s = order <= MaxPlannedOrder ? &Plans().sizes[order] : nullptr;
+    if (!s || !s->aligned || !s->unaligned) {
+        Radix2(reIn, imIn, reOut, imOut, order);
+        return;
+    }
+    float* ri = const_cast<float*>(reIn);
+    float* ii = const_cast<float*>(imIn);
+    const int32_t n = points;
+    if (Overlap(reIn, reOut, n) || Overlap(reIn, imOut, n) || Overlap(imIn, reOut, n) ||
+        Overlap(imIn, imOut, n)) {
+        ri = s->scratch;
+        ii = s->scratch + n;
+        std::memcpy(ri, reIn, sizeof(float) * static_cast<size_t>(n));
+        std::memcpy(ii, imIn, sizeof(float) * static_cast<size_t>(n));
+    }
+    const bool aligned = fftwf_alignment_of(ri) == 0 && fftwf_alignment_of(ii) == 0 &&
+                         fftwf_alignment_of(reOut) == 0 && fftwf_alignment_of(imOut) == 0;
+    fftwf_execute_split_dft(aligned ? s->aligned : s->unaligned, ri, ii, reOut, imOut);
 }
 
 void FFT_D_2(const double* reIn, const double* imIn, double* reOut, double* imOut, int32_t points,
