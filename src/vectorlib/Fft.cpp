@@ -127,8 +127,8 @@ void Radix2(const T* reIn, const T* imIn, T* re, T* im, int32_t order)
 // Turns the complex FFT Z of even + j odd samples (bins 0..N/2-1) into the N-bin spectrum X:
 // X[k] = E[k] + W^k O[k] with E = (Z[k] + conj Z[M-k]) / 2, O = (Z[k] - conj Z[M-k]) / 2j,
 // and X[M-k] = conj(E - W^k O); the upper half is the conjugate mirror.
-template <typename T>
-void CompleteReal(T* re, T* im, int32_t n, const float* twCos, const float* twSin)
+template <typename T, typename Twiddle>
+void CompleteReal(T* re, T* im, int32_t n, Twiddle twiddle)
 {
     const int32_t m = n / 2;
     const T z0r = re[0], z0i = im[0];
@@ -136,24 +136,37 @@ void CompleteReal(T* re, T* im, int32_t n, const float* twCos, const float* twSi
     im[0] = 0;
     re[m] = z0r - z0i;
     im[m] = 0;
+    // Iteration k reads and writes only bins k and m - k, so the iterations are independent.
+#pragma GCC ivdep
     for (int32_t k = 1; k <= m / 2; ++k) {
         const T z1r = re[k], z1i = im[k], z2r = re[m - k], z2i = im[m - k];
         const T er = (z1r + z2r) / 2, ei = (z1i - z2i) / 2;
         const T orr = (z1i + z2i) / 2, oi = (z2r - z1r) / 2;
-        const T c = twCos ? static_cast<T>(twCos[k]) : static_cast<T>(std::cos(2.0 * Pi * k / n));
-        const T s = twSin ? static_cast<T>(twSin[k]) : static_cast<T>(std::sin(2.0 * Pi * k / n));
-        // W^k = c - j s
+        T c, s;  // W^k = c - j s
+        twiddle(k, c, s);
         const T wor = c * orr + s * oi, woi = c * oi - s * orr;
         re[k] = er + wor;
         im[k] = ei + woi;
         re[m - k] = er - wor;
         im[m - k] = woi - ei;
+    }
+#pragma GCC ivdep
+    for (int32_t k = 1; k < m; ++k) {
         re[n - k] = re[k];
         im[n - k] = -im[k];
-        re[m + k] = re[m - k];
-        im[m + k] = -im[m - k];
     }
 }
+
+// Twiddles of sizes without tables, worked out on the spot.
+template <typename T>
+struct Computed {
+    int32_t n;
+    void operator()(int32_t k, T& c, T& s) const
+    {
+        c = static_cast<T>(std::cos(2.0 * Pi * k / n));
+        s = static_cast<T>(std::sin(2.0 * Pi * k / n));
+    }
+};
 
 template <typename T>
 void NegFreq(T* re, T* im, int32_t order)
@@ -242,14 +255,21 @@ void FFT_Real_S_1(float* re, float* im, int32_t points, int32_t order)
 {
     if (!ValidOrder(points, order) || order < 1) return;
     const SizePlans* s = order <= MaxPlannedOrder ? &Plans().sizes[order] : nullptr;
-    const bool tables = s && !s->realCos.empty();
-    CompleteReal(re, im, points, tables ? s->realCos.data() : nullptr,
-                 tables ? s->realSin.data() : nullptr);
+    if (s && !s->realCos.empty()) {
+        const float* twCos = s->realCos.data();
+        const float* twSin = s->realSin.data();
+        CompleteReal(re, im, points, [=](int32_t k, float& c, float& sn) {
+            c = twCos[k];
+            sn = twSin[k];
+        });
+    } else {
+        CompleteReal(re, im, points, Computed<float>{points});
+    }
 }
 
 void FFT_Real_D_1(double* re, double* im, int32_t points, int32_t order)
 {
-    if (ValidOrder(points, order) && order >= 1) CompleteReal(re, im, points, nullptr, nullptr);
+    if (ValidOrder(points, order) && order >= 1) CompleteReal(re, im, points, Computed<double>{points});
 }
 
 void MakeNegFreq_S_1_P(float* re, float* im, int32_t order)
