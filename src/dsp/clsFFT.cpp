@@ -6,12 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-void clsFFT::UseSPL(bool value)
-{
-    useSPL_ = value;
-    Dorur::UseSPL = value;
-}
-
 void clsFFT::FFTInit(int32_t NumPoints)
 {
     Points = NumPoints;
@@ -24,12 +18,6 @@ void clsFFT::FFTInit(int32_t NumPoints)
         MakeSinCosLUT_S(SinTable.data(), CosTable.data(), Order);
     }
     IsInitialised = true;
-}
-
-bool clsFFT::Ready() const
-{
-    if (!IsInitialised) Dorur::ShowMessage("clsFFT not initialised, you must call Init first");
-    return IsInitialised;
 }
 
 void clsFFT::FFT_S_2(const float* SamplesI, const float* SamplesQ, float* SamplesIOut,

@@ -6,12 +6,6 @@
 
 #include <cmath>
 
-void clsFFTReal::UseSPL(bool value)
-{
-    useSPL_ = value;
-    Dorur::UseSPL = value;
-}
-
 void clsFFTReal::FFTInit(int32_t NumPoints)
 {
     HalfFFT.FFTInit(NumPoints / 2);
@@ -44,10 +38,7 @@ void clsFFTReal::FFT_Real_S_2(const float* SamplesIn, float* SamplesIOut, float*
 void clsFFTReal::FFT_Real_S_2_Builtin(const float* SamplesIn, float* SamplesIOut,
                                       float* SamplesQOut)
 {
-    if (!IsInitialised) {
-        Dorur::ShowMessage("clsFFT not initialised, you must call Init first");
-        return;
-    }
+    if (!Ready()) return;
     HalfTransform(SamplesIn, SamplesIOut, SamplesQOut);
     float* R = SamplesIOut;
     float* I = SamplesQOut;

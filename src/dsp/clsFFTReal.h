@@ -3,17 +3,8 @@
 
 #include "dsp/clsFFT.h"
 
-class clsFFTReal {
+class clsFFTReal : public FFTCommon {
 public:
-    std::string Name;
-    int32_t Index = 0;
-    bool IsInitialised = false;
-    int32_t Points = 0;
-    int32_t Order = 0;
-
-    bool UseSPL() const { return useSPL_; }
-    void UseSPL(bool value);
-
     void FFTInit(int32_t NumPoints);
     // Spectrum of the real SamplesIn[0..N-1] into N bins (re, im), unscaled. Needs FFTInit.
     void FFT_Real_S_2(const float* SamplesIn, float* SamplesIOut, float* SamplesQOut);
@@ -25,7 +16,6 @@ public:
 private:
     void HalfTransform(const float* SamplesIn, float* SamplesIOut, float* SamplesQOut);
 
-    bool useSPL_ = false;
     clsFFT HalfFFT;
     AlignedVector<float> EvenPart, OddPart, InverseScratch;
 };

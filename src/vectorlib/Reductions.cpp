@@ -5,6 +5,20 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+template <typename T>
+T Largest(const T* v, int32_t n)
+{
+    if (n <= 0) return 0;
+    T best = v[0];
+    for (int32_t k = 1; k < n; ++k)
+        if (v[k] > best) best = v[k];
+    return best;
+}
+
+}  // namespace
+
 extern "C" {
 
 float Sum_S_1(const float* v, int32_t n)
@@ -52,11 +66,7 @@ double MAC_S_2(const float* a, const float* b, int32_t n)
 
 float MaxValue_S(const float* v, int32_t n)
 {
-    if (n <= 0) return 0.0f;
-    float best = v[0];
-    for (int32_t k = 1; k < n; ++k)
-        if (v[k] > best) best = v[k];
-    return best;
+    return Largest(v, n);
 }
 
 float MaxValueAbs_S(const float* v, int32_t n)
@@ -71,11 +81,7 @@ float MaxValueAbs_S(const float* v, int32_t n)
 
 int16_t MaxValue_16(const int16_t* v, int32_t n)
 {
-    if (n <= 0) return 0;
-    int16_t best = v[0];
-    for (int32_t k = 1; k < n; ++k)
-        if (v[k] > best) best = v[k];
-    return best;
+    return Largest(v, n);
 }
 
 int32_t MaxIndex_S(const float* v, int32_t n)
