@@ -28,9 +28,9 @@
 // - Windows (CalcWindowCoeffs_D): type 1 Hamming, 2 Blackman, 3 Hann, symmetric (the end
 //   points use count - 1); any other type is rectangular.
 // - FFTs: forward X[k] = sum x[n] e^(-j 2 pi k n / N), natural order, unscaled. The FFTW plans
-//   for a size are made when its tables are built (MakeSinCosLUT_S / _D); an FFT of a size
-//   without tables falls back to a plain radix-2 transform. The tables passed to FFT_S_2 are
-//   not read.
+//   for a size are made when its tables are built (MakeSinCosLUT_S); a float FFT of a size
+//   without tables, and every double FFT, runs a plain radix-2 transform. The tables passed to
+//   FFT_S_2 / FFT_D_2 are not read. Outputs may overlap the inputs.
 // - Filter designs give count - 1 taps centred on tap (count - 2) / 2; tap count - 1 is 0.
 
 #include <stdint.h>
