@@ -15,11 +15,12 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr int32_t MaxPlannedOrder = 24;
 
-// Plans for one size: FFTW needs separate plans for in-place and out-of-place use, and for
-// arrays without its SIMD alignment. Plus the twiddles that complete a real FFT of this size.
+// Plans for one size: FFTW needs separate plans for arrays with and without its SIMD alignment.
+// Calls whose outputs overlap their inputs go through the scratch copy, so that only
+// out-of-place plans are needed. Plus the twiddles that complete a real FFT of this size.
 struct SizePlans {
-    fftwf_plan outAligned = nullptr, outUnaligned = nullptr, inAligned = nullptr,
-               inUnaligned = nullptr;
+    fftwf_plan aligned = nullptr, unaligned = nullptr;
+    float* scratch = nullptr;  // 2 N floats, aligned
     std::vector<float> realCos, realSin;  // cos and sin of 2 pi k / N, k = 0..N/4
 };
 
@@ -27,9 +28,11 @@ struct PlanStore {
     std::array<SizePlans, MaxPlannedOrder + 1> sizes{};
     ~PlanStore()
     {
-        for (auto& s : sizes)
-            for (fftwf_plan p : {s.outAligned, s.outUnaligned, s.inAligned, s.inUnaligned})
-                if (p) fftwf_destroy_plan(p);
+        for (auto& s : sizes) {
+            if (s.aligned) fftwf_destroy_plan(s.aligned);
+            if (s.unaligned) fftwf_destroy_plan(s.unaligned);
+            fftwf_free(s.scratch);
+        }
     }
 };
 
@@ -39,16 +42,15 @@ PlanStore& Plans()
     return store;
 }
 
-fftwf_plan PlanSplit(int32_t n, bool inPlace, bool aligned)
+fftwf_plan PlanSplit(int32_t n, bool aligned)
 {
     float* buffers = fftwf_alloc_real(4 * static_cast<size_t>(n) + 1);
     // An odd offset makes the unaligned plan's arrays really unaligned while it measures.
     float* base = aligned ? buffers : buffers + 1;
-    float *ri = base, *ii = base + n, *ro = inPlace ? ri : base + 2 * n,
-          *io = inPlace ? ii : base + 3 * n;
     fftwf_iodim dim{n, 1, 1};
     const unsigned flags = FFTW_MEASURE | (aligned ? 0u : FFTW_UNALIGNED);
-    fftwf_plan plan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, ri, ii, ro, io, flags);
+    fftwf_plan plan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, base, base + n, base + 2 * n,
+                                                base + 3 * n, flags);
     fftwf_free(buffers);
     return plan;
 }
@@ -71,12 +73,11 @@ void BuildPlans(int32_t order)
 {
     if (order < 0 || order > MaxPlannedOrder) return;
     SizePlans& s = Plans().sizes[order];
-    if (!s.outAligned) {
+    if (!s.aligned) {
         const int32_t n = 1 << order;
-        s.outAligned = PlanSplit(n, false, true);
-        s.outUnaligned = PlanSplit(n, false, false);
-        s.inAligned = PlanSplit(n, true, true);
-        s.inUnaligned = PlanSplit(n, true, false);
+        s.aligned = PlanSplit(n, true);
+        s.unaligned = PlanSplit(n, false);
+        s.scratch = fftwf_alloc_real(2 * static_cast<size_t>(n));
     }
     // The real FFT of twice this size runs a complex FFT of this size.
     BuildRealTwiddles(order);
@@ -126,8 +127,8 @@ void Radix2(const T* reIn, const T* imIn, T* re, T* im, int32_t order)
 // Turns the complex FFT Z of even + j odd samples (bins 0..N/2-1) into the N-bin spectrum X:
 // X[k] = E[k] + W^k O[k] with E = (Z[k] + conj Z[M-k]) / 2, O = (Z[k] - conj Z[M-k]) / 2j,
 // and X[M-k] = conj(E - W^k O); the upper half is the conjugate mirror.
-template <typename T>
-void CompleteReal(T* re, T* im, int32_t n, const float* twCos, const float* twSin)
+template <typename T, typename Twiddle>
+void CompleteReal(T* re, T* im, int32_t n, Twiddle twiddle)
 {
     const int32_t m = n / 2;
     const T z0r = re[0], z0i = im[0];
@@ -135,24 +136,37 @@ void CompleteReal(T* re, T* im, int32_t n, const float* twCos, const float* twSi
     im[0] = 0;
     re[m] = z0r - z0i;
     im[m] = 0;
+    // Iteration k reads and writes only bins k and m - k, so the iterations are independent.
+#pragma GCC ivdep
     for (int32_t k = 1; k <= m / 2; ++k) {
         const T z1r = re[k], z1i = im[k], z2r = re[m - k], z2i = im[m - k];
         const T er = (z1r + z2r) / 2, ei = (z1i - z2i) / 2;
         const T orr = (z1i + z2i) / 2, oi = (z2r - z1r) / 2;
-        const T c = twCos ? static_cast<T>(twCos[k]) : static_cast<T>(std::cos(2.0 * Pi * k / n));
-        const T s = twSin ? static_cast<T>(twSin[k]) : static_cast<T>(std::sin(2.0 * Pi * k / n));
-        // W^k = c - j s
+        T c, s;  // W^k = c - j s
+        twiddle(k, c, s);
         const T wor = c * orr + s * oi, woi = c * oi - s * orr;
         re[k] = er + wor;
         im[k] = ei + woi;
         re[m - k] = er - wor;
         im[m - k] = woi - ei;
+    }
+#pragma GCC ivdep
+    for (int32_t k = 1; k < m; ++k) {
         re[n - k] = re[k];
         im[n - k] = -im[k];
-        re[m + k] = re[m - k];
-        im[m + k] = -im[m - k];
     }
 }
+
+// Twiddles of sizes without tables, worked out on the spot.
+template <typename T>
+struct Computed {
+    int32_t n;
+    void operator()(int32_t k, T& c, T& s) const
+    {
+        c = static_cast<T>(std::cos(2.0 * Pi * k / n));
+        s = static_cast<T>(std::sin(2.0 * Pi * k / n));
+    }
+};
 
 template <typename T>
 void NegFreq(T* re, T* im, int32_t order)
@@ -168,6 +182,11 @@ void NegFreq(T* re, T* im, int32_t order)
 bool ValidOrder(int32_t points, int32_t order)
 {
     return order >= 0 && order <= 30 && points == (1 << order);
+}
+
+bool Overlap(const float* a, const float* b, int32_t n)
+{
+    return a < b + n && b < a + n;
 }
 
 }  // namespace
@@ -201,22 +220,29 @@ void FFT_S_2(const float* reIn, const float* imIn, float* reOut, float* imOut, i
              int32_t order, const int32_t*, const float*, const float*)
 {
     if (!ValidOrder(points, order)) return;
-    const bool inPlace = reIn == reOut && imIn == imOut;
-    const bool outOfPlace = reIn != reOut && imIn != imOut && reIn != imOut && imIn != reOut;
-    if (order <= MaxPlannedOrder && (inPlace || outOfPlace)) {
-        const SizePlans& s = Plans().sizes[order];
-        const bool aligned = fftwf_alignment_of(const_cast<float*>(reIn)) == 0 &&
-                             fftwf_alignment_of(const_cast<float*>(imIn)) == 0 &&
-                             fftwf_alignment_of(reOut) == 0 && fftwf_alignment_of(imOut) == 0;
-        const fftwf_plan plan = inPlace ? (aligned ? s.inAligned : s.inUnaligned)
-                                        : (aligned ? s.outAligned : s.outUnaligned);
-        if (plan) {
-            fftwf_execute_split_dft(plan, const_cast<float*>(reIn), const_cast<float*>(imIn),
-                                    reOut, imOut);
-            return;
-        }
+    if (points == 1) {  // one point is its own transform; FFTW's split plan mishandles it
+        reOut[0] = reIn[0];
+        imOut[0] = imIn[0];
+        return;
     }
-    Radix2(reIn, imIn, reOut, imOut, order);
+    const SizePlans* s = order <= MaxPlannedOrder ? &Plans().sizes[order] : nullptr;
+    if (!s || !s->aligned || !s->unaligned) {
+        Radix2(reIn, imIn, reOut, imOut, order);
+        return;
+    }
+    float* ri = const_cast<float*>(reIn);
+    float* ii = const_cast<float*>(imIn);
+    const int32_t n = points;
+    if (Overlap(reIn, reOut, n) || Overlap(reIn, imOut, n) || Overlap(imIn, reOut, n) ||
+        Overlap(imIn, imOut, n)) {
+        ri = s->scratch;
+        ii = s->scratch + n;
+        std::memcpy(ri, reIn, sizeof(float) * static_cast<size_t>(n));
+        std::memcpy(ii, imIn, sizeof(float) * static_cast<size_t>(n));
+    }
+    const bool aligned = fftwf_alignment_of(ri) == 0 && fftwf_alignment_of(ii) == 0 &&
+                         fftwf_alignment_of(reOut) == 0 && fftwf_alignment_of(imOut) == 0;
+    fftwf_execute_split_dft(aligned ? s->aligned : s->unaligned, ri, ii, reOut, imOut);
 }
 
 void FFT_D_2(const double* reIn, const double* imIn, double* reOut, double* imOut, int32_t points,
@@ -229,14 +255,21 @@ void FFT_Real_S_1(float* re, float* im, int32_t points, int32_t order)
 {
     if (!ValidOrder(points, order) || order < 1) return;
     const SizePlans* s = order <= MaxPlannedOrder ? &Plans().sizes[order] : nullptr;
-    const bool tables = s && !s->realCos.empty();
-    CompleteReal(re, im, points, tables ? s->realCos.data() : nullptr,
-                 tables ? s->realSin.data() : nullptr);
+    if (s && !s->realCos.empty()) {
+        const float* twCos = s->realCos.data();
+        const float* twSin = s->realSin.data();
+        CompleteReal(re, im, points, [=](int32_t k, float& c, float& sn) {
+            c = twCos[k];
+            sn = twSin[k];
+        });
+    } else {
+        CompleteReal(re, im, points, Computed<float>{points});
+    }
 }
 
 void FFT_Real_D_1(double* re, double* im, int32_t points, int32_t order)
 {
-    if (ValidOrder(points, order) && order >= 1) CompleteReal(re, im, points, nullptr, nullptr);
+    if (ValidOrder(points, order) && order >= 1) CompleteReal(re, im, points, Computed<double>{points});
 }
 
 void MakeNegFreq_S_1_P(float* re, float* im, int32_t order)
