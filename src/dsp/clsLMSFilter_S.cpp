@@ -156,9 +156,18 @@ int32_t clsLMSFilter_S::UsableTaps() const
     return std::clamp(filterTaps_, 0, static_cast<int32_t>(coeffs_.size()));
 }
 
-int32_t clsLMSFilter_S::UsableDelay(int32_t taps) const
+clsLMSFilter_S::TapWindow clsLMSFilter_S::Window()
 {
-    return std::clamp(delayLineLen_, 0, static_cast<int32_t>(delayLine_.size()) - 1 - taps);
+    const int32_t taps = UsableTaps();
+    const int32_t delay =
+        std::clamp(delayLineLen_, 0, static_cast<int32_t>(delayLine_.size()) - 1 - taps);
+    return {delayLine_.data(), taps + delay, delayLine_.data() + delay, coeffs_.data(), taps};
+}
+
+void clsLMSFilter_S::TapWindow::Push(float x) const
+{
+    Dorur::ShiftRight(line, 1, length);
+    line[0] = x;
 }
 
 void clsLMSFilter_S::ResetCoeffs()
@@ -181,26 +190,21 @@ void clsLMSFilter_S::Filter(float* SamplesInOut, int32_t numsamples)
 void clsLMSFilter_S::DoLMSFilterA(float* SamplesInOut, int32_t numsamples)
 {
     if (numsamples <= 0) return;
-    const int32_t taps = UsableTaps();
-    const int32_t delay = UsableDelay(taps);
+    const TapWindow w = Window();
     const float inputPeak = normaliseGain_ ? MaxValue_S(SamplesInOut, numsamples) : 0.0f;
-    float* const line = delayLine_.data();
-    const float* const tapInputs = line + delay;
-    float* const weights = coeffs_.data();
     const float keep = static_cast<float>(leakageFactor_);
 
     for (int32_t i = 0; i < numsamples; ++i) {
         const float x = SamplesInOut[i];
-        Dorur::ShiftRight(line, 1, taps + delay);
-        line[0] = x;
-        double y = SumTaps<false>(weights, tapInputs, taps).dot;
+        w.Push(x);
+        double y = SumTaps<false>(w.weights, w.inputs, w.taps).dot;
         if (!std::isfinite(y)) y = 0;
         double e = x - y / WeightScale;
         if (e > 1e35) e = 1e30;
         if (std::fabs(e) < 1e-35) e = 1e-30;
         if (filterMode_ == 1) SamplesInOut[i] = static_cast<float>(e);
         else if (filterMode_ == 0) SamplesInOut[i] = static_cast<float>(y / PredictionOutScale);
-        Adapt(weights, tapInputs, taps, keep, static_cast<float>(e * mu_ / WeightScale));
+        Adapt(w.weights, w.inputs, w.taps, keep, static_cast<float>(e * mu_ / WeightScale));
     }
     if (normaliseGain_) NormaliseOutput(gainA_, inputPeak, inputPeak, SamplesInOut, numsamples);
 }
@@ -208,23 +212,18 @@ void clsLMSFilter_S::DoLMSFilterA(float* SamplesInOut, int32_t numsamples)
 void clsLMSFilter_S::DoLMSNoiseReducer(float* SamplesInOut, int32_t numsamples)
 {
     if (numsamples <= 0) return;
-    const int32_t taps = UsableTaps();
-    const int32_t delay = UsableDelay(taps);
+    const TapWindow w = Window();
     const float inputPeak = normaliseGain_ ? MaxValue_S(SamplesInOut, numsamples) : 0.0f;
-    float* const line = delayLine_.data();
-    const float* const tapInputs = line + delay;
-    float* const weights = coeffs_.data();
     const float keep = static_cast<float>(1 - mu_ * leakageFactor_);
 
     for (int32_t i = 0; i < numsamples; ++i) {
         const float x = SamplesInOut[i];
-        Dorur::ShiftRight(line, 1, taps + delay);
-        line[0] = x;
-        const TapSums sums = SumTaps<true>(weights, tapInputs, taps);
+        w.Push(x);
+        const TapSums sums = SumTaps<true>(w.weights, w.inputs, w.taps);
         const double e = x - sums.dot;
         if (filterMode_ == 0) SamplesInOut[i] = static_cast<float>(sums.dot);
         else if (filterMode_ == 1) SamplesInOut[i] = static_cast<float>(e);
-        Adapt(weights, tapInputs, taps, keep, static_cast<float>(e * (mu_ / (sums.power + 1e-10))));
+        Adapt(w.weights, w.inputs, w.taps, keep, static_cast<float>(e * (mu_ / (sums.power + 1e-10))));
     }
     if (normaliseGain_) {
         const float peakIn = static_cast<float>(inputPeak + 1e-10);

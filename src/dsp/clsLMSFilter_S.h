@@ -106,9 +106,19 @@ private:
     void GrowBuffers();
     void StoreStrength();
     void LoadStrength();
+    // The delay line as the algorithms walk it: each input goes in at index 0, pushing the
+    // first taps + delay values up, and the taps read DelayLine(delay) on.
+    struct TapWindow {
+        float* line;
+        int32_t length;
+        const float* inputs;
+        float* weights;
+        int32_t taps;
+        void Push(float x) const;
+    };
     // Taps and delay as far as the buffers hold them.
     int32_t UsableTaps() const;
-    int32_t UsableDelay(int32_t taps) const;
+    TapWindow Window();
     void NormaliseOutput(double& gain, float peakIn, float inputPeak, float* samples, int32_t n);
 
     int32_t strength_ = -1;
