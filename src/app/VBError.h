@@ -28,6 +28,8 @@ ROVUVOZI_VB_ERROR(OverflowError, 6, "Overflow")
 ROVUVOZI_VB_ERROR(SubscriptError, 9, "Subscript out of range")
 ROVUVOZI_VB_ERROR(DivisionByZeroError, 11, "Division by zero")
 ROVUVOZI_VB_ERROR(TypeMismatchError, 13, "Type mismatch")
+ROVUVOZI_VB_ERROR(FileNotFoundError, 53, "File not found")
+ROVUVOZI_VB_ERROR(FileAccessError, 75, "Path/File access error")
 ROVUVOZI_VB_ERROR(NoObjectError, 91, "Object variable not set")
 ROVUVOZI_VB_ERROR(MissingMemberError, 438, "Object doesn't support this property or method")
 

@@ -1,9 +1,36 @@
 #pragma once
 // The per-user application settings: application "RovuvOZI", sections and keys compared without
 // regard to case (kept with the spelling first written), text values. Reads take the current
-// value as the default. Kept in $XDG_CONFIG_HOME/RovuvOZI/RovuvOZI.ini.
+// value as the default. Kept in $XDG_CONFIG_HOME/RovuvOZI/RovuvOZI.ini (~/.config when unset).
+//
+// Writes are kept in memory and reach the file atomically once the event loop is idle, and at
+// FlushSettings(), which the program calls before it ends. A file that cannot be read is renamed
+// to RovuvOZI.ini.bad, reported once, and the program goes on with its defaults.
 
 #include <QString>
+#include <cstdint>
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = {});
 void SaveSetting(const QString& section, const QString& key, const QString& value);
+
+// Typed settings: Booleans are "True"/"False", numbers are in the C locale. A text that is no
+// value of the type reads as the default. Numbers read as Booleans are true when non-zero;
+// "True" and "False" read as numbers are -1 and 0.
+bool GetSettingBool(const QString& section, const QString& key, bool defaultValue);
+int32_t GetSettingLong(const QString& section, const QString& key, int32_t defaultValue);
+float GetSettingSingle(const QString& section, const QString& key, float defaultValue);
+double GetSettingDouble(const QString& section, const QString& key, double defaultValue);
+void SaveSettingBool(const QString& section, const QString& key, bool value);
+void SaveSettingLong(const QString& section, const QString& key, int32_t value);
+void SaveSettingSingle(const QString& section, const QString& key, float value);
+void SaveSettingDouble(const QString& section, const QString& key, double value);
+
+// Writes pending changes to the file now.
+void FlushSettings();
+
+// The settings file, from XDG_CONFIG_HOME as it was at first use.
+QString SettingsFilePath();
+
+// Forgets the store without writing it, so that the next use reads XDG_CONFIG_HOME and the file
+// again.
+void ResetSettingsForTest();

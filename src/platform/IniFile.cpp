@@ -1,0 +1,162 @@
+#include "platform/IniFile.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+
+namespace {
+
+QString Decode(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    return text.toUtf8() == bytes ? text : QString::fromLatin1(bytes);
+}
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+int SkipBlanks(const QString& text, int from) {
+    while (from < text.size() && IsBlank(text[from])) ++from;
+    return from;
+}
+
+// Where the value of a key line starts: after "=" and the blanks behind it.
+int ValueStart(const QString& keyLine, qsizetype keyLength) {
+    return SkipBlanks(keyLine, static_cast<int>(keyLine.indexOf(u'=', keyLength)) + 1);
+}
+
+QString OneLine(QString text) {
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    return text;
+}
+
+}  // namespace
+
+IniFile IniFile::FromBytes(const QByteArray& content) {
+    IniFile file;
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype newline = content.indexOf('\n', start);
+        Line line;
+        if (newline < 0) {
+            line.raw = content.mid(start);
+            start = content.size();
+        } else {
+            line.raw = content.mid(start, newline - start);
+            line.end = "\n";
+            start = newline + 1;
+        }
+        if (line.raw.endsWith('\r') && !line.end.isEmpty()) {
+            line.raw.chop(1);
+            line.end = "\r\n";
+        }
+        line.text = Decode(line.raw);
+        file.lines_.push_back(std::move(line));
+    }
+    file.Index();
+    return file;
+}
+
+IniFile::LoadResult IniFile::Load(const QString& path) {
+    *this = IniFile();
+    QFile file(path);
+    if (!file.exists()) return LoadResult::Missing;
+    if (!file.open(QIODevice::ReadOnly)) return LoadResult::Unreadable;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError || content.contains('\0')) return LoadResult::Unreadable;
+    *this = FromBytes(content);
+    return LoadResult::Loaded;
+}
+
+bool IniFile::Save(const QString& path) const { return WriteFileAtomically(path, ToBytes()); }
+
+QByteArray IniFile::ToBytes() const {
+    QByteArray out;
+    for (const Line& line : lines_) out += line.raw + line.end;
+    return out;
+}
+
+void IniFile::Index() {
+    sections_.clear();
+    for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+        const QString& text = lines_[i].text;
+        if (!text.startsWith(u'[')) continue;
+        if (!sections_.empty()) sections_.back().end = i;
+        const qsizetype close = text.indexOf(u']');
+        sections_.push_back({text.mid(1, close < 0 ? -1 : close - 1).trimmed(), i,
+                             static_cast<int>(lines_.size())});
+    }
+}
+
+const IniFile::Section* IniFile::FindSection(const QString& name) const {
+    for (const Section& section : sections_) {
+        if (section.name.compare(name, Qt::CaseInsensitive) == 0) return &section;
+    }
+    return nullptr;
+}
+
+int IniFile::FindKey(const Section& section, const QString& key) const {
+    for (int i = section.header + 1; i < section.end; ++i) {
+        const QString& text = lines_[i].text;
+        if (!text.startsWith(key, Qt::CaseInsensitive)) continue;
+        const int equals = SkipBlanks(text, static_cast<int>(key.size()));
+        if (equals < text.size() && text[equals] == u'=') return i;
+    }
+    return -1;
+}
+
+std::optional<QString> IniFile::Value(const QString& section, const QString& key) const {
+    const Section* found = FindSection(section);
+    if (found == nullptr) return std::nullopt;
+    const int line = FindKey(*found, key);
+    if (line < 0) return std::nullopt;
+    const QString& text = lines_[line].text;
+    return text.mid(ValueStart(text, key.size()));
+}
+
+void IniFile::Insert(int at, const QString& text) {
+    if (at > 0 && lines_[at - 1].end.isEmpty()) lines_[at - 1].end = "\r\n";
+    lines_.insert(lines_.begin() + at, Line{text.toUtf8(), text, "\r\n"});
+}
+
+void IniFile::SetValue(const QString& sectionName, const QString& keyName, const QString& valueText) {
+    const QString section = OneLine(sectionName);
+    const QString key = OneLine(keyName);
+    const QString value = OneLine(valueText);
+    const Section* found = FindSection(section);
+    if (found == nullptr) {
+        Insert(static_cast<int>(lines_.size()), u'[' + section + u']');
+        Insert(static_cast<int>(lines_.size()), key + u'=' + value);
+        Index();
+        return;
+    }
+    const int line = FindKey(*found, key);
+    if (line >= 0) {
+        Line& existing = lines_[line];
+        // The key's spelling and the blanks around "=" stay as they are.
+        const QString text = existing.text.left(ValueStart(existing.text, key.size())) + value;
+        if (text != existing.text) {
+            existing.text = text;
+            existing.raw = text.toUtf8();
+        }
+        return;
+    }
+    int at = found->end;
+    while (at > found->header + 1 && lines_[at - 1].text.trimmed().isEmpty()) --at;
+    Insert(at, key + u'=' + value);
+    Index();
+}
+
+QString ReadProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                          const QString& path) {
+    IniFile file;
+    file.Load(path);
+    return file.Value(section, key).value_or(defaultValue);
+}
+
+bool WriteProfileString(const QString& section, const QString& key, const QString& value,
+                        const QString& path) {
+    IniFile file;
+    // A file that exists but cannot be read is never replaced by one holding only this key.
+    if (file.Load(path) == IniFile::LoadResult::Unreadable) return false;
+    file.SetValue(section, key, value);
+    return file.Save(path);
+}

@@ -1,0 +1,153 @@
+#include "platform/SettingsStore.h"
+
+#include "platform/IniFile.h"
+#include "platform/UserDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString Title = QStringLiteral("RovuvOZI");
+
+struct Store {
+    bool loaded = false;
+    QString path;
+    IniFile file;
+    bool writable = true;        // false when a damaged file could not be moved aside
+    bool dirty = false;
+    bool flushQueued = false;
+    bool writeFailureReported = false;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+QString ConfigFolder() {
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
+}
+
+Store& LoadedStore() {
+    Store& store = TheStore();
+    if (store.loaded) return store;
+    store.loaded = true;
+    store.path = ConfigFolder() + QStringLiteral("/RovuvOZI/RovuvOZI.ini");
+    if (store.file.Load(store.path) != IniFile::LoadResult::Unreadable) return store;
+    const QString aside = store.path + QStringLiteral(".bad");
+    QFile::remove(aside);
+    store.writable = QFile::rename(store.path, aside);
+    Dialogs().MsgBox(
+        store.writable
+            ? QStringLiteral("The settings file %1 could not be read. It has been kept as %2, "
+                             "and the default settings are used.").arg(store.path, aside)
+            : QStringLiteral("The settings file %1 could not be read. The default settings are "
+                             "used, and changes will not be saved.").arg(store.path),
+        MsgBoxStyle::Exclamation, Title);
+    return store;
+}
+
+std::optional<double> ReadNumber(const QString& section, const QString& key) {
+    const std::optional<QString> text = LoadedStore().file.Value(section, key);
+    if (!text) return std::nullopt;
+    const QString value = text->trimmed();
+    if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return -1.0;
+    if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return 0.0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+template <typename T>
+QString ShortestText(T value) {
+    char text[64];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return QString::fromLatin1(text, r.ptr - text);
+}
+
+}  // namespace
+
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
+    return LoadedStore().file.Value(section, key).value_or(defaultValue);
+}
+
+void SaveSetting(const QString& section, const QString& key, const QString& value) {
+    Store& store = LoadedStore();
+    if (store.file.Value(section, key) == value) return;
+    store.file.SetValue(section, key, value);
+    store.dirty = true;
+    if (store.flushQueued) return;
+    if (QCoreApplication::instance() == nullptr) {
+        FlushSettings();
+        return;
+    }
+    store.flushQueued = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), &FlushSettings);
+}
+
+bool GetSettingBool(const QString& section, const QString& key, bool defaultValue) {
+    const std::optional<double> n = ReadNumber(section, key);
+    return n ? *n != 0 : defaultValue;
+}
+
+int32_t GetSettingLong(const QString& section, const QString& key, int32_t defaultValue) {
+    const std::optional<double> n = ReadNumber(section, key);
+    if (!n) return defaultValue;
+    const double r = std::nearbyint(*n);
+    const bool fits = r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max();
+    return fits ? static_cast<int32_t>(r) : defaultValue;
+}
+
+float GetSettingSingle(const QString& section, const QString& key, float defaultValue) {
+    const std::optional<double> n = ReadNumber(section, key);
+    const bool fits = n && std::fabs(*n) <= std::numeric_limits<float>::max();
+    return fits ? static_cast<float>(*n) : defaultValue;
+}
+
+double GetSettingDouble(const QString& section, const QString& key, double defaultValue) {
+    return ReadNumber(section, key).value_or(defaultValue);
+}
+
+void SaveSettingBool(const QString& section, const QString& key, bool value) {
+    SaveSetting(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void SaveSettingLong(const QString& section, const QString& key, int32_t value) {
+    SaveSetting(section, key, QString::number(value));
+}
+
+void SaveSettingSingle(const QString& section, const QString& key, float value) {
+    SaveSetting(section, key, ShortestText(value));
+}
+
+void SaveSettingDouble(const QString& section, const QString& key, double value) {
+    SaveSetting(section, key, ShortestText(value));
+}
+
+void FlushSettings() {
+    Store& store = TheStore();
+    store.flushQueued = false;
+    if (!store.dirty || !store.writable) return;
+    QDir().mkpath(QFileInfo(store.path).absolutePath());
+    if (store.file.Save(store.path)) {
+        store.dirty = false;
+    } else if (!store.writeFailureReported) {
+        store.writeFailureReported = true;
+        Dialogs().MsgBox(QStringLiteral("The settings could not be saved to %1.").arg(store.path),
+                         MsgBoxStyle::Exclamation, Title);
+    }
+}
+
+QString SettingsFilePath() { return LoadedStore().path; }
+
+void ResetSettingsForTest() { TheStore() = Store(); }

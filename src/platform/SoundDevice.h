@@ -1,0 +1,68 @@
+#pragma once
+// The sound card in place of DirectSound: one capture and one playback device, each with a
+// looping buffer divided into blocks and a notification at chosen byte positions. A capture
+// notification fires when the byte at its position has been filled, a playback notification when
+// it has been consumed. Notifications reach the event handler on the GUI thread, one call at a
+// time (a handler that pumps messages may see the next one nested inside it).
+//
+// Devices are numbered from 1: device 1 is the sound server's default device, then the devices
+// in the order the desktop lists them. Every failure to open or start raises DeviceError.
+
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+struct SoundFormat {
+    int32_t channels = 2;
+    int32_t sampleRate = 48000;
+    int32_t bitsPerSample = 16;
+};
+
+struct SoundNotification {
+    int32_t position;  // byte offset in the looping buffer
+    int32_t eventId;   // non-zero, handed to the event handler
+};
+
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+
+    // Device descriptions, index 0 being device 1; empty when the desktop has no such device.
+    virtual QStringList CaptureDeviceNames() = 0;
+    virtual QStringList PlaybackDeviceNames() = 0;
+
+    // Opens device `index` with a silent looping buffer of `bufferBytes`; replaces an open one.
+    virtual void OpenCapture(int32_t index, const SoundFormat& format, int32_t bufferBytes) = 0;
+    virtual void OpenPlayback(int32_t index, const SoundFormat& format, int32_t bufferBytes) = 0;
+    // Closes both devices and drops their notifications and any not yet delivered.
+    virtual void Close() = 0;
+
+    virtual void SetCaptureNotifications(std::vector<SoundNotification> table) = 0;
+    virtual void SetPlaybackNotifications(std::vector<SoundNotification> table) = 0;
+    virtual void SetEventHandler(std::function<void(int32_t eventId)> handler) = 0;
+
+    // Capture and playback loop over their buffers from the current position on.
+    virtual void StartCapture() = 0;
+    virtual void StopCapture() = 0;
+    virtual bool Capturing() = 0;
+    virtual void StartPlayback() = 0;
+    virtual void StopPlayback() = 0;
+    virtual bool Playing() = 0;
+
+    // Playback volume in hundredths of a dB, -10000 (silent) to 0 (full).
+    virtual void SetPlaybackVolume(int32_t hundredthsDb) = 0;
+
+    // Copies samples out of the capture buffer / into the playback buffer from a byte offset on,
+    // wrapping at the buffer's end.
+    virtual void ReadCapture(int32_t startByte, std::span<int16_t> destination) = 0;
+    virtual void WritePlayback(int32_t startByte, std::span<const int16_t> source) = 0;
+};
+
+// The desktop's sound server through Qt Multimedia.
+std::unique_ptr<SoundDevice> CreateQtSoundDevice();
+
+// The linear gain of an attenuation in hundredths of a dB (clamped to -10000 .. 0).
+double GainFromAttenuation(int32_t hundredthsDb);

@@ -1,0 +1,289 @@
+#include "receiver/RozadAV8.h"
+
+#include "app/ErrorPolicy.h"
+#include "app/PumpMessages.h"
+#include "app/VB.h"
+#include "app/VBError.h"
+#include "app/frmLog.h"
+#include "platform/Clock.h"
+#include "platform/UserDialogs.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+
+const char* const OpenFailureText = "Unable to start DirectSound. Check proper sound card installation";
+const char* const ChannelsText = "Unknown Number of channels, only Mono or Stereo allowed";
+constexpr int32_t ChannelsErr = 1001;
+constexpr int32_t PlaybackRate = 48000;
+constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
+
+void Message(const char* text) {
+    Dialogs().MsgBox(QString::fromUtf8(text), MsgBoxStyle::OKOnly, QCoreApplication::applicationName());
+}
+
+// Counts the capture notifications in hand, so each one gets arrays of its own.
+class DepthGuard {
+public:
+    explicit DepthGuard(size_t& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    size_t& depth_;
+};
+
+}  // namespace
+
+RozadAV8::RozadAV8(std::unique_ptr<SoundDevice> device, QObject* parent)
+    : QObject(parent), device_(std::move(device)) {
+    SamplesPerEvent(2048);
+    device_->SetEventHandler([this](int32_t eventid) { EventHandler(eventid); });
+}
+
+RozadAV8::~RozadAV8() {
+    if (!Prepared) return;
+    try {
+        ReleaseDevices();
+    } catch (const VBError& error) {
+        ErrorPolicy::TraceSkipped("RozadAV8.Terminate", error);
+    }
+}
+
+int32_t RozadAV8::OutputAttenuation() const {
+    return outputAttenuation_ < 0 ? VB::CLng(outputAttenuation_ / 100.0) : outputAttenuation_;
+}
+
+void RozadAV8::OutputAttenuation(int32_t value) { outputAttenuation_ = std::max(value, -10000); }
+
+void RozadAV8::SamplesPerEvent(int32_t value) {
+    samplesPerEvent_ = value;
+    const size_t n = size_t(std::max(value, 0));
+    bytesPerInBlock_ = value * noChannelsIn_ * 2;
+    bytesPerOutBlock_ = value * noChannelsOut_ * 2;
+    inBuffer_.assign(n * size_t(std::max(noChannelsIn_, 0)), 0);
+    outBuffer_.assign(OutSlots * n * size_t(std::max(noChannelsOut_, 0)), 0);
+    channelArrays_.clear();
+    ArraysForDepth(0);
+}
+
+bool RozadAV8::PrepareDevices() {
+    if (Prepared) return true;
+    if (!OpenDevices()) return false;
+    SetNotifications();
+    Prepared = true;
+    return true;
+}
+
+bool RozadAV8::OpenDevices() {
+    lastErr_ = 0;
+    const int32_t inAlign = VB::CLng(bitsPerSample_ * noChannelsIn_ / 8.0);
+    bytesPerInBlock_ = inAlign * samplesPerEvent_;
+    const int32_t outAlign = VB::CLng(bitsPerSample_ / 8.0 * noChannelsOut_);
+    bytesPerOutBlock_ = outAlign * samplesPerEvent_;
+    try {
+        device_->OpenPlayback(currentPlaybackDevice_, {noChannelsOut_, PlaybackRate, bitsPerSample_},
+                              bytesPerOutBlock_ * noBlocksInBuffer_ * inp2OutpBufferRatio_);
+        device_->OpenCapture(currentCaptureDevice_, {noChannelsIn_, fSampling_, bitsPerSample_},
+                             bytesPerInBlock_ * noBlocksInBuffer_);
+    } catch (const VBError& error) {
+        device_->Close();
+        ReportOpenFailure(error.Number());
+        return false;
+    }
+    return true;
+}
+
+void RozadAV8::SetNotifications() {
+    captureNotify_.clear();
+    for (int32_t i = 0; i < noBlocksInBuffer_; ++i) {
+        captureNotify_.push_back({(i + 1) * bytesPerInBlock_ - 1, nextEventId_++});
+    }
+    device_->SetCaptureNotifications(captureNotify_);
+    playbackNotify_.clear();
+    for (int32_t i = 0; i < noBlocksInBuffer_ * inp2OutpBufferRatio_; ++i) {
+        playbackNotify_.push_back({(i + 1) * bytesPerOutBlock_ - 1, nextEventId_++});
+    }
+    device_->SetPlaybackNotifications(playbackNotify_);
+}
+
+void RozadAV8::ReportOpenFailure(int32_t number) {
+    Message(OpenFailureText);
+    lastErr_ = number;
+}
+
+void RozadAV8::ReleaseDevices() {
+    if (!Prepared) return;
+    if (inAction_) StopSound();
+    captureNotify_.clear();
+    playbackNotify_.clear();
+    device_->Close();
+    Prepared = false;
+}
+
+int32_t RozadAV8::GetPlayDeviceNames(QStringList& DeviceNames) {
+    DeviceNames = device_->PlaybackDeviceNames();
+    return int32_t(DeviceNames.size()) - 1;
+}
+
+int32_t RozadAV8::GetCapDeviceNames(QStringList& DeviceNames) {
+    DeviceNames = device_->CaptureDeviceNames();
+    return int32_t(DeviceNames.size()) - 1;
+}
+
+bool RozadAV8::StartSound() {
+    if (inAction_) return true;
+    if (!Prepared && !PrepareDevices()) return false;
+    outBufferWritePtr_ = 0;
+    outBufferReadPtr_ = 0;
+    OutBufferReadPtrWrap = false;
+    OutBufferWritePtrWrap = false;
+    // Nothing of an earlier run is played again: the ring and the device's buffer start silent.
+    std::fill(outBuffer_.begin(), outBuffer_.end(), int16_t(0));
+    for (const SoundNotification& note : playbackNotify_) {
+        device_->WritePlayback(note.position - bytesPerOutBlock_ + 1,
+                               std::span<const int16_t>(outBuffer_).first(outBuffer_.size() / OutSlots));
+    }
+    inAction_ = true;
+    OutDelay = noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1;
+    try {
+        device_->StartCapture();
+    } catch (const VBError& error) {
+        inAction_ = false;
+        ReleaseDevices();
+        ReportOpenFailure(error.Number());
+        return false;
+    }
+    return true;
+}
+
+void RozadAV8::StopSound() {
+    if (!Prepared || !inAction_) return;
+    // A device that has vanished must not keep the sound from stopping.
+    ErrorPolicy::RunStep("RozadAV8.StopSound", [this] { device_->StopCapture(); });
+    ErrorPolicy::RunStep("RozadAV8.StopSound", [this] { device_->StopPlayback(); });
+    WaitWhile(&SoundDevice::Capturing);
+    WaitWhile(&SoundDevice::Playing);
+    inAction_ = false;
+}
+
+void RozadAV8::WaitWhile(bool (SoundDevice::*running)()) {
+    const int64_t deadline = CurrentClock().NowTicks() + StopWaitTicks;
+    try {
+        while ((device_.get()->*running)()) {
+            if (CurrentClock().NowTicks() >= deadline) {
+                frmLog::AddLog(QStringLiteral("RozadAV8.StopSound:device did not stop"));
+                return;
+            }
+            PumpMessages();
+        }
+    } catch (const VBError& error) {
+        ErrorPolicy::TraceSkipped("RozadAV8.StopSound", error);
+    }
+}
+
+RozadAV8::ChannelArrays& RozadAV8::ArraysForDepth(size_t depth) {
+    while (channelArrays_.size() <= depth) {
+        const size_t n = size_t(std::max(samplesPerEvent_, 0));
+        channelArrays_.push_back(std::make_unique<ChannelArrays>(
+            ChannelArrays{std::vector<int16_t>(n), std::vector<int16_t>(n)}));
+    }
+    return *channelArrays_[depth];
+}
+
+void RozadAV8::Capture(std::span<int16_t> Channel1, std::span<int16_t> Channel2) {
+    const size_t n = size_t(std::max(samplesPerEvent_, 0));
+    if (noChannelsIn_ != 1 && noChannelsIn_ != 2) {
+        Message(ChannelsText);
+        lastErr_ = ChannelsErr;
+        return;
+    }
+    if (Channel1.size() < n || Channel2.size() < n || inBuffer_.size() < n * size_t(noChannelsIn_)) {
+        throw SubscriptError("RozadAV8.Capture");
+    }
+    if (noChannelsIn_ == 1) {
+        std::copy_n(inBuffer_.begin(), n, Channel1.begin());
+        std::copy_n(inBuffer_.begin(), n, Channel2.begin());
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Channel1[i] = inBuffer_[2 * i];
+        Channel2[i] = inBuffer_[2 * i + 1];
+    }
+}
+
+void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t> Channel2, int32_t) {
+    const size_t n = size_t(std::max(samplesPerEvent_, 0));
+    if (noChannelsOut_ != 1 && noChannelsOut_ != 2) {
+        Message(ChannelsText);
+        lastErr_ = ChannelsErr;
+        return;
+    }
+    const size_t slotValues = outBuffer_.size() / OutSlots;
+    if (Channel1.size() < n || Channel2.size() < n || slotValues < n * size_t(noChannelsOut_)) {
+        throw SubscriptError("RozadAV8.Output");
+    }
+    int16_t* slot = outBuffer_.data() + outBufferWritePtr_;
+    if (noChannelsOut_ == 1) {
+        std::copy_n(Channel1.begin(), n, slot);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            slot[2 * i] = Channel1[i];
+            slot[2 * i + 1] = Channel2[i];
+        }
+    }
+    OutBufferWritePtrWrap = false;
+    outBufferWritePtr_ += int32_t(slotValues);
+    if (size_t(outBufferWritePtr_) >= outBuffer_.size()) {
+        outBufferWritePtr_ = 0;
+        OutBufferWritePtrWrap = true;
+    }
+}
+
+void RozadAV8::StartPlayback() {
+    try {
+        device_->StartPlayback();
+    } catch (const VBError& error) {
+        ReportOpenFailure(error.Number());
+        StopSound();
+    }
+}
+
+bool RozadAV8::EventHandler(int32_t eventid) {
+    // Notifications still queued when the sound stopped belong to no running sound.
+    if (!inAction_) return false;
+    for (const SoundNotification& note : captureNotify_) {
+        if (note.eventId != eventid) continue;
+        device_->ReadCapture(note.position - bytesPerInBlock_ + 1, inBuffer_);
+        {
+            ChannelArrays& arrays = ArraysForDepth(captureDepth_);
+            const DepthGuard depth(captureDepth_);
+            Capture(arrays.channel1, arrays.channel2);
+            emit DataReady(arrays.channel1, arrays.channel2, samplesPerEvent_);
+        }
+        if (OutDelay > 0) {
+            --OutDelay;
+            if (OutDelay == 0 && inAction_) StartPlayback();
+        }
+        return true;
+    }
+    for (const SoundNotification& note : playbackNotify_) {
+        if (note.eventId != eventid) continue;
+        device_->SetPlaybackVolume(outputAttenuation_ < 0 ? outputAttenuation_ : 0);
+        emit DataOut(outBuffer_, outBufferReadPtr_, bytesPerOutBlock_);
+        const size_t slotValues = outBuffer_.size() / OutSlots;
+        const std::span<int16_t> slot = std::span<int16_t>(outBuffer_).subspan(size_t(outBufferReadPtr_), slotValues);
+        device_->WritePlayback(note.position - bytesPerOutBlock_ + 1, slot);
+        std::fill(slot.begin(), slot.end(), int16_t(0));
+        OutBufferReadPtrWrap = false;
+        outBufferReadPtr_ += int32_t(slotValues);
+        if (size_t(outBufferReadPtr_) >= outBuffer_.size()) {
+            outBufferReadPtr_ = 0;
+            OutBufferReadPtrWrap = true;
+        }
+        return false;
+    }
+    return false;
+}

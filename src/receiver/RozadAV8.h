@@ -1,0 +1,131 @@
+#pragma once
+// The sound card: captures blocks of SamplesPerEvent frames from the capture device and plays
+// the processed blocks back through an output ring of eight slots. Every captured block raises
+// DataReady with the block split into its two channels; the owner processes it and calls Output
+// from within that event. Every block the playback device consumes raises DataOut. Playback
+// starts NoBlocksInBuffer x Inp2OutpBufferRatio - 1 capture blocks after StartSound, when that
+// many blocks wait in the ring.
+
+#include "platform/SoundDevice.h"
+
+#include <QObject>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class RozadAV8 : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int32_t OutSlots = 8;
+
+    explicit RozadAV8(std::unique_ptr<SoundDevice> device = CreateQtSoundDevice(), QObject* parent = nullptr);
+    ~RozadAV8() override;
+
+    // The output ring's read or write index wrapped to 0 at its last step.
+    bool OutBufferReadPtrWrap = false;
+    bool OutBufferWritePtrWrap = false;
+    int32_t OutDelay = 0;   // capture blocks still to come before playback starts
+    bool Prepared = false;  // devices opened and notifications set
+
+    int32_t BitsPerSample() const { return bitsPerSample_; }
+    void BitsPerSample(int32_t value) { bitsPerSample_ = value; }
+    int32_t LastErr() const { return lastErr_; }
+    void LastErr(int32_t value) { lastErr_ = value; }
+    bool InAction() const { return inAction_; }
+    void InAction(bool value) { inAction_ = value; }
+    int32_t CurrentPlaybackDevice() const { return currentPlaybackDevice_; }
+    void CurrentPlaybackDevice(int32_t value) { currentPlaybackDevice_ = value; }
+    int32_t CurrentCaptureDevice() const { return currentCaptureDevice_; }
+    void CurrentCaptureDevice(int32_t value) { currentCaptureDevice_ = value; }
+    // Hundredths of a dB; negative attenuates, below -10000 is stored as -10000. The getter gives
+    // a negative value in whole dB.
+    int32_t OutputAttenuation() const;
+    void OutputAttenuation(int32_t value);
+    int32_t Inp2OutpBufferRatio() const { return inp2OutpBufferRatio_; }
+    void Inp2OutpBufferRatio(int32_t value) { inp2OutpBufferRatio_ = value; }
+    int32_t NoBlocksInBuffer() const { return noBlocksInBuffer_; }
+    void NoBlocksInBuffer(int32_t value) { noBlocksInBuffer_ = value; }
+    int32_t NoChannelsOut() const { return noChannelsOut_; }
+    void NoChannelsOut(int32_t value) { noChannelsOut_ = value; }
+    int32_t NoChannelsIn() const { return noChannelsIn_; }
+    void NoChannelsIn(int32_t value) { noChannelsIn_ = value; }
+    // Sizes the capture block and the output ring from NoChannelsIn and NoChannelsOut, so those
+    // are set first.
+    int32_t SamplesPerEvent() const { return samplesPerEvent_; }
+    void SamplesPerEvent(int32_t value);
+    int32_t FSampling() const { return fSampling_; }
+    void FSampling(int32_t value) { fSampling_ = value; }
+
+    // Opens the devices and sets the notifications, once; false (reported to the user once, in
+    // LastErr) when a device cannot be opened.
+    bool PrepareDevices();
+    void ReleaseDevices();
+
+    // Fill the list with the device descriptions (index k is device k + 1) and return its upper
+    // bound, -1 when there is no device.
+    int32_t GetPlayDeviceNames(QStringList& DeviceNames);
+    int32_t GetCapDeviceNames(QStringList& DeviceNames);
+
+    void StopSound();
+    // Starts capturing (once); false when the devices could not be opened or started.
+    bool StartSound();
+
+    // Splits the last captured block into the two channels (a mono block goes to both).
+    void Capture(std::span<int16_t> Channel1, std::span<int16_t> Channel2);
+    // Puts one processed block into the output ring; NoSamples is not used.
+    void Output(std::span<const int16_t> Channel1, std::span<const int16_t> Channel2, int32_t NoSamples);
+    // Handles one device notification; true for a capture notification.
+    bool EventHandler(int32_t eventid);
+
+signals:
+    // One captured block. The arrays belong to this block alone (a block that arrives while the
+    // owner pumps messages gets arrays of its own) and the owner may work on them in place.
+    void DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel2, int32_t NoSamples);
+    // One block consumed by the playback device; Offset is the ring's read index of the block
+    // about to be sent, NoBytes the bytes of a playback block.
+    void DataOut(std::span<const int16_t> Buffer, int32_t Offset, int32_t NoBytes);
+
+private:
+    struct ChannelArrays {
+        std::vector<int16_t> channel1;
+        std::vector<int16_t> channel2;
+    };
+
+    bool OpenDevices();
+    void SetNotifications();
+    void ReportOpenFailure(int32_t number);
+    void StartPlayback();
+    void WaitWhile(bool (SoundDevice::*running)());
+    ChannelArrays& ArraysForDepth(size_t depth);
+
+    std::unique_ptr<SoundDevice> device_;
+
+    int32_t fSampling_ = 44100;
+    int32_t bitsPerSample_ = 16;
+    int32_t noChannelsIn_ = 2;
+    int32_t noChannelsOut_ = 2;
+    int32_t samplesPerEvent_ = 0;
+    int32_t noBlocksInBuffer_ = 2;
+    int32_t inp2OutpBufferRatio_ = 2;
+    int32_t outputAttenuation_ = 5000;
+    int32_t currentCaptureDevice_ = 1;
+    int32_t currentPlaybackDevice_ = 1;
+    int32_t lastErr_ = 0;
+    bool inAction_ = false;
+
+    int32_t bytesPerInBlock_ = 0;
+    int32_t bytesPerOutBlock_ = 0;
+    std::vector<int16_t> inBuffer_;
+    std::vector<int16_t> outBuffer_;
+    int32_t outBufferWritePtr_ = 0;
+    int32_t outBufferReadPtr_ = 0;
+    std::vector<SoundNotification> captureNotify_;
+    std::vector<SoundNotification> playbackNotify_;
+    int32_t nextEventId_ = 1;
+
+    // One pair of channel arrays per nesting depth of capture notifications, kept for reuse.
+    std::vector<std::unique_ptr<ChannelArrays>> channelArrays_;
+    size_t captureDepth_ = 0;
+};

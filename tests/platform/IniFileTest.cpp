@@ -1,0 +1,85 @@
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+TEST(IniFile, WritesChangeOnlyTheirOwnLine) {
+    const QByteArray handWritten =
+        "; colours for the night\r\n"
+        "[SDRColours]\r\n"
+        "Background = 0   \r\n"
+        "\tIndented=1\r\n"
+        "Grid=8421504\r\n"
+        "\r\n"
+        "[Other]\r\n"
+        "x=\xe9t\xe9\r\n";  // Latin-1, kept as it is
+    IniFile file = IniFile::FromBytes(handWritten);
+
+    file.SetValue("sdrcolours", "BACKGROUND", "255");  // existing key, other spelling
+    file.SetValue("SDRColours", "Text", "65280");       // new key at the end of its section
+    file.SetValue("New", "Key", "v");                   // new section at the end
+    file.SetValue("Other", "x", QString::fromLatin1("\xe9t\xe9"));  // same value: no change
+
+    EXPECT_EQ(file.ToBytes(), QByteArray("; colours for the night\r\n"
+                                         "[SDRColours]\r\n"
+                                         "Background = 255\r\n"
+                                         "\tIndented=1\r\n"
+                                         "Grid=8421504\r\n"
+                                         "Text=65280\r\n"
+                                         "\r\n"
+                                         "[Other]\r\n"
+                                         "x=\xe9t\xe9\r\n"
+                                         "[New]\r\n"
+                                         "Key=v\r\n"));
+    EXPECT_EQ(file.Value("SDRCOLOURS", "background"), "255");
+    EXPECT_EQ(file.Value("Other", "X"), QString::fromLatin1("\xe9t\xe9"));
+    EXPECT_EQ(file.Value("SDRColours", "Indented"), std::nullopt);
+}
+
+TEST(IniFile, ReadsLfAndAFinalLineWithoutEnd) {
+    IniFile file = IniFile::FromBytes("[A]\nk1=one\r\nk2=two");
+    EXPECT_EQ(file.Value("a", "K1"), "one");
+    EXPECT_EQ(file.Value("a", "k2"), "two");
+    file.SetValue("A", "k3", "three");
+    EXPECT_EQ(file.ToBytes(), QByteArray("[A]\nk1=one\r\nk2=two\r\nk3=three\r\n"));
+}
+
+TEST(IniFile, AValueCannotForgeLines) {
+    IniFile file;
+    file.SetValue("A", "k", "x\r\n[B]\r\ny=1");
+    EXPECT_EQ(file.Value("A", "k"), "x  [B]  y=1");
+    EXPECT_EQ(file.Value("B", "y"), std::nullopt);
+}
+
+TEST(ProfileString, CreatesTheFileAndKeepsAnUnreadableOne) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Dream.ini");
+    EXPECT_EQ(ReadProfileString("GUI", "mode", "none", path), "none");
+    ASSERT_TRUE(WriteProfileString("GUI", "mode", "DRM", path));
+    ASSERT_TRUE(WriteProfileString("Receiver", "frequency", "6095", path));
+    EXPECT_EQ(ReadAll(path), QByteArray("[GUI]\r\nmode=DRM\r\n[Receiver]\r\nfrequency=6095\r\n"));
+    EXPECT_EQ(ReadProfileString("receiver", "FREQUENCY", "", path), "6095");
+
+    const QByteArray binary("\x7f" "ELF\0\0[GUI]\r\n", 13);
+    WriteAll(path, binary);
+    EXPECT_FALSE(WriteProfileString("GUI", "mode", "AM", path));
+    EXPECT_EQ(ReadAll(path), binary);
+    EXPECT_FALSE(WriteProfileString("A", "b", "c", folder.filePath("no/such/folder/x.ini")));
+}

@@ -1,0 +1,306 @@
+// The sound card's block geometry, start-up delay, output ring and failures, on a scripted device.
+
+#include "receiver/RozadAV8.h"
+
+#include "app/PumpMessages.h"
+#include "support/FakeClock.h"
+#include "support/FakeSoundDevice.h"
+#include "support/FakeUserDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t N = 2048;
+
+// A stereo block whose left samples all hold `left` and right samples `right`.
+std::vector<int16_t> StereoBlock(int16_t left, int16_t right) {
+    std::vector<int16_t> block(2 * N);
+    for (int32_t i = 0; i < N; ++i) {
+        block[2 * i] = left;
+        block[2 * i + 1] = right;
+    }
+    return block;
+}
+
+bool AllEqual(std::span<const int16_t> values, int16_t value) {
+    return std::all_of(values.begin(), values.end(), [&](int16_t v) { return v == value; });
+}
+
+class SoundCard : public ::testing::Test {
+protected:
+    // The main window's set-up, in its order.
+    void SetUp() override {
+        auto owned = std::make_unique<FakeSoundDevice>();
+        device = owned.get();
+        card = std::make_unique<RozadAV8>(std::move(owned));
+        card->FSampling(48000);
+        card->NoChannelsIn(2);
+        card->NoChannelsOut(1);
+        card->NoBlocksInBuffer(4);
+        card->SamplesPerEvent(N);
+        card->BitsPerSample(16);
+        card->Inp2OutpBufferRatio(2);
+    }
+
+    // Like the block loop: each block's left channel goes to the output ring.
+    void LoopBack() {
+        QObject::connect(card.get(), &RozadAV8::DataReady, [this](std::span<int16_t> c1, std::span<int16_t>, int32_t) {
+            card->Output(c1, c1, N);
+        });
+    }
+
+    FakeUserDialogs dialogs;
+    FakeSoundDevice* device = nullptr;
+    std::unique_ptr<RozadAV8> card;
+};
+
+TEST_F(SoundCard, ConstructionDefaults) {
+    const RozadAV8 fresh(std::make_unique<FakeSoundDevice>());
+    EXPECT_EQ(fresh.FSampling(), 44100);
+    EXPECT_EQ(fresh.BitsPerSample(), 16);
+    EXPECT_EQ(fresh.NoChannelsIn(), 2);
+    EXPECT_EQ(fresh.NoChannelsOut(), 2);
+    EXPECT_EQ(fresh.SamplesPerEvent(), 2048);
+    EXPECT_EQ(fresh.NoBlocksInBuffer(), 2);
+    EXPECT_EQ(fresh.Inp2OutpBufferRatio(), 2);
+    EXPECT_EQ(fresh.OutputAttenuation(), 5000);
+    EXPECT_EQ(fresh.CurrentCaptureDevice(), 1);
+    EXPECT_EQ(fresh.CurrentPlaybackDevice(), 1);
+    EXPECT_FALSE(fresh.Prepared);
+    EXPECT_FALSE(fresh.InAction());
+}
+
+TEST_F(SoundCard, BuffersAndNotificationPositions) {
+    ASSERT_TRUE(card->PrepareDevices());
+    ASSERT_TRUE(device->capture && device->playback);
+    EXPECT_EQ(device->capture->bufferBytes, 4 * 8192);
+    EXPECT_EQ(device->capture->format.channels, 2);
+    EXPECT_EQ(device->capture->format.sampleRate, 48000);
+    EXPECT_EQ(device->playback->bufferBytes, 8 * 4096);
+    EXPECT_EQ(device->playback->format.channels, 1);
+    EXPECT_EQ(device->playback->format.sampleRate, 48000);
+
+    std::vector<int32_t> capturePositions, playbackPositions;
+    for (const auto& n : device->captureNotifications) capturePositions.push_back(n.position);
+    for (const auto& n : device->playbackNotifications) playbackPositions.push_back(n.position);
+    EXPECT_EQ(capturePositions, (std::vector<int32_t>{8191, 16383, 24575, 32767}));
+    EXPECT_EQ(playbackPositions, (std::vector<int32_t>{4095, 8191, 12287, 16383, 20479, 24575, 28671, 32767}));
+    EXPECT_EQ(card->LastErr(), 0);
+    EXPECT_TRUE(card->Prepared);
+}
+
+TEST_F(SoundCard, PlaybackStartsAtTheSeventhBlockAndPlaysBlocksInCaptureOrder) {
+    LoopBack();
+    ASSERT_TRUE(card->StartSound());
+    EXPECT_EQ(card->OutDelay, 7);
+    for (int16_t k = 1; k <= 7; ++k) {
+        EXPECT_FALSE(device->playing) << "before capture block " << k;
+        ASSERT_TRUE(device->CaptureBlock(StereoBlock(k, -k)));
+    }
+    EXPECT_TRUE(device->playing);
+    EXPECT_EQ(device->playbackStarts, 1);
+
+    // From here capture and playback alternate; block k goes out at the k-th playback notification
+    // into the part of the buffer just played, and is heard one pass of the buffer later.
+    for (int16_t k = 8; k <= 30; ++k) {
+        ASSERT_TRUE(device->PlayBlock());
+        ASSERT_TRUE(device->CaptureBlock(StereoBlock(k, -k)));
+    }
+    ASSERT_EQ(device->writes.size(), 8u + 23u);  // 8 silent blocks written by StartSound
+    for (size_t i = 0; i < 23; ++i) {
+        const auto& write = device->writes[8 + i];
+        EXPECT_EQ(write.startByte, int32_t(i % 8) * 4096);
+        EXPECT_TRUE(AllEqual(write.samples, int16_t(i + 1))) << "write " << i;
+    }
+    for (size_t i = 0; i < device->played.size(); ++i) {
+        EXPECT_TRUE(AllEqual(device->played[i], i < 8 ? 0 : int16_t(i - 7))) << "played block " << i;
+    }
+    EXPECT_EQ(device->playbackStarts, 1);
+}
+
+TEST_F(SoundCard, SlotNotRefilledPlaysSilence) {
+    LoopBack();
+    ASSERT_TRUE(card->StartSound());
+    for (int16_t k = 1; k <= 7; ++k) device->CaptureBlock(StereoBlock(k, k));
+    device->writes.clear();
+    // Playback runs ahead of capture: after the seven blocks in hand only silence is left, also
+    // from the slots that were sent before.
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(device->PlayBlock());
+    ASSERT_EQ(device->writes.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_TRUE(AllEqual(device->writes[i].samples, i < 7 ? int16_t(i + 1) : 0)) << "write " << i;
+    }
+}
+
+TEST_F(SoundCard, StartAndStopHappenOnce) {
+    card->StopSound();  // before anything: nothing
+    EXPECT_FALSE(card->Prepared);
+    ASSERT_TRUE(card->StartSound());
+    ASSERT_TRUE(card->StartSound());
+    EXPECT_EQ(device->captureStarts, 1);
+    EXPECT_TRUE(card->InAction());
+
+    card->StopSound();
+    EXPECT_FALSE(card->InAction());
+    EXPECT_FALSE(device->capturing);
+    // A notification still on its way after the stop starts nothing.
+    EXPECT_FALSE(card->EventHandler(device->captureNotifications[0].eventId));
+
+    card->ReleaseDevices();
+    EXPECT_FALSE(card->Prepared);
+    EXPECT_EQ(device->closes, 1);
+    card->ReleaseDevices();
+    EXPECT_EQ(device->closes, 1);
+
+    // A new start runs the whole start-up delay again.
+    ASSERT_TRUE(card->StartSound());
+    EXPECT_EQ(card->OutDelay, 7);
+    EXPECT_EQ(device->captureStarts, 2);
+}
+
+TEST_F(SoundCard, AttenuationIsClampedAndTakesEffectAtTheNextPlaybackNotification) {
+    struct Case {
+        int32_t set, get, volume;
+    };
+    for (const Case& c : {Case{-40000, -100, -10000}, Case{5000, 5000, 0}, Case{0, 0, 0}, Case{-2000, -20, -2000},
+                          Case{-2050, -20, -2050}, Case{-2150, -22, -2150}}) {
+        card->OutputAttenuation(c.set);
+        EXPECT_EQ(card->OutputAttenuation(), c.get) << c.set;
+    }
+
+    LoopBack();
+    card->OutputAttenuation(5000);
+    ASSERT_TRUE(card->StartSound());
+    for (int16_t k = 1; k <= 7; ++k) device->CaptureBlock(StereoBlock(k, k));
+    device->volume = 1;  // nothing set yet
+    device->PlayBlock();
+    EXPECT_EQ(device->volume, 0);
+    card->OutputAttenuation(-2000);
+    EXPECT_EQ(device->volume, 0);
+    device->CaptureBlock(StereoBlock(8, 8));
+    EXPECT_EQ(device->volume, 0);
+    device->PlayBlock();
+    EXPECT_EQ(device->volume, -2000);
+    card->OutputAttenuation(-40000);
+    device->PlayBlock();
+    EXPECT_EQ(device->volume, -10000);
+}
+
+TEST_F(SoundCard, ChannelSplit) {
+    std::vector<int16_t> seen1, seen2;
+    QObject::connect(card.get(), &RozadAV8::DataReady, [&](std::span<int16_t> c1, std::span<int16_t> c2, int32_t n) {
+        EXPECT_EQ(n, N);
+        seen1.assign(c1.begin(), c1.end());
+        seen2.assign(c2.begin(), c2.end());
+    });
+    ASSERT_TRUE(card->StartSound());
+    device->CaptureBlock(StereoBlock(3, -4));
+    EXPECT_TRUE(AllEqual(seen1, 3));
+    EXPECT_TRUE(AllEqual(seen2, -4));
+    card->ReleaseDevices();
+
+    // Mono: the same samples in both arrays.
+    card->NoChannelsIn(1);
+    card->SamplesPerEvent(N);
+    ASSERT_TRUE(card->StartSound());
+    EXPECT_EQ(device->capture->format.channels, 1);
+    EXPECT_EQ(device->capture->bufferBytes, 4 * 4096);
+    std::vector<int16_t> mono(N);
+    for (int32_t i = 0; i < N; ++i) mono[i] = int16_t(i - 1000);
+    device->CaptureBlock(mono);
+    EXPECT_EQ(seen1, mono);
+    EXPECT_EQ(seen2, mono);
+}
+
+TEST_F(SoundCard, BadChannelCountIsReportedAndChangesNothing) {
+    std::vector<int16_t> c1(N, 7), c2(N, 7);
+    card->NoChannelsIn(3);
+    card->Capture(c1, c2);
+    EXPECT_TRUE(AllEqual(c1, 7) && AllEqual(c2, 7));
+    EXPECT_EQ(card->LastErr(), 1001);
+
+    card->LastErr(0);
+    card->NoChannelsIn(2);
+    ASSERT_TRUE(card->StartSound());
+    card->NoChannelsOut(3);
+    card->Output(c1, c2, N);
+    EXPECT_EQ(card->LastErr(), 1001);
+    // The ring did not move: the first slot sent still holds silence.
+    for (int16_t k = 1; k <= 7; ++k) device->CaptureBlock(StereoBlock(k, k));
+    device->PlayBlock();
+    EXPECT_TRUE(AllEqual(device->writes.back().samples, 0));
+
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].prompt, "Unknown Number of channels, only Mono or Stereo allowed");
+    EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
+}
+
+TEST_F(SoundCard, FailedOpenIsReportedOnceAndNothingRuns) {
+    card->CurrentPlaybackDevice(3);  // beyond the list
+    EXPECT_FALSE(card->StartSound());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt, "Unable to start DirectSound. Check proper sound card installation");
+    EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
+    EXPECT_NE(card->LastErr(), 0);
+    EXPECT_FALSE(card->Prepared);
+    EXPECT_FALSE(card->InAction());
+    EXPECT_EQ(device->captureStarts, 0);
+
+    // A device that opens but will not start is the same failure.
+    card->CurrentPlaybackDevice(2);
+    device->failStart = true;
+    EXPECT_FALSE(card->StartSound());
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_FALSE(card->Prepared);
+    EXPECT_FALSE(card->InAction());
+
+    device->failStart = false;
+    EXPECT_TRUE(card->StartSound());
+    EXPECT_EQ(card->LastErr(), 0);
+}
+
+TEST_F(SoundCard, BlockArrivingWhileOneIsInHandHasItsOwnArrays) {
+    int depth = 0;
+    std::vector<int16_t> outerAfter;
+    std::vector<const int16_t*> arrays;
+    QObject::connect(card.get(), &RozadAV8::DataReady, [&](std::span<int16_t> c1, std::span<int16_t>, int32_t) {
+        arrays.push_back(c1.data());
+        if (++depth == 1) {
+            device->CaptureBlock(StereoBlock(2, 2));  // handled while this one pumps messages
+            outerAfter.assign(c1.begin(), c1.end());
+        }
+        --depth;
+    });
+    ASSERT_TRUE(card->StartSound());
+    device->CaptureBlock(StereoBlock(1, 1));
+    ASSERT_EQ(arrays.size(), 2u);
+    EXPECT_NE(arrays[0], arrays[1]);
+    EXPECT_TRUE(AllEqual(outerAfter, 1));
+    EXPECT_EQ(card->OutDelay, 5);
+}
+
+TEST_F(SoundCard, StopWaitIsBounded) {
+    FakeClock clock(0, Clock::TicksPerSecond / 10);
+    int pumps = 0;
+    const auto previous = SetPumpMessages([&] { ++pumps; });
+    ASSERT_TRUE(card->StartSound());
+    device->stuckRunning = true;
+    card->StopSound();
+    SetPumpMessages(previous);
+    EXPECT_FALSE(card->InAction());
+    EXPECT_GT(pumps, 0);
+    EXPECT_LT(pumps, 100);
+}
+
+TEST_F(SoundCard, DeviceLists) {
+    QStringList names;
+    device->playbackNames = {"Default device (A)", "A", "B"};
+    EXPECT_EQ(card->GetPlayDeviceNames(names), 2);
+    EXPECT_EQ(names, device->playbackNames);
+    device->captureNames.clear();
+    EXPECT_EQ(card->GetCapDeviceNames(names), -1);
+    EXPECT_TRUE(names.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The sound card on the private sound server of the test command: a tone played into the null
+// sink from outside comes back in whole blocks at the block rate, without a gap, and the blocks
+// sent out reach the playback device.
+
+#include "receiver/RozadAV8.h"
+
+#include "support/FakeUserDialogs.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int32_t N = 2048;
+
+// The 1-based device index of the device with the id in `variable`: Qt's list starts at 2.
+int32_t DeviceIndex(const QList<QAudioDevice>& devices, const char* variable) {
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        if (devices[i].id() == qgetenv(variable)) return int32_t(i) + 2;
+    }
+    return 0;
+}
+
+TEST(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
+    if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
+        GTEST_SKIP() << "no private sound server (run through scripts/test)";
+    }
+    const QString pacat = QStandardPaths::findExecutable(QStringLiteral("pacat"));
+    ASSERT_FALSE(pacat.isEmpty());
+    FakeUserDialogs dialogs;
+
+    RozadAV8 card;
+    card.FSampling(48000);
+    card.NoChannelsIn(2);
+    card.NoChannelsOut(1);
+    card.NoBlocksInBuffer(4);
+    card.SamplesPerEvent(N);
+    card.BitsPerSample(16);
+    card.Inp2OutpBufferRatio(2);
+    card.CurrentCaptureDevice(DeviceIndex(QMediaDevices::audioInputs(), "ROVUVOZI_TEST_SOURCE"));
+    card.CurrentPlaybackDevice(DeviceIndex(QMediaDevices::audioOutputs(), "ROVUVOZI_TEST_SINK"));
+
+    // Each block's left channel is kept; a 2 kHz tone goes out, to be heard back in the capture.
+    std::vector<std::vector<float>> blocks;
+    std::vector<qint64> arrivals;
+    int blocksOut = 0;
+    QElapsedTimer clock;
+    const std::vector<int16_t> marker = Signals::ToInt16(Signals::Tone(2000, 4000, 48000 * 15));
+    QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t> c1, std::span<int16_t>, int32_t n) {
+        ASSERT_EQ(n, N);
+        arrivals.push_back(clock.elapsed());
+        blocks.emplace_back(c1.begin(), c1.end());
+        const std::span<const int16_t> out = std::span(marker).subspan((blocks.size() - 1) * N % (marker.size() - N), N);
+        card.Output(out, out, N);
+    });
+    QObject::connect(&card, &RozadAV8::DataOut, [&](std::span<const int16_t>, int32_t, int32_t) { ++blocksOut; });
+
+    const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
+    QProcess player;
+    player.start(pacat, {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                         QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
+                         QStringLiteral("--latency-msec=50"), QStringLiteral("--device=") + qgetenv("ROVUVOZI_TEST_SINK")});
+    ASSERT_TRUE(player.waitForStarted(5000));
+    player.write(reinterpret_cast<const char*>(tone.data()), qint64(tone.size() * 2));
+    player.closeWriteChannel();
+
+    clock.start();
+    ASSERT_TRUE(card.StartSound());
+    while (clock.elapsed() < 10500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    card.StopSound();
+    card.ReleaseDevices();
+    player.kill();
+    player.waitForFinished(2000);
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_GE(blocks.size(), 200u);
+    const double rate = double(arrivals.size() - 1) * 1000.0 / double(arrivals.back() - arrivals.front());
+    EXPECT_NEAR(rate, 23.4375, 1.2);
+
+    // Once the tone is there it is in every block, and it runs on across every block boundary:
+    // a lost or overwritten block would break its phase there.
+    const auto level = [](const float* samples) { return Signals::GoertzelAmplitude(samples, N / 2, 1000); };
+    size_t first = 0;
+    while (first < blocks.size() && level(blocks[first].data()) < 6000) ++first;
+    ASSERT_LT(first, blocks.size() / 2) << "tone not found";
+    std::vector<float> seam(N);
+    for (size_t k = first + 1; k + 1 < blocks.size(); ++k) {
+        EXPECT_GT(level(blocks[k].data()), 6000) << "block " << k;
+        std::copy(blocks[k].begin() + N / 2, blocks[k].end(), seam.begin());
+        std::copy(blocks[k + 1].begin(), blocks[k + 1].begin() + N / 2, seam.begin() + N / 2);
+        EXPECT_GT(Signals::GoertzelAmplitude(seam.data(), N, 1000), 6000) << "between blocks " << k << " and " << k + 1;
+    }
+
+    // The blocks sent out were played: the 2 kHz tone comes back at the end.
+    EXPECT_GT(blocksOut, int(blocks.size()) - 7 - 8);
+    EXPECT_GT(Signals::GoertzelAmplitude(blocks[blocks.size() - 2], 2000), 3000);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// A scripted sound card: the test fills capture blocks and lets playback blocks be consumed, one
+// at a time, and the notifications passed are delivered at once, in order. It records what was
+// opened, the notification tables, the volume set, every write and every block played.
+
+#include "platform/LoopBuffer.h"
+#include "platform/SoundDevice.h"
+
+#include <optional>
+#include <vector>
+
+class FakeSoundDevice final : public SoundDevice {
+public:
+    struct Opened {
+        int32_t index;
+        SoundFormat format;
+        int32_t bufferBytes;
+    };
+    struct Write {
+        int32_t startByte;
+        std::vector<int16_t> samples;
+    };
+
+    QStringList CaptureDeviceNames() override { return captureNames; }
+    QStringList PlaybackDeviceNames() override { return playbackNames; }
+    // Fails for an index outside the device list.
+    void OpenCapture(int32_t index, const SoundFormat& format, int32_t bufferBytes) override;
+    void OpenPlayback(int32_t index, const SoundFormat& format, int32_t bufferBytes) override;
+    void Close() override;
+    void SetCaptureNotifications(std::vector<SoundNotification> table) override;
+    void SetPlaybackNotifications(std::vector<SoundNotification> table) override;
+    void SetEventHandler(std::function<void(int32_t)> handler) override { handler_ = std::move(handler); }
+    void StartCapture() override;
+    void StopCapture() override { capturing = false; }
+    bool Capturing() override { return capturing || stuckRunning; }
+    void StartPlayback() override;
+    void StopPlayback() override { playing = false; }
+    bool Playing() override { return playing || stuckRunning; }
+    void SetPlaybackVolume(int32_t hundredthsDb) override { volume = hundredthsDb; }
+    void ReadCapture(int32_t startByte, std::span<int16_t> destination) override;
+    void WritePlayback(int32_t startByte, std::span<const int16_t> source) override;
+
+    // Captures one block of interleaved frames (when capturing). False when not capturing.
+    bool CaptureBlock(std::span<const int16_t> samples);
+    // Consumes one playback block (when playing) into `played`. False when not playing.
+    bool PlayBlock();
+
+    QStringList captureNames{"Default device (Fake)", "Fake"};
+    QStringList playbackNames{"Default device (Fake)", "Fake"};
+    bool failStart = false;     // StartCapture and StartPlayback fail
+    bool stuckRunning = false;  // the device never reports that it stopped
+
+    std::optional<Opened> capture;
+    std::optional<Opened> playback;
+    std::vector<SoundNotification> captureNotifications;
+    std::vector<SoundNotification> playbackNotifications;
+    bool capturing = false;
+    bool playing = false;
+    int captureStarts = 0;
+    int playbackStarts = 0;
+    int closes = 0;
+    int32_t volume = 0;
+    std::vector<Write> writes;
+    std::vector<std::vector<int16_t>> played;
+
+private:
+    void Deliver(const std::vector<int32_t>& ids);
+
+    LoopBuffer captureBuffer_;
+    LoopBuffer playbackBuffer_;
+    std::function<void(int32_t)> handler_;
+};
