@@ -1,0 +1,78 @@
+#include "dsp/LMSFilterPresets.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "platform/SettingsStore.h"
+#include "receiver/LMSFilterSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace {
+
+class LMSFilterSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+        ResetSettingsForTest();
+    }
+    void TearDown() override { ResetSettingsForTest(); }
+
+    // The lines of the settings file, in file order.
+    QStringList FileLines() const
+    {
+        FlushSettings();
+        QFile file(home.filePath("RovuvOZI/RovuvOZI.ini"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir home;
+};
+
+}  // namespace
+
+TEST_F(LMSFilterSettings, WritesEachPresetThenTheCurrentValuesInOrder)
+{
+    clsLMSFilter_S reducer;
+    SetUpLMSNoiseReducer(reducer);
+    reducer.Strength(2);  // stores strength 0 again; strength 2 is now the current one
+    reducer.Mu(0.5);
+    reducer.Active(true);
+    SaveSettings(reducer);
+
+    QStringList expected{"[LMSNoiseReducer]"};
+    const char* mus[] = {"0.02", "0.002", "2e-04"};  // the store's shortest number texts
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i);
+        expected << "FilterTaps(" + n + ")=512" << "DelayLineLen(" + n + ")=128"
+                 << "Mu(" + n + ")=" + mus[i] << "LeakageFactor(" + n + ")=0.99999"
+                 << "NormaliseGain(" + n + ")=True" << "Algorithm(" + n + ")=True";
+    }
+    expected << "FilterTaps=512" << "DelayLineLen=128" << "Mu=0.5" << "LeakageFactor=0.99999"
+             << "NormaliseGain=True" << "Algorithm=1" << "FilterMode=0" << "Active=True";
+    EXPECT_EQ(FileLines().join("\n").toStdString(), expected.join("\n").toStdString());
+}
+
+TEST_F(LMSFilterSettings, RestoreReadsTheCurrentValuesThroughTheSetters)
+{
+    SaveSetting("LMSNotchFilter", "FilterTaps", "600");  // above MaxFilterTaps
+    SaveSetting("LMSNotchFilter", "DelayLineLen", "-4");
+    SaveSetting("LMSNotchFilter", "Mu", "0.25");
+    SaveSetting("LMSNotchFilter", "Active", "True");
+    SaveSetting("LMSNotchFilter", "Algorithm", "not a number");
+    clsLMSFilter_S notch;
+    SetUpLMSNotchFilter(notch);
+    RestoreSettings(notch);
+    EXPECT_EQ(notch.FilterTaps(), 512);
+    EXPECT_EQ(notch.DelayLineLen(), 0);
+    EXPECT_EQ(notch.Mu(), 0.25);
+    EXPECT_TRUE(notch.Active());
+    EXPECT_EQ(notch.Algorithm(), 0);  // unreadable: kept
+    EXPECT_DOUBLE_EQ(notch.LeakageFactor(), 0.99999);  // missing: kept
+    EXPECT_EQ(notch.FilterMode(), 1);
+    for (size_t k = 0; k < 512; ++k) ASSERT_EQ(notch.Coeffs()[k], 1.0f);  // adaptation restarted
+}
