@@ -123,6 +123,39 @@ void Radix2(const T* reIn, const T* imIn, T* re, T* im, int32_t order)
     }
 }
 
+// Bins M+1..2M-1 := conjugates of bins M-1..1; dst points at bin 2M.
+template <typename T>
+void Mirror(const T* __restrict srcRe, const T* __restrict srcIm, T* __restrict dstRe,
+            T* __restrict dstIm, int32_t m)
+{
+    for (int32_t k = 1; k < m; ++k) {
+        dstRe[-k] = srcRe[k];
+        dstIm[-k] = -srcIm[k];
+    }
+}
+
+// The bin pairs (k, M-k) for 0 < k < M/2 of CompleteReal: lo points at bin 0, hi at bin M, so
+// the two ranges are disjoint and the loop vectorises. twiddle(k, c, s) gives cos and sin of
+// 2 pi k / N.
+template <typename T, typename Twiddle>
+void CompletePairs(T* __restrict loRe, T* __restrict loIm, T* __restrict hiRe, T* __restrict hiIm,
+                   int32_t n, Twiddle twiddle)
+{
+    for (int32_t k = 1; k < n / 4; ++k) {
+        const T z1r = loRe[k], z1i = loIm[k], z2r = hiRe[-k], z2i = hiIm[-k];
+        const T er = (z1r + z2r) / 2, ei = (z1i - z2i) / 2;
+        const T orr = (z1i + z2i) / 2, oi = (z2r - z1r) / 2;
+        T c, s;
+        twiddle(k, c, s);
+        // W^k = c - j s
+        const T wor = c * orr + s * oi, woi = c * oi - s * orr;
+        loRe[k] = er + wor;
+        loIm[k] = ei + woi;
+        hiRe[-k] = er - wor;
+        hiIm[-k] = woi - ei;
+    }
+}
+
 // Turns the complex FFT Z of even + j odd samples (bins 0..N/2-1) into the N-bin spectrum X:
 // X[k] = E[k] + W^k O[k] with E = (Z[k] + conj Z[M-k]) / 2, O = (Z[k] - conj Z[M-k]) / 2j,
 // and X[M-k] = conj(E - W^k O); the upper half is the conjugate mirror.
@@ -135,23 +168,19 @@ void CompleteReal(T* re, T* im, int32_t n, const float* twCos, const float* twSi
     im[0] = 0;
     re[m] = z0r - z0i;
     im[m] = 0;
-    for (int32_t k = 1; k <= m / 2; ++k) {
-        const T z1r = re[k], z1i = im[k], z2r = re[m - k], z2i = im[m - k];
-        const T er = (z1r + z2r) / 2, ei = (z1i - z2i) / 2;
-        const T orr = (z1i + z2i) / 2, oi = (z2r - z1r) / 2;
-        const T c = twCos ? static_cast<T>(twCos[k]) : static_cast<T>(std::cos(2.0 * Pi * k / n));
-        const T s = twSin ? static_cast<T>(twSin[k]) : static_cast<T>(std::sin(2.0 * Pi * k / n));
-        // W^k = c - j s
-        const T wor = c * orr + s * oi, woi = c * oi - s * orr;
-        re[k] = er + wor;
-        im[k] = ei + woi;
-        re[m - k] = er - wor;
-        im[m - k] = woi - ei;
-        re[n - k] = re[k];
-        im[n - k] = -im[k];
-        re[m + k] = re[m - k];
-        im[m + k] = -im[m - k];
-    }
+    if (twCos && twSin)
+        CompletePairs(re, im, re + m, im + m, n, [twCos, twSin](int32_t k, T& c, T& s) {
+            c = static_cast<T>(twCos[k]);
+            s = static_cast<T>(twSin[k]);
+        });
+    else
+        CompletePairs(re, im, re + m, im + m, n, [n](int32_t k, T& c, T& s) {
+            c = static_cast<T>(std::cos(2.0 * Pi * k / n));
+            s = static_cast<T>(std::sin(2.0 * Pi * k / n));
+        });
+    // Bin M/2 is its own partner, and W^(M/2) = -j: X = conj Z.
+    if (m >= 2) im[m / 2] = -im[m / 2];
+    Mirror(re, im, re + n, im + n, m);
 }
 
 template <typename T>
@@ -159,10 +188,7 @@ void NegFreq(T* re, T* im, int32_t order)
 {
     if (order < 1 || order > 30) return;
     const int32_t n = 1 << order;
-    for (int32_t k = n / 2 + 1; k < n; ++k) {
-        re[k] = re[n - k];
-        im[k] = -im[n - k];
-    }
+    Mirror(re, im, re + n, im + n, n / 2);
 }
 
 bool ValidOrder(int32_t points, int32_t order)
