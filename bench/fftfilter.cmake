@@ -1,0 +1,2 @@
+pkg_check_modules(BENCH_FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+target_link_libraries(bench_fftfilter PRIVATE dsp PkgConfig::BENCH_FFTW3F)
