@@ -4,11 +4,24 @@
 #include "app/PumpMessages.h"
 #include "app/SpectrumAnalyserService.h"
 #include "app/VBError.h"
+#include "app/clsComDlg.h"
 
 namespace PublicVars {
 
 namespace {
 bool filtersChanged = false;
+std::unique_ptr<clsComDlg> comDlg;
+}  // namespace
+
+clsComDlg& ComDlg() {
+    if (comDlg == nullptr) comDlg = std::make_unique<clsComDlg>();
+    return *comDlg;
+}
+
+void ReleaseComDlg() {
+    if (comDlg == nullptr) return;
+    comDlg->Release();
+    comDlg.reset();
 }
 
 bool FiltersChanged() { return filtersChanged; }
@@ -64,7 +77,7 @@ void ResetForTest() {
     DSPProfiler.reset();
     SpectrumAnalyser.reset();
     FFTReal.reset();
-    ComDlg.reset();
+    comDlg.reset();  // a fresh program: nothing stored
 
     DemodMode = FilterMode = FilterLo = FilterHi = 0;
     MusicModeActive = IFFilterActive = false;

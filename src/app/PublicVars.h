@@ -102,7 +102,11 @@ inline std::shared_ptr<clsNoiseBlanker> NoiseBlanker;
 inline std::shared_ptr<Profiler> DSPProfiler;
 inline std::shared_ptr<SpectrumAnalyserService> SpectrumAnalyser;  // made by the main window
 inline std::shared_ptr<clsFFTReal> FFTReal;                        // made by the main window
-inline std::shared_ptr<clsComDlg> ComDlg;                          // made on first use
+
+// The shared file and colour dialog object, made on first use.
+clsComDlg& ComDlg();
+// Stores the dialog object's custom colours and lets it go; nothing when it was never made.
+void ReleaseComDlg();
 
 // Front-panel settings.
 inline int32_t DemodMode = 0;  // 0 AM, 1 USB, 2 LSB, 3 DRM, 4 FM, 5 BC, 6 SAM, 7 AM1

@@ -258,7 +258,6 @@ void frmSupervisor::Timer1_Timer() {
             // A window that fails to unload does not keep the program alive.
         }
     }
-    // The dialog object's release step that stores its custom colours comes with the dialog.
-    PublicVars::ComDlg.reset();
+    PublicVars::ReleaseComDlg();
     EndProgram();
 }

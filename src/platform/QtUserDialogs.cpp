@@ -66,13 +66,16 @@ public:
         if (dialog.exec() != QDialog::Accepted) return result;
         result.accepted = true;
         result.files = dialog.selectedFiles();
-        result.filterIndex = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
+        if (!request.filters.isEmpty()) {
+            result.filterIndex = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
+        }
         return result;
     }
 
-    int32_t ChooseColour(uint32_t initial, std::array<uint32_t, 16>& customColours) override {
+    int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) override {
         for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, FromVB(customColours[i]));
-        const QColor chosen = QColorDialog::getColor(FromVB(initial), QApplication::activeWindow());
+        const QColor chosen =
+            QColorDialog::getColor(FromVB(initial), parent != nullptr ? parent : QApplication::activeWindow());
         for (int i = 0; i < 16; ++i) customColours[i] = ToVB(QColorDialog::customColor(i));
         return chosen.isValid() ? static_cast<int32_t>(ToVB(chosen)) : -1;
     }

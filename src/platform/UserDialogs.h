@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+class QWidget;
+
 // Message-box style bits and answers, with the values the system's callers use.
 namespace MsgBoxStyle {
 enum : int {
@@ -34,7 +36,7 @@ struct FileDialogRequest {
 struct FileDialogResult {
     bool accepted = false;
     QStringList files;      // full paths
-    int filterIndex = 1;
+    int filterIndex = 1;    // the filter the user left selected; unchanged without filters
 };
 
 class UserDialogs {
@@ -44,7 +46,8 @@ public:
     virtual int MsgBox(const QString& prompt, int style, const QString& title) = 0;
     virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
     // The chosen colour (&H00BBGGRR), or -1 when cancelled; custom colours are read and updated.
-    virtual int32_t ChooseColour(uint32_t initial, std::array<uint32_t, 16>& customColours) = 0;
+    // Without a parent the chooser belongs to the active window.
+    virtual int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) = 0;
 };
 
 // The dialogs in use: the Qt dialogs unless a test installed others.

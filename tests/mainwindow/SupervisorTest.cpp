@@ -12,6 +12,7 @@
 #include "hwif/clsFTDIUS232C.h"
 #include "hwif/MouseOverS.h"
 #include "mainwindow/frmMain.h"
+#include "platform/SettingsStore.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
@@ -236,9 +237,11 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         EXPECT_EQ(ended, 0);
         EXPECT_TRUE(supervisor->Timer1->isActive());
 
+        PublicVars::ComDlg();
         supervisor->MainForm()->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
         EXPECT_EQ(decoderClosed, closeDecoder ? 1 : 0);
+        EXPECT_EQ(GetSetting("ComDlg", "CustomColour(15)"), "16777215");  // the dialog object released
         EXPECT_FALSE(supervisor->Timer1->isActive());
         EXPECT_EQ(supervisor->MainForm(), nullptr);
         EXPECT_FALSE(supervisor->LogWindow()->isVisible());

@@ -20,8 +20,9 @@ FileDialogResult FakeUserDialogs::FileDialog(const FileDialogRequest& request) {
     return answer;
 }
 
-int32_t FakeUserDialogs::ChooseColour(uint32_t initial, std::array<uint32_t, 16>&) {
-    colourRequests.push_back(initial);
+int32_t FakeUserDialogs::ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) {
+    colourRequests.push_back({parent, initial, customColours});
+    if (editCustomColours) editCustomColours(customColours);
     if (colourAnswers.empty()) return -1;
     const int32_t answer = colourAnswers.front();
     colourAnswers.pop_front();
