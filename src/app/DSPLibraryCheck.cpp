@@ -1,9 +1,7 @@
 #include "app/DSPLibraryCheck.h"
 
+#include "app/App.h"
 #include "platform/UserDialogs.h"
-
-#include <QCoreApplication>
-#include <QDir>
 
 namespace {
 
@@ -24,7 +22,7 @@ bool CheckDSPLibrary(const std::string& dllVersion, int32_t dllBuild, const std:
         const QString prompt =
             QStringLiteral("FATAL ERROR - Unable to locate Dorur.DLL\n") +
             QStringLiteral("Dorur.DLL should be located in ") +
-            QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QStringLiteral("\n") +
+            App::Path() + QStringLiteral("\n") +
             QStringLiteral("Or ") + qEnvironmentVariable("windir") + QStringLiteral("\\system32\n") +
             QStringLiteral("Continue anyway ?");
         if (!Continue(prompt)) return false;

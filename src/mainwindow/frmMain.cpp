@@ -1,10 +1,17 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/App.h"
+#include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "display/clsSpectrumAnalyser.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "dsp/clsNoiseBlanker.h"
 #include "platform/SettingsStore.h"
+#include "receiver/LMSFilterSettings.h"
+#include "receiver/NoiseBlankerSettings.h"
 #include "recorder/clsWavFile.h"
+
+#include <QCloseEvent>
 
 frmMain::frmMain() : wavFile_(std::make_unique<clsWavFile>()) {
     setObjectName(QStringLiteral("frmMain"));
@@ -21,6 +28,29 @@ frmMain::frmMain() : wavFile_(std::make_unique<clsWavFile>()) {
 frmMain::~frmMain() {
     if (MainWindow() == this) SetMainWindow(nullptr);
     PublicVars::SpectrumAnalyser.reset();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    ReleaseDSPObjects();
+    FlushSettings();
+    QWidget::closeEvent(event);
+}
+
+void frmMain::ReleaseDSPObjects() {
+    constexpr const char* where = "frmMain.Form_Unload";
+    using ErrorPolicy::RunStep;
+    RunStep(where, [] {
+        if (PublicVars::LMSNoiseReducer) SaveSettings(*PublicVars::LMSNoiseReducer);
+        PublicVars::LMSNoiseReducer.reset();
+    });
+    RunStep(where, [] {
+        if (PublicVars::LMSNotchFilter) SaveSettings(*PublicVars::LMSNotchFilter);
+        PublicVars::LMSNotchFilter.reset();
+    });
+    RunStep(where, [] {
+        if (PublicVars::NoiseBlanker) SaveSettings(*PublicVars::NoiseBlanker);
+        PublicVars::NoiseBlanker.reset();
+    });
 }
 
 // The receive chains' filters are designed with the filter-rebuild work.

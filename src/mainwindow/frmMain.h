@@ -21,6 +21,12 @@ public:
     void UpdateSMeter(float& level) override;
     WavFileService* WavFile() override;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // The unload step's end: the shared DSP objects are released, each saving its settings.
+    void ReleaseDSPObjects();
+
     std::unique_ptr<clsWavFile> wavFile_;
 };

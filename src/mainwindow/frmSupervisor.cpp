@@ -1,17 +1,25 @@
 #include "mainwindow/frmSupervisor.h"
 
 #include "app/App.h"
+#include "app/DSPLibraryCheck.h"
 #include "app/DebugTools.h"
 #include "app/ErrorPolicy.h"
 #include "app/Profiler.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
+#include "app/LibraryVersionReader.h"
 #include "app/frmLog.h"
 #include "bandplan/frmSplash1.h"
 #include "bandplan/modBandPlan.h"
 #include "config/modIsProcessRunning.h"
 #include "cy27ee16/clsCY27EE16.h"
+#include "dsp/Dorur.h"
+#include "dsp/FilterRoster.h"
+#include "dsp/LMSFilterPresets.h"
+#include "dsp/clsFFTFilter.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "dsp/clsNoiseBlanker.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
 #include "hwif/clsDDSSerialIF.h"
@@ -22,6 +30,8 @@
 #include "mainwindow/frmMain.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
+#include "receiver/LMSFilterSettings.h"
+#include "receiver/NoiseBlankerSettings.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
@@ -44,7 +54,6 @@
 namespace {
 
 constexpr const char* Where = "frmSupervisor.Initialise";
-constexpr int32_t MinimumDSPLibraryBuild = 330;
 
 // The session ends while the program still runs (log-off, shutdown): the normal end never
 // returns from the event loop, so this is the only way here.
@@ -154,7 +163,19 @@ int32_t frmSupervisor::Initialise() {
     PublicVars::IFCentre = 12000;
 
     Trace(QStringLiteral(" : Initialising Dorur.DLL : Dorur.INIT"));
-    TraceNotInBuild(QStringLiteral("Dorur.DLL"));
+    Dorur::SetVersionLookup(ReadLibraryVersion);
+    Dorur::SetMessageSink([](const std::string& text) {
+        Dialogs().MsgBox(QString::fromStdString(text), MsgBoxStyle::OKOnly, App::Title());
+    });
+    clsFFTFilter::SetTraceSink([](const std::string& text) { frmLog::AddLog(QString::fromStdString(text)); });
+    RunStep(Where, [] { Dorur::InitDSPLibrary(); });
+    Trace(QStringLiteral(" : Dorur.DLL : Path=") + QString::fromStdString(Dorur::DLLPath));
+    Trace(QStringLiteral(" : Dorur.DLL : Ver=") + QString::fromStdString(Dorur::DLLVersion));
+    if (!CheckDSPLibrary(Dorur::DLLVersion, Dorur::DLLBuild, Dorur::DLLPath)) {
+        EndProgram();
+        return Ended;
+    }
+    RunStep(Where, [] { Dorur::InitDDS(30, 16, 2048); });
 
     Trace(QStringLiteral(" : PublicVars.SDRColourSchemes.Defaults"));
     {
@@ -175,13 +196,27 @@ int32_t frmSupervisor::Initialise() {
     }
 
     Trace(QStringLiteral(":Initialising Digital Filter Objects"));
-    TraceNotInBuild(QStringLiteral("Digital Filter Objects"));
+    CreateDSPFilters();
     Trace(QStringLiteral(":Creating LMSNoiseReducer"));
-    TraceNotInBuild(QStringLiteral("LMSNoiseReducer"));
+    RunStep(Where, [] {
+        PublicVars::LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNoiseReducer(*PublicVars::LMSNoiseReducer);
+        RestoreSettings(*PublicVars::LMSNoiseReducer);
+    });
     Trace(QStringLiteral(":Creating LMSNotchFilter"));
-    TraceNotInBuild(QStringLiteral("LMSNotchFilter"));
+    RunStep(Where, [] {
+        PublicVars::LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNotchFilter(*PublicVars::LMSNotchFilter);
+        RestoreSettings(*PublicVars::LMSNotchFilter);
+    });
     Trace(QStringLiteral(":Creating NoiseBlanker"));
-    TraceNotInBuild(QStringLiteral("NoiseBlanker"));
+    RunStep(Where, [] {
+        PublicVars::NoiseBlanker = std::make_shared<clsNoiseBlanker>();
+        PublicVars::NoiseBlanker->Name = "NoiseBlanker";
+        PublicVars::NoiseBlanker->numsamples(2048);
+        PublicVars::NoiseBlanker->Threshold(35);
+        RestoreSettings(*PublicVars::NoiseBlanker);
+    });
     Trace(QStringLiteral(":Creating Profiler Object"));
     RunStep(Where, [] {
         PublicVars::DSPProfiler = std::make_shared<Profiler>();
@@ -206,24 +241,35 @@ int32_t frmSupervisor::Initialise() {
     return Completed;
 }
 
-bool frmSupervisor::CheckDSPLibrary(const QString& path, const QString& version, int32_t build) {
-    const QString title = QString::fromLatin1(Where);
-    if (version.trimmed().isEmpty()) {
-        const QString prompt =
-            QStringLiteral("FATAL ERROR - Unable to locate Dorur.DLL\nDorur.DLL should be located in ") +
-            App::Path() + QStringLiteral("\nOr ") + qEnvironmentVariable("windir") +
-            QStringLiteral("\\system32\nContinue anyway ?");
-        if (Dialogs().MsgBox(prompt, MsgBoxStyle::YesNo, title) == MsgBoxResult::No) return false;
+// The nineteen filters of the roster in its order, with the two Hilbert transformers between
+// its sixth and seventh row, published to the shared state.
+void frmSupervisor::CreateDSPFilters() {
+    FilterSet set;
+    const auto roster = FilterRoster(PublicVars::IFCentre);
+    for (size_t row = 0; row < roster.size(); ++row) {
+        if (row == 6) TraceNotInBuild(QStringLiteral("Hilbert transformers"));
+        CreateFilter(set, roster[row]);
     }
-    if (build < MinimumDSPLibraryBuild) {
-        const QString prompt =
-            QStringLiteral("FATAL ERROR - Incorrect Version of Dorur.DLL found at ") + path +
-            QStringLiteral("\nVersion found is ") + version +
-            QStringLiteral("\nVersion must be 1.0.0.") + QString::number(MinimumDSPLibraryBuild) +
-            QStringLiteral(" or greater \nContinue anyway ?");
-        if (Dialogs().MsgBox(prompt, MsgBoxStyle::YesNo, title) == MsgBoxResult::No) return false;
-    }
-    return true;
+    using namespace PublicVars;
+    AFFilter = set.AFFilter;
+    NRFilter = set.NRFilter;
+    DynFilter = set.DynFilter;
+    LMSFilter = set.LMSFilter;
+    IFFilter = set.IFFilter;
+    IFFilterIQ = set.IFFilterIQ;
+    HilbertFilter0 = set.HilbertFilter0;
+    HilbertFilter1 = set.HilbertFilter1;
+    CarrierRejectFilter = set.CarrierRejectFilter;
+    CarrierFilterI = set.CarrierFilterI;
+    CarrierFilterQ = set.CarrierFilterQ;
+    IQAMFilterI = set.IQAMFilterI;
+    IQAMFilterQ = set.IQAMFilterQ;
+    WideFilterI = set.WideFilterI;
+    WideFilterQ = set.WideFilterQ;
+    SSBFilterI = set.SSBFilterI;
+    SSBFilterQ = set.SSBFilterQ;
+    NotchFilter = set.NotchFilter;
+    NotchFilter2 = set.NotchFilter2;
 }
 
 bool frmSupervisor::ListBandPlans() {

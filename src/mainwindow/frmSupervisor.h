@@ -43,9 +43,6 @@ public:
     };
     static const std::vector<ObjectStep>& ObjectSteps();
 
-    // The development library check: false when the user chose to end the program.
-    static bool CheckDSPLibrary(const QString& path, const QString& version, int32_t build);
-
     QTimer* Timer1;
     // Ends the program at once (flushes the standard streams first). Tests replace it.
     std::function<void()> EndProgram;
@@ -59,6 +56,7 @@ private:
     void Trace(const QString& text);
     void TraceNotInBuild(const QString& what);
     bool ListBandPlans();
+    void CreateDSPFilters();
 
     QString programFolder_;
     QStringList arguments_;

@@ -1,9 +1,13 @@
 #include "SupervisorFixture.h"
 
+#include "app/DSPLibraryCheck.h"
 #include "app/PublicVars.h"
 #include "app/frmLog.h"
 #include "bandplan/modBandPlan.h"
 #include "cy27ee16/clsCY27EE16.h"
+#include "dsp/clsFFTFilter.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "dsp/clsNoiseBlanker.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
 #include "hwif/clsDDSSerialIF.h"
@@ -242,6 +246,10 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
         EXPECT_EQ(decoderClosed, closeDecoder ? 1 : 0);
         EXPECT_EQ(GetSetting("ComDlg", "CustomColour(15)"), "16777215");  // the dialog object released
+        // The main window's unload released the LMS filters and the blanker, which saved.
+        EXPECT_EQ(PublicVars::LMSNoiseReducer, nullptr);
+        EXPECT_EQ(GetSetting("LMSNotchFilter", "FilterTaps"), "49");
+        EXPECT_EQ(GetSetting("NoiseBlanker", "Threshold"), "35");
         EXPECT_FALSE(supervisor->Timer1->isActive());
         EXPECT_EQ(supervisor->MainForm(), nullptr);
         EXPECT_FALSE(supervisor->LogWindow()->isVisible());
@@ -265,7 +273,7 @@ TEST_F(Supervisor, DSPLibraryCheck) {
                           Case{"", 0, {MsgBoxResult::No}, false, {missing}}}) {
         dialogs.shown.clear();
         dialogs.msgBoxAnswers = c.answers;
-        EXPECT_EQ(frmSupervisor::CheckDSPLibrary("/p/libdorur.so", c.version, c.build), c.goesOn);
+        EXPECT_EQ(CheckDSPLibrary(c.version.toStdString(), c.build, "/p/libdorur.so"), c.goesOn);
         ASSERT_EQ(dialogs.shown.size(), c.boxes.size()) << c.version.toStdString();
         for (size_t i = 0; i < c.boxes.size(); ++i) {
             EXPECT_EQ(dialogs.shown[i].prompt.section('\n', 0, 0), c.boxes[i]);
@@ -275,8 +283,37 @@ TEST_F(Supervisor, DSPLibraryCheck) {
     }
     dialogs.shown.clear();
     dialogs.msgBoxAnswers = {MsgBoxResult::Yes};
-    frmSupervisor::CheckDSPLibrary("/p/libdorur.so", "1.0.0.12", 12);
+    CheckDSPLibrary("1.0.0.12", 12, "/p/libdorur.so");
     EXPECT_EQ(dialogs.shown[0].prompt,
               "FATAL ERROR - Incorrect Version of Dorur.DLL found at /p/libdorur.so\n"
               "Version found is 1.0.0.12\nVersion must be 1.0.0.330 or greater \nContinue anyway ?");
+}
+
+TEST_F(Supervisor, CreatesTheDSPObjectsAndRestoresTheirSettings) {
+    SaveSetting(QStringLiteral("NoiseBlanker"), QStringLiteral("Threshold"), QStringLiteral("25"));
+    SaveSetting(QStringLiteral("LMSNotchFilter"), QStringLiteral("Mu"), QStringLiteral("0.01"));
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    auto supervisor = MakeSupervisor();
+    ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
+
+    using namespace PublicVars;
+    for (const auto* filter : {&AFFilter, &NRFilter, &DynFilter, &LMSFilter, &IFFilter, &IFFilterIQ,
+                               &HilbertFilter0, &HilbertFilter1, &CarrierRejectFilter, &CarrierFilterI,
+                               &CarrierFilterQ, &IQAMFilterI, &IQAMFilterQ, &WideFilterI, &WideFilterQ,
+                               &SSBFilterI, &SSBFilterQ, &NotchFilter, &NotchFilter2}) {
+        EXPECT_NE(*filter, nullptr);
+    }
+    EXPECT_EQ(IFFilter->FLow, 7500);
+    EXPECT_EQ(IFFilter->FHigh, 16500);
+    EXPECT_TRUE(NotchFilter->BandReject);
+
+    ASSERT_NE(LMSNoiseReducer, nullptr);
+    ASSERT_NE(LMSNotchFilter, nullptr);
+    EXPECT_EQ(LMSNoiseReducer->Name, "LMSNoiseReducer");
+    EXPECT_EQ(LMSNotchFilter->FilterMode(), 1);
+    EXPECT_FLOAT_EQ(LMSNotchFilter->Mu(), 0.01f);
+    ASSERT_NE(NoiseBlanker, nullptr);
+    EXPECT_EQ(NoiseBlanker->Name, "NoiseBlanker");
+    EXPECT_EQ(NoiseBlanker->numsamples(), 2048);
+    EXPECT_FLOAT_EQ(NoiseBlanker->Threshold(), 25.0f);
 }
