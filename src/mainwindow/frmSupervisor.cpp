@@ -17,6 +17,7 @@
 #include "dsp/Dorur.h"
 #include "dsp/FilterRoster.h"
 #include "dsp/LMSFilterPresets.h"
+#include "dsp/StartupHilbert.h"
 #include "dsp/clsFFTFilter.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
@@ -120,10 +121,6 @@ void frmSupervisor::Form_Load() {
 }
 
 void frmSupervisor::Trace(const QString& text) { frmLog::AddLog(QString::fromLatin1(Where) + text); }
-
-void frmSupervisor::TraceNotInBuild(const QString& what) {
-    Trace(QStringLiteral(" : ") + what + QStringLiteral(" not in this build - skipped"));
-}
 
 int32_t frmSupervisor::Initialise() {
     using ErrorPolicy::RunStep;
@@ -247,7 +244,12 @@ void frmSupervisor::CreateDSPFilters() {
     FilterSet set;
     const auto roster = FilterRoster(PublicVars::IFCentre);
     for (size_t row = 0; row < roster.size(); ++row) {
-        if (row == 6) TraceNotInBuild(QStringLiteral("Hilbert transformers"));
+        if (row == 6) {
+            ErrorPolicy::RunStep(Where, [] {
+                PublicVars::Hilbert1 = MakeStartupHilbert();
+                PublicVars::Hilbert2 = MakeStartupHilbert();
+            });
+        }
         CreateFilter(set, roster[row]);
     }
     using namespace PublicVars;

@@ -54,7 +54,6 @@ public:
 
 private:
     void Trace(const QString& text);
-    void TraceNotInBuild(const QString& what);
     bool ListBandPlans();
     void CreateDSPFilters();
 

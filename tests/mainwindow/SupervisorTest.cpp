@@ -5,6 +5,7 @@
 #include "app/frmLog.h"
 #include "bandplan/modBandPlan.h"
 #include "cy27ee16/clsCY27EE16.h"
+#include "dsp/clHilbert.h"
 #include "dsp/clsFFTFilter.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
@@ -303,6 +304,9 @@ TEST_F(Supervisor, CreatesTheDSPObjectsAndRestoresTheirSettings) {
                                &SSBFilterI, &SSBFilterQ, &NotchFilter, &NotchFilter2}) {
         EXPECT_NE(*filter, nullptr);
     }
+    ASSERT_NE(Hilbert1, nullptr);
+    ASSERT_NE(Hilbert2, nullptr);
+    EXPECT_EQ(Hilbert1->Nzeros, 128);
     EXPECT_EQ(IFFilter->FLow, 7500);
     EXPECT_EQ(IFFilter->FHigh, 16500);
     EXPECT_TRUE(NotchFilter->BandReject);
