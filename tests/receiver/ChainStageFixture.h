@@ -10,6 +10,7 @@
 #include "receiver/AudioStage.h"
 #include "receiver/ChainBuffers.h"
 #include "receiver/Demodulators.h"
+#include "vectorlib/DorurLib.h"
 
 #include <gtest/gtest.h>
 

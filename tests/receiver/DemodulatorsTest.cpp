@@ -1,7 +1,6 @@
 #include "ChainStageFixture.h"
 
 #include "support/Signals.h"
-#include "vectorlib/DorurLib.h"
 
 #include <cmath>
 #include <numbers>
