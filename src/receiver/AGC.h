@@ -48,7 +48,9 @@ void MeasureBlockLevel(const float* Samples);
 void DoAGC(float* Samples);
 // The level of SamplesIn into the rings, the AGC (with its own gain state) measured on
 // SamplesIn and applied to SamplesOut, then OutputLevel on SamplesOut. Every caller passes the
-// same array twice.
+// same array twice. This is the level stage of the playback path, which has no audio stage; the
+// receive chains call MeasureBlockLevel and DoAGC and leave the output level to AudioLC, so that
+// a volume gain acts once.
 void BlockLevelAGC(const float* SamplesIn, float* SamplesOut);
 // Output level and limiter. PublicVars::OutputAttenuation above 0 is a gain on the samples and
 // the sound card plays at full level; 0 or below goes to the sound card as its attenuation in
