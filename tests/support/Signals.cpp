@@ -64,6 +64,39 @@ double Rms(const float* samples, size_t count) {
     return std::sqrt(sum / double(count));
 }
 
+double SinadDb(const float* samples, size_t count, double frequency, double rate) {
+    // Normal equations of x ~ a + b cos + c sin, solved by Cramer's rule.
+    const double w = 2 * std::numbers::pi * frequency / rate;
+    double m[3][3] = {}, v[3] = {};
+    for (size_t n = 0; n < count; ++n) {
+        const double basis[3] = {1.0, std::cos(w * double(n)), std::sin(w * double(n))};
+        for (int r = 0; r < 3; ++r) {
+            v[r] += basis[r] * samples[n];
+            for (int c = 0; c < 3; ++c) m[r][c] += basis[r] * basis[c];
+        }
+    }
+    const auto det = [](const double (&a)[3][3]) {
+        return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+               a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    };
+    const double d = det(m);
+    double fit[3];
+    for (int k = 0; k < 3; ++k) {
+        double mk[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) mk[r][c] = c == k ? v[r] : m[r][c];
+        fit[k] = det(mk) / d;
+    }
+    double residual = 0;
+    for (size_t n = 0; n < count; ++n) {
+        const double e = samples[n] - fit[0] - fit[1] * std::cos(w * double(n)) - fit[2] * std::sin(w * double(n));
+        residual += e * e;
+    }
+    const double tone = (fit[1] * fit[1] + fit[2] * fit[2]) / 2;
+    return 10 * std::log10(tone / (residual / double(count)));
+}
+
 double Db(double ratio) { return 20 * std::log10(ratio); }
 
 }  // namespace Signals

@@ -33,6 +33,10 @@ double GoertzelAmplitude(const std::vector<float>& samples, double frequency,
                          double rate = SampleRate);
 
 double Rms(const float* samples, size_t count);
+
+// SINAD in dB of a tone at `frequency`: its power over the power of everything else but DC, from
+// a least-squares fit of DC and the tone.
+double SinadDb(const float* samples, size_t count, double frequency, double rate = SampleRate);
 double Db(double ratio);  // 20 log10, of amplitudes
 
 }  // namespace Signals
