@@ -7,6 +7,7 @@
 #include "app/Profiler.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
+#include "app/PublishFilters.h"
 #include "app/PumpMessages.h"
 #include "app/LibraryVersionReader.h"
 #include "app/frmLog.h"
@@ -252,26 +253,7 @@ void frmSupervisor::CreateDSPFilters() {
         }
         CreateFilter(set, roster[row]);
     }
-    using namespace PublicVars;
-    AFFilter = set.AFFilter;
-    NRFilter = set.NRFilter;
-    DynFilter = set.DynFilter;
-    LMSFilter = set.LMSFilter;
-    IFFilter = set.IFFilter;
-    IFFilterIQ = set.IFFilterIQ;
-    HilbertFilter0 = set.HilbertFilter0;
-    HilbertFilter1 = set.HilbertFilter1;
-    CarrierRejectFilter = set.CarrierRejectFilter;
-    CarrierFilterI = set.CarrierFilterI;
-    CarrierFilterQ = set.CarrierFilterQ;
-    IQAMFilterI = set.IQAMFilterI;
-    IQAMFilterQ = set.IQAMFilterQ;
-    WideFilterI = set.WideFilterI;
-    WideFilterQ = set.WideFilterQ;
-    SSBFilterI = set.SSBFilterI;
-    SSBFilterQ = set.SSBFilterQ;
-    NotchFilter = set.NotchFilter;
-    NotchFilter2 = set.NotchFilter2;
+    PublicVars::PublishFilters(set);
 }
 
 bool frmSupervisor::ListBandPlans() {

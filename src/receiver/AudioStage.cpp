@@ -1,6 +1,5 @@
 #include "receiver/AudioStage.h"
 
-#include "app/App.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
@@ -8,10 +7,9 @@
 #include "dsp/clsFFTFilter.h"
 #include "dsp/clsFFTReal.h"
 #include "dsp/clsLMSFilter_S.h"
-#include "platform/UserDialogs.h"
 #include "receiver/AGC.h"
+#include "receiver/ChainSteps.h"
 #include "receiver/RequireObject.h"
-#include "receiver/RozadAV8.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
@@ -97,16 +95,6 @@ void LMSStage(float* samples)
     });
 }
 
-void ReportAudioLCError(const VBError& error)
-{
-    if (SoundCard != nullptr) SoundCard->StopSound();
-    Dialogs().MsgBox(QStringLiteral("Error in AudioLC, ErrNo=%1ErrDesc=%2 Line=%3")
-                         .arg(error.Number())
-                         .arg(QString::fromStdString(error.what()), App::Title()),
-                     MsgBoxStyle::OKOnly, App::Title());
-    if (SoundCard != nullptr) SoundCard->StartSound();
-}
-
 }  // namespace
 
 void AutoNotchAndIFFilter(float* Block, int32_t blockLength)
@@ -128,7 +116,7 @@ void AudioLC(float* Samples)
         LMSStage(Samples);
         ErrorPolicy::RunStep("AudioLC", [&] { AudioPeak = OutputLevel(Samples); });
     } catch (const VBError& error) {
-        ReportAudioLCError(error);
+        ReportStageError("AudioLC", error);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "app/PublicVars.h"
 #include "dsp/Dorur.h"
 #include "dsp/clsFFTFilter.h"
-#include "receiver/RequireObject.h"
+#include "receiver/ChainSteps.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
@@ -16,11 +16,6 @@ namespace {
 
 constexpr int32_t BCWindow = 6;
 constexpr float FMScale = 256.0f;
-
-clsFFTFilter& Filter(const std::shared_ptr<clsFFTFilter>& filter, const char* name)
-{
-    return RequireObject(filter, name);
-}
 
 void FilterSSBPair(float* I, float* Q)
 {

@@ -4,6 +4,7 @@
 // stages' state cleared before and after each test.
 
 #include "app/PublicVars.h"
+#include "app/PublishFilters.h"
 #include "dsp/FilterRoster.h"
 #include "dsp/clsFFTReal.h"
 #include "receiver/AGC.h"
@@ -46,25 +47,7 @@ protected:
     {
         FilterSet set;
         CreateFilters(set, 12000);
-        PublicVars::AFFilter = set.AFFilter;
-        PublicVars::NRFilter = set.NRFilter;
-        PublicVars::DynFilter = set.DynFilter;
-        PublicVars::LMSFilter = set.LMSFilter;
-        PublicVars::IFFilter = set.IFFilter;
-        PublicVars::IFFilterIQ = set.IFFilterIQ;
-        PublicVars::HilbertFilter0 = set.HilbertFilter0;
-        PublicVars::HilbertFilter1 = set.HilbertFilter1;
-        PublicVars::CarrierRejectFilter = set.CarrierRejectFilter;
-        PublicVars::CarrierFilterI = set.CarrierFilterI;
-        PublicVars::CarrierFilterQ = set.CarrierFilterQ;
-        PublicVars::IQAMFilterI = set.IQAMFilterI;
-        PublicVars::IQAMFilterQ = set.IQAMFilterQ;
-        PublicVars::WideFilterI = set.WideFilterI;
-        PublicVars::WideFilterQ = set.WideFilterQ;
-        PublicVars::SSBFilterI = set.SSBFilterI;
-        PublicVars::SSBFilterQ = set.SSBFilterQ;
-        PublicVars::NotchFilter = set.NotchFilter;
-        PublicVars::NotchFilter2 = set.NotchFilter2;
+        PublicVars::PublishFilters(set);
         for (clsFFTFilter* f : {PublicVars::SSBFilterI.get(), PublicVars::SSBFilterQ.get()}) {
             f->FLow = PublicVars::FilterLo;
             f->FHigh = PublicVars::FilterHi;

@@ -1,0 +1,31 @@
+#include "app/PublishFilters.h"
+
+#include "app/PublicVars.h"
+#include "dsp/FilterRoster.h"
+
+namespace PublicVars {
+
+void PublishFilters(const FilterSet& set)
+{
+    AFFilter = set.AFFilter;
+    NRFilter = set.NRFilter;
+    DynFilter = set.DynFilter;
+    LMSFilter = set.LMSFilter;
+    IFFilter = set.IFFilter;
+    IFFilterIQ = set.IFFilterIQ;
+    HilbertFilter0 = set.HilbertFilter0;
+    HilbertFilter1 = set.HilbertFilter1;
+    CarrierRejectFilter = set.CarrierRejectFilter;
+    CarrierFilterI = set.CarrierFilterI;
+    CarrierFilterQ = set.CarrierFilterQ;
+    IQAMFilterI = set.IQAMFilterI;
+    IQAMFilterQ = set.IQAMFilterQ;
+    WideFilterI = set.WideFilterI;
+    WideFilterQ = set.WideFilterQ;
+    SSBFilterI = set.SSBFilterI;
+    SSBFilterQ = set.SSBFilterQ;
+    NotchFilter = set.NotchFilter;
+    NotchFilter2 = set.NotchFilter2;
+}
+
+}  // namespace PublicVars

@@ -1,0 +1,21 @@
+#include "receiver/ChainSteps.h"
+
+#include "app/App.h"
+#include "platform/UserDialogs.h"
+#include "receiver/AGC.h"
+#include "receiver/RozadAV8.h"
+
+namespace frmMainDSP {
+
+void ReportStageError(const char* procedure, const VBError& error)
+{
+    if (SoundCard != nullptr) SoundCard->StopSound();
+    Dialogs().MsgBox(QStringLiteral("Error in %1, ErrNo=%2ErrDesc=%3 Line=%4")
+                         .arg(QString::fromUtf8(procedure))
+                         .arg(error.Number())
+                         .arg(QString::fromStdString(error.what()), App::Title()),
+                     MsgBoxStyle::OKOnly, App::Title());
+    if (SoundCard != nullptr) SoundCard->StartSound();
+}
+
+}  // namespace frmMainDSP

@@ -1,0 +1,53 @@
+#pragma once
+// The receive chains' steps under the error policy, and the shared objects they use. Outside
+// development mode a failing step is traced and skipped and the chain goes on with its next
+// one; in development mode the error passes on to the chain.
+
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/SpectrumAnalyserService.h"
+#include "app/VFOService.h"
+#include "dsp/clsFFTFilter.h"
+#include "dsp/clsNoiseBlanker.h"
+#include "receiver/RequireObject.h"
+
+#include <utility>
+
+namespace frmMainDSP {
+
+class ChainSteps {
+public:
+    explicit ChainSteps(const char* where) : where_(where) {}
+
+    template <typename Step>
+    void Run(Step&& step) { ErrorPolicy::RunStep(where_, std::forward<Step>(step)); }
+
+    // A condition that cannot be evaluated counts as holding; its steps then fail on their own.
+    template <typename Test>
+    bool Holds(Test&& test)
+    {
+        bool held = true;
+        Run([&] { held = test(); });
+        return held;
+    }
+
+private:
+    const char* where_;
+};
+
+inline SpectrumAnalyserService& Display() { return RequireObject(PublicVars::SpectrumAnalyser, "SpectrumAnalyser"); }
+inline VFOService& VFO() { return RequireObject(PublicVars::VFO, "VFO"); }
+inline clsNoiseBlanker& Blanker() { return RequireObject(PublicVars::NoiseBlanker, "NoiseBlanker"); }
+inline clsFFTFilter& Filter(const std::shared_ptr<clsFFTFilter>& filter, const char* name)
+{
+    return RequireObject(filter, name);
+}
+
+// Development mode's report of a stage's error: the sound card stops, a message box says
+// "Error in <procedure>, ErrNo=...", and the sound card starts again.
+void ReportStageError(const char* procedure, const VBError& error);
+
+// The display's span in Hz, from its first to its last column.
+inline double DisplaySpan(const SpectrumAnalyserService& display) { return double(display.FEnd) - display.FStart; }
+
+}  // namespace frmMainDSP

@@ -1,0 +1,133 @@
+#pragma once
+// Fixture for the whole receive chains: the stages' fixture plus a VFO, an idle noise blanker,
+// idle LMS filters, a recording display, and the mode filters designed as the filter rebuild
+// designs them. Blocks go in as 16-bit pairs and the audio comes out of the first.
+
+#include "ChainStageFixture.h"
+
+#include "app/SetupRXState.h"
+#include "app/SpectrumAnalyserService.h"
+#include "app/VBError.h"
+#include "dsp/LMSFilterPresets.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "dsp/clsNoiseBlanker.h"
+#include "receiver/IQChain.h"
+#include "receiver/RealChain.h"
+#include "support/Signals.h"
+#include "tuning/clsSoftDDS.h"
+#include "tuning/clsVFO.h"
+
+#include <functional>
+
+// Keeps what the chain hands the display.
+class RecordingDisplay : public SpectrumAnalyserService {
+public:
+    bool IQMode() const override { return iqMode; }
+    void IQMode(bool value) override { iqMode = value; }
+    void LoadSamples_INT16(const int16_t*, const int16_t*) override {}
+    void LoadSamples_S(const float* i, const float* q) override
+    {
+        first.assign(i, i + frmMainDSP::BlockSize);
+        second.assign(q, q + frmMainDSP::BlockSize);
+    }
+    void UpdateShpScopeTune() override {}
+    void LoadFilterCoeffs_T_S(const float*, int32_t) override {}
+
+    bool iqMode = false;
+    std::vector<float> first, second;
+};
+
+enum Mode : int32_t { AM = 0, USB = 1, LSB = 2, DRM = 3, FM = 4, BC = 5, SAM = 6, AM1 = 7 };
+
+class ChainTest : public ChainStageTest {
+protected:
+    using Chain = void (*)(int16_t*, int16_t*, int32_t);
+    // Two channels of a run, sample by sample from its start.
+    using Source = std::function<Signals::IQ(size_t start, size_t count)>;
+
+    void SetUp() override
+    {
+        ChainStageTest::SetUp();
+        ResetChains();
+        PublicVars::IFCentre = 12000;
+        PublicVars::NCOFrequency = 12000;
+        PublicVars::RITSetting = 12000;
+        vfo = std::make_shared<clsVFO>();
+        PublicVars::VFO = vfo;
+        PublicVars::NoiseBlanker = std::make_shared<clsNoiseBlanker>();
+        PublicVars::LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNoiseReducer(*PublicVars::LMSNoiseReducer);
+        PublicVars::LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNotchFilter(*PublicVars::LMSNotchFilter);
+        display = std::make_shared<RecordingDisplay>();
+        PublicVars::SpectrumAnalyser = display;
+    }
+    void TearDown() override
+    {
+        ResetChains();
+        ChainStageTest::TearDown();
+    }
+    static void ResetChains()
+    {
+        modSetupRX::VFOControl = false;
+        frmMainDSP::ResetIQChainForTest();
+        frmMainDSP::ResetRealChainForTest();
+    }
+
+    static void Design(clsFFTFilter& filter, int32_t low, int32_t high, bool quadrature)
+    {
+        filter.FLow = low;
+        filter.FHigh = high;
+        filter.QPhase = quadrature;
+        filter.MakeFilter();
+    }
+    // The mode's filters as the filter rebuild designs them (IF filter band left as it is).
+    static void DesignModeFilters(int32_t mode, bool iq)
+    {
+        using namespace PublicVars;
+        const int32_t low = IFFilter->FLow, high = IFFilter->FHigh;
+        if (!iq) {
+            Design(*HilbertFilter0, low, high, false);
+            Design(*HilbertFilter1, low, high, true);
+        }
+        if (mode == AM || mode == FM) {
+            Design(*IQAMFilterI, low, high, false);
+            Design(*IQAMFilterQ, low, high, true);
+        } else if (mode == SAM) {
+            Design(*IQAMFilterI, iq ? 10000 : 0, iq ? 14000 : 5000, false);
+            Design(*IQAMFilterQ, iq ? 10000 : 0, iq ? 14000 : 5000, true);
+        } else if (mode == AM1) {
+            Design(*IQAMFilterI, low - NCOFrequency, high - NCOFrequency, false);
+            Design(*IQAMFilterQ, low - NCOFrequency, high - NCOFrequency, false);
+        }
+        PublicVars::DemodMode = mode;
+    }
+
+    // Runs `blocks` blocks of the source through the chain; returns the last block's audio.
+    static std::vector<float> Run(Chain chain, const Source& source, int blocks)
+    {
+        std::vector<int16_t> first, second;
+        for (int b = 0; b < blocks; ++b) {
+            const Signals::IQ in = source(size_t(b) * frmMainDSP::BlockSize, frmMainDSP::BlockSize);
+            first = Signals::ToInt16(in.q);
+            second = Signals::ToInt16(in.i);
+            chain(first.data(), second.data(), frmMainDSP::BlockSize);
+        }
+        return std::vector<float>(first.begin(), first.end());
+    }
+
+    // The sound card's I/Q pair of a tone at `frequency` Hz (negative: below the centre): the
+    // second input carries I, the first Q, as the block loop passes them.
+    static Source IQTone(double frequency, double amplitude = 3000)
+    {
+        return [=](size_t start, size_t count) { return Signals::ComplexTone(frequency, amplitude, count, start); };
+    }
+    // A real IF on the first input.
+    static Source RealSignal(std::function<std::vector<float>(size_t, size_t)> make)
+    {
+        return [make](size_t start, size_t count) { return Signals::IQ{std::vector<float>(count, 0.0f), make(start, count)}; };
+    }
+
+    std::shared_ptr<clsVFO> vfo;
+    std::shared_ptr<RecordingDisplay> display;
+};
