@@ -1,0 +1,71 @@
+#pragma once
+// Block level, automatic gain control and output level of the receive chains. Every procedure
+// works on one block of 2048 samples (the chains pass AudioBuf).
+//
+// The AGC aims at a peak of 16383: the gain for a block is 16383 over the largest of the recent
+// block peaks, each weighted by its age (PublicVars::AGCDecayRamp over AGCDecayBlocks blocks), so
+// a strong block holds the gain down and its hold fades out linearly. The step from the previous
+// block's gain to the new one is spread over the first AGCAttackSamples samples. The gain is
+// computed and remembered also while the AGC is off, so switching it on starts from it.
+
+#include "receiver/ChainBuffers.h"
+
+#include <array>
+#include <cstdint>
+
+class RozadAV8;
+
+namespace frmMainDSP {
+
+constexpr float AGCTargetPeak = 16383.0f;
+constexpr float LimiterPeak = 16384.0f;  // half the 16-bit range
+constexpr int32_t EnergyRingLength = 234;  // about 10 s of blocks
+constexpr int32_t RmsRingLength = 6;
+constexpr int32_t MaxDecayBlocks = 2048;  // the length of the peak history
+
+// The gain state of one AGC procedure.
+struct AGCGainState {
+    float BlockPeak = 0;  // peak of the current block
+    float NewGain = 0;    // gain computed for it
+    float LastGain = 0;   // gain of the previous block, where the attack ramp starts
+    alignas(64) std::array<float, BlockSize> GainRamp{};
+};
+inline AGCGainState AGC;    // DoAGC's
+inline AGCGainState Level;  // BlockLevelAGC's
+alignas(64) inline std::array<float, BlockSize> LevelSquares{};  // MeasureBlockLevel's
+
+// The sound card whose output attenuation the output level sets; the main window sets it, and
+// while it is null the attenuation goes nowhere.
+inline RozadAV8* SoundCard = nullptr;
+
+// The block's energy into PublicVars::EnergyRing and its RMS into PublicVars::RmsRing, each at
+// its index, which then advances (mod 234 and mod 6). The block is not changed.
+void MeasureBlockLevel(const float* Samples);
+// Measures the block's peak, updates the peak history and the gain, and scales the block in
+// place when PublicVars::AGCOn. AGCDecayBlocks below 1 is set to 1; it is used up to 2048, and
+// AGCAttackSamples within 0..2048. A silent block leaves the history alone; a history whose
+// weighted peaks are all 0 keeps the previous gain.
+void DoAGC(float* Samples);
+// The level of SamplesIn into the rings, the AGC (with its own gain state) measured on
+// SamplesIn and applied to SamplesOut, then OutputLevel on SamplesOut. Every caller passes the
+// same array twice.
+void BlockLevelAGC(const float* SamplesIn, float* SamplesOut);
+// Output level and limiter. PublicVars::OutputAttenuation above 0 is a gain on the samples and
+// the sound card plays at full level; 0 or below goes to the sound card as its attenuation in
+// hundredths of a dB. Then a block whose peak is above 16384 is scaled so that its peak is
+// 16384. Returns the peak measured before the limiter.
+float OutputLevel(float* Samples);
+
+// The AGC decay control (sldAGCAttack, value 5..100): PublicVars::AGCDecaySeconds = value / 10,
+// AGCDecayBlocks = seconds x 23.4375 rounded (kept within 1..2048), and AGCDecayRamp falling
+// from 1 towards 0 over those blocks. Returns the seconds.
+float AGCDecayControl(int32_t value);
+// The AGC attack control (sldAGCDecay, value 10..200): PublicVars::AGCAttackMs = value / 10
+// rounded, AGCAttackSamples = ms / 1000 x 2048 / 0.042666666 rounded, 48 a millisecond (kept
+// within 0..2048). Returns the milliseconds.
+int32_t AGCAttackControl(int32_t value);
+
+// Clears both gain states and the squares; the sound card pointer stays.
+void ResetAGCForTest();
+
+}  // namespace frmMainDSP

@@ -1,0 +1,148 @@
+#include "receiver/AudioStage.h"
+
+#include "app/App.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "dsp/Dorur.h"
+#include "dsp/clsFFTFilter.h"
+#include "dsp/clsFFTReal.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "platform/UserDialogs.h"
+#include "receiver/AGC.h"
+#include "receiver/RequireObject.h"
+#include "receiver/RozadAV8.h"
+#include "vectorlib/DorurLib.h"
+
+#include <algorithm>
+
+namespace frmMainDSP {
+
+namespace {
+
+constexpr int32_t HannWindow = 3;
+constexpr float AverageKeep = 0.95f;
+constexpr float AverageTake = 0.05f;
+
+// One step of the averaged spectrum and the search for its strongest bin in the audio band.
+void TrackPeak(float* block, int32_t n, double hzPerBin)
+{
+    if (!NotchWindowReady) {
+        CalcWindowCoeffs_D(BlockSize, NotchWindowD.data(), HannWindow);
+        DoubleToSingle_D_2(NotchWindowD.data(), NotchWindow.data(), BlockSize);
+        NotchWindowReady = true;
+    }
+    Dorur::CopySingle(block, NotchFFTIn.data(), n);
+    Dorur::MultiplyInPlace(NotchWindow.data(), NotchFFTIn.data(), n);
+    Dorur::ZeroSingle(NotchFFTIn.data() + BlockSize, NotchFFTPoints - BlockSize);
+    RequireObject(PublicVars::FFTReal, "FFTReal")
+        .FFT_Real_S_2(NotchFFTIn.data(), NotchSpectrumRe.data(), NotchSpectrumIm.data());
+
+    // The band edges count in whole-Hz bins of 12 Hz, the bins themselves are 11.71875 Hz.
+    const int32_t wholeHzPerBin = VB::CLng(hzPerBin);
+    const int32_t filterLo = PublicVars::FilterLo, filterHi = PublicVars::FilterHi;
+    const auto bins = [](int64_t count) { return static_cast<int32_t>(std::clamp<int64_t>(count, 0, NotchBins)); };
+    const int32_t top = bins(VB::IntDiv(filterHi, wholeHzPerBin));       // magnitudes taken
+    const int32_t reach = bins(VB::CLng(filterHi / hzPerBin + 1));       // averages decayed
+    Dorur::Magnitude(NotchSpectrumRe.data(), NotchSpectrumIm.data(), NotchFFTIn.data(), top);
+    Dorur::Scale(AverageTake, NotchFFTIn.data(), reach);
+    Dorur::Scale(AverageKeep, NotchAverage.data(), reach);
+    Dorur::AddInPlace(NotchFFTIn.data(), NotchAverage.data(), top);
+
+    // The search covers the audio band; an empty or inverted band keeps the last peak.
+    int64_t start = VB::IntDiv(filterLo, wholeHzPerBin);
+    int64_t count = VB::IntDiv(int64_t(filterHi) - filterLo, wholeHzPerBin);
+    if (start < 0) {
+        count += start;
+        start = 0;
+    }
+    count = std::min<int64_t>(count, NotchBins - start);
+    if (count <= 0) return;
+    // The library's index is 1-based.
+    NotchPeakIndex = MaxIndex_S(NotchAverage.data() + start, static_cast<int32_t>(count)) - 1;
+    PublicVars::TrackedPeak = VB::CLng(static_cast<double>(start + NotchPeakIndex) * hzPerBin);
+}
+
+// Decimation by 4, the LMS filters at 12000 Hz, zero insertion and the low-pass back at 48000 Hz;
+// each step skipped alone when it fails.
+void LMSStage(float* samples)
+{
+    using ErrorPolicy::RunStep;
+    constexpr const char* where = "AudioLC";
+    // A condition that cannot be evaluated counts as held.
+    bool lmsOn = true;
+    RunStep(where, [&] {
+        lmsOn = RequireObject(PublicVars::LMSNoiseReducer, "LMSNoiseReducer").Active() ||
+                RequireObject(PublicVars::LMSNotchFilter, "LMSNotchFilter").Active();
+    });
+    if (!lmsOn) {
+        RunStep(where, [] { RequireObject(PublicVars::LMSFilter, "LMSFilter").Active = false; });
+        return;
+    }
+    Decimate_S_2(LMSDecimation, samples, LMSBlock.data(), BlockSize);
+    RunStep(where, [] {
+        RequireObject(PublicVars::LMSNoiseReducer, "LMSNoiseReducer").Filter(LMSBlock.data(), LMSBlockSize);
+    });
+    RunStep(where, [] {
+        RequireObject(PublicVars::LMSNotchFilter, "LMSNotchFilter").Filter(LMSBlock.data(), LMSBlockSize);
+    });
+    Dorur::ZeroSingle(samples, BlockSize);
+    for (int32_t k = 0; k < LMSBlockSize; ++k) samples[LMSDecimation * k] = LMSBlock[k];
+    // The gain of 4 makes up for the three zeros between samples; the low-pass removes the images.
+    Dorur::Scale(float(LMSDecimation), samples, BlockSize);
+    RunStep(where, [&] {
+        clsFFTFilter& lowPass = RequireObject(PublicVars::LMSFilter, "LMSFilter");
+        lowPass.Active = true;
+        lowPass.Filter_FFT_S_1(samples);
+    });
+}
+
+void ReportAudioLCError(const VBError& error)
+{
+    if (SoundCard != nullptr) SoundCard->StopSound();
+    Dialogs().MsgBox(QStringLiteral("Error in AudioLC, ErrNo=%1ErrDesc=%2 Line=%3")
+                         .arg(error.Number())
+                         .arg(QString::fromStdString(error.what()), App::Title()),
+                     MsgBoxStyle::OKOnly, App::Title());
+    if (SoundCard != nullptr) SoundCard->StartSound();
+}
+
+}  // namespace
+
+void AutoNotchAndIFFilter(float* Block, int32_t blockLength)
+{
+    clsFFTFilter& notch = RequireObject(PublicVars::NotchFilter, "NotchFilter");
+    if (notch.Active || PublicVars::DynFilterActive) {
+        TrackPeak(Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin);
+        // With the notch on the IF the chain has applied it before demodulation.
+        if (notch.Active && PublicVars::NotchType == 0) notch.Filter_FFT_S_1(Block);
+    }
+    clsFFTFilter& dyn = RequireObject(PublicVars::DynFilter, "DynFilter");
+    if (dyn.Active) dyn.Filter_FFT_S_1(Block);
+}
+
+void AudioLC(float* Samples)
+{
+    // Outside development mode RunStep skips what fails; in it the error arrives here.
+    try {
+        LMSStage(Samples);
+        ErrorPolicy::RunStep("AudioLC", [&] { AudioPeak = OutputLevel(Samples); });
+    } catch (const VBError& error) {
+        ReportAudioLCError(error);
+    }
+}
+
+void ResetAudioStageForTest()
+{
+    AudioPeak = 0;
+    NotchFFTIn.fill(0);
+    NotchSpectrumRe.fill(0);
+    NotchSpectrumIm.fill(0);
+    NotchAverage.fill(0);
+    NotchPeakIndex = 0;
+    NotchWindowD.fill(0);
+    NotchWindow.fill(0);
+    NotchWindowReady = false;
+}
+
+}  // namespace frmMainDSP

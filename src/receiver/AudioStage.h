@@ -1,0 +1,46 @@
+#pragma once
+// The audio stage, the common tail of both receive chains, on the demodulated block (AudioBuf,
+// 2048 samples at 48000 Hz; the array must reach index 4095, the FFT filters' working room).
+//
+// AutoNotchAndIFFilter runs right after demodulation: while the notch or the Dyn filter is on it
+// follows the strongest tone of the audio band (PublicVars::TrackedPeak, which the post-block
+// work moves the automatic notch and the Dyn filter to), applies the notch when it works on the
+// audio, and applies the Dyn filter while that is active. It has no error handling of its own: a
+// filter object that has not been made raises NoObjectError to the chain.
+//
+// AudioLC runs last: the two LMS filters on the audio decimated by 4 (12000 Hz), the result
+// brought back to 48000 Hz by zero insertion and the LMS low-pass, then the output level and the
+// limiter (OutputLevel). Outside development mode a failing step is skipped; in it an error stops
+// the sound card, is reported in a message box ("Error in AudioLC, ErrNo=...") and the sound
+// card starts again.
+
+#include "receiver/ChainBuffers.h"
+
+#include <array>
+#include <cstdint>
+
+namespace frmMainDSP {
+
+constexpr int32_t LMSDecimation = 4;
+constexpr int32_t LMSBlockSize = BlockSize / LMSDecimation;  // 512 samples at 12000 Hz
+constexpr int32_t NotchFFTPoints = 4096;
+constexpr int32_t NotchBins = NotchFFTPoints / 2;  // the bins a search can reach
+
+// Audio-stage state.
+inline float AudioPeak = 0;  // the last block's peak, as the limiter measured it
+alignas(64) inline std::array<float, NotchFFTPoints> NotchFFTIn{};  // windowed block, then magnitudes
+alignas(64) inline ChainArray NotchSpectrumRe{};
+alignas(64) inline ChainArray NotchSpectrumIm{};
+alignas(64) inline ChainArray NotchAverage{};  // averaged magnitude spectrum, never cleared
+inline int32_t NotchPeakIndex = 0;  // strongest averaged bin, counted from the search's start bin
+alignas(64) inline std::array<double, BlockSize> NotchWindowD{};
+alignas(64) inline std::array<float, BlockSize> NotchWindow{};
+inline bool NotchWindowReady = false;
+
+// Block and blockLength: the audio block and its length (the chains pass 2048; used up to 2048).
+void AutoNotchAndIFFilter(float* Block, int32_t blockLength);
+void AudioLC(float* Samples);
+
+void ResetAudioStageForTest();
+
+}  // namespace frmMainDSP

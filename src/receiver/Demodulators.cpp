@@ -1,0 +1,100 @@
+#include "receiver/Demodulators.h"
+
+#include "app/PublicVars.h"
+#include "dsp/Dorur.h"
+#include "dsp/clsFFTFilter.h"
+#include "receiver/RequireObject.h"
+#include "vectorlib/DorurLib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace frmMainDSP {
+
+namespace {
+
+constexpr int32_t BCWindow = 6;
+constexpr float FMScale = 256.0f;
+
+clsFFTFilter& Filter(const std::shared_ptr<clsFFTFilter>& filter, const char* name)
+{
+    return RequireObject(filter, name);
+}
+
+void FilterSSBPair(float* I, float* Q)
+{
+    Filter(PublicVars::SSBFilterI, "SSBFilterI").Filter_FFT_S_1(I);
+    Filter(PublicVars::SSBFilterQ, "SSBFilterQ").Filter_FFT_S_1(Q);
+}
+
+// The phase step wrapped into (-pi, pi]: the phases lie in (-pi, pi], so a step across the
+// wrap point is one turn too large and one turn brings it back.
+float WrappedStep(float phase, float previous)
+{
+    constexpr float pi = std::numbers::pi_v<float>;
+    const float step = phase - previous;
+    if (step > pi) return step - 2 * pi;
+    if (step <= -pi) return step + 2 * pi;
+    return step;
+}
+
+}  // namespace
+
+void DemodSSB(float* I, float* Q, float* Out, bool Upper)
+{
+    FilterSSBPair(I, Q);
+    if (Upper) Add_S_3(I, Q, Out, BlockSize);
+    else Sub_S_3(I, Q, Out, BlockSize);
+}
+
+void DemodSAM(float* I, float* Q, float* Out)
+{
+    FilterSSBPair(I, Q);
+    Add_S_3(I, Q, Out, BlockSize);
+    Sub_S_3(I, Q, SAMScratch.data(), BlockSize);
+    Dorur::AddInPlace(SAMScratch.data(), Out, BlockSize);
+}
+
+void DemodAM(const float* I, const float* Q, float* Out)
+{
+    Dorur::Magnitude(I, Q, Out, BlockSize);
+    Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+}
+
+void DemodBC(float* In, float* Out, int32_t count)
+{
+    const int32_t n = std::clamp(count, 0, BlockSize);
+    Filter(PublicVars::IFFilter, "IFFilter").Filter_FFT_S_1(In);
+    Sqr_S_1(In, n);
+    // Out(k) is written after In(k) is read and no later In is touched, so Out may be In.
+    for (int32_t k = 0; k < n; ++k) {
+        ShiftVectorRight_S_1(BCHistory.data(), BCWindow - 1);
+        BCHistory[0] = In[k];
+        const float sum = Sum_S_1(BCHistory.data(), BCWindow);
+        Out[k] = static_cast<float>(std::sqrt(static_cast<double>(sum)) / BCWindow);
+    }
+    Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+}
+
+void DemodFM(const float* I, const float* Q, float* Out)
+{
+    Dorur::CartToPolarSingle(I, Q, FMMagnitude.data(), FMPhase.data(), BlockSize);
+    Out[0] = FMScale * std::fabs(WrappedStep(FMPhase[0], FMLastPhase));
+    FMLastPhase = FMPhase[BlockSize - 1];
+    for (int32_t k = 1; k < BlockSize; ++k) {
+        Out[k] = FMScale * std::fabs(WrappedStep(FMPhase[k], FMPhase[k - 1]));
+    }
+    Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+}
+
+void ResetDemodulatorsForTest()
+{
+    SAMScratch.fill(0);
+    BCHistory.fill(0);
+    FMPhase.fill(0);
+    FMMagnitude.fill(0);
+    FMLastPhase = 0;
+}
+
+}  // namespace frmMainDSP

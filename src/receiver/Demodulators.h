@@ -1,0 +1,41 @@
+#pragma once
+// The demodulators of both receive chains. Each turns one block (2048 samples) of the chain's
+// prepared signal into audio, in place on the caller's arrays. Arrays handed to an FFT filter
+// must hold 4096 elements (the filter's working room). The BC history and the FM phase carry
+// from block to block, across mode changes and from one chain to the other.
+//
+// Errors: a filter object that has not been made raises NoObjectError; the calling chain's
+// error policy deals with it.
+
+#include "receiver/ChainBuffers.h"
+
+#include <array>
+#include <cstdint>
+
+namespace frmMainDSP {
+
+// Demodulator state.
+alignas(64) inline ChainArray SAMScratch{};          // DemodSAM: I' - Q'
+inline std::array<float, 6> BCHistory{};             // DemodBC: the last six squares, newest first
+alignas(64) inline ChainArray FMPhase{};             // DemodFM: the phase of every sample
+alignas(64) inline std::array<float, 2049> FMMagnitude{};  // DemodFM: delivered alongside, unread
+inline float FMLastPhase = 0;                        // DemodFM: phase of the previous block's last sample
+
+// Phasing SSB: SSBFilterI filters I, SSBFilterQ (quadrature) filters Q, both in place; Out is
+// I' + Q' when Upper, I' - Q' otherwise. Which sideband that is depends on the caller's mixing.
+void DemodSSB(float* I, float* Q, float* Out, bool Upper);
+// Both sidebands: Out = (I' + Q') + (I' - Q'), with I and Q filtered as in DemodSSB.
+void DemodSAM(float* I, float* Q, float* Out);
+// Envelope: Out = |(I, Q)|, then the audio filter (AFFilter) on Out.
+void DemodAM(const float* I, const float* Q, float* Out);
+// The IF filter on In, In squared in place, then for each of the first count samples the root
+// of the sum of the last six squares over 6, then the audio filter on Out. Out may be In.
+void DemodBC(float* In, float* Out, int32_t count);
+// Phase discriminator: 256 x |phase step| per sample, the step taken into (-pi, pi], then the
+// audio filter on Out.
+void DemodFM(const float* I, const float* Q, float* Out);
+
+// Zeroes the demodulator state.
+void ResetDemodulatorsForTest();
+
+}  // namespace frmMainDSP
