@@ -16,6 +16,7 @@
 #include "dsp/FilterRoster.h"
 #include "receiver/AGC.h"
 #include "receiver/RozadAV8.h"
+#include "receiver/FakeDisplay.h"
 #include "support/FakeClock.h"
 #include "support/FakeSoundDevice.h"
 #include "support/FakeUserDialogs.h"
@@ -47,22 +48,6 @@ void RecordingChain(int16_t* first, int16_t* second, int32_t count) {
     chainCalls.push_back({IQ, {first, first + N}, {second, second + N}});
     if (chainWork) chainWork(first);
 }
-
-class FakeDisplay final : public SpectrumAnalyserService {
-public:
-    struct Load {
-        int16_t first, second;  // the first sample of each block handed over
-    };
-    bool IQMode() const override { return iqMode; }
-    void IQMode(bool value) override { iqMode = value; }
-    void LoadSamples_INT16(const int16_t* first, const int16_t* second) override { loads.push_back({first[0], second[0]}); }
-    void LoadSamples_S(const float*, const float*) override {}
-    void UpdateShpScopeTune() override {}
-    void LoadFilterCoeffs_T_S(const float*, int32_t) override {}
-
-    bool iqMode = true;
-    std::vector<Load> loads;
-};
 
 class FakeVFO final : public VFOService {
 public:
@@ -410,8 +395,8 @@ TEST_F(BlockLoopPlayback, RecordingFeedsTheSignalMeterAndTheDisplay) {
 
     // The display shows the recording, not the antenna.
     ASSERT_EQ(display->loads.size(), 4u);
-    EXPECT_EQ(display->loads.back().first, 4000);  // the tone continues at a block boundary: cos 0
-    EXPECT_EQ(display->loads.back().second, 30000);
+    EXPECT_EQ(display->loads.back().first[0], 4000);  // the tone continues at a block boundary: cos 0
+    EXPECT_EQ(display->loads.back().second[0], 30000);
     // Entry 0: √2 x the mean magnitude of the filtered block, 2/π x √2 x 4000 for a tone.
     EXPECT_NEAR(PublicVars::RmsRing[0], 2.0 / M_PI * std::sqrt(2.0) * 4000, 40);
 }
@@ -420,7 +405,7 @@ TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {
     struct Case {
         bool iq, vfoControl, active;
         int32_t scopeSource;
-        std::vector<FakeDisplay::Load> loads;
+        std::vector<std::pair<int16_t, int16_t>> loads;  // first samples of the blocks loaded
         int32_t fOffset;
         bool reverse, iqModeAfter;
     };
@@ -457,8 +442,8 @@ TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {
         Feed(Stereo(left, right));
         ASSERT_EQ(display->loads.size(), c.loads.size());
         for (size_t i = 0; i < c.loads.size(); ++i) {
-            EXPECT_EQ(display->loads[i].first, c.loads[i].first);
-            EXPECT_EQ(display->loads[i].second, c.loads[i].second);
+            EXPECT_EQ(display->loads[i].first[0], c.loads[i].first);
+            EXPECT_EQ(display->loads[i].second[0], c.loads[i].second);
         }
         EXPECT_EQ(display->FOffset, c.fOffset);
         EXPECT_EQ(display->ReverseSpectrum, c.reverse);
