@@ -349,7 +349,7 @@ protected:
 
     // The amplitudes at 1 kHz and 8 kHz of the last block sent out.
     std::pair<double, double> LastOutLevels() {
-        const std::vector<int16_t>& last = SentOut().back();
+        const std::vector<int16_t> last = SentOut().back();
         const std::vector<float> audio(last.begin(), last.end());
         return {Signals::GoertzelAmplitude(audio, 1000), Signals::GoertzelAmplitude(audio, 8000)};
     }
