@@ -6,8 +6,8 @@
 #include "app/Profiler.h"
 #include "app/PublicVars.h"
 #include "app/SpectrumAnalyserService.h"
-#include "app/VFOService.h"
 #include "receiver/BlockLoop.h"
+#include "receiver/FakeVFO.h"
 #include "receiver/RozadAV8.h"
 #include "support/FakeSoundDevice.h"
 
@@ -42,17 +42,6 @@ private:
     std::array<int16_t, N> first_{}, second_{};
 };
 
-class FixedVFO final : public VFOService {
-public:
-    int32_t TunedFrequency() const override { return 70'000'000; }
-    int32_t OscOut() const override { return 0; }
-    int32_t OscMultiplier() const override { return 1; }
-    int32_t IFFrequency() const override { return 0; }
-    bool HiSideLo() const override { return false; }
-    void HiSideLo(bool) override {}
-    int32_t OscBaseFrequency() const override { return 0; }
-};
-
 // The main window's sound card and shared objects, sound started and past its start-up delay.
 struct Receiver {
     explicit Receiver(bool iqMode) {
@@ -63,7 +52,7 @@ struct Receiver {
         display->Active = true;
         display->FEnd = 24000;
         PublicVars::SpectrumAnalyser = display;
-        PublicVars::VFO = std::make_shared<FixedVFO>();
+        PublicVars::VFO = std::make_shared<FakeVFO>();
         PublicVars::PerfStatsOn = true;
         PublicVars::IQMode = iqMode;
         PublicVars::PhaseBitCorrection = iqMode;
@@ -71,13 +60,7 @@ struct Receiver {
         auto owned = std::make_unique<FakeSoundDevice>();
         device = owned.get();
         card = std::make_unique<RozadAV8>(std::move(owned));
-        card->FSampling(48000);
-        card->NoChannelsIn(2);
-        card->NoChannelsOut(1);
-        card->NoBlocksInBuffer(4);
-        card->SamplesPerEvent(N);
-        card->BitsPerSample(16);
-        card->Inp2OutpBufferRatio(2);
+        frmMainDSP::SetBlockGeometry(*card);
         frmMainDSP::ConnectSoundCard(*card, scopeRedraw, tmrPerfStats);
         card->StartSound();
         for (int32_t i = 0; i < N; ++i) {

@@ -22,14 +22,8 @@ frmMain::frmMain()
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
     frmMainDSP::ConnectSoundCard(*soundCard_, tmrScopeRedraw, tmrPerfStats);
-    // Blocks of 2048 stereo frames at 48000 Hz in, mono out; the power button starts the sound.
-    soundCard_->FSampling(48000);
-    soundCard_->NoChannelsIn(2);
-    soundCard_->NoChannelsOut(1);
-    soundCard_->NoBlocksInBuffer(4);
-    soundCard_->SamplesPerEvent(2048);
-    soundCard_->BitsPerSample(16);
-    soundCard_->Inp2OutpBufferRatio(2);
+    // The power button starts the sound.
+    frmMainDSP::SetBlockGeometry(*soundCard_);
     setWindowTitle(App::Title());
     // Closing the window unloads it; the supervisor's watch then finds it gone.
     setAttribute(Qt::WA_DeleteOnClose);

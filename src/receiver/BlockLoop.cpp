@@ -228,6 +228,16 @@ void ProcessBlockReal(int16_t* first, int16_t* second, int32_t) { ProcessBlock(K
 
 void ProcessBlockIQ(int16_t* first, int16_t* second, int32_t) { ProcessBlock(Kind::IQ, first, second); }
 
+void SetBlockGeometry(RozadAV8& card) {
+    card.FSampling(48000);
+    card.NoChannelsIn(2);
+    card.NoChannelsOut(1);
+    card.NoBlocksInBuffer(4);
+    card.SamplesPerEvent(BlockSize);
+    card.BitsPerSample(16);
+    card.Inp2OutpBufferRatio(2);
+}
+
 void ConnectSoundCard(RozadAV8& card, QTimer& scopeRedraw, QTimer& tmrPerfStats) {
     SoundCard = &card;
     scopeRedraw.setSingleShot(true);

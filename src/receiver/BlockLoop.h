@@ -58,6 +58,10 @@ void SoundCard_DataOut(std::span<const int16_t> Buffer, int32_t Offset, int32_t 
 void ProcessBlockReal(int16_t* first, int16_t* second, int32_t count);
 void ProcessBlockIQ(int16_t* first, int16_t* second, int32_t count);
 
+// The receiver's sound-card geometry, set in this order: 48000 Hz, two channels in, one out, four
+// capture blocks of 2048 frames, 16 bit, an output ring of twice the capture blocks.
+void SetBlockGeometry(RozadAV8& card);
+
 // Makes `card` the loop's sound card (frmMainDSP::SoundCard, cleared when the card goes) and
 // connects its DataReady and DataOut to the loop. The two timers become one-shot; their owners
 // connect what they run: `scopeRedraw` the display redraw, `tmrPerfStats` the post-block work.

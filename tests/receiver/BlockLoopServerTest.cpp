@@ -8,6 +8,7 @@
 #include "app/PublicVars.h"
 #include "receiver/FakeDisplay.h"
 #include "receiver/RozadAV8.h"
+#include "receiver/TestServerDevices.h"
 #include "support/FakeUserDialogs.h"
 #include "support/Signals.h"
 
@@ -25,14 +26,6 @@
 namespace {
 
 constexpr int32_t N = 2048;
-
-// The 1-based device index of the device with the id in `variable`: Qt's list starts at 2.
-int32_t DeviceIndex(const QList<QAudioDevice>& devices, const char* variable) {
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        if (devices[i].id() == qgetenv(variable)) return int32_t(i) + 2;
-    }
-    return 0;
-}
 
 double Level(const std::vector<int16_t>& block) {
     const std::vector<float> samples(block.begin(), block.end());
@@ -57,13 +50,7 @@ TEST(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     PublicVars::ScopeSource = 3;
 
     RozadAV8 card;
-    card.FSampling(48000);
-    card.NoChannelsIn(2);
-    card.NoChannelsOut(1);
-    card.NoBlocksInBuffer(4);
-    card.SamplesPerEvent(N);
-    card.BitsPerSample(16);
-    card.Inp2OutpBufferRatio(2);
+    frmMainDSP::SetBlockGeometry(card);
     card.CurrentCaptureDevice(DeviceIndex(QMediaDevices::audioInputs(), "ROVUVOZI_TEST_SOURCE"));
     card.CurrentPlaybackDevice(DeviceIndex(QMediaDevices::audioOutputs(), "ROVUVOZI_TEST_SINK"));
     // The played audio comes back from the sink's monitor into both channels: 20 dB down, so

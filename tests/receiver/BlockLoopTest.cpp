@@ -11,12 +11,12 @@
 #include "app/PumpMessages.h"
 #include "app/SetupRXState.h"
 #include "app/SpectrumAnalyserService.h"
-#include "app/VFOService.h"
 #include "app/WavFileService.h"
 #include "dsp/FilterRoster.h"
 #include "receiver/AGC.h"
 #include "receiver/RozadAV8.h"
 #include "receiver/FakeDisplay.h"
+#include "receiver/FakeVFO.h"
 #include "support/FakeClock.h"
 #include "support/FakeSoundDevice.h"
 #include "support/FakeUserDialogs.h"
@@ -48,19 +48,6 @@ void RecordingChain(int16_t* first, int16_t* second, int32_t count) {
     chainCalls.push_back({IQ, {first, first + N}, {second, second + N}});
     if (chainWork) chainWork(first);
 }
-
-class FakeVFO final : public VFOService {
-public:
-    int32_t TunedFrequency() const override { return tuned; }
-    int32_t OscOut() const override { return 0; }
-    int32_t OscMultiplier() const override { return 1; }
-    int32_t IFFrequency() const override { return 0; }
-    bool HiSideLo() const override { return false; }
-    void HiSideLo(bool) override {}
-    int32_t OscBaseFrequency() const override { return 0; }
-
-    int32_t tuned = 70'000'000;  // 7 MHz
-};
 
 // A recorder that plays a tone and keeps what it records.
 class FakeWavFile final : public WavFileService {
@@ -126,13 +113,7 @@ protected:
         auto owned = std::make_unique<FakeSoundDevice>();
         device = owned.get();
         card = std::make_unique<RozadAV8>(std::move(owned));
-        card->FSampling(48000);
-        card->NoChannelsIn(2);
-        card->NoChannelsOut(1);
-        card->NoBlocksInBuffer(4);
-        card->SamplesPerEvent(N);
-        card->BitsPerSample(16);
-        card->Inp2OutpBufferRatio(2);
+        SetBlockGeometry(*card);
         ConnectSoundCard(*card, scopeRedraw, tmrPerfStats);
         ASSERT_TRUE(card->StartSound());
     }
