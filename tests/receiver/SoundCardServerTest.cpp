@@ -4,6 +4,7 @@
 
 #include "receiver/RozadAV8.h"
 
+#include "receiver/TestServerDevices.h"
 #include "support/FakeUserDialogs.h"
 #include "support/Signals.h"
 
@@ -19,14 +20,6 @@
 namespace {
 
 constexpr int32_t N = 2048;
-
-// The 1-based device index of the device with the id in `variable`: Qt's list starts at 2.
-int32_t DeviceIndex(const QList<QAudioDevice>& devices, const char* variable) {
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        if (devices[i].id() == qgetenv(variable)) return int32_t(i) + 2;
-    }
-    return 0;
-}
 
 TEST(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {

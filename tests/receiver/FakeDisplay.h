@@ -1,0 +1,24 @@
+#pragma once
+// A display that keeps every pair of blocks loaded into it.
+
+#include "app/SpectrumAnalyserService.h"
+
+#include <vector>
+
+class FakeDisplay final : public SpectrumAnalyserService {
+public:
+    struct Load {
+        std::vector<int16_t> first, second;
+    };
+    bool IQMode() const override { return iqMode; }
+    void IQMode(bool value) override { iqMode = value; }
+    void LoadSamples_INT16(const int16_t* first, const int16_t* second) override {
+        loads.push_back({{first, first + 2048}, {second, second + 2048}});
+    }
+    void LoadSamples_S(const float*, const float*) override {}
+    void UpdateShpScopeTune() override {}
+    void LoadFilterCoeffs_T_S(const float*, int32_t) override {}
+
+    bool iqMode = true;
+    std::vector<Load> loads;
+};
