@@ -18,9 +18,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMediaDevices>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -36,8 +33,6 @@ TEST(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
         GTEST_SKIP() << "no private sound server (run through scripts/test)";
     }
-    const QString pacat = QStandardPaths::findExecutable(QStringLiteral("pacat"));
-    ASSERT_FALSE(pacat.isEmpty());
     FakeUserDialogs dialogs;
     PublicVars::ResetForTest();
     frmMainDSP::ResetBlockLoopForTest();
@@ -67,29 +62,18 @@ TEST(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     });
     frmMainDSP::ConnectSoundCard(card, scopeRedraw, tmrPerfStats);
 
-    // The tone in the left channel only, read by the player from a file so that it never waits
-    // for this process.
+    // The tone in the left channel only.
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
     std::vector<int16_t> stereo(2 * tone.size(), 0);
     for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i] = tone[i];
-    QTemporaryFile toneFile;
-    ASSERT_TRUE(toneFile.open());
-    toneFile.write(reinterpret_cast<const char*>(stereo.data()), qint64(stereo.size() * 2));
-    toneFile.flush();
-    QProcess player;
-    player.start(pacat, {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                         QStringLiteral("--rate=48000"), QStringLiteral("--channels=2"),
-                         QStringLiteral("--channel-map=front-left,front-right"), QStringLiteral("--latency-msec=200"),
-                         QStringLiteral("--device=") + qgetenv("ROVUVOZI_TEST_SINK"), toneFile.fileName()});
-    ASSERT_TRUE(player.waitForStarted(5000));
+    SinkPlayer player(stereo, 2);
+    ASSERT_TRUE(player.Started());
 
     clock.start();
     ASSERT_TRUE(card.StartSound());
     while (clock.elapsed() < 10500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     card.StopSound();
     card.ReleaseDevices();
-    player.kill();
-    player.waitForFinished(2000);
     PublicVars::SpectrumAnalyser.reset();
     PublicVars::ResetForTest();
 
