@@ -1,7 +1,8 @@
 #pragma once
 // The one helper for procedures whose failing steps are skipped: outside development mode a
 // VBError in the step is written to the trace log and the procedure goes on with its next step;
-// in development mode (PublicVars::RunningInIDE) the error is not caught.
+// in development mode (PublicVars::RunningInIDE) the error is not caught, unless the procedure
+// skips its errors always.
 
 #include "app/VBError.h"
 
@@ -13,10 +14,14 @@ namespace ErrorPolicy {
 bool ErrorsSkipped();
 void TraceSkipped(const char* where, const VBError& error);
 
+// When a failing step is skipped: outside development mode only, or always (a procedure whose
+// errors are never reported).
+enum class Skip { OutsideDevelopment, Always };
+
 // Runs one step; true when it completed, false when it failed and was skipped.
 template <typename Step>
-bool RunStep(const char* where, Step&& step) {
-    if (!ErrorsSkipped()) {
+bool RunStep(const char* where, Step&& step, Skip skip = Skip::OutsideDevelopment) {
+    if (skip == Skip::OutsideDevelopment && !ErrorsSkipped()) {
         std::forward<Step>(step)();
         return true;
     }

@@ -7,14 +7,23 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "platform/SettingsStore.h"
+#include "receiver/BlockLoop.h"
 #include "receiver/LMSFilterSettings.h"
 #include "receiver/NoiseBlankerSettings.h"
+#include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
 
 #include <QCloseEvent>
 
-frmMain::frmMain() : wavFile_(std::make_unique<clsWavFile>()) {
+frmMain::frmMain()
+    : tmrPerfStats(this), tmrScopeRedraw(this), wavFile_(std::make_unique<clsWavFile>()),
+      soundCard_(std::make_unique<RozadAV8>()) {
     setObjectName(QStringLiteral("frmMain"));
+    tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
+    connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
+    frmMainDSP::ConnectSoundCard(*soundCard_, tmrScopeRedraw, tmrPerfStats);
+    // The power button starts the sound.
+    frmMainDSP::SetBlockGeometry(*soundCard_);
     setWindowTitle(App::Title());
     // Closing the window unloads it; the supervisor's watch then finds it gone.
     setAttribute(Qt::WA_DeleteOnClose);
@@ -31,6 +40,10 @@ frmMain::~frmMain() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    tmrPerfStats.stop();
+    tmrScopeRedraw.stop();
+    soundCard_->StopSound();
+    soundCard_->ReleaseDevices();
     ReleaseDSPObjects();
     FlushSettings();
     QWidget::closeEvent(event);
@@ -62,3 +75,5 @@ int32_t frmMain::WindowState() const { return isMinimized() ? 1 : 0; }
 void frmMain::UpdateSMeter(float&) {}
 
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
+
+void frmMain::tmrPerfStats_Timer() { tmrPerfStats.stop(); }

@@ -1,14 +1,16 @@
 #pragma once
 // The main window. Here its place in start-up and shutdown: it offers the main-window service,
-// makes the recorder and the display object at load and releases them at unload. The front
-// panel comes with the main-window work.
+// makes the recorder, the display object and the sound card (connected to the block loop) at
+// load and releases them at unload. The front panel comes with the main-window work.
 
 #include "app/MainWindowService.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
 class clsWavFile;
+class RozadAV8;
 
 class frmMain : public QWidget, public MainWindowService {
     Q_OBJECT
@@ -21,6 +23,11 @@ public:
     void UpdateSMeter(float& level) override;
     WavFileService* WavFile() override;
 
+    // Armed by every played block: the post-block work, and the display redraw (timer 1 of the
+    // display-update window).
+    QTimer tmrPerfStats;
+    QTimer tmrScopeRedraw;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -28,5 +35,9 @@ private:
     // The unload step's end: the shared DSP objects are released, each saving its settings.
     void ReleaseDSPObjects();
 
+    // The post-block work; it comes with its own work.
+    void tmrPerfStats_Timer();
+
     std::unique_ptr<clsWavFile> wavFile_;
+    std::unique_ptr<RozadAV8> soundCard_;
 };

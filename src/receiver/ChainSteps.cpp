@@ -7,6 +7,17 @@
 
 namespace frmMainDSP {
 
+void SetUpOscillator(clsNCO& nco)
+{
+    if (nco.IsInitialised) return;
+    nco.Name = "NCO1";
+    nco.FSampling(48000);
+    nco.BitsPerSample = 16;
+    nco.Gain(1.0f);
+    nco.SamplesPerBlock(BlockSize);
+    nco.init();
+}
+
 void ReportStageError(const char* procedure, const VBError& error)
 {
     if (SoundCard != nullptr) SoundCard->StopSound();

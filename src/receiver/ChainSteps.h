@@ -8,6 +8,7 @@
 #include "app/SpectrumAnalyserService.h"
 #include "app/VFOService.h"
 #include "dsp/clsFFTFilter.h"
+#include "dsp/clsNCO.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/RequireObject.h"
 
@@ -42,6 +43,9 @@ inline clsFFTFilter& Filter(const std::shared_ptr<clsFFTFilter>& filter, const c
 {
     return RequireObject(filter, name);
 }
+
+// A chain's oscillator ("NCO1", 48000 Hz, one block a call, gain 1), set up once.
+void SetUpOscillator(clsNCO& nco);
 
 // Development mode's report of a stage's error: the sound card stops, a message box says
 // "Error in <procedure>, ErrNo=...", and the sound card starts again.

@@ -59,17 +59,6 @@ void CorrectIQ(const float* first, float* second)
     Dorur::Scale(static_cast<float>(1.0 - PublicVars::SoundcardCorrectionAmpBalance), second, BlockSize);
 }
 
-void SetUpOscillator()
-{
-    if (NCOIQ.IsInitialised) return;
-    NCOIQ.Name = "NCO1";
-    NCOIQ.FSampling(48000);
-    NCOIQ.BitsPerSample = 16;
-    NCOIQ.Gain(1.0f);
-    NCOIQ.SamplesPerBlock(BlockSize);
-    NCOIQ.init();
-}
-
 // SAM: the IF delayed by the carrier band-pass's own delay, so that the carrier references
 // meet the signal in phase (otherwise their product depends on where the carrier lies).
 const float* DelayedIF(const float* in, const clsFFTFilter& carrierFilter)
@@ -176,7 +165,7 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
     float* q = IQBufQ.data();
     float* audio = AudioBuf.data();
 
-    steps.Run(SetUpOscillator);
+    steps.Run([] { SetUpOscillator(NCOIQ); });
     if (!modSetupRX::VFOControl) steps.Run(HighSideTest);
     const bool upper = PublicVars::RITSetting >= UpperHalfFrom;
     PublicVars::IQSelectUpper = upper;

@@ -23,17 +23,6 @@ constexpr int32_t HannWindow = 3;
 constexpr float CarrierRefDisplayScale = 8192.0f;
 constexpr double CarrierHalfWidthBins = 5.0;
 
-void SetUpOscillator()
-{
-    if (MixerNCO.IsInitialised) return;
-    MixerNCO.Name = "NCO1";
-    MixerNCO.FSampling(48000);
-    MixerNCO.BitsPerSample = 16;
-    MixerNCO.Gain(1.0f);
-    MixerNCO.SamplesPerBlock(BlockSize);
-    MixerNCO.init();
-}
-
 // A recorder that is not there (no main window yet) plays nothing.
 bool RecordingPlays()
 {
@@ -209,7 +198,7 @@ void RunChain(int16_t* Channel1, int32_t numsamples)
             SAMFFT.FFTInit(SAMFFTPoints);
         });
     }
-    steps.Run(SetUpOscillator);
+    steps.Run([] { SetUpOscillator(MixerNCO); });
     steps.Run([&] { Int16ToFloat_S_2(Channel1, block, BlockSize); });
     steps.Run([] { Blanker().IQMode(false); });
     steps.Run([&] { Blanker().DoNoiseBlanking(block, block); });

@@ -18,6 +18,8 @@
 #include "hwif/MouseOverS.h"
 #include "mainwindow/frmMain.h"
 #include "platform/SettingsStore.h"
+#include "receiver/AGC.h"
+#include "receiver/RozadAV8.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
@@ -320,4 +322,26 @@ TEST_F(Supervisor, CreatesTheDSPObjectsAndRestoresTheirSettings) {
     EXPECT_EQ(NoiseBlanker->Name, "NoiseBlanker");
     EXPECT_EQ(NoiseBlanker->numsamples(), 2048);
     EXPECT_FLOAT_EQ(NoiseBlanker->Threshold(), 25.0f);
+}
+
+TEST_F(Supervisor, MainWindowMakesTheSoundCardForTheBlockLoop) {
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    auto supervisor = MakeSupervisor();
+    supervisor->Form_Load();
+    ASSERT_NE(supervisor->MainForm(), nullptr);
+    const RozadAV8* card = frmMainDSP::SoundCard;
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->FSampling(), 48000);
+    EXPECT_EQ(card->NoChannelsIn(), 2);
+    EXPECT_EQ(card->NoChannelsOut(), 1);
+    EXPECT_EQ(card->NoBlocksInBuffer(), 4);
+    EXPECT_EQ(card->SamplesPerEvent(), 2048);
+    EXPECT_EQ(card->BitsPerSample(), 16);
+    EXPECT_EQ(card->Inp2OutpBufferRatio(), 2);
+    EXPECT_FALSE(card->Prepared);  // the power button starts the sound
+    EXPECT_NE(supervisor->MainForm()->findChild<QTimer*>(QStringLiteral("tmrPerfStats")), nullptr);
+
+    supervisor->MainForm()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_EQ(frmMainDSP::SoundCard, nullptr);
 }

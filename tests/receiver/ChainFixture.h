@@ -4,9 +4,9 @@
 // designs them. Blocks go in as 16-bit pairs and the audio comes out of the first.
 
 #include "ChainStageFixture.h"
+#include "FakeDisplay.h"
 
 #include "app/SetupRXState.h"
-#include "app/SpectrumAnalyserService.h"
 #include "app/VBError.h"
 #include "dsp/LMSFilterPresets.h"
 #include "dsp/clsLMSFilter_S.h"
@@ -18,24 +18,6 @@
 #include "tuning/clsVFO.h"
 
 #include <functional>
-
-// Keeps what the chain hands the display.
-class RecordingDisplay : public SpectrumAnalyserService {
-public:
-    bool IQMode() const override { return iqMode; }
-    void IQMode(bool value) override { iqMode = value; }
-    void LoadSamples_INT16(const int16_t*, const int16_t*) override {}
-    void LoadSamples_S(const float* i, const float* q) override
-    {
-        first.assign(i, i + frmMainDSP::BlockSize);
-        second.assign(q, q + frmMainDSP::BlockSize);
-    }
-    void UpdateShpScopeTune() override {}
-    void LoadFilterCoeffs_T_S(const float*, int32_t) override {}
-
-    bool iqMode = false;
-    std::vector<float> first, second;
-};
 
 enum Mode : int32_t { AM = 0, USB = 1, LSB = 2, DRM = 3, FM = 4, BC = 5, SAM = 6, AM1 = 7 };
 
@@ -59,7 +41,7 @@ protected:
         SetUpLMSNoiseReducer(*PublicVars::LMSNoiseReducer);
         PublicVars::LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
         SetUpLMSNotchFilter(*PublicVars::LMSNotchFilter);
-        display = std::make_shared<RecordingDisplay>();
+        display = std::make_shared<FakeDisplay>();
         PublicVars::SpectrumAnalyser = display;
     }
     void TearDown() override
@@ -129,5 +111,5 @@ protected:
     }
 
     std::shared_ptr<clsVFO> vfo;
-    std::shared_ptr<RecordingDisplay> display;
+    std::shared_ptr<FakeDisplay> display;
 };

@@ -114,13 +114,14 @@ TEST_F(IQChainTest, NoCorrectionLeavesTheChannelsBitIdentical)
     PublicVars::ScopeSource = 4;
     for (const Half& half : {Halves[0], Halves[1]}) {
         Tune(half);
+        display->iqMode = false;
         const Signals::IQ in = Signals::ComplexTone(3000, 7000, frmMainDSP::BlockSize);
         std::vector<int16_t> first = Signals::ToInt16(in.q), second = Signals::ToInt16(in.i);
         const std::vector<float> firstIn(first.begin(), first.end()), secondIn(second.begin(), second.end());
         frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize);
         const bool upper = half.rit >= 24000;
-        EXPECT_EQ(display->first, upper ? secondIn : firstIn);
-        EXPECT_EQ(display->second, upper ? firstIn : secondIn);
+        EXPECT_EQ(display->samplesI, upper ? secondIn : firstIn);
+        EXPECT_EQ(display->samplesQ, upper ? firstIn : secondIn);
         EXPECT_TRUE(display->iqMode);
     }
 }

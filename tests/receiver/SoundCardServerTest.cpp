@@ -4,6 +4,7 @@
 
 #include "receiver/RozadAV8.h"
 
+#include "receiver/TestServerDevices.h"
 #include "support/FakeUserDialogs.h"
 #include "support/Signals.h"
 
@@ -13,27 +14,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMediaDevices>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace {
 
 constexpr int32_t N = 2048;
 
-// The 1-based device index of the device with the id in `variable`: Qt's list starts at 2.
-int32_t DeviceIndex(const QList<QAudioDevice>& devices, const char* variable) {
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        if (devices[i].id() == qgetenv(variable)) return int32_t(i) + 2;
-    }
-    return 0;
-}
-
 TEST(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
         GTEST_SKIP() << "no private sound server (run through scripts/test)";
     }
-    const QString pacat = QStandardPaths::findExecutable(QStringLiteral("pacat"));
-    ASSERT_FALSE(pacat.isEmpty());
     FakeUserDialogs dialogs;
 
     RozadAV8 card;
@@ -63,21 +52,14 @@ TEST(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     QObject::connect(&card, &RozadAV8::DataOut, [&](std::span<const int16_t>, int32_t, int32_t) { ++blocksOut; });
 
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
-    QProcess player;
-    player.start(pacat, {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                         QStringLiteral("--rate=48000"), QStringLiteral("--channels=1"),
-                         QStringLiteral("--latency-msec=50"), QStringLiteral("--device=") + qgetenv("ROVUVOZI_TEST_SINK")});
-    ASSERT_TRUE(player.waitForStarted(5000));
-    player.write(reinterpret_cast<const char*>(tone.data()), qint64(tone.size() * 2));
-    player.closeWriteChannel();
+    SinkPlayer player(tone, 1);
+    ASSERT_TRUE(player.Started());
 
     clock.start();
     ASSERT_TRUE(card.StartSound());
     while (clock.elapsed() < 10500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     card.StopSound();
     card.ReleaseDevices();
-    player.kill();
-    player.waitForFinished(2000);
 
     EXPECT_TRUE(dialogs.shown.empty());
     ASSERT_GE(blocks.size(), 200u);

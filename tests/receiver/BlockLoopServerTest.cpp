@@ -1,0 +1,108 @@
+// The block loop on the private sound server of the test command, with the pass-through chain: a
+// tone played into the left channel of the null sink from outside comes through in whole blocks
+// at the block rate, none dropped, and what the loop plays comes back on the right channel.
+
+#include "receiver/BlockLoop.h"
+
+#include "app/Profiler.h"
+#include "app/PublicVars.h"
+#include "receiver/FakeDisplay.h"
+#include "receiver/RozadAV8.h"
+#include "receiver/TestServerDevices.h"
+#include "support/FakeUserDialogs.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMediaDevices>
+#include <QTimer>
+
+namespace {
+
+constexpr int32_t N = 2048;
+
+double Level(const std::vector<int16_t>& block) {
+    const std::vector<float> samples(block.begin(), block.end());
+    return Signals::GoertzelAmplitude(samples, 1000);
+}
+
+TEST(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
+    if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
+        GTEST_SKIP() << "no private sound server (run through scripts/test)";
+    }
+    FakeUserDialogs dialogs;
+    PublicVars::ResetForTest();
+    frmMainDSP::ResetBlockLoopForTest();
+    frmMainDSP::RealChain = frmMainDSP::IQChain = frmMainDSP::PassThroughChain;
+    PublicVars::DSPProfiler = std::make_shared<Profiler>();
+    PublicVars::PerfStatsOn = true;
+    // The display after the chain sees the audio going out and the right channel beside it.
+    auto display = std::make_shared<FakeDisplay>();
+    display->Active = true;
+    PublicVars::SpectrumAnalyser = display;
+    PublicVars::ScopeSource = 3;
+
+    RozadAV8 card;
+    frmMainDSP::SetBlockGeometry(card);
+    card.CurrentCaptureDevice(DeviceIndex(QMediaDevices::audioInputs(), "ROVUVOZI_TEST_SOURCE"));
+    card.CurrentPlaybackDevice(DeviceIndex(QMediaDevices::audioOutputs(), "ROVUVOZI_TEST_SINK"));
+    // The played audio comes back from the sink's monitor into both channels: 20 dB down, so
+    // that the loop through the sink dies out.
+    card.OutputAttenuation(-2000);
+    QTimer scopeRedraw, tmrPerfStats;
+    int postBlocks = 0;
+    QObject::connect(&tmrPerfStats, &QTimer::timeout, [&] { ++postBlocks; });
+    std::vector<qint64> arrivals;
+    QElapsedTimer clock;
+    QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t>, std::span<int16_t>, int32_t n) {
+        EXPECT_EQ(n, N);
+        arrivals.push_back(clock.elapsed());
+    });
+    frmMainDSP::ConnectSoundCard(card, scopeRedraw, tmrPerfStats);
+
+    // The tone in the left channel only.
+    const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
+    std::vector<int16_t> stereo(2 * tone.size(), 0);
+    for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i] = tone[i];
+    SinkPlayer player(stereo, 2);
+    ASSERT_TRUE(player.Started());
+
+    clock.start();
+    ASSERT_TRUE(card.StartSound());
+    while (clock.elapsed() < 10500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    card.StopSound();
+    card.ReleaseDevices();
+    PublicVars::SpectrumAnalyser.reset();
+    PublicVars::ResetForTest();
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_GE(arrivals.size(), 200u);
+    const double rate = double(arrivals.size() - 1) * 1000.0 / double(arrivals.back() - arrivals.front());
+    EXPECT_NEAR(rate, 23.4375, 1.2);
+    // Every block went through the handler, and its time was measured.
+    EXPECT_EQ(display->loads.size(), arrivals.size());
+    EXPECT_EQ(frmMainDSP::BlockTimeIndex, int32_t(arrivals.size() % frmMainDSP::StatsRingLength));
+
+    // Once the tone is there it is in every block, its phase running on across every boundary:
+    // a dropped block would break it there.
+    const auto& loads = display->loads;
+    size_t first = 0;
+    while (first < loads.size() && Level(loads[first].first) < 6000) ++first;
+    ASSERT_LT(first, loads.size() / 2) << "tone not found";
+    for (size_t k = first + 1; k + 1 < loads.size(); ++k) {
+        EXPECT_GT(Level(loads[k].first), 6000) << "block " << k;
+        std::vector<int16_t> seam(loads[k].first.begin() + N / 2, loads[k].first.end());
+        seam.insert(seam.end(), loads[k + 1].first.begin(), loads[k + 1].first.begin() + N / 2);
+        EXPECT_GT(Level(seam), 6000) << "between blocks " << k << " and " << k + 1;
+    }
+
+    // The blocks were played: each playback notification armed the post-block timer, and the
+    // tone the loop sent out comes back, 20 dB down, on the right channel.
+    EXPECT_GT(postBlocks, int(arrivals.size()) - 7 - 8);
+    EXPECT_GT(Level(loads[loads.size() - 2].second), 400);
+}
+
+}  // namespace

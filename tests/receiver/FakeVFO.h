@@ -1,0 +1,17 @@
+#pragma once
+// A VFO tuned to a fixed frequency.
+
+#include "app/VFOService.h"
+
+class FakeVFO final : public VFOService {
+public:
+    int32_t TunedFrequency() const override { return tuned; }
+    int32_t OscOut() const override { return 0; }
+    int32_t OscMultiplier() const override { return 1; }
+    int32_t IFFrequency() const override { return 0; }
+    bool HiSideLo() const override { return false; }
+    void HiSideLo(bool) override {}
+    int32_t OscBaseFrequency() const override { return 0; }
+
+    int32_t tuned = 70'000'000;  // 7 MHz
+};
