@@ -19,6 +19,7 @@
 #include "dsp/clsNCO.h"
 #include "receiver/ChainBuffers.h"
 
+#include <array>
 #include <cstdint>
 
 namespace frmMainDSP {
