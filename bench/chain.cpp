@@ -14,13 +14,14 @@
 #include "receiver/AGC.h"
 #include "receiver/IQChain.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <liquid/liquid.h>
 
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <map>
 #include <numbers>
 #include <random>
 #include <string>
@@ -184,40 +185,17 @@ BENCHMARK(LiquidUSB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OursAM)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LiquidAM)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps each benchmark's CPU time per iteration (one pass over the 60 s) for the RATIO lines.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.aggregate_name.empty() || r.aggregate_name == "mean")
-                cpuSeconds[r.run_name.function_name] = r.GetAdjustedCPUTime() / 1e3;  // ms
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpuSeconds;
-};
-
-void Ratio(const Collector& c, const char* name, const char* ours, const char* reference)
-{
-    const auto o = c.cpuSeconds.find(ours), r = c.cpuSeconds.find(reference);
-    if (o == c.cpuSeconds.end() || r == c.cpuSeconds.end() || r->second <= 0) return;
-    const double signal = double(Blocks * BlockSize) / Rate;
-    const double oursPerSecond = o->second / signal, referencePerSecond = r->second / signal;
-    std::printf("%s: %.5f CPU s per s of signal (ours), %.5f (liquid-dsp)\n", name, oursPerSecond,
-                referencePerSecond);
-    std::printf("RATIO %s %.3f (%.5f vs %.5f, CPU s per s of signal)\n", name,
-                oursPerSecond / referencePerSecond, oursPerSecond, referencePerSecond);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    Ratio(collector, "chain-usb", "OursUSB", "LiquidUSB");
-    Ratio(collector, "chain-am", "OursAM", "LiquidAM");
+    // CPU milliseconds per pass over the signal, shown as CPU seconds per second of signal.
+    RatioReporter reporter(RatioReporter::Clock::Cpu);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double signalMs = double(Blocks * BlockSize) / Rate * 1e3;
+    reporter.PrintRatio("chain-usb", "OursUSB", "LiquidUSB", "CPU s per s of signal", signalMs, 5);
+    reporter.PrintRatio("chain-am", "OursAM", "LiquidAM", "CPU s per s of signal", signalMs, 5);
     benchmark::Shutdown();
     return 0;
 }

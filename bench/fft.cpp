@@ -4,12 +4,13 @@
 #include "dsp/clsFFT.h"
 #include "dsp/clsFFTReal.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,36 +93,15 @@ BENCHMARK(ComplexFftw);
 BENCHMARK(RealOurs);
 BENCHMARK(RealFftw);
 
-// Keeps each benchmark's time per iteration for the RATIO lines.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.aggregate_name.empty() || r.aggregate_name == "mean")
-                nanoseconds[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
-void Ratio(const Collector& c, const char* name, const char* ours, const char* reference)
-{
-    const auto o = c.nanoseconds.find(ours), r = c.nanoseconds.find(reference);
-    if (o == c.nanoseconds.end() || r == c.nanoseconds.end() || r->second <= 0) return;
-    std::printf("RATIO %s %.3f (%.0f vs %.0f, ns)\n", name, o->second / r->second, o->second,
-                r->second);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    Ratio(collector, "fft-complex-2048", "ComplexOurs", "ComplexFftw");
-    Ratio(collector, "fft-real-4096", "RealOurs", "RealFftw");
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("fft-complex-2048", "ComplexOurs", "ComplexFftw", "ns", 1.0, 0);
+    reporter.PrintRatio("fft-real-4096", "RealOurs", "RealFftw", "ns", 1.0, 0);
     benchmark::Shutdown();
     return 0;
 }

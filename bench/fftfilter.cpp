@@ -3,13 +3,14 @@
 #include "dsp/AlignedVector.h"
 #include "dsp/clsFFTFilter.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -95,30 +96,14 @@ void Reference(benchmark::State& state)
 BENCHMARK(Ours)->Name("fftfilter-2048/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Reference)->Name("fftfilter-2048/fftw")->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time for the ratio; plain text, so the RATIO line starts its line.
-class Capture : public benchmark::ConsoleReporter {
-public:
-    Capture() : ConsoleReporter(OO_None) {}
-    std::map<std::string, double> microseconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Capture reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.microseconds["fftfilter-2048/ours"];
-    const double reference = reporter.microseconds["fftfilter-2048/fftw"];
-    if (ours > 0 && reference > 0)
-        std::printf("RATIO fftfilter-2048 %.3f (%.2f vs %.2f, us)\n", ours / reference, ours,
-                    reference);
+    reporter.PrintRatio("fftfilter-2048", "fftfilter-2048/ours", "fftfilter-2048/fftw", "us");
     benchmark::Shutdown();
     return 0;
 }

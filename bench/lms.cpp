@@ -6,11 +6,12 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "vectorlib/DorurLib.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,28 +82,14 @@ BENCHMARK(BM_LMSAlgorithmA);
 BENCHMARK(BM_LMSAlgorithmB);
 BENCHMARK(BM_LMSAlgorithmAStepwise);
 
-class Capture : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTime;  // per block, in the reported unit
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) realTime[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Capture reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.realTime.find("BM_LMSAlgorithmA");
-    const auto reference = reporter.realTime.find("BM_LMSAlgorithmAStepwise");
-    if (ours != reporter.realTime.end() && reference != reporter.realTime.end()) {
-        std::printf("RATIO lms_algorithm_a %.3f (%.0f vs %.0f, ns per 512-sample block)\n",
-                    ours->second / reference->second, ours->second, reference->second);
-    }
+    reporter.PrintRatio("lms_algorithm_a", "BM_LMSAlgorithmA", "BM_LMSAlgorithmAStepwise",
+                        "ns per 512-sample block", 1.0, 0);
     benchmark::Shutdown();
 }
