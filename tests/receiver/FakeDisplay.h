@@ -1,5 +1,5 @@
 #pragma once
-// A display that keeps every pair of blocks loaded into it.
+// A display that keeps every pair of blocks loaded into it and counts its pass-band marker moves.
 
 #include "app/SpectrumAnalyserService.h"
 
@@ -16,9 +16,10 @@ public:
         loads.push_back({{first, first + 2048}, {second, second + 2048}});
     }
     void LoadSamples_S(const float*, const float*) override {}
-    void UpdateShpScopeTune() override {}
+    void UpdateShpScopeTune() override { ++scopeTunes; }
     void LoadFilterCoeffs_T_S(const float*, int32_t) override {}
 
     bool iqMode = true;
     std::vector<Load> loads;
+    int32_t scopeTunes = 0;
 };
