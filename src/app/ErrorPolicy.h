@@ -34,4 +34,13 @@ bool RunStep(const char* where, Step&& step, Skip skip = Skip::OutsideDevelopmen
     }
 }
 
+// A step's condition: one that cannot be evaluated counts as holding, so that the steps it
+// guards run and fail on their own.
+template <typename Test>
+bool Holds(const char* where, Test&& test, Skip skip = Skip::OutsideDevelopment) {
+    bool held = true;
+    RunStep(where, [&] { held = std::forward<Test>(test)(); }, skip);
+    return held;
+}
+
 }  // namespace ErrorPolicy

@@ -1,7 +1,9 @@
 #pragma once
-// What the shared state, the sound card and the receive chains use of the main window (frmMain,
-// which lives above them). The main window installs itself for its lifetime; tests install a fake.
+// What the shared state, the sound card, the receive chains and the post-block work use of the
+// main window (frmMain, which lives above them). The main window installs itself for its
+// lifetime; tests install a fake.
 
+#include <QString>
 #include <cstdint>
 
 class WavFileService;
@@ -17,6 +19,16 @@ public:
     virtual void UpdateSMeter(float& level) = 0;
     // The recorder, frmMain.WavFile; null before the load step made it.
     virtual WavFileService* WavFile() = 0;
+
+    // Front-panel controls, named by their objectName ("lblStatsVal_0", "picSmeter_2",
+    // "chkTuneLo", "optMode_6", ...). A control the window does not have is left alone.
+    virtual void ControlCaption(const QString& control, const QString& text) = 0;
+    // colour: &H00BBGGRR, as the colour scheme stores colours.
+    virtual void ControlForeColor(const QString& control, int32_t colour) = 0;
+    virtual void ControlToolTip(const QString& control, const QString& text) = 0;
+    virtual void ControlVisible(const QString& control, bool visible) = 0;
+    // Ticks or clears a check box; its change handler runs as for a click.
+    virtual void ControlChecked(const QString& control, bool checked) = 0;
 };
 
 // The main window in use, or null when there is none.

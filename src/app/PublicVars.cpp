@@ -103,7 +103,7 @@ void ResetForTest() {
     NotchWidth = 200;
     NotchLow = NotchHigh = 0;
     NotchSettings = {};
-    TrackedPeak = DynFilterLastPeak = DynFilterShift = 0;
+    TrackedPeak = TrackedPeakPrevious = DynFilterLastPeak = DynFilterShift = 0;
     AGCDecaySeconds = AGCGain = 0;
     AGCDecayBlocks = AGCAttackMs = AGCAttackSamples = 0;
     AGCPeakHistory = {};

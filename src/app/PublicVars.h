@@ -160,6 +160,7 @@ inline int32_t NotchCentrePrevious = 1000;
 inline std::array<NotchSetting, 2> NotchSettings{};  // 0 audio place, 1 IF place
 inline bool DynFilterActive = false;
 inline int32_t TrackedPeak = 0;
+inline int32_t TrackedPeakPrevious = 0;  // TrackedPeak at the end of the last post-block run
 inline int32_t DynFilterLastPeak = 0;
 inline int32_t DynFilterShift = 0;
 inline float AGCDecaySeconds = 0;

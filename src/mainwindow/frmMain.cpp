@@ -7,13 +7,17 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "platform/SettingsStore.h"
+#include "platform/VBColour.h"
 #include "receiver/BlockLoop.h"
 #include "receiver/LMSFilterSettings.h"
 #include "receiver/NoiseBlankerSettings.h"
+#include "receiver/PostBlock.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QLabel>
 
 frmMain::frmMain()
     : tmrPerfStats(this), tmrScopeRedraw(this), wavFile_(std::make_unique<clsWavFile>()),
@@ -76,4 +80,34 @@ void frmMain::UpdateSMeter(float&) {}
 
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
 
-void frmMain::tmrPerfStats_Timer() { tmrPerfStats.stop(); }
+// The front panel's controls come with the main-window work; until then these reach whichever
+// of them exist.
+void frmMain::ControlCaption(const QString& control, const QString& text) {
+    if (auto* label = findChild<QLabel*>(control)) label->setText(text);
+    else if (auto* button = findChild<QAbstractButton*>(control)) button->setText(text);
+}
+
+void frmMain::ControlForeColor(const QString& control, int32_t colour) {
+    if (auto* widget = findChild<QWidget*>(control)) {
+        QPalette palette = widget->palette();
+        palette.setColor(widget->foregroundRole(), FromVB(uint32_t(colour)));
+        widget->setPalette(palette);
+    }
+}
+
+void frmMain::ControlToolTip(const QString& control, const QString& text) {
+    if (auto* widget = findChild<QWidget*>(control)) widget->setToolTip(text);
+}
+
+void frmMain::ControlVisible(const QString& control, bool visible) {
+    if (auto* widget = findChild<QWidget*>(control)) widget->setVisible(visible);
+}
+
+void frmMain::ControlChecked(const QString& control, bool checked) {
+    if (auto* button = findChild<QAbstractButton*>(control)) button->setChecked(checked);
+}
+
+void frmMain::tmrPerfStats_Timer() {
+    tmrPerfStats.stop();
+    frmMainDSP::tmrPerfStats_Timer();
+}

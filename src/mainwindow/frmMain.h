@@ -22,6 +22,11 @@ public:
     int32_t WindowState() const override;
     void UpdateSMeter(float& level) override;
     WavFileService* WavFile() override;
+    void ControlCaption(const QString& control, const QString& text) override;
+    void ControlForeColor(const QString& control, int32_t colour) override;
+    void ControlToolTip(const QString& control, const QString& text) override;
+    void ControlVisible(const QString& control, bool visible) override;
+    void ControlChecked(const QString& control, bool checked) override;
 
     // Armed by every played block: the post-block work, and the display redraw (timer 1 of the
     // display-update window).
@@ -35,7 +40,7 @@ private:
     // The unload step's end: the shared DSP objects are released, each saving its settings.
     void ReleaseDSPObjects();
 
-    // The post-block work; it comes with its own work.
+    // The post-block work, one run for each tick of the one-shot timer.
     void tmrPerfStats_Timer();
 
     std::unique_ptr<clsWavFile> wavFile_;

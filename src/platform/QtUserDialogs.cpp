@@ -1,17 +1,13 @@
 #include "platform/UserDialogs.h"
 
+#include "platform/VBColour.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
-
-QColor FromVB(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-uint32_t ToVB(const QColor& c) {
-    return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
-           (static_cast<uint32_t>(c.blue()) << 16);
-}
 
 class QtUserDialogs final : public UserDialogs {
 public:

@@ -82,9 +82,7 @@ public:
     // A condition that cannot be evaluated counts as holding; its steps then fail on their own.
     template <typename Test>
     bool Holds(Test&& test) {
-        bool held = true;
-        Run([&] { held = test(); });
-        return held;
+        return ErrorPolicy::Holds(where_, std::forward<Test>(test), skip_);
     }
 
 private:

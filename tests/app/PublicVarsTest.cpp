@@ -3,6 +3,7 @@
 #include "app/PumpMessages.h"
 #include "app/SpectrumAnalyserService.h"
 #include "app/frmLog.h"
+#include "support/FakeMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,9 @@ namespace {
 
 // Records the filter rebuild, the display's marker and the message pumps in call order.
 struct RebuildFixture : ::testing::Test {
-    struct Window : MainWindowService {
+    struct Window : FakeMainWindow {
         std::vector<std::string>* calls;
         void MakeFilters() override { calls->push_back("MakeFilters"); }
-        int32_t WindowState() const override { return 0; }
-        void UpdateSMeter(float&) override {}
-        WavFileService* WavFile() override { return nullptr; }
     };
     struct Display : SpectrumAnalyserService {
         std::vector<std::string>* calls;

@@ -18,6 +18,7 @@
 #include "receiver/FakeDisplay.h"
 #include "receiver/FakeVFO.h"
 #include "support/FakeClock.h"
+#include "support/FakeMainWindow.h"
 #include "support/FakeSoundDevice.h"
 #include "support/FakeUserDialogs.h"
 #include "support/Signals.h"
@@ -71,16 +72,6 @@ public:
     std::vector<std::vector<int16_t>> recorded;
 };
 
-class FakeMainWindow final : public MainWindowService {
-public:
-    void MakeFilters() override {}
-    int32_t WindowState() const override { return 0; }
-    void UpdateSMeter(float&) override {}
-    WavFileService* WavFile() override { return &wavFile; }
-
-    FakeWavFile wavFile;
-};
-
 // A stereo block: `left` and `right` give the sample at each index.
 std::vector<int16_t> Stereo(const std::function<int16_t(int32_t)>& left, const std::function<int16_t(int32_t)>& right) {
     std::vector<int16_t> block(2 * N);
@@ -109,6 +100,7 @@ protected:
         chainCalls.clear();
         chainWork = nullptr;
         PublicVars::DSPProfiler = std::make_shared<Profiler>();
+        window.wavFile = &wavFile;
         SetMainWindow(&window);
 
         auto owned = std::make_unique<FakeSoundDevice>();
@@ -147,6 +139,7 @@ protected:
     }
 
     FakeUserDialogs dialogs;
+    FakeWavFile wavFile;
     FakeMainWindow window;
     FakeSoundDevice* device = nullptr;
     std::unique_ptr<RozadAV8> card;
@@ -282,7 +275,7 @@ TEST_F(BlockLoop, MuteSilencesTheSoundCardButNotTheRecording) {
         int32_t demodMode;
         bool muted;
     };
-    window.wavFile.mode = WavPlayerMode::Recording;
+    wavFile.mode = WavPlayerMode::Recording;
     for (int16_t k = 1; k <= 7; ++k) Feed(Stereo(k, k));
     int16_t k = 100;
     for (const Case& c : {Case{false, false, 3, false}, Case{true, false, 1, true}, Case{false, true, 3, true},
@@ -293,19 +286,19 @@ TEST_F(BlockLoop, MuteSilencesTheSoundCardButNotTheRecording) {
         PublicVars::DRM.MuteAFOnDRM = c.muteOnDRM;
         PublicVars::DemodMode = c.demodMode;
         card->OutputAttenuation(0);  // as the chains set it for every block
-        window.wavFile.recorded.clear();
+        wavFile.recorded.clear();
         ASSERT_TRUE(device->CaptureBlock(Stereo(++k, 0)));
         EXPECT_EQ(card->OutputAttenuation(), c.muted ? -100 : 0);
         ASSERT_TRUE(device->PlayBlock());
         EXPECT_EQ(device->volume, c.muted ? -10000 : 0);
-        ASSERT_EQ(window.wavFile.recorded.size(), 1u);
-        EXPECT_TRUE(AllEqual(window.wavFile.recorded[0], k));
+        ASSERT_EQ(wavFile.recorded.size(), 1u);
+        EXPECT_TRUE(AllEqual(wavFile.recorded[0], k));
     }
     // Not recording: nothing is handed to the recorder.
-    window.wavFile.mode = WavPlayerMode::Stopped;
-    window.wavFile.recorded.clear();
+    wavFile.mode = WavPlayerMode::Stopped;
+    wavFile.recorded.clear();
     Feed(Stereo(1, 1));
-    EXPECT_TRUE(window.wavFile.recorded.empty());
+    EXPECT_TRUE(wavFile.recorded.empty());
 }
 
 class BlockLoopPlayback : public BlockLoop {
@@ -320,7 +313,7 @@ protected:
         PublicVars::NotchFilter->FHigh = 1100;
         PublicVars::NotchFilter->BandReject = true;
         PublicVars::NotchFilter->MakeFilter();
-        window.wavFile.playing = [](size_t count, size_t start) {
+        wavFile.playing = [](size_t count, size_t start) {
             std::vector<float> mix = Signals::Tone(1000, 4000, count, start);
             const std::vector<float> high = Signals::Tone(8000, 4000, count, start);
             for (size_t i = 0; i < count; ++i) mix[i] += high[i];
@@ -350,7 +343,7 @@ TEST_F(BlockLoopPlayback, RecordingSkipsTheChainsThroughAudioFilterNotchAndLevel
                           Case{WavPlayerMode::Playing, true, true, 1, false}}) {
         SCOPED_TRACE(testing::Message() << "mode " << c.playerMode << " IQ " << c.iqMode << " notch "
                                         << c.notchActive << " type " << c.notchType);
-        window.wavFile.mode = c.playerMode;
+        wavFile.mode = c.playerMode;
         PublicVars::IQMode = c.iqMode;
         PublicVars::NotchFilter->Active = c.notchActive;
         PublicVars::NotchType = c.notchType;
@@ -371,8 +364,8 @@ TEST_F(BlockLoopPlayback, RecordingFeedsTheSignalMeterAndTheDisplay) {
     display->Active = true;
     PublicVars::SpectrumAnalyser = display;
     PublicVars::VFO = std::make_shared<FakeVFO>();
-    window.wavFile.mode = WavPlayerMode::Playing;
-    window.wavFile.playing = [](size_t count, size_t start) { return Signals::Tone(1000, 4000, count, start); };
+    wavFile.mode = WavPlayerMode::Playing;
+    wavFile.playing = [](size_t count, size_t start) { return Signals::Tone(1000, 4000, count, start); };
     for (int i = 0; i < 4; ++i) Feed(Stereo(30000, 30000));
 
     // The display shows the recording, not the antenna.

@@ -1,5 +1,6 @@
 #pragma once
-// A display that keeps every pair of 16-bit blocks loaded into it, and the last Single pair.
+// A display that keeps every pair of 16-bit blocks loaded into it and the last Single pair, and
+// counts its pass-band marker moves.
 
 #include "app/SpectrumAnalyserService.h"
 
@@ -19,10 +20,11 @@ public:
         samplesI.assign(i, i + 2048);
         samplesQ.assign(q, q + 2048);
     }
-    void UpdateShpScopeTune() override {}
+    void UpdateShpScopeTune() override { ++scopeTunes; }
     void LoadFilterCoeffs_T_S(const float*, int32_t) override {}
 
     bool iqMode = true;
     std::vector<Load> loads;
     std::vector<float> samplesI, samplesQ;  // the last pair of Single blocks
+    int32_t scopeTunes = 0;
 };

@@ -1,0 +1,249 @@
+#include "receiver/PostBlock.h"
+
+#include "app/BusyGuard.h"
+#include "app/DorurText.h"
+#include "app/ErrorPolicy.h"
+#include "app/MainWindowService.h"
+#include "app/PublicVars.h"
+#include "app/PumpMessages.h"
+#include "app/SetupRXState.h"
+#include "app/SpectrumAnalyserService.h"
+#include "app/VB.h"
+#include "app/VFOService.h"
+#include "app/frmLog.h"
+#include "dsp/clsFFTFilter.h"
+#include "receiver/AGC.h"
+#include "receiver/BlockLoop.h"
+#include "receiver/ChainBuffers.h"
+#include "receiver/RequireObject.h"
+#include "vectorlib/DorurLib.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace frmMainDSP {
+
+namespace {
+
+constexpr const char* Where = "frmMain.tmrPerfStats_Timer";
+constexpr float FullScale = 32767.0f;
+constexpr float QuietPeak = 2048.0f;
+constexpr float LoudPeak = 16383.0f;
+constexpr float OverloadShare = 0.9f;
+constexpr int32_t Minimised = 1;
+constexpr int32_t NotchManual = 0;
+constexpr int32_t NotchAutomatic = 1;
+
+template <typename Step>
+void Run(Step&& step) {
+    ErrorPolicy::RunStep(Where, std::forward<Step>(step));
+}
+
+template <typename Test>
+bool Holds(Test&& test) {
+    return ErrorPolicy::Holds(Where, std::forward<Test>(test));
+}
+
+MainWindowService& Window() {
+    MainWindowService* window = MainWindow();
+    if (window == nullptr) throw NoObjectError("frmMain");
+    return *window;
+}
+
+QString StatsLabel(int32_t index) { return QStringLiteral("lblStatsVal_%1").arg(index); }
+
+float Decibels(double ratio) { return float(20.0 * Dorur::Log10(ratio)); }
+
+// "16,383  -6 dB": the mean peak and its level below full scale.
+QString PeakText(float mean) {
+    return VB::Format(mean, QStringLiteral("##,##0  ")) +
+           VB::Format(Decibels(mean / FullScale), QStringLiteral("###,##0 dB"));
+}
+
+int32_t PeakColour(float mean) {
+    if (mean < 0 || mean > LoudPeak) return StatsRed;
+    return mean < QuietPeak ? StatsYellow : StatsGreen;
+}
+
+// One pump, then more while a block is inside a receive chain, within the bound.
+void WaitForIdleChain() {
+    PumpMessages();
+    const int64_t deadline = CurrentClock().NowTicks() + ChainIdleWaitTicks;
+    while (PublicVars::DSPBusy) {
+        if (CurrentClock().NowTicks() >= deadline) {
+            frmLog::AddLog(QString::fromUtf8(Where) + QStringLiteral(":receive chain busy, filters left for the next run"));
+            return;
+        }
+        PumpMessages();
+    }
+}
+
+void ShowSMeter() {
+    Run([] { SMeterLevel = Sum_S_1(PublicVars::RmsRing.data(), RmsRingLength) / RmsRingLength; });
+    if (SMeterZeroRequest) {
+        SMeterZeroRequest = false;
+        Run([] {
+            const float energy = Sum_S_1(PublicVars::EnergyRing.data(), EnergyRingLength);
+            MeterBackoff = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
+        });
+        Run([] {
+            Window().ControlToolTip(QStringLiteral("picSmeter_2"),
+                                    QStringLiteral("Meter Backoff=") +
+                                        VB::Format(Decibels(MeterBackoff), QStringLiteral("#0.00 dB")));
+        });
+    }
+    // Below the zero reference the meter rests at 0.
+    SMeterLevel = std::max(SMeterLevel - MeterBackoff, 0.0f);
+    Run([] { Window().UpdateSMeter(SMeterLevel); });
+}
+
+template <size_t Size>
+float PeakRingMean(const std::array<int16_t, Size>& ring) {
+    return float(Sum_Int16_1(ring.data(), StatsRingLength)) / StatsRingLength;
+}
+
+void ShowStatistics() {
+    PeakMean = PeakRingMean(InPeakRing);
+    Run([] { Window().ControlCaption(StatsLabel(0), PeakText(PeakMean)); });
+    Run([] { Window().ControlForeColor(StatsLabel(0), PeakColour(PeakMean)); });
+    PeakMean = PeakRingMean(OutPeakRing);
+    Run([] { Window().ControlCaption(StatsLabel(1), PeakText(PeakMean)); });
+    Run([] {
+        Window().ControlCaption(StatsLabel(2), VB::Format(PublicVars::AGCGain, QStringLiteral("#0.00  ")) +
+                                                   VB::Format(Decibels(PublicVars::AGCGain), QStringLiteral("#0.0 dB")));
+    });
+    BlockTimeMean = float(Sum_Int32_1(BlockTimeRing.data(), StatsRingLength)) / StatsRingLength;
+    LoadMean = float(BlockTimeMean / 1000000.0 / BlockPeriod);
+    const int32_t loadColour = LoadMean < OverloadShare ? StatsGreen : StatsRed;
+    Run([] { Window().ControlCaption(StatsLabel(4), VB::Format(LoadMean, QStringLiteral("#0%"))); });
+    Run([] { Window().ControlCaption(StatsLabel(5), VB::Format(BlockTimeMean, QStringLiteral("#,##0 uS"))); });
+    Run([&] { Window().ControlForeColor(StatsLabel(4), loadColour); });
+    Run([&] { Window().ControlForeColor(StatsLabel(5), loadColour); });
+}
+
+// A request made while the receiver runs. With the receiver off, writing the flag rebuilds by
+// itself, so the work adds no second rebuild.
+void RebuildRequestedFilters() {
+    if (!PublicVars::FiltersChanged()) return;
+    Run([] { PublicVars::FiltersChanged(false); });
+    if (!PublicVars::PowerOn) return;
+    Run([] { Window().MakeFilters(); });
+    Run(WaitForIdleChain);
+    Run([] { RequireObject(PublicVars::SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
+}
+
+// The Dyn filter follows the tracked tone by whole moves above DynMoveHz; while it is active its
+// upper edge stays within the top fifth of the audio band and its lower edge within the bottom
+// tenth.
+void TrackDynFilter() {
+    PublicVars::DynFilterShift = PublicVars::TrackedPeak - PublicVars::DynFilterLastPeak;
+    const int32_t shift = PublicVars::DynFilterShift;
+    if (std::abs(shift) <= DynMoveHz) return;
+    Run([shift] {
+        clsFFTFilter& dyn = RequireObject(PublicVars::DynFilter, "DynFilter");
+        dyn.FHigh += shift;
+        dyn.FLow += shift;
+    });
+    if (Holds([] { return RequireObject(PublicVars::DynFilter, "DynFilter").Active; })) {
+        Run([] {
+            clsFFTFilter& dyn = RequireObject(PublicVars::DynFilter, "DynFilter");
+            const int32_t lo = PublicVars::FilterLo;
+            const int32_t hi = PublicVars::FilterHi;
+            const double width = double(hi) - lo;
+            if (dyn.FHigh < hi - 0.2 * width) dyn.FHigh = VB::CLng(hi - 0.2 * width);
+            if (dyn.FHigh > hi) dyn.FHigh = hi;
+            if (dyn.FLow > lo + 0.1 * width) dyn.FLow = VB::CLng(lo + 0.1 * width);
+            if (dyn.FLow < lo) dyn.FLow = lo;
+            dyn.MakeFilter();
+        });
+        Run(WaitForIdleChain);
+    }
+    PublicVars::DynFilterLastPeak = PublicVars::TrackedPeak;
+}
+
+// The automatic notch sits on the tracked tone; it is rebuilt only when the tone has moved by
+// more than one bin of the notch filter.
+void TrackNotch() {
+    if (!Holds([] {
+            return RequireObject(PublicVars::NotchFilter, "NotchFilter").Active &&
+                   PublicVars::NotchMode == NotchAutomatic;
+        })) {
+        return;
+    }
+    PublicVars::NotchLow = PublicVars::NotchCentre - AutoNotchHalfWidth;
+    PublicVars::NotchHigh = PublicVars::NotchCentre + AutoNotchHalfWidth;
+    Run([] {
+        const double move = std::abs(double(PublicVars::NotchCentre) - PublicVars::NotchCentrePrevious);
+        if (move > RequireObject(PublicVars::NotchFilter, "NotchFilter").HzPerBin) PublicVars::NotchChanged = true;
+    });
+}
+
+// Both notch filters (the audio and the IF place) over NotchLow..NotchHigh; mirrored, a peak.
+void RebuildNotch() {
+    if (!PublicVars::NotchChanged) return;
+    PublicVars::NotchChanged = false;
+    if (PublicVars::NotchMode == NotchManual || PublicVars::NotchMode == NotchAutomatic) {
+        Run([] {
+            clsFFTFilter& notch = RequireObject(PublicVars::NotchFilter, "NotchFilter");
+            notch.FLow = PublicVars::NotchLow;
+            notch.FHigh = PublicVars::NotchHigh;
+            notch.BandReject = !PublicVars::NotchMirror;
+            notch.MakeFilter();
+        });
+        Run([] {
+            const clsFFTFilter& notch = RequireObject(PublicVars::NotchFilter, "NotchFilter");
+            clsFFTFilter& notch2 = RequireObject(PublicVars::NotchFilter2, "NotchFilter2");
+            notch2.Active = notch.Active;
+            notch2.FLow = notch.FLow;
+            notch2.FHigh = notch.FHigh;
+            notch2.BandReject = !PublicVars::NotchMirror;
+            notch2.MakeFilter();
+        });
+    }
+    PublicVars::NotchCentrePrevious = PublicVars::NotchCentre;
+}
+
+void ShowReceiverModel() {
+    Run([] { Window().ControlVisible(QStringLiteral("chkIQSelectUpper"), !modSetupRX::VFOControl); });
+    Run([] { Window().ControlVisible(QStringLiteral("chkTuneLo"), modSetupRX::LowSideLOOption); });
+    if (!modSetupRX::LowSideLOOption) Run([] { Window().ControlChecked(QStringLiteral("chkTuneLo"), false); });
+    Run([] { Window().ControlVisible(QStringLiteral("optMode_6"), !modSetupRX::IQMode); });
+    Run([] { Window().ControlVisible(QStringLiteral("optSpectrumSource_4"), modSetupRX::IQMode); });
+}
+
+}  // namespace
+
+void tmrPerfStats_Timer() {
+    BusyGuard busy(PerfStatsBusy);
+    if (!busy) return;
+
+    ShowSMeter();
+    if (Holds([] { return Window().WindowState() != Minimised && PublicVars::PerfStatsOn; })) ShowStatistics();
+
+    // Filters change only while no block is inside a receive chain.
+    Run(WaitForIdleChain);
+    if (!PublicVars::DSPBusy) {
+        RebuildRequestedFilters();
+        if (PublicVars::DynFilterActive || PublicVars::NotchMode == NotchAutomatic) {
+            PublicVars::NotchCentre = PublicVars::TrackedPeak;
+        }
+        if (PublicVars::DynFilterActive) TrackDynFilter();
+        TrackNotch();
+        RebuildNotch();
+    }
+    PublicVars::TrackedPeakPrevious = PublicVars::TrackedPeak;
+
+    // The oscillator read-out shows also while the statistics are off.
+    Run([] {
+        const double oscHz = RequireObject(PublicVars::VFO, "VFO").OscOut() / 10.0;
+        Window().ControlCaption(StatsLabel(3), VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
+    });
+    ShowReceiverModel();
+}
+
+void ResetPostBlockForTest() {
+    PerfStatsBusy = SMeterZeroRequest = false;
+    SMeterLevel = MeterBackoff = PeakMean = BlockTimeMean = LoadMean = 0;
+}
+
+}  // namespace frmMainDSP

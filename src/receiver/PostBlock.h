@@ -1,0 +1,46 @@
+#pragma once
+// The post-block work: what follows every played block without delaying the audio. The block
+// loop arms the main window's one-shot tmrPerfStats at 10 ms for every played block, and each
+// tick runs tmrPerfStats_Timer once: the S-meter from the level rings (less its zero reference),
+// the statistics read-outs while they are on, a filter rebuild that a setting asked for while the
+// receiver ran, the Dyn filter and the automatic notch moved after the strongest audio tone, the
+// notch rebuild, the oscillator read-out and the controls that follow the receiver model.
+//
+// Front-panel writes go through the main-window service. Failing steps are skipped outside
+// development mode. The work pumps messages, so a nested run returns at once; filters change only
+// while no block is inside a receive chain.
+
+#include "platform/Clock.h"
+
+#include <cstdint>
+
+namespace frmMainDSP {
+
+// Post-block state.
+inline bool PerfStatsBusy = false;
+inline float SMeterLevel = 0;          // the level last handed to the S-meter
+inline float MeterBackoff = 0;         // the S-meter's zero, RMS in sample units; 0 until "ZeroS"
+inline bool SMeterZeroRequest = false;  // "ZeroS" pressed; the next run takes the reference
+inline float PeakMean = 0;             // mean of the input, then the output peak ring
+inline float BlockTimeMean = 0;        // µs
+inline float LoadMean = 0;             // share of the block period
+
+// Read-out colours, &H00BBGGRR.
+constexpr int32_t StatsYellow = 0x00FFFF;  // input peak below 2048: too quiet
+constexpr int32_t StatsGreen = 0x00FF00;
+constexpr int32_t StatsRed = 0x0000FF;     // input peak above 16383, or load from 0.9 up
+
+constexpr int32_t DynMoveHz = 100;      // the Dyn filter follows moves larger than this
+constexpr int32_t AutoNotchHalfWidth = 100;  // Hz either side of the tracked tone
+// How long the work waits for a block to leave the receive chain. It only ever finds a block
+// there when it runs from a pump inside that chain, which cannot finish before the work returns,
+// so the wait is short and the filter work is then left for the next run.
+constexpr int64_t ChainIdleWaitTicks = Clock::TicksPerSecond / 10;
+
+// The tick of tmrPerfStats; the main window stops its one-shot timer and calls this.
+void tmrPerfStats_Timer();
+
+// Clears the post-block state.
+void ResetPostBlockForTest();
+
+}  // namespace frmMainDSP

@@ -1,0 +1,29 @@
+#pragma once
+// A main window that keeps what was shown on its front panel, by control name, and counts the
+// filter rebuilds asked of it.
+
+#include "app/MainWindowService.h"
+
+#include <map>
+#include <vector>
+
+class FakeMainWindow : public MainWindowService {
+public:
+    void MakeFilters() override { ++makeFilters; }
+    int32_t WindowState() const override { return windowState; }
+    void UpdateSMeter(float& level) override { sMeter.push_back(level); }
+    WavFileService* WavFile() override { return wavFile; }
+    void ControlCaption(const QString& control, const QString& text) override { captions[control] = text; }
+    void ControlForeColor(const QString& control, int32_t colour) override { colours[control] = colour; }
+    void ControlToolTip(const QString& control, const QString& text) override { toolTips[control] = text; }
+    void ControlVisible(const QString& control, bool value) override { visible[control] = value; }
+    void ControlChecked(const QString& control, bool value) override { checked[control] = value; }
+
+    int32_t windowState = 0;  // 1 minimised
+    WavFileService* wavFile = nullptr;
+    int32_t makeFilters = 0;
+    std::vector<float> sMeter;  // every level handed to the S-meter
+    std::map<QString, QString> captions, toolTips;
+    std::map<QString, int32_t> colours;
+    std::map<QString, bool> visible, checked;
+};
