@@ -65,7 +65,7 @@ clsLMSFilter_S::clsLMSFilter_S()
 
 void clsLMSFilter_S::Strength(int32_t v)
 {
-    if (v == strength_ || v < -1) return;
+    if (v == strength_ || v < -1 || v >= MaxStrengths) return;
     if (v >= 0 && static_cast<size_t>(v) >= strengths_.size())
         strengths_.resize(static_cast<size_t>(v) + 1);
     if (strength_ >= 0) StoreStrength();

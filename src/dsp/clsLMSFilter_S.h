@@ -40,7 +40,9 @@ public:
     clsLMSFilter_S();
 
     // Index of the selected preset, -1 while none is selected. Setting the current value does
-    // nothing; -1 stores the outgoing preset and selects none; other negative values are ignored.
+    // nothing; -1 stores the outgoing preset and selects none; other negative values are ignored,
+    // and so are values of MaxStrengths or more, which only a damaged band plan can hold.
+    static constexpr int32_t MaxStrengths = 64;
     int32_t Strength() const { return strength_; }
     void Strength(int32_t v);
 

@@ -188,12 +188,14 @@ TEST(LMSFilter, StrengthPastTheListGrowsItAndLoadsAnEmptyPreset)
     EXPECT_EQ(toNotch, (std::vector<float>{3.0f, -7.0f, 1e-30f}));
 }
 
-TEST(LMSFilter, NegativeStrengthOtherThanNoneIsIgnored)
+TEST(LMSFilter, NegativeOrHugeStrengthOtherThanNoneIsIgnored)
 {
     clsLMSFilter_S f;
     SetUpLMSNoiseReducer(f);
     f.Strength(1);
     f.Strength(-7);
+    EXPECT_EQ(f.Strength(), 1);
+    f.Strength(2000000000);  // a damaged band plan must not grow the preset list without bound
     EXPECT_EQ(f.Strength(), 1);
     EXPECT_EQ(f.Mu(), 0.002);
     f.Mu(0.003);
