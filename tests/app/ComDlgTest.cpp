@@ -2,11 +2,11 @@
 #include "app/clsComDlg.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeUserDialogs.h"
+#include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -14,26 +14,13 @@ FileDialogResult Picked(const QStringList& files, int filterIndex = 1) { return 
 
 class ComDlg : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        previousConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-        ResetSettingsForTest();
-        PublicVars::ResetForTest();
-    }
-    void TearDown() override {
-        PublicVars::ResetForTest();
-        ResetSettingsForTest();
-        qputenv("XDG_CONFIG_HOME", previousConfig_);
-    }
+    void SetUp() override { PublicVars::ResetForTest(); }
+    void TearDown() override { PublicVars::ResetForTest(); }
 
     const FileDialogRequest& LastRequest() const { return dialogs.fileRequests.back(); }
 
-    QTemporaryDir home;
+    TemporarySettings settings;
     FakeUserDialogs dialogs;
-
-private:
-    QByteArray previousConfig_;
 };
 
 }  // namespace

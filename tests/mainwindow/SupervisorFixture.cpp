@@ -26,15 +26,12 @@ void SupervisorFixture::SetUp() {
     ResetState();
     previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toUtf8());
-    previousConfig_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", configFolder.path().toUtf8());
     previousDirectory_ = QDir::currentPath();
 }
 
 void SupervisorFixture::TearDown() {
     QDir::setCurrent(previousDirectory_);
     qputenv("XDG_RUNTIME_DIR", previousRuntime_);
-    qputenv("XDG_CONFIG_HOME", previousConfig_);
     ResetState();
 }
 

@@ -4,6 +4,7 @@
 
 #include "mainwindow/frmSupervisor.h"
 #include "support/FakeUserDialogs.h"
+#include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,12 @@ protected:
 
     QTemporaryDir programFolder;
     QTemporaryDir runtimeFolder;
-    QTemporaryDir configFolder;
+    TemporarySettings settings;
     FakeUserDialogs dialogs;
     int ended = 0;
     int decoderClosed = 0;
 
 private:
     QByteArray previousRuntime_;
-    QByteArray previousConfig_;
     QString previousDirectory_;
 };

@@ -1,26 +1,18 @@
 #include "platform/SettingsStore.h"
 
 #include "support/FakeUserDialogs.h"
+#include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
 class SettingsStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-        ResetSettingsForTest();
-        path = home.filePath("RovuvOZI/RovuvOZI.ini");
-    }
-    void TearDown() override { ResetSettingsForTest(); }
-
     QByteArray FileBytes() const {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -32,8 +24,8 @@ protected:
         file.write(bytes);
     }
 
-    QTemporaryDir home;
-    QString path;
+    TemporarySettings settings;
+    QString path = settings.FilePath();
     FakeUserDialogs dialogs;
 };
 

@@ -2,35 +2,22 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "platform/SettingsStore.h"
 #include "receiver/LMSFilterSettings.h"
+#include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QStringList>
-#include <QTemporaryDir>
 
 namespace {
 
 class LMSFilterSettings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-        ResetSettingsForTest();
-    }
-    void TearDown() override { ResetSettingsForTest(); }
-
-    // The lines of the settings file, in file order.
     QStringList FileLines() const
     {
         FlushSettings();
-        QFile file(home.filePath("RovuvOZI/RovuvOZI.ini"));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        return settings.FileLines();
     }
 
-    QTemporaryDir home;
+    TemporarySettings settings;
 };
 
 }  // namespace

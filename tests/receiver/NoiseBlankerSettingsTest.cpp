@@ -2,25 +2,17 @@
 
 #include "dsp/clsNoiseBlanker.h"
 #include "platform/SettingsStore.h"
+#include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
 class NoiseBlankerSettings : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-        ResetSettingsForTest();
-    }
-    void TearDown() override { ResetSettingsForTest(); }
-
-    QTemporaryDir home;
+    TemporarySettings settings;
 };
 
 clsNoiseBlanker Named()
@@ -42,7 +34,7 @@ TEST_F(NoiseBlankerSettings, RoundTripsThroughTheStoreInItsOrder)
     saved.BlankingOpt(1);
     SaveSettings(saved);
     FlushSettings();
-    QFile file(home.filePath("RovuvOZI/RovuvOZI.ini"));
+    QFile file(settings.FilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.contains("[NoiseBlanker]")) << text.constData();

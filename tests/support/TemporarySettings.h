@@ -1,0 +1,36 @@
+#pragma once
+// Points the settings store at a fresh temporary XDG_CONFIG_HOME for the life of the object and
+// restores the previous one afterwards.
+
+#include "platform/SettingsStore.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class TemporarySettings {
+public:
+    TemporarySettings() : previous_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+        ResetSettingsForTest();
+    }
+    ~TemporarySettings() {
+        ResetSettingsForTest();
+        qputenv("XDG_CONFIG_HOME", previous_);
+    }
+    TemporarySettings(const TemporarySettings&) = delete;
+    TemporarySettings& operator=(const TemporarySettings&) = delete;
+
+    QString FilePath() const { return home.filePath(QStringLiteral("RovuvOZI/RovuvOZI.ini")); }
+    // The settings file's lines, in file order (written files only: flush first).
+    QStringList FileLines() const {
+        QFile file(FilePath());
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir home;
+
+private:
+    QByteArray previous_;
+};
