@@ -43,4 +43,19 @@ bool Holds(const char* where, Test&& test, Skip skip = Skip::OutsideDevelopment)
     return held;
 }
 
+// The steps of one procedure under its policy.
+class Steps {
+public:
+    explicit Steps(const char* where, Skip skip = Skip::OutsideDevelopment) : where_(where), skip_(skip) {}
+
+    template <typename Step>
+    bool Run(Step&& step) const { return RunStep(where_, std::forward<Step>(step), skip_); }
+    template <typename Test>
+    bool Holds(Test&& test) const { return ErrorPolicy::Holds(where_, std::forward<Test>(test), skip_); }
+
+private:
+    const char* where_;
+    Skip skip_;
+};
+
 }  // namespace ErrorPolicy

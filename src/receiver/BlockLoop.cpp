@@ -14,6 +14,7 @@
 #include "dsp/Dorur.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/AGC.h"
+#include "receiver/ChainSteps.h"
 #include "receiver/IQChain.h"
 #include "receiver/RealChain.h"
 #include "receiver/RequireObject.h"
@@ -68,33 +69,16 @@ bool RecordingPlays() {
 
 void AdvanceRing(int32_t& index) { index = (index + 1) % StatsRingLength; }
 
-// The handler's steps, each run under the handler's error policy.
-class Steps {
-public:
-    explicit Steps(Kind kind)
-        : where_(kind == Kind::IQ ? "frmMain.ProcessBlockIQ" : "frmMain.ProcessBlockReal"),
-          skip_(kind == Kind::IQ ? ErrorPolicy::Skip::OutsideDevelopment : ErrorPolicy::Skip::Always) {}
-
-    template <typename Step>
-    void Run(Step&& step) {
-        ErrorPolicy::RunStep(where_, std::forward<Step>(step), skip_);
-    }
-    // A condition that cannot be evaluated counts as holding; its steps then fail on their own.
-    template <typename Test>
-    bool Holds(Test&& test) {
-        return ErrorPolicy::Holds(where_, std::forward<Test>(test), skip_);
-    }
-
-private:
-    const char* where_;
-    ErrorPolicy::Skip skip_;
-};
-
-SpectrumAnalyserService& Display() { return RequireObject(PublicVars::SpectrumAnalyser, "SpectrumAnalyser"); }
+// The handler's steps: the real-input handler always skips a failing step, the I/Q handler
+// outside development mode only.
+ErrorPolicy::Steps HandlerSteps(Kind kind) {
+    return kind == Kind::IQ ? ErrorPolicy::Steps("frmMain.ProcessBlockIQ")
+                            : ErrorPolicy::Steps("frmMain.ProcessBlockReal", ErrorPolicy::Skip::Always);
+}
 
 // The recording in place of the live chain: it holds demodulated audio, so only the audio
 // filter, the audio notch, a signal-meter entry and the level stage run on it.
-void PlaybackPath(Steps& steps, int16_t* first) {
+void PlaybackPath(const ErrorPolicy::Steps& steps, int16_t* first) {
     float* audio = AudioBuf.data();
     steps.Run([&] { Int16ToFloat_S_2(first, audio, BlockSize); });
     steps.Run([&] { RequireObject(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
@@ -113,7 +97,7 @@ void PlaybackPath(Steps& steps, int16_t* first) {
 void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
     BusyGuard busy(kind == Kind::IQ ? IQBlockBusy : RealBlockBusy);
     if (!busy) return;
-    Steps steps(kind);
+    const ErrorPolicy::Steps steps = HandlerSteps(kind);
     const bool iq = kind == Kind::IQ;
 
     steps.Run([] { RequireObject(PublicVars::DSPProfiler, "DSPProfiler").StartTiming(); });

@@ -12,29 +12,10 @@
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/RequireObject.h"
 
-#include <utility>
 
 namespace frmMainDSP {
 
-class ChainSteps {
-public:
-    explicit ChainSteps(const char* where) : where_(where) {}
-
-    template <typename Step>
-    void Run(Step&& step) { ErrorPolicy::RunStep(where_, std::forward<Step>(step)); }
-
-    // A condition that cannot be evaluated counts as holding; its steps then fail on their own.
-    template <typename Test>
-    bool Holds(Test&& test)
-    {
-        bool held = true;
-        Run([&] { held = test(); });
-        return held;
-    }
-
-private:
-    const char* where_;
-};
+using ChainSteps = ErrorPolicy::Steps;
 
 inline SpectrumAnalyserService& Display() { return RequireObject(PublicVars::SpectrumAnalyser, "SpectrumAnalyser"); }
 inline VFOService& VFO() { return RequireObject(PublicVars::VFO, "VFO"); }

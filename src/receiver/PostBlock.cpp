@@ -34,15 +34,7 @@ constexpr int32_t Minimised = 1;
 constexpr int32_t NotchManual = 0;
 constexpr int32_t NotchAutomatic = 1;
 
-template <typename Step>
-void Run(Step&& step) {
-    ErrorPolicy::RunStep(Where, std::forward<Step>(step));
-}
-
-template <typename Test>
-bool Holds(Test&& test) {
-    return ErrorPolicy::Holds(Where, std::forward<Test>(test));
-}
+const ErrorPolicy::Steps Steps(Where);
 
 MainWindowService& Window() {
     MainWindowService* window = MainWindow();
@@ -79,14 +71,14 @@ void WaitForIdleChain() {
 }
 
 void ShowSMeter() {
-    Run([] { SMeterLevel = Sum_S_1(PublicVars::RmsRing.data(), RmsRingLength) / RmsRingLength; });
+    Steps.Run([] { SMeterLevel = Sum_S_1(PublicVars::RmsRing.data(), RmsRingLength) / RmsRingLength; });
     if (SMeterZeroRequest) {
         SMeterZeroRequest = false;
-        Run([] {
+        Steps.Run([] {
             const float energy = Sum_S_1(PublicVars::EnergyRing.data(), EnergyRingLength);
             MeterBackoff = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
         });
-        Run([] {
+        Steps.Run([] {
             Window().ControlToolTip(QStringLiteral("picSmeter_2"),
                                     QStringLiteral("Meter Backoff=") +
                                         VB::Format(Decibels(MeterBackoff), QStringLiteral("#0.00 dB")));
@@ -94,7 +86,7 @@ void ShowSMeter() {
     }
     // Below the zero reference the meter rests at 0.
     SMeterLevel = std::max(SMeterLevel - MeterBackoff, 0.0f);
-    Run([] { Window().UpdateSMeter(SMeterLevel); });
+    Steps.Run([] { Window().UpdateSMeter(SMeterLevel); });
 }
 
 template <size_t Size>
@@ -104,32 +96,32 @@ float PeakRingMean(const std::array<int16_t, Size>& ring) {
 
 void ShowStatistics() {
     PeakMean = PeakRingMean(InPeakRing);
-    Run([] { Window().ControlCaption(StatsLabel(0), PeakText(PeakMean)); });
-    Run([] { Window().ControlForeColor(StatsLabel(0), PeakColour(PeakMean)); });
+    Steps.Run([] { Window().ControlCaption(StatsLabel(0), PeakText(PeakMean)); });
+    Steps.Run([] { Window().ControlForeColor(StatsLabel(0), PeakColour(PeakMean)); });
     PeakMean = PeakRingMean(OutPeakRing);
-    Run([] { Window().ControlCaption(StatsLabel(1), PeakText(PeakMean)); });
-    Run([] {
+    Steps.Run([] { Window().ControlCaption(StatsLabel(1), PeakText(PeakMean)); });
+    Steps.Run([] {
         Window().ControlCaption(StatsLabel(2), VB::Format(PublicVars::AGCGain, QStringLiteral("#0.00  ")) +
                                                    VB::Format(Decibels(PublicVars::AGCGain), QStringLiteral("#0.0 dB")));
     });
     BlockTimeMean = float(Sum_Int32_1(BlockTimeRing.data(), StatsRingLength)) / StatsRingLength;
     LoadMean = float(BlockTimeMean / 1000000.0 / BlockPeriod);
     const int32_t loadColour = LoadMean < OverloadShare ? StatsGreen : StatsRed;
-    Run([] { Window().ControlCaption(StatsLabel(4), VB::Format(LoadMean, QStringLiteral("#0%"))); });
-    Run([] { Window().ControlCaption(StatsLabel(5), VB::Format(BlockTimeMean, QStringLiteral("#,##0 uS"))); });
-    Run([&] { Window().ControlForeColor(StatsLabel(4), loadColour); });
-    Run([&] { Window().ControlForeColor(StatsLabel(5), loadColour); });
+    Steps.Run([] { Window().ControlCaption(StatsLabel(4), VB::Format(LoadMean, QStringLiteral("#0%"))); });
+    Steps.Run([] { Window().ControlCaption(StatsLabel(5), VB::Format(BlockTimeMean, QStringLiteral("#,##0 uS"))); });
+    Steps.Run([&] { Window().ControlForeColor(StatsLabel(4), loadColour); });
+    Steps.Run([&] { Window().ControlForeColor(StatsLabel(5), loadColour); });
 }
 
 // A request made while the receiver runs. With the receiver off, writing the flag rebuilds by
 // itself, so the work adds no second rebuild.
 void RebuildRequestedFilters() {
     if (!PublicVars::FiltersChanged()) return;
-    Run([] { PublicVars::FiltersChanged(false); });
+    Steps.Run([] { PublicVars::FiltersChanged(false); });
     if (!PublicVars::PowerOn) return;
-    Run([] { Window().MakeFilters(); });
-    Run(WaitForIdleChain);
-    Run([] { RequireObject(PublicVars::SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
+    Steps.Run([] { Window().MakeFilters(); });
+    Steps.Run(WaitForIdleChain);
+    Steps.Run([] { RequireObject(PublicVars::SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
 }
 
 // The Dyn filter follows the tracked tone by whole moves above DynMoveHz; while it is active its
@@ -139,13 +131,13 @@ void TrackDynFilter() {
     PublicVars::DynFilterShift = PublicVars::TrackedPeak - PublicVars::DynFilterLastPeak;
     const int32_t shift = PublicVars::DynFilterShift;
     if (std::abs(shift) <= DynMoveHz) return;
-    Run([shift] {
+    Steps.Run([shift] {
         clsFFTFilter& dyn = RequireObject(PublicVars::DynFilter, "DynFilter");
         dyn.FHigh += shift;
         dyn.FLow += shift;
     });
-    if (Holds([] { return RequireObject(PublicVars::DynFilter, "DynFilter").Active; })) {
-        Run([] {
+    if (Steps.Holds([] { return RequireObject(PublicVars::DynFilter, "DynFilter").Active; })) {
+        Steps.Run([] {
             clsFFTFilter& dyn = RequireObject(PublicVars::DynFilter, "DynFilter");
             const int32_t lo = PublicVars::FilterLo;
             const int32_t hi = PublicVars::FilterHi;
@@ -156,7 +148,7 @@ void TrackDynFilter() {
             if (dyn.FLow < lo) dyn.FLow = lo;
             dyn.MakeFilter();
         });
-        Run(WaitForIdleChain);
+        Steps.Run(WaitForIdleChain);
     }
     PublicVars::DynFilterLastPeak = PublicVars::TrackedPeak;
 }
@@ -164,7 +156,7 @@ void TrackDynFilter() {
 // The automatic notch sits on the tracked tone; it is rebuilt only when the tone has moved by
 // more than one bin of the notch filter.
 void TrackNotch() {
-    if (!Holds([] {
+    if (!Steps.Holds([] {
             return RequireObject(PublicVars::NotchFilter, "NotchFilter").Active &&
                    PublicVars::NotchMode == NotchAutomatic;
         })) {
@@ -172,7 +164,7 @@ void TrackNotch() {
     }
     PublicVars::NotchLow = PublicVars::NotchCentre - AutoNotchHalfWidth;
     PublicVars::NotchHigh = PublicVars::NotchCentre + AutoNotchHalfWidth;
-    Run([] {
+    Steps.Run([] {
         const double move = std::abs(double(PublicVars::NotchCentre) - PublicVars::NotchCentrePrevious);
         if (move > RequireObject(PublicVars::NotchFilter, "NotchFilter").HzPerBin) PublicVars::NotchChanged = true;
     });
@@ -183,14 +175,14 @@ void RebuildNotch() {
     if (!PublicVars::NotchChanged) return;
     PublicVars::NotchChanged = false;
     if (PublicVars::NotchMode == NotchManual || PublicVars::NotchMode == NotchAutomatic) {
-        Run([] {
+        Steps.Run([] {
             clsFFTFilter& notch = RequireObject(PublicVars::NotchFilter, "NotchFilter");
             notch.FLow = PublicVars::NotchLow;
             notch.FHigh = PublicVars::NotchHigh;
             notch.BandReject = !PublicVars::NotchMirror;
             notch.MakeFilter();
         });
-        Run([] {
+        Steps.Run([] {
             const clsFFTFilter& notch = RequireObject(PublicVars::NotchFilter, "NotchFilter");
             clsFFTFilter& notch2 = RequireObject(PublicVars::NotchFilter2, "NotchFilter2");
             notch2.Active = notch.Active;
@@ -204,11 +196,11 @@ void RebuildNotch() {
 }
 
 void ShowReceiverModel() {
-    Run([] { Window().ControlVisible(QStringLiteral("chkIQSelectUpper"), !modSetupRX::VFOControl); });
-    Run([] { Window().ControlVisible(QStringLiteral("chkTuneLo"), modSetupRX::LowSideLOOption); });
-    if (!modSetupRX::LowSideLOOption) Run([] { Window().ControlChecked(QStringLiteral("chkTuneLo"), false); });
-    Run([] { Window().ControlVisible(QStringLiteral("optMode_6"), !modSetupRX::IQMode); });
-    Run([] { Window().ControlVisible(QStringLiteral("optSpectrumSource_4"), modSetupRX::IQMode); });
+    Steps.Run([] { Window().ControlVisible(QStringLiteral("chkIQSelectUpper"), !modSetupRX::VFOControl); });
+    Steps.Run([] { Window().ControlVisible(QStringLiteral("chkTuneLo"), modSetupRX::LowSideLOOption); });
+    if (!modSetupRX::LowSideLOOption) Steps.Run([] { Window().ControlChecked(QStringLiteral("chkTuneLo"), false); });
+    Steps.Run([] { Window().ControlVisible(QStringLiteral("optMode_6"), !modSetupRX::IQMode); });
+    Steps.Run([] { Window().ControlVisible(QStringLiteral("optSpectrumSource_4"), modSetupRX::IQMode); });
 }
 
 }  // namespace
@@ -218,10 +210,10 @@ void tmrPerfStats_Timer() {
     if (!busy) return;
 
     ShowSMeter();
-    if (Holds([] { return Window().WindowState() != Minimised && PublicVars::PerfStatsOn; })) ShowStatistics();
+    if (Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars::PerfStatsOn; })) ShowStatistics();
 
     // Filters change only while no block is inside a receive chain.
-    Run(WaitForIdleChain);
+    Steps.Run(WaitForIdleChain);
     if (!PublicVars::DSPBusy) {
         RebuildRequestedFilters();
         if (PublicVars::DynFilterActive || PublicVars::NotchMode == NotchAutomatic) {
@@ -234,7 +226,7 @@ void tmrPerfStats_Timer() {
     PublicVars::TrackedPeakPrevious = PublicVars::TrackedPeak;
 
     // The oscillator read-out shows also while the statistics are off.
-    Run([] {
+    Steps.Run([] {
         const double oscHz = RequireObject(PublicVars::VFO, "VFO").OscOut() / 10.0;
         Window().ControlCaption(StatsLabel(3), VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
     });
