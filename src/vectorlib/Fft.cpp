@@ -15,12 +15,14 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr int32_t MaxPlannedOrder = 24;
 
-// Plans for one size: FFTW needs separate plans for arrays with and without its SIMD alignment.
-// Calls whose outputs overlap their inputs go through the scratch copy, so that only
-// out-of-place plans are needed. Plus the twiddles that complete a real FFT of this size.
+// The plan for one size and the work area it was made on. FFTW may run a split-array plan on
+// other arrays only when their real and imaginary parts lie as far apart as in the plan's own
+// arrays, which the callers' separate vectors never promise; so every transform copies into the
+// work area, runs the plan on exactly its arrays, and copies out. This also makes any overlap of
+// the caller's inputs and outputs harmless. Plus the twiddles that complete a real FFT.
 struct SizePlans {
-    fftwf_plan aligned = nullptr, unaligned = nullptr;
-    float* scratch = nullptr;  // 2 N floats, aligned
+    fftwf_plan plan = nullptr;
+    float* work = nullptr;  // aligned: input re, im, then output re, im, N floats each
     std::vector<float> realCos, realSin;  // cos and sin of 2 pi k / N, k = 0..N/4
 };
 
@@ -29,9 +31,8 @@ struct PlanStore {
     ~PlanStore()
     {
         for (auto& s : sizes) {
-            if (s.aligned) fftwf_destroy_plan(s.aligned);
-            if (s.unaligned) fftwf_destroy_plan(s.unaligned);
-            fftwf_free(s.scratch);
+            if (s.plan) fftwf_destroy_plan(s.plan);
+            fftwf_free(s.work);
         }
     }
 };
@@ -40,19 +41,6 @@ PlanStore& Plans()
 {
     static PlanStore store;
     return store;
-}
-
-fftwf_plan PlanSplit(int32_t n, bool aligned)
-{
-    float* buffers = fftwf_alloc_real(4 * static_cast<size_t>(n) + 1);
-    // An odd offset makes the unaligned plan's arrays really unaligned while it measures.
-    float* base = aligned ? buffers : buffers + 1;
-    fftwf_iodim dim{n, 1, 1};
-    const unsigned flags = FFTW_MEASURE | (aligned ? 0u : FFTW_UNALIGNED);
-    fftwf_plan plan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, base, base + n, base + 2 * n,
-                                                base + 3 * n, flags);
-    fftwf_free(buffers);
-    return plan;
 }
 
 void BuildRealTwiddles(int32_t order)
@@ -73,11 +61,12 @@ void BuildPlans(int32_t order)
 {
     if (order < 0 || order > MaxPlannedOrder) return;
     SizePlans& s = Plans().sizes[order];
-    if (!s.aligned) {
+    if (!s.plan) {
         const int32_t n = 1 << order;
-        s.aligned = PlanSplit(n, true);
-        s.unaligned = PlanSplit(n, false);
-        s.scratch = fftwf_alloc_real(2 * static_cast<size_t>(n));
+        s.work = fftwf_alloc_real(4 * static_cast<size_t>(n));
+        fftwf_iodim dim{n, 1, 1};
+        s.plan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, s.work, s.work + n, s.work + 2 * n,
+                                           s.work + 3 * n, FFTW_MEASURE);
     }
     // The real FFT of twice this size runs a complex FFT of this size.
     BuildRealTwiddles(order);
@@ -184,11 +173,6 @@ bool ValidOrder(int32_t points, int32_t order)
     return order >= 0 && order <= 30 && points == (1 << order);
 }
 
-bool Overlap(const float* a, const float* b, int32_t n)
-{
-    return a < b + n && b < a + n;
-}
-
 }  // namespace
 
 extern "C" {
@@ -226,23 +210,17 @@ void FFT_S_2(const float* reIn, const float* imIn, float* reOut, float* imOut, i
         return;
     }
     const SizePlans* s = order <= MaxPlannedOrder ? &Plans().sizes[order] : nullptr;
-    if (!s || !s->aligned || !s->unaligned) {
+    if (!s || !s->plan) {
         Radix2(reIn, imIn, reOut, imOut, order);
         return;
     }
-    float* ri = const_cast<float*>(reIn);
-    float* ii = const_cast<float*>(imIn);
-    const int32_t n = points;
-    if (Overlap(reIn, reOut, n) || Overlap(reIn, imOut, n) || Overlap(imIn, reOut, n) ||
-        Overlap(imIn, imOut, n)) {
-        ri = s->scratch;
-        ii = s->scratch + n;
-        std::memcpy(ri, reIn, sizeof(float) * static_cast<size_t>(n));
-        std::memcpy(ii, imIn, sizeof(float) * static_cast<size_t>(n));
-    }
-    const bool aligned = fftwf_alignment_of(ri) == 0 && fftwf_alignment_of(ii) == 0 &&
-                         fftwf_alignment_of(reOut) == 0 && fftwf_alignment_of(imOut) == 0;
-    fftwf_execute_split_dft(aligned ? s->aligned : s->unaligned, ri, ii, reOut, imOut);
+    const size_t bytes = sizeof(float) * static_cast<size_t>(points);
+    float* work = s->work;
+    std::memcpy(work, reIn, bytes);
+    std::memcpy(work + points, imIn, bytes);
+    fftwf_execute(s->plan);
+    std::memcpy(reOut, work + 2 * points, bytes);
+    std::memcpy(imOut, work + 3 * points, bytes);
 }
 
 void FFT_D_2(const double* reIn, const double* imIn, double* reOut, double* imOut, int32_t points,
