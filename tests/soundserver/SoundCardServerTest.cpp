@@ -4,7 +4,7 @@
 
 #include "receiver/RozadAV8.h"
 
-#include "receiver/TestServerDevices.h"
+#include "soundserver/TestServerDevices.h"
 #include "support/FakeUserDialogs.h"
 #include "support/Signals.h"
 

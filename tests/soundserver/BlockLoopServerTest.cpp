@@ -8,7 +8,7 @@
 #include "app/PublicVars.h"
 #include "receiver/FakeDisplay.h"
 #include "receiver/RozadAV8.h"
-#include "receiver/TestServerDevices.h"
+#include "soundserver/TestServerDevices.h"
 #include "support/FakeUserDialogs.h"
 #include "support/Signals.h"
 
