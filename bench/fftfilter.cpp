@@ -60,16 +60,16 @@ void Reference(benchmark::State& state)
 {
     const int32_t m = 2 * N, bins = N + 1;
     float* time = fftwf_alloc_real(m);
-    auto* spec = reinterpret_cast<std::complex<float>*>(fftwf_alloc_complex(bins));
+    auto* spectrum = reinterpret_cast<std::complex<float>*>(fftwf_alloc_complex(bins));
     auto* resp = reinterpret_cast<std::complex<float>*>(fftwf_alloc_complex(bins));
-    auto* fspec = reinterpret_cast<fftwf_complex*>(spec);
-    const fftwf_plan forward = fftwf_plan_dft_r2c_1d(m, time, fspec, FFTW_MEASURE);
-    const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(m, fspec, time, FFTW_MEASURE);
+    auto* fftwSpectrum = reinterpret_cast<fftwf_complex*>(spectrum);
+    const fftwf_plan forward = fftwf_plan_dft_r2c_1d(m, time, fftwSpectrum, FFTW_MEASURE);
+    const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(m, fftwSpectrum, time, FFTW_MEASURE);
 
     std::fill(time, time + m, 0.0f);
     AudioFilter().GetFilterCoeffs_T_S(time);
     fftwf_execute(forward);
-    for (int32_t k = 0; k < bins; ++k) resp[k] = spec[k] / static_cast<float>(m);
+    for (int32_t k = 0; k < bins; ++k) resp[k] = spectrum[k] / static_cast<float>(m);
 
     const auto input = Input();
     AlignedVector<float> block(2 * N + 1), tail(N - 2, 0.0f);
@@ -78,7 +78,7 @@ void Reference(benchmark::State& state)
         std::copy(block.begin(), block.begin() + N, time);
         std::fill(time + N, time + m, 0.0f);
         fftwf_execute(forward);
-        for (int32_t k = 0; k < bins; ++k) spec[k] *= resp[k];
+        for (int32_t k = 0; k < bins; ++k) spectrum[k] *= resp[k];
         fftwf_execute(inverse);
         for (int32_t k = 0; k < N - 2; ++k) block[k] = time[k] + tail[k];
         std::copy(time + N - 2, time + N, block.begin() + N - 2);
@@ -89,7 +89,7 @@ void Reference(benchmark::State& state)
     fftwf_destroy_plan(forward);
     fftwf_destroy_plan(inverse);
     fftwf_free(time);
-    fftwf_free(spec);
+    fftwf_free(spectrum);
     fftwf_free(resp);
 }
 
