@@ -1,5 +1,6 @@
 #include "receiver/RozadAV8.h"
 
+#include "app/App.h"
 #include "app/ErrorPolicy.h"
 #include "app/PumpMessages.h"
 #include "app/VB.h"
@@ -8,7 +9,6 @@
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -20,7 +20,7 @@ constexpr int32_t PlaybackRate = 48000;
 constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
 
 void Message(const char* text) {
-    Dialogs().MsgBox(QString::fromUtf8(text), MsgBoxStyle::OKOnly, QCoreApplication::applicationName());
+    Dialogs().MsgBox(QString::fromUtf8(text), MsgBoxStyle::OKOnly, App::Title());
 }
 
 // Counts the capture notifications in hand, so each one gets arrays of its own.
