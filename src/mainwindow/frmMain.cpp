@@ -26,7 +26,7 @@ frmMain::frmMain()
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
     frmMainDSP::ConnectSoundCard(*soundCard_, tmrScopeRedraw, tmrPerfStats);
-    // The power button starts the sound.
+    // Only the block geometry here: the power button starts the sound.
     frmMainDSP::SetBlockGeometry(*soundCard_);
     setWindowTitle(App::Title());
     // Closing the window unloads it; the supervisor's watch then finds it gone.
@@ -53,21 +53,21 @@ void frmMain::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+namespace {
+// Releases one shared DSP object, which saves its settings first.
+template <typename T>
+void ReleaseSaving(std::shared_ptr<T>& object) {
+    ErrorPolicy::RunStep("frmMain.Form_Unload", [&] {
+        if (object) SaveSettings(*object);
+        object.reset();
+    });
+}
+}  // namespace
+
 void frmMain::ReleaseDSPObjects() {
-    constexpr const char* where = "frmMain.Form_Unload";
-    using ErrorPolicy::RunStep;
-    RunStep(where, [] {
-        if (PublicVars::LMSNoiseReducer) SaveSettings(*PublicVars::LMSNoiseReducer);
-        PublicVars::LMSNoiseReducer.reset();
-    });
-    RunStep(where, [] {
-        if (PublicVars::LMSNotchFilter) SaveSettings(*PublicVars::LMSNotchFilter);
-        PublicVars::LMSNotchFilter.reset();
-    });
-    RunStep(where, [] {
-        if (PublicVars::NoiseBlanker) SaveSettings(*PublicVars::NoiseBlanker);
-        PublicVars::NoiseBlanker.reset();
-    });
+    ReleaseSaving(PublicVars::LMSNoiseReducer);
+    ReleaseSaving(PublicVars::LMSNotchFilter);
+    ReleaseSaving(PublicVars::NoiseBlanker);
 }
 
 // The receive chains' filters are designed with the filter-rebuild work.
