@@ -45,14 +45,12 @@ enum class Kind { Real, IQ };
 
 // The recorder, whose absence (no main window yet) reads as closed.
 int32_t PlayerMode() {
-    MainWindowService* window = MainWindow();
-    WavFileService* wavFile = window != nullptr ? window->WavFile() : nullptr;
+    WavFileService* wavFile = Recorder();
     return wavFile != nullptr ? wavFile->PlayerMode() : WavPlayerMode::Closed;
 }
 
 WavFileService& WavFile() {
-    MainWindowService* window = MainWindow();
-    WavFileService* wavFile = window != nullptr ? window->WavFile() : nullptr;
+    WavFileService* wavFile = Recorder();
     if (wavFile == nullptr) throw NoObjectError("frmMain.WavFile");
     return *wavFile;
 }

@@ -4,9 +4,11 @@
 // one; in development mode the error passes on to the chain.
 
 #include "app/ErrorPolicy.h"
+#include "app/MainWindowService.h"
 #include "app/PublicVars.h"
 #include "app/SpectrumAnalyserService.h"
 #include "app/VFOService.h"
+#include "app/WavFileService.h"
 #include "dsp/clsFFTFilter.h"
 #include "dsp/clsNCO.h"
 #include "dsp/clsNoiseBlanker.h"
@@ -19,6 +21,12 @@ using ChainSteps = ErrorPolicy::Steps;
 
 inline SpectrumAnalyserService& Display() { return RequireObject(PublicVars::SpectrumAnalyser, "SpectrumAnalyser"); }
 inline VFOService& VFO() { return RequireObject(PublicVars::VFO, "VFO"); }
+// The recorder, or null while there is none (no main window yet).
+inline WavFileService* Recorder()
+{
+    MainWindowService* window = MainWindow();
+    return window != nullptr ? window->WavFile() : nullptr;
+}
 inline clsNoiseBlanker& Blanker() { return RequireObject(PublicVars::NoiseBlanker, "NoiseBlanker"); }
 inline clsFFTFilter& Filter(const std::shared_ptr<clsFFTFilter>& filter, const char* name)
 {

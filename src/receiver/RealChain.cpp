@@ -26,8 +26,7 @@ constexpr double CarrierHalfWidthBins = 5.0;
 // A recorder that is not there (no main window yet) plays nothing.
 bool RecordingPlays()
 {
-    MainWindowService* window = MainWindow();
-    WavFileService* wavFile = window != nullptr ? window->WavFile() : nullptr;
+    WavFileService* wavFile = Recorder();
     return wavFile != nullptr && wavFile->IsPlaying();
 }
 
