@@ -34,7 +34,9 @@ constexpr int32_t Minimised = 1;
 constexpr int32_t NotchManual = 0;
 constexpr int32_t NotchAutomatic = 1;
 
-const ErrorPolicy::Steps Steps(Where);
+// Every failing step is skipped, in development mode too, as in the real-input block handler:
+// the work runs from a timer tick, where an error would have nowhere to go.
+const ErrorPolicy::Steps Steps(Where, ErrorPolicy::Skip::Always);
 
 MainWindowService& Window() {
     MainWindowService* window = MainWindow();

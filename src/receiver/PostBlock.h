@@ -6,9 +6,9 @@
 // receiver ran, the Dyn filter and the automatic notch moved after the strongest audio tone, the
 // notch rebuild, the oscillator read-out and the controls that follow the receiver model.
 //
-// Front-panel writes go through the main-window service. Failing steps are skipped outside
-// development mode. The work pumps messages, so a nested run returns at once; filters change only
-// while no block is inside a receive chain.
+// Front-panel writes go through the main-window service. Failing steps are skipped, in
+// development mode too. The work pumps messages, so a nested run returns at once; filters change
+// only while no block is inside a receive chain.
 
 #include "platform/Clock.h"
 

@@ -326,13 +326,24 @@ TEST_F(PostBlockTest, ControlsFollowTheReceiverModel) {
     }
 }
 
-TEST_F(PostBlockTest, WithoutMainWindowTheFilterWorkStillRuns) {
+// Every front-panel step fails without the window; in development mode too they are skipped.
+TEST_F(PostBlockTest, WithoutMainWindowTheFilterWorkStillRunsInBothModes) {
     SetMainWindow(nullptr);
-    DynBand(true);
-    PublicVars::TrackedPeak = 1500;
-    EXPECT_NO_THROW(tmrPerfStats_Timer());
-    EXPECT_EQ(PublicVars::DynFilter->FHigh, 2300);
-    EXPECT_FALSE(PerfStatsBusy);
+    for (const bool development : {false, true}) {
+        SCOPED_TRACE(development);
+        PublicVars::RunningInIDE = development;
+        DynBand(true);
+        PublicVars::NotchFilter->Active = true;
+        PublicVars::NotchMode = 1;
+        PublicVars::NotchCentrePrevious = 1000;
+        PublicVars::TrackedPeak = 1500;
+        vfo->osc = 70'000'000;
+        EXPECT_NO_THROW(tmrPerfStats_Timer());
+        EXPECT_EQ(PublicVars::DynFilter->FHigh, 2300);
+        EXPECT_EQ(PublicVars::NotchFilter->FLow, 1400);  // the steps after the read-outs ran too
+        EXPECT_EQ(PublicVars::NotchCentrePrevious, 1500);
+        EXPECT_FALSE(PerfStatsBusy);
+    }
 }
 
 }  // namespace
