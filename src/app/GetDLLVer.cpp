@@ -1,24 +1,19 @@
 #include "app/GetDLLVer.h"
 
-#include "platform/LibraryPath.h"
+#include "platform/LoadedLibrary.h"
 #include "platform/VersionBlock.h"
 
 #include <QFile>
-
-#include <dlfcn.h>
 
 namespace GetDLLVer {
 
 bool GetDLLVersion(const QString& DLLName, QString& FullPath, int32_t& Major, int32_t& Minor,
                    int32_t& Revision, int32_t& Build) {
     Major = Minor = Revision = Build = -1;
-    const std::string path = FindLibrary(QFile::encodeName(DLLName).toStdString());
-    if (path.empty()) return false;
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return false;
-    FullPath = QFile::decodeName(path.c_str());
-    const std::optional<VersionBlock> block = ReadVersionBlock(path);
-    dlclose(handle);
+    const LoadedLibrary library(QFile::encodeName(DLLName).toStdString());
+    if (!library || library.Path().empty()) return false;
+    FullPath = QFile::decodeName(library.Path().c_str());
+    const std::optional<VersionBlock> block = ReadVersionBlock(library.Path());
     if (!block) return false;
     Major = block->fileVersion[0];
     Minor = block->fileVersion[1];

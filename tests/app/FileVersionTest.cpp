@@ -5,19 +5,18 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <array>
+
+#include <dlfcn.h>
 
 namespace {
 
-// The test libraries: see tests/app/CMakeLists.txt.
+// The test libraries: see tests/app/CMakeLists.txt. The loader reads LD_LIBRARY_PATH once, when
+// the process starts; these tests expect it not to name their folders.
 class FileVersion : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved = qgetenv("LD_LIBRARY_PATH");
-        qputenv("LD_LIBRARY_PATH", "/nonexistent::" VERSION_TEST_LIBPATH);
-    }
-    void TearDown() override { qputenv("LD_LIBRARY_PATH", saved); }
-
     static QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
     struct Result {
@@ -30,26 +29,21 @@ protected:
         r.ok = GetDLLVer::GetDLLVersion(name, r.path, r.version[0], r.version[1], r.version[2], r.version[3]);
         return r;
     }
-
-    QByteArray saved;
 };
 
 using Version = std::array<int32_t, 4>;
 
 }  // namespace
 
-TEST_F(FileVersion, GetDLLVersionSearchesLikeTheLoader) {
-    const Result programFolder = Get("libvertest.so");  // before the copy on LD_LIBRARY_PATH
+TEST_F(FileVersion, GetDLLVersionFindsTheFileTheLoaderLoads) {
+    const Result programFolder = Get("libvertest.so");  // the executable's RUNPATH, $ORIGIN
     EXPECT_TRUE(programFolder.ok);
     EXPECT_EQ(programFolder.path, ProgramFolder() + "/libvertest.so");
     EXPECT_EQ(programFolder.version, (Version{1, 2, 3, 330}));
 
-    const Result libraryPath = Get("libvertest4522.so");
-    EXPECT_TRUE(libraryPath.ok);
-    EXPECT_EQ(libraryPath.path, VERSION_TEST_LIBPATH "/libvertest4522.so");
-    EXPECT_EQ(libraryPath.version, (Version{4, 5, 2, 2}));
-
     const Result byPath = Get(VERSION_TEST_LIBPATH "/libvertest.so");
+    EXPECT_TRUE(byPath.ok);
+    EXPECT_EQ(byPath.path, VERSION_TEST_LIBPATH "/libvertest.so");
     EXPECT_EQ(byPath.version, (Version{1, 2, 3, 329}));
 
     const Result missing = Get("libnosuchlibrary.so");
@@ -62,10 +56,49 @@ TEST_F(FileVersion, GetDLLVersionSearchesLikeTheLoader) {
     EXPECT_EQ(noBlock.path, ProgramFolder() + "/libvertestplain.so");
     EXPECT_EQ(noBlock.version, (Version{-1, -1, -1, -1}));
 
-    const Result system = Get("libc.so.6");  // found by the loader's own search
+    const Result system = Get("libc.so.6");  // loaded already, from the system folders
     EXPECT_FALSE(system.ok);
     EXPECT_TRUE(system.path.endsWith("/libc.so.6")) << system.path.toStdString();
     EXPECT_TRUE(QFile::exists(system.path));
+
+    // A library outside the loader's search is found once it is in the process, by its name.
+    EXPECT_FALSE(Get("libvertest4522.so").ok);
+    void* loaded = dlopen(VERSION_TEST_LIBPATH "/libvertest4522.so", RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE(loaded, nullptr) << dlerror();
+    const Result inProcess = Get("libvertest4522.so");
+    dlclose(loaded);
+    EXPECT_TRUE(inProcess.ok);
+    EXPECT_EQ(inProcess.path, VERSION_TEST_LIBPATH "/libvertest4522.so");
+    EXPECT_EQ(inProcess.version, (Version{4, 5, 2, 2}));
+}
+
+// The loader searches LD_LIBRARY_PATH before the executable's RUNPATH. It takes the variable
+// only at the start of a process, so the test runs itself again in one that starts with it.
+TEST_F(FileVersion, LibraryPathComesBeforeTheProgramFolder) {
+    const QByteArray libraryPath = "/nonexistent::" VERSION_TEST_LIBPATH;
+    if (qgetenv("LD_LIBRARY_PATH") != libraryPath) {
+        QTemporaryDir emptyFolder;  // the empty entry: the current folder
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_LIBRARY_PATH", QString::fromLatin1(libraryPath));
+        child.setProcessEnvironment(env);
+        child.setWorkingDirectory(emptyFolder.path());
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=FileVersion.LibraryPathComesBeforeTheProgramFolder"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    const Result older = Get("libvertest.so");  // build 329 on the path, 330 in the program folder
+    EXPECT_TRUE(older.ok);
+    EXPECT_EQ(older.path, VERSION_TEST_LIBPATH "/libvertest.so");
+    EXPECT_EQ(older.version, (Version{1, 2, 3, 329}));
+
+    EXPECT_EQ(Get("libvertest4522.so").path, VERSION_TEST_LIBPATH "/libvertest4522.so");
+    EXPECT_EQ(Get("libvertestplain.so").path, ProgramFolder() + "/libvertestplain.so");  // then RUNPATH
 }
 
 TEST_F(FileVersion, CFileVersionInfoReadsTheBlock) {

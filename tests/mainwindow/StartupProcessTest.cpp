@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,12 +33,15 @@ protected:
     QString Program() const { return root.filePath("prog"); }
     QString LogFile() const { return QDir(Program()).filePath("RovuvOZI.log"); }
 
-    void Start(const QStringList& arguments) {
+    // libraryPath: LD_LIBRARY_PATH for the program's loader (none when empty).
+    void Start(const QStringList& arguments, const QString& libraryPath = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         env.remove("ROVUVOZI_DEVELOPMENT");
+        env.remove("LD_LIBRARY_PATH");
+        if (!libraryPath.isEmpty()) env.insert("LD_LIBRARY_PATH", libraryPath);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(root.path());
         process.start(QDir(Program()).filePath("rovuvozi"), arguments);
@@ -47,6 +51,17 @@ protected:
     QByteArray ReadLog() const {
         QFile file(LogFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The log's lines, without their line ends.
+    QStringList LogLines() const {
+        return QString::fromUtf8(ReadLog()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    // The files the running program has mapped.
+    QByteArray MappedFiles() const {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
     }
 
     QTemporaryDir root;
@@ -81,6 +96,8 @@ TEST_F(StartedProgram, TraceWritesTheHeaderAndTheStartUpLinesInOrder) {
         "frmSupervisor.Initialise : Start",
         "frmSupervisor.Initialise : Initialising Objects",
         "frmSupervisor.Initialise : Initialising Dorur.DLL : Dorur.INIT",
+        "frmSupervisor.Initialise : Dorur.DLL : Path=" + folder + "/libdorur.so",
+        "frmSupervisor.Initialise : Dorur.DLL : Ver=1, 0, 0, 330",
         "frmSupervisor.Initialise : PublicVars.SDRColourSchemes.Defaults",
         "frmSupervisor.Initialise:Initialising BandPlans",
         "frmSupervisor.Initialise:Processing ",
@@ -117,4 +134,21 @@ TEST_F(StartedProgram, WithoutTraceAnExistingLogIsLeftByteIdentical) {
     QTest::qWait(1500);
     EXPECT_EQ(process.state(), QProcess::Running);
     EXPECT_EQ(ReadLog(), old);
+}
+
+// With LD_LIBRARY_PATH naming an old copy of the vector library, the loader runs that copy
+// instead of the program folder's; the check reads and names the very file the program runs.
+TEST_F(StartedProgram, TheLibraryCheckReadsTheCopyTheLoaderRuns) {
+    const QFileInfo old(QStringLiteral(DORUR_BUILD_329));
+    Start({"trace"}, old.absolutePath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadLog().contains(" : Dorur.DLL : Ver="); }, 30000))
+        << ReadLog().toStdString();
+    const QStringList lines = LogLines();
+    EXPECT_TRUE(lines.contains("frmSupervisor.Initialise : Dorur.DLL : Path=" + old.absoluteFilePath()))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("frmSupervisor.Initialise : Dorur.DLL : Ver=1, 0, 0, 329"));
+    const QByteArray mapped = MappedFiles();
+    EXPECT_TRUE(mapped.contains(old.canonicalFilePath().toUtf8()));
+    EXPECT_FALSE(mapped.contains(QDir(Program()).canonicalPath().toUtf8() + "/libdorur.so"));
+    // The program now waits at the "Incorrect Version" box, until the test ends it.
 }
