@@ -12,6 +12,10 @@
 namespace ErrorPolicy {
 
 bool ErrorsSkipped();
+// One trace line (frmLog::AddLog) whose failure is skipped in both modes: a log that cannot be
+// written never stops its caller.
+void TraceLine(const QString& text);
+// The trace line of a skipped error; a failed trace leaves it skipped.
 void TraceSkipped(const char* where, const VBError& error);
 
 // When a failing step is skipped: outside development mode only, or always (a procedure whose

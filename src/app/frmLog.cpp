@@ -1,8 +1,10 @@
 #include "app/frmLog.h"
 
+#include "app/App.h"
 #include "app/BusyGuard.h"
 #include "app/PublicVars.h"
 #include "app/VBError.h"
+#include "platform/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -19,12 +21,15 @@ frmLog* logWindow = nullptr;
 QString logFileName;
 bool addLogBusy = false;
 
-void WriteLine(QIODevice::OpenMode mode, const QString& text) {
+// Opens the log file with `mode`, writes one line and closes it again; returns why that failed,
+// empty when it worked.
+QString WriteLine(QIODevice::OpenMode mode, const QString& text) {
     QFile file(logFileName);
-    if (!file.open(mode | QIODevice::WriteOnly)) {
-        throw DeviceError(static_cast<long>(file.error()), "frmLog: " + logFileName.toStdString());
+    if (file.open(mode | QIODevice::WriteOnly) && file.write((text + QStringLiteral("\r\n")).toUtf8()) >= 0 &&
+        file.flush()) {
+        return {};
     }
-    file.write((text + QStringLiteral("\r\n")).toUtf8());
+    return file.errorString();
 }
 }  // namespace
 
@@ -40,10 +45,18 @@ frmLog::frmLog(const QString& programFolder)
     logFileName = QDir(programFolder).filePath(QStringLiteral("RovuvOZI.log"));
     if (!PublicVars::TraceOn) return;
     const QLocale locale;
-    WriteLine(QIODevice::Truncate, QStringLiteral("RovuvOZI Log File Started at Date=") +
-                                       locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
-                                       QStringLiteral(" Time=") +
-                                       locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    const QString failure =
+        WriteLine(QIODevice::Truncate, QStringLiteral("RovuvOZI Log File Started at Date=") +
+                                           locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
+                                           QStringLiteral(" Time=") +
+                                           locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    if (!failure.isEmpty()) {
+        // Said once; the trace then goes to the window's list only.
+        Dialogs().MsgBox(QStringLiteral("Unable to create the log file ") + logFileName + QStringLiteral("\n") +
+                             failure + QStringLiteral("\nThe trace goes on in the log window only."),
+                         MsgBoxStyle::Exclamation | MsgBoxStyle::OKOnly, App::Title());
+        logFileName.clear();
+    }
     setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
                    QStringLiteral(" Log Display"));
     lstLog->clear();
@@ -63,7 +76,9 @@ void frmLog::AddLog(const QString& text) {
         logWindow->lstLog->addItem(text);
         logWindow->lstLog->setCurrentRow(logWindow->lstLog->count() - 1);
     }
-    if (!logFileName.isEmpty()) WriteLine(QIODevice::Append, text);
+    if (logFileName.isEmpty()) return;
+    const QString failure = WriteLine(QIODevice::Append, text);
+    if (!failure.isEmpty()) throw FileAccessError((logFileName + QStringLiteral(" (") + failure + u')').toStdString());
 }
 
 void frmLog::resizeEvent(QResizeEvent* event) {

@@ -11,14 +11,17 @@ class frmLog : public QWidget {
     Q_OBJECT
 public:
     // Creates the window, hidden (Form_Initialize and Form_Load): in trace mode the log file in
-    // programFolder is truncated and given its header line; start-up then shows the window.
+    // programFolder is truncated and given its header line; start-up then shows the window. A
+    // log file that cannot be made is reported in a message box, and the trace goes on without
+    // it, in the list only.
     explicit frmLog(const QString& programFolder);
     ~frmLog() override;
 
-    // One trace line; costs only the TraceOn test outside trace mode. A file error goes to the
-    // caller after the line has been added to the list.
+    // One trace line; costs only the TraceOn test outside trace mode. When the file cannot be
+    // written, FileAccessError goes to the caller after the line has been added to the list.
     static void AddLog(const QString& text);
 
+    // The log file; empty when it could not be made.
     static QString LogFileName();
 
     QListWidget* lstLog;

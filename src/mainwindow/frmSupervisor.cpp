@@ -65,11 +65,9 @@ void Form_Terminate() {
     closelog();
 }
 
-}  // namespace
-
-const std::vector<frmSupervisor::ObjectStep>& frmSupervisor::ObjectSteps() {
+std::vector<frmSupervisor::ObjectStep> DefaultObjectSteps() {
     using namespace PublicVars;
-    static const std::vector<ObjectStep> steps = {
+    return {
         {"VFO", [] { VFO = std::make_shared<clsVFO>(); }},
         {"DDSSerialIF", [] { DDSSerialIF = std::make_shared<clsDDSSerialIF>(); }},
         {"DDSParallelIF", [] { DDSParallelIF = std::make_shared<clsDDSParallelIF>(); }},
@@ -86,11 +84,13 @@ const std::vector<frmSupervisor::ObjectStep>& frmSupervisor::ObjectSteps() {
         {"Hamlib", [] { Hamlib = std::make_shared<clsHamlib>(); }},
         {"EXTIODDS", [] { EXTIODDS = std::make_shared<clsEXTIODDS>(); }},
     };
-    return steps;
 }
 
+}  // namespace
+
 frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& arguments)
-    : Timer1(new QTimer(this)),
+    : ObjectSteps(DefaultObjectSteps()),
+      Timer1(new QTimer(this)),
       EndProgram([] {
           FlushSettings();
           std::fflush(nullptr);
@@ -121,7 +121,7 @@ void frmSupervisor::Form_Load() {
     Timer1->start();
 }
 
-void frmSupervisor::Trace(const QString& text) { frmLog::AddLog(QString::fromLatin1(Where) + text); }
+void frmSupervisor::Trace(const QString& text) { ErrorPolicy::TraceLine(QString::fromLatin1(Where) + text); }
 
 int32_t frmSupervisor::Initialise() {
     using ErrorPolicy::RunStep;
@@ -157,7 +157,7 @@ int32_t frmSupervisor::Initialise() {
     });
     Trace(QStringLiteral(" : Start"));
     Trace(QStringLiteral(" : Initialising Objects"));
-    for (const ObjectStep& step : ObjectSteps()) RunStep(Where, step.create);
+    for (const ObjectStep& step : ObjectSteps) RunStep(Where, step.create);
     PublicVars::IFCentre = 12000;
 
     Trace(QStringLiteral(" : Initialising Dorur.DLL : Dorur.INIT"));
@@ -165,7 +165,7 @@ int32_t frmSupervisor::Initialise() {
     Dorur::SetMessageSink([](const std::string& text) {
         Dialogs().MsgBox(QString::fromStdString(text), MsgBoxStyle::OKOnly, App::Title());
     });
-    clsFFTFilter::SetTraceSink([](const std::string& text) { frmLog::AddLog(QString::fromStdString(text)); });
+    clsFFTFilter::SetTraceSink([](const std::string& text) { ErrorPolicy::TraceLine(QString::fromStdString(text)); });
     RunStep(Where, [] { Dorur::InitDSPLibrary(); });
     Trace(QStringLiteral(" : Dorur.DLL : Path=") + QString::fromStdString(Dorur::DLLPath));
     Trace(QStringLiteral(" : Dorur.DLL : Ver=") + QString::fromStdString(Dorur::DLLVersion));

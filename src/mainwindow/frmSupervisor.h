@@ -36,12 +36,13 @@ public:
     // The watch tick.
     void Timer1_Timer();
 
-    // The shared objects made at start-up before the filters, in creation order.
+    // The shared objects made at start-up before the filters, in creation order; each is a
+    // step of its own under start-up's error policy. Tests replace a step.
     struct ObjectStep {
         const char* member;
         void (*create)();
     };
-    static const std::vector<ObjectStep>& ObjectSteps();
+    std::vector<ObjectStep> ObjectSteps;
 
     QTimer* Timer1;
     // Ends the program at once (flushes the standard streams first). Tests replace it.

@@ -1,13 +1,13 @@
 #include "tuning/RXDefinitions.h"
 
-#include "app/frmLog.h"
+#include "app/ErrorPolicy.h"
 
 namespace RXDefinitions {
 
 void Initialise() {
-    frmLog::AddLog(QStringLiteral("RxDefinitions.Initialise:Start"));
+    ErrorPolicy::TraceLine(QStringLiteral("RxDefinitions.Initialise:Start"));
     RXModels.assign(25, RxDefinition{});
-    frmLog::AddLog(QStringLiteral("RxDefinitions.Initialise:End"));
+    ErrorPolicy::TraceLine(QStringLiteral("RxDefinitions.Initialise:End"));
 }
 
 }  // namespace RXDefinitions

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -53,6 +54,49 @@ TEST(ErrorPolicy, SkipsAndTracesOutsideDevelopmentModeOnly) {
                      MissingMemberError);
     }
     PublicVars::RunningInIDE = false;
+    PublicVars::TraceOn = false;
+}
+
+// The log file replaced by a folder after it was made: no one can write it, not even root.
+TEST(ErrorPolicy, ALogFileThatCannotBeWrittenLosesOnlyItsFileLines) {
+    QTemporaryDir folder;
+    PublicVars::TraceOn = true;
+    {
+        frmLog log(folder.path());
+        const QString file = frmLog::LogFileName();
+        frmLog::AddLog("modTest:before");
+        ASSERT_TRUE(QFile::rename(file, file + ".kept"));
+        ASSERT_TRUE(QDir(folder.path()).mkdir("RovuvOZI.log"));
+
+        // The line reaches the list, the error the caller, and the busy flag is free again.
+        for (const char* line : {"modTest:first", "modTest:second"}) {
+            EXPECT_THROW(frmLog::AddLog(line), FileAccessError);
+            EXPECT_EQ(log.lstLog->item(log.lstLog->count() - 1)->text(), line);
+        }
+        EXPECT_NO_THROW(ErrorPolicy::TraceLine("modTest:third"));
+
+        // A skipped error stays skipped when its trace fails, in both modes.
+        for (const bool development : {false, true}) {
+            PublicVars::RunningInIDE = development;
+            bool skipped = false;
+            EXPECT_NO_THROW(skipped = !ErrorPolicy::RunStep("modTest.Step", [] { throw SubscriptError(); },
+                                                           ErrorPolicy::Skip::Always));
+            EXPECT_TRUE(skipped);
+        }
+        PublicVars::RunningInIDE = false;
+        EXPECT_FALSE(ErrorPolicy::RunStep("modTest.Step", [] { throw SubscriptError(); }));
+        EXPECT_EQ(log.lstLog->count(), 7);
+
+        ASSERT_TRUE(QDir(folder.path()).rmdir("RovuvOZI.log"));
+        ASSERT_TRUE(QFile::rename(file + ".kept", file));
+        frmLog::AddLog("modTest:after");
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = written.readAll().split('\n');
+        ASSERT_EQ(lines.size(), 4);  // header, two lines and the end of the last
+        EXPECT_EQ(lines[1], "modTest:before\r");
+        EXPECT_EQ(lines[2], "modTest:after\r");
+    }
     PublicVars::TraceOn = false;
 }
 

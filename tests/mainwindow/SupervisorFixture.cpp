@@ -26,14 +26,19 @@ void SupervisorFixture::SetUp() {
     ResetState();
     previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toUtf8());
+    previousDevelopment_ = qgetenv("ROVUVOZI_DEVELOPMENT");
+    DevelopmentMode(false);
     previousDirectory_ = QDir::currentPath();
 }
 
 void SupervisorFixture::TearDown() {
     QDir::setCurrent(previousDirectory_);
     qputenv("XDG_RUNTIME_DIR", previousRuntime_);
+    qputenv("ROVUVOZI_DEVELOPMENT", previousDevelopment_);
     ResetState();
 }
+
+void SupervisorFixture::DevelopmentMode(bool on) { qputenv("ROVUVOZI_DEVELOPMENT", on ? "1" : "0"); }
 
 void SupervisorFixture::AddFile(const QString& name) {
     QFile file(programFolder.filePath(name));

@@ -1,6 +1,7 @@
 #pragma once
 // A supervisor in this process: a temporary program folder and runtime folder, scripted dialogs,
-// and the program's end and the decoder-close service counted instead of carried out.
+// the development switch, and the program's end and the decoder-close service counted instead
+// of carried out.
 
 #include "mainwindow/frmSupervisor.h"
 #include "support/FakeUserDialogs.h"
@@ -18,6 +19,8 @@ protected:
 
     // Writes an empty file into the program folder.
     void AddFile(const QString& name);
+    // Sets or clears ROVUVOZI_DEVELOPMENT for the start-up to come; the test's end restores it.
+    void DevelopmentMode(bool on);
     std::unique_ptr<frmSupervisor> MakeSupervisor(const QStringList& extraArguments = {});
 
     QTemporaryDir programFolder;
@@ -29,5 +32,6 @@ protected:
 
 private:
     QByteArray previousRuntime_;
+    QByteArray previousDevelopment_;
     QString previousDirectory_;
 };

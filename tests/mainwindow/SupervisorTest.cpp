@@ -2,6 +2,8 @@
 
 #include "app/DSPLibraryCheck.h"
 #include "app/PublicVars.h"
+#include "app/PumpMessages.h"
+#include "app/VBError.h"
 #include "app/frmLog.h"
 #include "bandplan/modBandPlan.h"
 #include "cy27ee16/clsCY27EE16.h"
@@ -31,7 +33,10 @@
 #include "tuning/clsVFO.h"
 #include "tuning/modRigList.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -42,12 +47,12 @@ TEST_F(Supervisor, CreatesTheObjectsInOrderWithTheirConstructionValues) {
         "VFO",     "DDSSerialIF", "DDSParallelIF", "DDSNullIF", "FTDIDRB30", "FTDIUS232C",
         "FT232IF", "AD9835",      "AD9850",        "AD9851",    "AD9951",    "CY27EE16",
         "SoftDDS", "Hamlib",      "EXTIODDS"};
-    std::vector<std::string> steps;
-    for (const auto& step : frmSupervisor::ObjectSteps()) steps.emplace_back(step.member);
-    EXPECT_EQ(steps, order);
-
     AddFile(QStringLiteral("Broadcast.bpl"));
     auto supervisor = MakeSupervisor();
+    std::vector<std::string> steps;
+    for (const auto& step : supervisor->ObjectSteps) steps.emplace_back(step.member);
+    EXPECT_EQ(steps, order);
+
     ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
     EXPECT_EQ(PublicVars::IFCentre, 12000);
 
@@ -344,4 +349,94 @@ TEST_F(Supervisor, MainWindowMakesTheSoundCardForTheBlockLoop) {
     supervisor->MainForm()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
     EXPECT_EQ(frmMainDSP::SoundCard, nullptr);
+}
+
+namespace {
+
+// The start-up in each mode: false outside development mode, true inside it.
+class SupervisorInMode : public SupervisorFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        SupervisorFixture::SetUp();
+        DevelopmentMode(GetParam());
+        AddFile(QStringLiteral("Broadcast.bpl"));
+    }
+    void TearDown() override {
+        SetPumpMessages(nullptr);
+        SupervisorFixture::TearDown();
+    }
+
+    static QStringList LogLines(const frmSupervisor& supervisor) {
+        QStringList lines;
+        const QListWidget* list = supervisor.LogWindow()->lstLog;
+        for (int row = 0; row < list->count(); ++row) lines << list->item(row)->text();
+        return lines;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Development, SupervisorInMode, ::testing::Bool());
+
+}  // namespace
+
+// A failing object creation leaves that one reference empty outside development mode; inside it
+// the error stops the start-up where it happened.
+TEST_P(SupervisorInMode, AFailingObjectStepIsSkippedOnlyOutsideDevelopmentMode) {
+    auto supervisor = MakeSupervisor({"trace"});
+    ASSERT_EQ(supervisor->ObjectSteps[3].member, std::string("DDSNullIF"));
+    supervisor->ObjectSteps[3].create = [] { throw OverflowError("clsDDSNullIF"); };
+    if (GetParam()) {
+        EXPECT_THROW(supervisor->Initialise(), OverflowError);
+        EXPECT_NE(PublicVars::DDSParallelIF, nullptr);
+        EXPECT_EQ(PublicVars::FTDIDRB30, nullptr);  // nothing after the failing step
+        return;
+    }
+    ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
+    EXPECT_EQ(PublicVars::DDSNullIF, nullptr);
+    EXPECT_NE(PublicVars::FTDIDRB30, nullptr);
+    EXPECT_NE(PublicVars::EXTIODDS, nullptr);
+    EXPECT_NE(PublicVars::NoiseBlanker, nullptr);
+    EXPECT_TRUE(LogLines(*supervisor).contains(
+        QStringLiteral("frmSupervisor.Initialise:Error 6 skipped: clsDDSNullIF: Overflow")));
+}
+
+// Neither a log file that cannot be made nor one that cannot be written later stops the program;
+// the first is said once, and the trace goes on in the log window's list.
+TEST_P(SupervisorInMode, TraceLogFailuresNeverStopTheProgram) {
+    const QString logFile = programFolder.filePath(QStringLiteral("RovuvOZI.log"));
+    for (const bool creation : {true, false}) {
+        SCOPED_TRACE(creation ? "log file cannot be made" : "log file unwritable after start");
+        QDir(programFolder.path()).rmdir(QStringLiteral("RovuvOZI.log"));
+        QFile::remove(logFile);
+        if (creation) {
+            ASSERT_TRUE(QDir(programFolder.path()).mkdir(QStringLiteral("RovuvOZI.log")));
+        } else {
+            // At the pump after the log window is shown: the header is written by then.
+            SetPumpMessages([&] {
+                if (QFileInfo(logFile).isFile() && QFile::remove(logFile)) QDir(programFolder.path()).mkdir("RovuvOZI.log");
+            });
+        }
+        dialogs.shown.clear();
+        auto supervisor = MakeSupervisor({"trace"});
+        supervisor->Form_Load();
+        ASSERT_NE(supervisor->MainForm(), nullptr);
+        EXPECT_EQ(RXDefinitions::RXModels.size(), 25u);  // the traced step ran whole
+        EXPECT_EQ(PublicVars::RunningInIDE, GetParam());
+        const QStringList lines = LogLines(*supervisor);
+        EXPECT_TRUE(lines.contains(QStringLiteral("frmSupervisor.Initialise :Initialisation Completed")));
+        EXPECT_TRUE(QFileInfo(logFile).isDir());
+        if (creation) {
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Unable to create the log file ") + logFile + "\n"))
+                << dialogs.shown[0].prompt.toStdString();
+            EXPECT_EQ(dialogs.shown[0].prompt.count(u'\n'), 2);  // the file, the reason, what follows
+            EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI"));
+            EXPECT_TRUE(frmLog::LogFileName().isEmpty());
+        } else {
+            EXPECT_TRUE(dialogs.shown.empty());
+        }
+        supervisor->MainForm()->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+        ended = 0;
+        SetPumpMessages(nullptr);
+    }
 }
