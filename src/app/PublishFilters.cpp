@@ -2,6 +2,7 @@
 
 #include "app/PublicVars.h"
 #include "dsp/FilterRoster.h"
+#include "dsp/clsFFTReal.h"
 
 namespace PublicVars {
 
@@ -26,6 +27,12 @@ void PublishFilters(const FilterSet& set)
     SSBFilterQ = set.SSBFilterQ;
     NotchFilter = set.NotchFilter;
     NotchFilter2 = set.NotchFilter2;
+}
+
+void CreateFFTReal()
+{
+    FFTReal = std::make_shared<clsFFTReal>();
+    FFTReal->FFTInit(FFTRealPoints);
 }
 
 }  // namespace PublicVars

@@ -3,21 +3,39 @@
 #include "app/App.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/PublishFilters.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBColour.h"
+#include "receiver/AGC.h"
 #include "receiver/BlockLoop.h"
 #include "receiver/LMSFilterSettings.h"
 #include "receiver/NoiseBlankerSettings.h"
 #include "receiver/PostBlock.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
+#include "vectorlib/DorurLib.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
+#include <algorithm>
+
+namespace {
+
+void LoadTrace(const QString& text) { ErrorPolicy::TraceLine(QStringLiteral("frmMain:frmMain:Form_Load") + text); }
+
+// The AGC's peak history starts full of its target peak, so its first gains stay near 1 and rise
+// as those peaks fade out, instead of lifting the first quiet blocks to full level at once.
+void SeedAGCDelayLine() {
+    LoadTrace(QStringLiteral(":Set up default values in the AGC delayline"));
+    const int32_t blocks = std::clamp(PublicVars::AGCDecayBlocks, 0, frmMainDSP::MaxDecayBlocks);
+    SetMemory_S(PublicVars::AGCPeakHistory.data(), blocks, frmMainDSP::AGCTargetPeak);
+}
+
+}  // namespace
 
 frmMain::frmMain()
     : tmrPerfStats(this), tmrScopeRedraw(this), wavFile_(std::make_unique<clsWavFile>()),
@@ -33,6 +51,8 @@ frmMain::frmMain()
     setAttribute(Qt::WA_DeleteOnClose);
     resize(800, 600);
     PublicVars::SpectrumAnalyser = std::make_shared<clsSpectrumAnalyser>();
+    PublicVars::CreateFFTReal();
+    SeedAGCDelayLine();
     SetMainWindow(this);
     PublicVars::DRM.DreamCloseOnExit =
         GetSettingBool(QStringLiteral("frmMain"), QStringLiteral("DRM.DreamCloseOnExit"), true);
@@ -41,6 +61,7 @@ frmMain::frmMain()
 frmMain::~frmMain() {
     if (MainWindow() == this) SetMainWindow(nullptr);
     PublicVars::SpectrumAnalyser.reset();
+    PublicVars::FFTReal.reset();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include "cy27ee16/clsCY27EE16.h"
 #include "dsp/clHilbert.h"
 #include "dsp/clsFFTFilter.h"
+#include "dsp/clsFFTReal.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "hwif/clsDDSNullIF.h"
@@ -39,6 +40,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using Supervisor = SupervisorFixture;
 
@@ -423,6 +425,7 @@ TEST_P(SupervisorInMode, TraceLogFailuresNeverStopTheProgram) {
         EXPECT_EQ(PublicVars::RunningInIDE, GetParam());
         const QStringList lines = LogLines(*supervisor);
         EXPECT_TRUE(lines.contains(QStringLiteral("frmSupervisor.Initialise :Initialisation Completed")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("frmMain:frmMain:Form_Load:Set up default values in the AGC delayline")));
         EXPECT_TRUE(QFileInfo(logFile).isDir());
         if (creation) {
             ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -439,4 +442,27 @@ TEST_P(SupervisorInMode, TraceLogFailuresNeverStopTheProgram) {
         ended = 0;
         SetPumpMessages(nullptr);
     }
+}
+
+// The main window makes the real FFT of the audio peak search and fills the AGC's peak history
+// for its decay time with the AGC's target peak.
+TEST_F(Supervisor, MainWindowMakesTheRealFFTAndSeedsTheAGCHistory) {
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    const float seconds = frmMainDSP::AGCDecayControl(20);  // as the decay control sets it: 47 blocks
+    ASSERT_EQ(seconds, 2.0f);
+    ASSERT_EQ(PublicVars::AGCDecayBlocks, 47);
+    auto supervisor = MakeSupervisor();
+    supervisor->Form_Load();
+    ASSERT_NE(supervisor->MainForm(), nullptr);
+    ASSERT_NE(PublicVars::FFTReal, nullptr);
+    EXPECT_EQ(PublicVars::FFTReal->Points, 4096);
+    EXPECT_EQ(PublicVars::FFTReal->Order, 12);
+    EXPECT_TRUE(PublicVars::FFTReal->IsInitialised);
+    const auto& history = PublicVars::AGCPeakHistory;
+    EXPECT_TRUE(std::all_of(history.begin(), history.begin() + 47, [](float peak) { return peak == 16383.0f; }));
+    EXPECT_TRUE(std::all_of(history.begin() + 47, history.end(), [](float peak) { return peak == 0.0f; }));
+
+    supervisor->MainForm()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_EQ(PublicVars::FFTReal, nullptr);
 }

@@ -26,8 +26,7 @@ protected:
         PublicVars::FilterLo = 300;
         PublicVars::FilterHi = 2400;
         InstallFilters();
-        PublicVars::FFTReal = std::make_shared<clsFFTReal>();
-        PublicVars::FFTReal->FFTInit(4096);
+        PublicVars::CreateFFTReal();
     }
     void TearDown() override { Reset(); }
 
