@@ -1,9 +1,9 @@
 #pragma once
-// A shared library loaded by name exactly as the program's loader finds it: the copy already in
-// the process when there is one (by file name or soname), otherwise the first in the loader's own
-// search order: the calling executable's DT_RPATH (when it has no RUNPATH), LD_LIBRARY_PATH as
-// the process started with it, the executable's DT_RUNPATH ($ORIGIN, the program folder), the
-// loader's cache, then the system folders. A name holding "/" is that file. The library stays
+// A shared library loaded by name as the program's loader finds it: the copy already in the
+// process when there is one (by file name or soname); otherwise the first file of that name in
+// the search list the loader keeps for the executable, in its order (DT_RPATH, LD_LIBRARY_PATH
+// as the process started with it, DT_RUNPATH with $ORIGIN the program folder, the system
+// folders), and last the loader's cache. A name holding "/" is that file. The library stays
 // loaded while the object lives.
 
 #include <string>
