@@ -78,7 +78,9 @@ void frmLog::AddLog(const QString& text) {
     }
     if (logFileName.isEmpty()) return;
     const QString failure = WriteLine(QIODevice::Append, text);
-    if (!failure.isEmpty()) throw FileAccessError((logFileName + QStringLiteral(" (") + failure + u')').toStdString());
+    if (!failure.isEmpty()) {
+        throw FileAccessError((logFileName + QStringLiteral(" (") + failure + u')').toStdString());
+    }
 }
 
 void frmLog::resizeEvent(QResizeEvent* event) {

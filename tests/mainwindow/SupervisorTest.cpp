@@ -414,7 +414,9 @@ TEST_P(SupervisorInMode, TraceLogFailuresNeverStopTheProgram) {
         } else {
             // At the pump after the log window is shown: the header is written by then.
             SetPumpMessages([&] {
-                if (QFileInfo(logFile).isFile() && QFile::remove(logFile)) QDir(programFolder.path()).mkdir("RovuvOZI.log");
+                if (QFileInfo(logFile).isFile() && QFile::remove(logFile)) {
+                    QDir(programFolder.path()).mkdir(QStringLiteral("RovuvOZI.log"));
+                }
             });
         }
         dialogs.shown.clear();
