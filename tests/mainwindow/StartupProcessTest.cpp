@@ -29,12 +29,16 @@ protected:
         }
     }
 
+    static QProcessEnvironment OffscreenEnvironment() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+
     QString Program() const { return root.filePath("prog"); }
     QString LogFile() const { return QDir(Program()).filePath("RovuvOZI.log"); }
 
-    void Start(const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+    void Start(const QStringList& arguments, QProcessEnvironment env = OffscreenEnvironment()) {
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         env.remove("ROVUVOZI_DEVELOPMENT");
@@ -117,4 +121,17 @@ TEST_F(StartedProgram, WithoutTraceAnExistingLogIsLeftByteIdentical) {
     QTest::qWait(1500);
     EXPECT_EQ(process.state(), QProcess::Running);
     EXPECT_EQ(ReadLog(), old);
+}
+
+TEST_F(StartedProgram, ADisplayThatCannotBeOpenedIsNamedAndEndsWithAFailureStatus) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) env.remove(name);
+    env.insert("DISPLAY", ":97");  // no X server listens there
+    ASSERT_FALSE(QFile::exists("/tmp/.X11-unix/X97"));
+    Start({}, env);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);  // no abort
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        "rovuvozi: no window can be opened on the display (DISPLAY=:97, WAYLAND_DISPLAY=unset)"));
 }
