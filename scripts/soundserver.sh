@@ -39,10 +39,27 @@ PA
 }
 
 soundserver_stop() {
-  [[ -n "${SOUNDSERVER_READER:-}" ]] && kill "$SOUNDSERVER_READER" 2>/dev/null
+  if [[ -n "${SOUNDSERVER_READER:-}" ]]; then
+    kill "$SOUNDSERVER_READER" 2>/dev/null
+    wait "$SOUNDSERVER_READER" 2>/dev/null
+  fi
   [[ -n "${SOUNDSERVER_DIR:-}" ]] || return 0
-  pactl exit >/dev/null 2>&1 || true
-  sleep 0.2
+  # The server refuses "pactl exit" (--disallow-exit, so no client can end it for the others):
+  # end it by the pid it wrote, checked to be still a PulseAudio server, within 5 s.
+  local pid
+  pid=$(cat "$SOUNDSERVER_DIR/pulse/pid" 2>/dev/null || true)
+  if [[ $pid =~ ^[0-9]+$ && "$(cat "/proc/$pid/comm" 2>/dev/null)" == pulseaudio ]]; then
+    kill -TERM "$pid" 2>/dev/null
+    local tries=0
+    while kill -0 "$pid" 2>/dev/null && [[ $tries -lt 50 ]]; do
+      tries=$((tries + 1))
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "soundserver: PulseAudio ($pid) did not end within 5 s; killing it" >&2
+      kill -KILL "$pid" 2>/dev/null
+    fi
+  fi
   rm -rf "$SOUNDSERVER_DIR"
   unset PULSE_SERVER ROVUVOZI_TEST_SINK ROVUVOZI_TEST_SOURCE SOUNDSERVER_DIR SOUNDSERVER_READER
 }

@@ -6,8 +6,34 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+QtMessageHandler qtMessageHandler = nullptr;
+
+// Qt ends a program whose display cannot be opened with an abort and a hint to reinstall it;
+// say what is wrong instead and end with a failure status.
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        qtMessageHandler(type, context, text);
+        return;
+    }
+    const auto shown = [](const char* name) {
+        return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name).toLocal8Bit() : QByteArray("unset");
+    };
+    std::fprintf(stderr,
+                 "rovuvozi: no window can be opened on the display (DISPLAY=%s, WAYLAND_DISPLAY=%s); "
+                 "start it from a desktop session, or under xvfb-run.\n",
+                 shown("DISPLAY").constData(), shown("WAYLAND_DISPLAY").constData());
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    qtMessageHandler = qInstallMessageHandler(NoDisplayHandler);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qtMessageHandler);
     QApplication::setApplicationName(QStringLiteral("RovuvOZI"));
     // The supervisor's watch ends the program once the main window has gone.
     QApplication::setQuitOnLastWindowClosed(false);

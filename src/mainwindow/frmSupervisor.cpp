@@ -89,12 +89,17 @@ std::vector<frmSupervisor::ObjectStep> DefaultObjectSteps() {
 }  // namespace
 
 frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& arguments)
+<<<<<<< HEAD
     : ObjectSteps(DefaultObjectSteps()),
       Timer1(new QTimer(this)),
       EndProgram([] {
+=======
+    : Timer1(new QTimer(this)),
+      EndProgram([](int status) {
+>>>>>>> issue15
           FlushSettings();
           std::fflush(nullptr);
-          std::_Exit(0);
+          std::_Exit(status);
       }),
       CloseDecoderWindows(&modIsProcessRunning::CloseProcessWindows),
       programFolder_(programFolder),
@@ -170,7 +175,7 @@ int32_t frmSupervisor::Initialise() {
     Trace(QStringLiteral(" : Dorur.DLL : Path=") + QString::fromStdString(Dorur::DLLPath));
     Trace(QStringLiteral(" : Dorur.DLL : Ver=") + QString::fromStdString(Dorur::DLLVersion));
     if (!CheckDSPLibrary(Dorur::DLLVersion, Dorur::DLLBuild, Dorur::DLLPath)) {
-        EndProgram();
+        EndProgram(EXIT_FAILURE);
         return Ended;
     }
     RunStep(Where, [] { Dorur::InitDDS(30, 16, 2048); });
@@ -189,7 +194,7 @@ int32_t frmSupervisor::Initialise() {
     }
 
     if (!ListBandPlans()) {
-        EndProgram();
+        EndProgram(EXIT_FAILURE);
         return Ended;
     }
 
@@ -289,5 +294,5 @@ void frmSupervisor::Timer1_Timer() {
         }
     }
     PublicVars::ReleaseComDlg();
-    EndProgram();
+    EndProgram(EXIT_SUCCESS);
 }

@@ -45,8 +45,9 @@ public:
     std::vector<ObjectStep> ObjectSteps;
 
     QTimer* Timer1;
-    // Ends the program at once (flushes the standard streams first). Tests replace it.
-    std::function<void()> EndProgram;
+    // Ends the program at once with the exit status given, non-zero after a fatal start-up error
+    // (flushes the settings and the standard streams first). Tests replace it.
+    std::function<void(int status)> EndProgram;
     // Closes the external decoder's windows. Tests replace it.
     std::function<void()> CloseDecoderWindows;
 

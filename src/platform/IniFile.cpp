@@ -6,6 +6,8 @@
 
 namespace {
 
+const QByteArray ByteOrderMark = "\xEF\xBB\xBF";
+
 QString Decode(const QByteArray& bytes) {
     QString text = QString::fromUtf8(bytes);
     return text.toUtf8() == bytes ? text : QString::fromLatin1(bytes);
@@ -24,7 +26,7 @@ int ValueStart(const QString& keyLine, qsizetype keyLength) {
 }
 
 QString OneLine(QString text) {
-    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    text.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(0), u' ');
     return text;
 }
 
@@ -32,7 +34,8 @@ QString OneLine(QString text) {
 
 IniFile IniFile::FromBytes(const QByteArray& content) {
     IniFile file;
-    qsizetype start = 0;
+    file.byteOrderMark_ = content.startsWith(ByteOrderMark);
+    qsizetype start = file.byteOrderMark_ ? ByteOrderMark.size() : 0;
     while (start < content.size()) {
         qsizetype newline = content.indexOf('\n', start);
         Line line;
@@ -66,10 +69,10 @@ IniFile::LoadResult IniFile::Load(const QString& path) {
     return LoadResult::Loaded;
 }
 
-bool IniFile::Save(const QString& path) const { return WriteFileAtomically(path, ToBytes()); }
+std::error_code IniFile::Save(const QString& path) const { return WriteFileAtomically(path, ToBytes()); }
 
 QByteArray IniFile::ToBytes() const {
-    QByteArray out;
+    QByteArray out = byteOrderMark_ ? ByteOrderMark : QByteArray();
     for (const Line& line : lines_) out += line.raw + line.end;
     return out;
 }
@@ -117,7 +120,7 @@ void IniFile::Insert(int at, const QString& text) {
     lines_.insert(lines_.begin() + at, Line{text.toUtf8(), text, "\r\n"});
 }
 
-void IniFile::SetValue(const QString& sectionName, const QString& keyName, const QString& valueText) {
+bool IniFile::SetValue(const QString& sectionName, const QString& keyName, const QString& valueText) {
     const QString section = OneLine(sectionName);
     const QString key = OneLine(keyName);
     const QString value = OneLine(valueText);
@@ -126,23 +129,24 @@ void IniFile::SetValue(const QString& sectionName, const QString& keyName, const
         Insert(static_cast<int>(lines_.size()), u'[' + section + u']');
         Insert(static_cast<int>(lines_.size()), key + u'=' + value);
         Index();
-        return;
+        return true;
     }
     const int line = FindKey(*found, key);
     if (line >= 0) {
         Line& existing = lines_[line];
+        const int start = ValueStart(existing.text, key.size());
+        // Leading blanks are not read back, so they do not make a value differ.
+        if (existing.text.mid(start) == value.mid(SkipBlanks(value, 0))) return false;
         // The key's spelling and the blanks around "=" stay as they are.
-        const QString text = existing.text.left(ValueStart(existing.text, key.size())) + value;
-        if (text != existing.text) {
-            existing.text = text;
-            existing.raw = text.toUtf8();
-        }
-        return;
+        existing.text = existing.text.left(start) + value;
+        existing.raw = existing.text.toUtf8();
+        return true;
     }
     int at = found->end;
     while (at > found->header + 1 && lines_[at - 1].text.trimmed().isEmpty()) --at;
     Insert(at, key + u'=' + value);
     Index();
+    return true;
 }
 
 QString ReadProfileString(const QString& section, const QString& key, const QString& defaultValue,
@@ -158,5 +162,5 @@ bool WriteProfileString(const QString& section, const QString& key, const QStrin
     // A file that exists but cannot be read is never replaced by one holding only this key.
     if (file.Load(path) == IniFile::LoadResult::Unreadable) return false;
     file.SetValue(section, key, value);
-    return file.Save(path);
+    return !file.Save(path);
 }

@@ -8,11 +8,13 @@
 //   missing key at the end of its section and a missing section at the end of the file;
 //   every other line is written back byte for byte;
 // - lines end with CRLF or LF when read; new lines end with CRLF.
-// Text is UTF-8; a line that is not valid UTF-8 is taken as Latin-1.
+// Text is UTF-8; a line that is not valid UTF-8 is taken as Latin-1. A UTF-8 byte-order mark at
+// the start is read past and written back.
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 class IniFile {
@@ -25,15 +27,16 @@ public:
     // Reads the file. A missing or unreadable file leaves the document empty; a file holding
     // NUL bytes is no text file and counts as unreadable.
     LoadResult Load(const QString& path);
-    // Writes the document atomically: a temporary file beside the target, fsync, rename.
-    bool Save(const QString& path) const;
+    // Writes the document atomically (see WriteFileAtomically); returns the error, if any.
+    std::error_code Save(const QString& path) const;
     QByteArray ToBytes() const;
 
     // The value of key in section, or nothing when either is missing.
     std::optional<QString> Value(const QString& section, const QString& key) const;
-    // Line breaks in section, key or value are written as blanks, so that a value can never
-    // end its own line and forge another.
-    void SetValue(const QString& section, const QString& key, const QString& value);
+    // Line breaks and NULs in section, key or value are written as blanks, so that a value can
+    // never end its own line and forge another, nor make the file unreadable. Returns whether the
+    // document changed: a value that would read back as the one stored changes nothing.
+    bool SetValue(const QString& section, const QString& key, const QString& value);
 
 private:
     struct Line {
@@ -54,6 +57,7 @@ private:
 
     std::vector<Line> lines_;
     std::vector<Section> sections_;  // in file order
+    bool byteOrderMark_ = false;
 };
 
 // The private-profile functions over a file: a missing file reads as empty, a write creates

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/UserDialogs.h"
 
@@ -38,21 +39,35 @@ QString ConfigFolder() {
     return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
 }
 
+// Moves a damaged file aside under the first free name of <file>.bad, <file>.bad.1, <file>.bad.2,
+// ..., so that an earlier one is never lost. Returns the name, or nothing when it could not move.
+QString MoveAside(const QString& file) {
+    for (int n = 0; n < 1000; ++n) {
+        const QString aside = file + QStringLiteral(".bad") + (n == 0 ? QString() : u'.' + QString::number(n));
+        const QFileInfo taken(aside);
+        if (taken.exists() || taken.isSymLink()) continue;
+        return QFile::rename(file, aside) ? aside : QString();
+    }
+    return {};
+}
+
 Store& LoadedStore() {
     Store& store = TheStore();
     if (store.loaded) return store;
     store.loaded = true;
     store.path = ConfigFolder() + QStringLiteral("/RovuvOZI/RovuvOZI.ini");
+    RemoveStaleTemporaryFiles(store.path);
     if (store.file.Load(store.path) != IniFile::LoadResult::Unreadable) return store;
-    const QString aside = store.path + QStringLiteral(".bad");
-    QFile::remove(aside);
-    store.writable = QFile::rename(store.path, aside);
+    // A linked file's target is moved, so that the link names the file saved from now on.
+    const QString damaged = ReplacedFile(store.path);
+    const QString aside = MoveAside(damaged);
+    store.writable = !aside.isEmpty();
     Dialogs().MsgBox(
         store.writable
             ? QStringLiteral("The settings file %1 could not be read. It has been kept as %2, "
-                             "and the default settings are used.").arg(store.path, aside)
+                             "and the default settings are used.").arg(damaged, aside)
             : QStringLiteral("The settings file %1 could not be read. The default settings are "
-                             "used, and changes will not be saved.").arg(store.path),
+                             "used, and changes will not be saved.").arg(damaged),
         MsgBoxStyle::Exclamation, Title);
     return store;
 }
@@ -65,7 +80,7 @@ std::optional<double> ReadNumber(const QString& section, const QString& key) {
     if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return 0.0;
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
 }
 
 template <typename T>
@@ -83,8 +98,7 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
     Store& store = LoadedStore();
-    if (store.file.Value(section, key) == value) return;
-    store.file.SetValue(section, key, value);
+    if (!store.file.SetValue(section, key, value)) return;
     store.dirty = true;
     if (store.flushQueued) return;
     if (QCoreApplication::instance() == nullptr) {
@@ -139,11 +153,13 @@ void FlushSettings() {
     store.flushQueued = false;
     if (!store.dirty || !store.writable) return;
     QDir().mkpath(QFileInfo(store.path).absolutePath());
-    if (store.file.Save(store.path)) {
+    const std::error_code error = store.file.Save(store.path);
+    if (!error) {
         store.dirty = false;
     } else if (!store.writeFailureReported) {
         store.writeFailureReported = true;
-        Dialogs().MsgBox(QStringLiteral("The settings could not be saved to %1.").arg(store.path),
+        Dialogs().MsgBox(QStringLiteral("The settings could not be saved to %1: %2.")
+                             .arg(store.path, QString::fromStdString(error.message())),
                          MsgBoxStyle::Exclamation, Title);
     }
 }

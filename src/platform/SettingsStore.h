@@ -5,7 +5,9 @@
 //
 // Writes are kept in memory and reach the file atomically once the event loop is idle, and at
 // FlushSettings(), which the program calls before it ends. A file that cannot be read is renamed
-// to RovuvOZI.ini.bad, reported once, and the program goes on with its defaults.
+// to RovuvOZI.ini.bad (.bad.1, .bad.2, ... when earlier ones are there), reported once, and the
+// program goes on with its defaults. A settings file that is a symbolic link stays one. At first
+// use, temporary files left by saves of processes that no longer run are removed.
 
 #include <QString>
 #include <cstdint>
@@ -14,7 +16,7 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 
 // Typed settings: Booleans are "True"/"False", numbers are in the C locale. A text that is no
-// value of the type reads as the default. Numbers read as Booleans are true when non-zero;
+// value of the type (also "nan" and "inf") reads as the default. Numbers read as Booleans are true when non-zero;
 // "True" and "False" read as numbers are -1 and 0.
 bool GetSettingBool(const QString& section, const QString& key, bool defaultValue);
 int32_t GetSettingLong(const QString& section, const QString& key, int32_t defaultValue);

@@ -30,13 +30,23 @@ protected:
         }
     }
 
+    static QProcessEnvironment OffscreenEnvironment() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+
     QString Program() const { return root.filePath("prog"); }
     QString LogFile() const { return QDir(Program()).filePath("RovuvOZI.log"); }
 
+<<<<<<< HEAD
     // libraryPath: LD_LIBRARY_PATH for the program's loader (none when empty).
     void Start(const QStringList& arguments, const QString& libraryPath = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+=======
+    void Start(const QStringList& arguments, QProcessEnvironment env = OffscreenEnvironment()) {
+>>>>>>> issue15
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         env.remove("ROVUVOZI_DEVELOPMENT");
@@ -136,6 +146,7 @@ TEST_F(StartedProgram, WithoutTraceAnExistingLogIsLeftByteIdentical) {
     EXPECT_EQ(ReadLog(), old);
 }
 
+<<<<<<< HEAD
 // With LD_LIBRARY_PATH naming an old copy of the vector library, the loader runs that copy
 // instead of the program folder's; the check reads and names the very file the program runs.
 TEST_F(StartedProgram, TheLibraryCheckReadsTheCopyTheLoaderRuns) {
@@ -151,4 +162,17 @@ TEST_F(StartedProgram, TheLibraryCheckReadsTheCopyTheLoaderRuns) {
     EXPECT_TRUE(mapped.contains(old.canonicalFilePath().toUtf8()));
     EXPECT_FALSE(mapped.contains(QDir(Program()).canonicalPath().toUtf8() + "/libdorur.so"));
     // The program now waits at the "Incorrect Version" box, until the test ends it.
+=======
+TEST_F(StartedProgram, ADisplayThatCannotBeOpenedIsNamedAndEndsWithAFailureStatus) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) env.remove(name);
+    env.insert("DISPLAY", ":97");  // no X server listens there
+    ASSERT_FALSE(QFile::exists("/tmp/.X11-unix/X97"));
+    Start({}, env);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);  // no abort
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        "rovuvozi: no window can be opened on the display (DISPLAY=:97, WAYLAND_DISPLAY=unset)"));
+>>>>>>> issue15
 }

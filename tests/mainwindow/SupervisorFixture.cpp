@@ -48,7 +48,10 @@ void SupervisorFixture::AddFile(const QString& name) {
 std::unique_ptr<frmSupervisor> SupervisorFixture::MakeSupervisor(const QStringList& extraArguments) {
     auto supervisor = std::make_unique<frmSupervisor>(
         programFolder.path(), QStringList{programFolder.filePath(QStringLiteral("rovuvozi"))} + extraArguments);
-    supervisor->EndProgram = [this] { ++ended; };
+    supervisor->EndProgram = [this](int status) {
+        ++ended;
+        endStatus = status;
+    };
     supervisor->CloseDecoderWindows = [this] { ++decoderClosed; };
     return supervisor;
 }

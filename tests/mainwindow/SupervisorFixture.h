@@ -28,6 +28,7 @@ protected:
     TemporarySettings settings;
     FakeUserDialogs dialogs;
     int ended = 0;
+    int endStatus = -1;  // the exit status of the last end
     int decoderClosed = 0;
 
 private:

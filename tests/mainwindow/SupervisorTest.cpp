@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 
 using Supervisor = SupervisorFixture;
 
@@ -174,6 +175,7 @@ TEST_F(Supervisor, WithoutBandPlansItEndsBeforeAnyModelTableOrRigList) {
     auto supervisor = MakeSupervisor();
     EXPECT_EQ(supervisor->Initialise(), frmSupervisor::Ended);
     EXPECT_EQ(ended, 1);
+    EXPECT_EQ(endStatus, EXIT_FAILURE);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].prompt,
               QStringLiteral("No Bandplan (.bpl) files found - You must have at least 1 Bandplan \n"
@@ -187,6 +189,13 @@ TEST_F(Supervisor, WithoutBandPlansItEndsBeforeAnyModelTableOrRigList) {
     supervisor->Form_Load();  // a program that ended shows no main window and starts no watch
     EXPECT_EQ(supervisor->MainForm(), nullptr);
     EXPECT_FALSE(supervisor->Timer1->isActive());
+}
+
+TEST_F(Supervisor, AFatalStartUpEndsTheProcessWithAFailureStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The supervisor's own end, not the counting one: no band plan in the program folder.
+    EXPECT_EXIT(frmSupervisor(programFolder.path(), {programFolder.filePath("rovuvozi")}).Initialise(),
+                ::testing::ExitedWithCode(EXIT_FAILURE), "");
 }
 
 TEST_F(Supervisor, TraceIsSearchedInTheArgumentsOnly) {
@@ -228,6 +237,7 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
     EXPECT_EQ(second->MainForm(), nullptr);
     EXPECT_EQ(second->LogWindow(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_EQ(endStatus, EXIT_SUCCESS);
 
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), before);
@@ -254,6 +264,7 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         PublicVars::ComDlg();
         supervisor->MainForm()->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+        EXPECT_EQ(endStatus, EXIT_SUCCESS);
         EXPECT_EQ(decoderClosed, closeDecoder ? 1 : 0);
         EXPECT_EQ(GetSetting("ComDlg", "CustomColour(15)"), "16777215");  // the dialog object released
         // The main window's unload released the LMS filters and the blanker, which saved.

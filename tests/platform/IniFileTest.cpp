@@ -83,3 +83,39 @@ TEST(ProfileString, CreatesTheFileAndKeepsAnUnreadableOne) {
     EXPECT_EQ(ReadAll(path), binary);
     EXPECT_FALSE(WriteProfileString("A", "b", "c", folder.filePath("no/such/folder/x.ini")));
 }
+
+// Files as editors and earlier saves leave them, changed by one write and read back from disk.
+TEST(IniFile, OddFilesSurviveAWriteAndReadBack) {
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QString value;  // written to [frmMain] Top
+        bool changes;
+        QByteArray after;
+        QString read;  // [frmMain] Top, read back from the file written
+    };
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        {"byte-order mark", bom + "[frmMain]\r\nTop=1\r\n", "2", true, bom + "[frmMain]\r\nTop=2\r\n", "2"},
+        {"byte-order mark, new key", bom + "[frmMain]\r\n", "2", true, bom + "[frmMain]\r\nTop=2\r\n", "2"},
+        {"NUL", "", QStringLiteral("a") + QChar(0) + "b", true, "[frmMain]\r\nTop=a b\r\n", "a b"},
+        {"NUL at the end, stored before", "[frmMain]\r\nTop=a \r\n", QStringLiteral("a") + QChar(0), false,
+         "[frmMain]\r\nTop=a \r\n", "a "},
+        {"leading blanks, stored before", "[frmMain]\r\nTop=  7\r\n", "  7", false, "[frmMain]\r\nTop=  7\r\n", "7"},
+        {"leading blanks, new value", "[frmMain]\r\nTop = 7\r\n", "  8", true, "[frmMain]\r\nTop =   8\r\n", "8"},
+    };
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath("settings.ini");
+        WriteAll(path, c.before);
+        IniFile file;
+        ASSERT_EQ(file.Load(path), IniFile::LoadResult::Loaded);
+        EXPECT_EQ(file.SetValue("frmMain", "Top", c.value), c.changes);
+        EXPECT_EQ(file.SetValue("frmMain", "Top", c.value), false);  // a second save changes nothing
+        ASSERT_FALSE(file.Save(path));
+        EXPECT_EQ(ReadAll(path), c.after);
+        ASSERT_EQ(file.Load(path), IniFile::LoadResult::Loaded);
+        EXPECT_EQ(file.Value("FRMMAIN", "top"), c.read);
+    }
+}

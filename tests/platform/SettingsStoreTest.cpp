@@ -8,20 +8,30 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
 class SettingsStore : public ::testing::Test {
 protected:
-    QByteArray FileBytes() const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    static QByteArray FileBytes(const QString& file) {
+        QFile opened(file);
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
     }
-    void WriteFile(const QByteArray& bytes) const {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+    QByteArray FileBytes() const { return FileBytes(path); }
+    static void WriteFile(const QString& file, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile opened(file);
+        ASSERT_TRUE(opened.open(QIODevice::WriteOnly));
+        opened.write(bytes);
+    }
+    void WriteFile(const QByteArray& bytes) const { WriteFile(path, bytes); }
+    QStringList SettingsFolder() const {
+        return QFileInfo(path).dir().entryList(QDir::Files | QDir::System | QDir::Hidden);
     }
 
     TemporarySettings settings;
@@ -71,6 +81,14 @@ TEST_F(SettingsStore, TypedReadsConvertOrKeepTheDefault) {
     EXPECT_EQ(GetSettingLong("T", "Huge", 7), 7);
     EXPECT_EQ(GetSettingSingle("T", "Huge", 1.5f), 1.5f);
     EXPECT_EQ(GetSettingDouble("T", "Missing", 2.25), 2.25);
+    for (const char* notANumber : {"nan", "NaN", "inf", "-inf", "Infinity"}) {
+        SaveSetting("T", "Odd", notANumber);
+        EXPECT_EQ(GetSettingDouble("T", "Odd", 2.25), 2.25) << notANumber;
+        EXPECT_EQ(GetSettingSingle("T", "Odd", 1.5f), 1.5f) << notANumber;
+        EXPECT_EQ(GetSettingLong("T", "Odd", 7), 7) << notANumber;
+        EXPECT_TRUE(GetSettingBool("T", "Odd", true)) << notANumber;
+        EXPECT_FALSE(GetSettingBool("T", "Odd", false)) << notANumber;
+    }
 }
 
 TEST_F(SettingsStore, FlushWritesAtOnceAndKeepsOtherLines) {
@@ -97,4 +115,83 @@ TEST_F(SettingsStore, ADamagedFileIsKeptAsideAndReportedOnce) {
     EXPECT_EQ(aside.readAll(), damaged);
     EXPECT_EQ(FileBytes(), QByteArray("[ComDlg]\r\nCustomColour0=1\r\n"));
     EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(SettingsStore, EveryDamagedFileIsKeptUnderItsOwnName) {
+    const QStringList kept = {path + ".bad", path + ".bad.1", path + ".bad.2"};
+    for (int start = 0; start < kept.size(); ++start) {
+        ResetSettingsForTest();  // the next start of the program
+        const QByteArray damaged = QByteArray("[A]\r\nk=\0", 9) + QByteArray::number(start);
+        WriteFile(damaged);
+        EXPECT_EQ(GetSetting("A", "k", "default"), "default");
+        ASSERT_EQ(dialogs.shown.size(), static_cast<size_t>(start + 1));
+        EXPECT_TRUE(dialogs.shown.back().prompt.contains(" kept as " + kept[start] + ","))
+            << dialogs.shown.back().prompt.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    for (int start = 0; start < kept.size(); ++start) {
+        EXPECT_EQ(FileBytes(kept[start]), QByteArray("[A]\r\nk=\0", 9) + QByteArray::number(start));
+    }
+}
+
+// Users who keep their dotfiles in a repository link the settings file there.
+TEST_F(SettingsStore, ALinkedFileIsWrittenThroughToItsTarget) {
+    QTemporaryDir dotfiles;
+    const QString target = dotfiles.filePath("rovuvozi.ini");
+    for (const QString& link : {target, QDir(QFileInfo(path).absolutePath()).relativeFilePath(target)}) {
+        SCOPED_TRACE(link.toStdString());
+        ResetSettingsForTest();
+        QFile::remove(path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        WriteFile(target, "[A]\r\nk=1\r\n");
+        ASSERT_EQ(::symlink(QFile::encodeName(link).constData(), QFile::encodeName(path).constData()), 0);
+        EXPECT_EQ(GetSetting("A", "k"), "1");
+        SaveSetting("A", "k", "2");
+        FlushSettings();
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+        EXPECT_EQ(FileBytes(target), QByteArray("[A]\r\nk=2\r\n"));
+        EXPECT_EQ(QDir(dotfiles.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rovuvozi.ini"});
+        EXPECT_EQ(SettingsFolder(), QStringList{"RovuvOZI.ini"});
+    }
+
+    // A damaged target is what is kept aside; the link then names the file saved afresh.
+    ResetSettingsForTest();
+    WriteFile(target, QByteArray("[A]\r\nk=\0", 9));
+    EXPECT_EQ(GetSetting("A", "k", "default"), "default");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains(" kept as " + target + ".bad,")) << dialogs.shown[0].prompt.toStdString();
+    SaveSetting("A", "k", "3");
+    FlushSettings();
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    EXPECT_EQ(FileBytes(target), QByteArray("[A]\r\nk=3\r\n"));
+}
+
+// A save killed between writing its temporary file and renaming it leaves the file behind.
+TEST_F(SettingsStore, LeftoversOfEndedProcessesAreRemovedAtTheFirstUse) {
+    QProcess finished;
+    finished.start("true", {});
+    ASSERT_TRUE(finished.waitForStarted());
+    const qint64 endedPid = finished.processId();
+    ASSERT_TRUE(finished.waitForFinished());
+    const QString ended = path + ".tmp" + QString::number(endedPid);
+    const QString own = path + ".tmp" + QString::number(QCoreApplication::applicationPid());
+    WriteFile(path, "[A]\r\nk=1\r\n");
+    for (const QString& leftover : {ended, own, path + ".tmp", path + ".tmp0" + QString::number(endedPid)}) {
+        WriteFile(leftover, "[A]\r\nk=");
+    }
+    EXPECT_EQ(GetSetting("A", "k"), "1");
+    QStringList expected = {"RovuvOZI.ini", "RovuvOZI.ini.tmp", "RovuvOZI.ini.tmp0" + QString::number(endedPid),
+                            QFileInfo(own).fileName()};
+    expected.sort();
+    EXPECT_EQ(SettingsFolder(), expected);
+}
+
+TEST_F(SettingsStore, AFailedSaveSaysWhy) {
+    WriteFile(QFileInfo(path).absolutePath(), "a file where the settings folder belongs");
+    SaveSetting("A", "k", "1");
+    FlushSettings();
+    SaveSetting("A", "k", "2");
+    FlushSettings();
+    ASSERT_EQ(dialogs.shown.size(), 1u);  // said once
+    EXPECT_EQ(dialogs.shown[0].prompt, "The settings could not be saved to " + path + ": Not a directory.");
 }
