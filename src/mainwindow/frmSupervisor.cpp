@@ -89,14 +89,9 @@ std::vector<frmSupervisor::ObjectStep> DefaultObjectSteps() {
 }  // namespace
 
 frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& arguments)
-<<<<<<< HEAD
     : ObjectSteps(DefaultObjectSteps()),
       Timer1(new QTimer(this)),
-      EndProgram([] {
-=======
-    : Timer1(new QTimer(this)),
       EndProgram([](int status) {
->>>>>>> issue15
           FlushSettings();
           std::fflush(nullptr);
           std::_Exit(status);

@@ -30,28 +30,22 @@ protected:
         }
     }
 
-    static QProcessEnvironment OffscreenEnvironment() {
+    // libraryPath: LD_LIBRARY_PATH for the program's loader (none when empty).
+    static QProcessEnvironment OffscreenEnvironment(const QString& libraryPath = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("LD_LIBRARY_PATH");
+        if (!libraryPath.isEmpty()) env.insert("LD_LIBRARY_PATH", libraryPath);
         return env;
     }
 
     QString Program() const { return root.filePath("prog"); }
     QString LogFile() const { return QDir(Program()).filePath("RovuvOZI.log"); }
 
-<<<<<<< HEAD
-    // libraryPath: LD_LIBRARY_PATH for the program's loader (none when empty).
-    void Start(const QStringList& arguments, const QString& libraryPath = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-=======
     void Start(const QStringList& arguments, QProcessEnvironment env = OffscreenEnvironment()) {
->>>>>>> issue15
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         env.remove("ROVUVOZI_DEVELOPMENT");
-        env.remove("LD_LIBRARY_PATH");
-        if (!libraryPath.isEmpty()) env.insert("LD_LIBRARY_PATH", libraryPath);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(root.path());
         process.start(QDir(Program()).filePath("rovuvozi"), arguments);
@@ -146,12 +140,11 @@ TEST_F(StartedProgram, WithoutTraceAnExistingLogIsLeftByteIdentical) {
     EXPECT_EQ(ReadLog(), old);
 }
 
-<<<<<<< HEAD
 // With LD_LIBRARY_PATH naming an old copy of the vector library, the loader runs that copy
 // instead of the program folder's; the check reads and names the very file the program runs.
 TEST_F(StartedProgram, TheLibraryCheckReadsTheCopyTheLoaderRuns) {
     const QFileInfo old(QStringLiteral(DORUR_BUILD_329));
-    Start({"trace"}, old.absolutePath());
+    Start({"trace"}, OffscreenEnvironment(old.absolutePath()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadLog().contains(" : Dorur.DLL : Ver="); }, 30000))
         << ReadLog().toStdString();
     const QStringList lines = LogLines();
@@ -162,9 +155,10 @@ TEST_F(StartedProgram, TheLibraryCheckReadsTheCopyTheLoaderRuns) {
     EXPECT_TRUE(mapped.contains(old.canonicalFilePath().toUtf8()));
     EXPECT_FALSE(mapped.contains(QDir(Program()).canonicalPath().toUtf8() + "/libdorur.so"));
     // The program now waits at the "Incorrect Version" box, until the test ends it.
-=======
+}
+
 TEST_F(StartedProgram, ADisplayThatCannotBeOpenedIsNamedAndEndsWithAFailureStatus) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = OffscreenEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) env.remove(name);
     env.insert("DISPLAY", ":97");  // no X server listens there
     ASSERT_FALSE(QFile::exists("/tmp/.X11-unix/X97"));
@@ -174,5 +168,4 @@ TEST_F(StartedProgram, ADisplayThatCannotBeOpenedIsNamedAndEndsWithAFailureStatu
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains(
         "rovuvozi: no window can be opened on the display (DISPLAY=:97, WAYLAND_DISPLAY=unset)"));
->>>>>>> issue15
 }
