@@ -17,7 +17,9 @@
 #include "tuning/clsSoftDDS.h"
 #include "tuning/clsVFO.h"
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 enum Mode : int32_t { AM = 0, USB = 1, LSB = 2, DRM = 3, FM = 4, BC = 5, SAM = 6, AM1 = 7 };
 
@@ -103,6 +105,22 @@ protected:
     static Source IQTone(double frequency, double amplitude = 3000)
     {
         return [=](size_t start, size_t count) { return Signals::ComplexTone(frequency, amplitude, count, start); };
+    }
+    // A station at `hz` with 50 % AM at 1 kHz: an I/Q pair (a negative `hz` lies below the span's
+    // centre) or a real IF on the first input.
+    static Source AMStation(double hz, bool iq, double carrier = 3000)
+    {
+        return [=](size_t start, size_t count) {
+            Signals::IQ out{std::vector<float>(count), std::vector<float>(count)};
+            for (size_t k = 0; k < count; ++k) {
+                const double t = double(start + k) / Signals::SampleRate;
+                const double a = carrier * (1 + 0.5 * std::cos(2 * std::numbers::pi * 1000 * t));
+                const double phase = 2 * std::numbers::pi * hz * t;
+                out.q[k] = float(a * (iq ? std::sin(phase) : std::cos(phase)));
+                if (iq) out.i[k] = float(a * std::cos(phase));
+            }
+            return out;
+        };
     }
     // A real IF on the first input.
     static Source RealSignal(std::function<std::vector<float>(size_t, size_t)> make)
