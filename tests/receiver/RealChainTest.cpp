@@ -122,18 +122,25 @@ TEST_F(RealChainTest, SAMWithAnEmptySearchBandKeepsTheCarrier)
     EXPECT_EQ(frmMainDSP::CarrierHistory[0], 12000.0f);
 }
 
-// A positive volume acts once, in the audio stage.
-TEST_F(RealChainTest, VolumeActsOnce)
+// The level stage keeps its 16384 limiter, and a positive volume acts once, in the audio stage:
+// a peak of 30000 is limited to 16384 before a volume of 0.5 halves it.
+TEST_F(RealChainTest, TheLevelStageLimitsAndTheVolumeActsOnce)
 {
     PublicVars::DemodMode = DRM;
-    const auto level = [&](float volume) {
+    struct Row {
+        float volume;
+        double amplitude;  // of the IF tone
+        double expected;   // of the audio
+    };
+    for (const Row& row : {Row{0.0f, 2000, 2000}, Row{3.0f, 2000, 6000}, Row{0.5f, 30000, 8192},
+                           Row{1.0f, 30000, 16384}}) {
+        SCOPED_TRACE(testing::Message() << "volume " << row.volume << ", amplitude " << row.amplitude);
         ResetChains();
         InstallFilters();
-        PublicVars::OutputAttenuation = volume;
-        const Source tone = RealSignal([](size_t start, size_t count) { return Signals::Tone(3000, 2000, count, start); });
-        return GoertzelAmplitude(Run(frmMainDSP::DoDSP, tone, Blocks), 3000);
-    };
-    EXPECT_NEAR(level(3.0f) / level(0.0f), 3.0, 0.01);
+        PublicVars::OutputAttenuation = row.volume;
+        const Source tone = RealSignal([&](size_t start, size_t count) { return Signals::Tone(3000, row.amplitude, count, start); });
+        EXPECT_NEAR(GoertzelAmplitude(Run(frmMainDSP::DoDSP, tone, Blocks), 3000), row.expected, row.expected * 0.01);
+    }
 }
 
 TEST_F(RealChainTest, BusyIsClearedWhenAStageFails)
