@@ -93,6 +93,9 @@ public:
 
     // Filters SamplesInOut[0..numsamples-1] in place while Active, with the selected algorithm.
     void Filter(float* SamplesInOut, int32_t numsamples);
+    // Algorithm A clamps an error beyond +-1e35 to +-1e30. A block in which it had to, or that
+    // leaves a non-finite weight, has diverged: the weights start again (ResetCoeffs) and a trace
+    // line says so (DSPTrace).
     void DoLMSFilterA(float* SamplesInOut, int32_t numsamples);
     void DoLMSNoiseReducer(float* SamplesInOut, int32_t numsamples);
 
