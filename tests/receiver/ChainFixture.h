@@ -106,16 +106,20 @@ protected:
     {
         return [=](size_t start, size_t count) { return Signals::ComplexTone(frequency, amplitude, count, start); };
     }
-    // A station at `hz` with 50 % AM at 1 kHz: an I/Q pair (a negative `hz` lies below the span's
-    // centre) or a real IF on the first input.
-    static Source AMStation(double hz, bool iq, double carrier = 3000)
+    // A station at `hz` modulated at 1 kHz: 50 % AM, or FM with 2 kHz deviation (a phase of
+    // 2 sin); an I/Q pair (a negative `hz` lies below the span's centre) or a real IF on the first
+    // input.
+    enum class Modulation { AM, FM };
+    static Source Station(double hz, bool iq, Modulation modulation = Modulation::AM, double carrier = 3000)
     {
         return [=](size_t start, size_t count) {
             Signals::IQ out{std::vector<float>(count), std::vector<float>(count)};
             for (size_t k = 0; k < count; ++k) {
                 const double t = double(start + k) / Signals::SampleRate;
-                const double a = carrier * (1 + 0.5 * std::cos(2 * std::numbers::pi * 1000 * t));
-                const double phase = 2 * std::numbers::pi * hz * t;
+                const double w = 2 * std::numbers::pi * 1000 * t;
+                const bool fm = modulation == Modulation::FM;
+                const double a = fm ? carrier : carrier * (1 + 0.5 * std::cos(w));
+                const double phase = 2 * std::numbers::pi * hz * t + (fm ? 2.0 * std::sin(w) : 0.0);
                 out.q[k] = float(a * (iq ? std::sin(phase) : std::cos(phase)));
                 if (iq) out.i[k] = float(a * std::cos(phase));
             }

@@ -216,7 +216,7 @@ TEST_F(DemodulatorsInTheChains, BCFiltersTheIFOnceInBothChains)
         InstallFilters();
         DesignModeFilters(BC, row.iq);
         PublicVars::IFFilter->Active = row.ifFilter;
-        const std::vector<float> audio = Run(row.run, AMStation(row.iq ? -12000 : 12000, row.iq), 6);
+        const std::vector<float> audio = Run(row.run, Station(row.iq ? -12000 : 12000, row.iq), 6);
         const double sinad = Signals::SinadDb(audio.data(), audio.size(), 1000);
         EXPECT_GT(Signals::GoertzelAmplitude(audio, 1000), 100);
         EXPECT_GE(sinad, 30);
