@@ -214,11 +214,14 @@ void clsLMSFilter_S::DoLMSFilterA(float* SamplesInOut, int32_t numsamples)
     if (normaliseGain_) NormaliseOutput(gainA_, inputPeak, inputPeak, SamplesInOut, numsamples);
     // A diverged filter does not come back by itself: clamped errors barely move its huge
     // weights, and weights that overflowed predict nothing (a non-finite prediction counts as 0),
-    // so the audio would pass untouched until the taps were reset. Start again at once.
-    if (diverged || !std::all_of(w.weights, w.weights + w.taps, [](float c) { return std::isfinite(c); })) {
+    // so the audio would pass untouched until the taps were reset. Start again at once, with one
+    // trace line for a run of such blocks.
+    diverged = diverged || !std::all_of(w.weights, w.weights + w.taps, [](float c) { return std::isfinite(c); });
+    if (diverged) {
         ResetCoeffs();
-        DSPTrace::Line("clsLMSFilter_S.DoLMSFilterA " + Name + " : diverged, coefficients reset");
+        if (!divergedA_) DSPTrace::Line("clsLMSFilter_S.DoLMSFilterA " + Name + " : diverged, coefficients reset");
     }
+    divergedA_ = diverged;
 }
 
 void clsLMSFilter_S::DoLMSNoiseReducer(float* SamplesInOut, int32_t numsamples)

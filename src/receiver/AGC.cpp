@@ -77,12 +77,12 @@ void DoAGC(float* Samples)
     ApplyAGC(AGC, Samples);
 }
 
-void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain volume)
+void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain)
 {
     StoreLevel(SumSqrs_S_1(SamplesIn, BlockSize));
     Level.BlockPeak = Dorur::MaxValue(SamplesIn, BlockSize);
     ApplyAGC(Level, SamplesOut);
-    Level.BlockPeak = OutputLevel(SamplesOut, volume);
+    Level.BlockPeak = OutputLevel(SamplesOut, gain);
 }
 
 float OutputLevel(float* Samples, VolumeGain gain)

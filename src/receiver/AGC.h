@@ -55,12 +55,12 @@ enum class VolumeGain { Apply, Leave };
 // SamplesIn and applied to SamplesOut, then OutputLevel on SamplesOut. Every caller passes the
 // same array twice: the real-input chain (leaving the volume gain to AudioLC) and the playback
 // path, which has no audio stage.
-void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain volume = VolumeGain::Apply);
+void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain = VolumeGain::Apply);
 // Output level and limiter. PublicVars::OutputAttenuation above 0 is a gain on the samples
-// (unless `volume` leaves it) and the sound card plays at full level; 0 or below goes to the
+// (unless `gain` leaves it) and the sound card plays at full level; 0 or below goes to the
 // sound card as its attenuation in hundredths of a dB. Then a block whose peak is above 16384 is
 // scaled so that its peak is 16384. Returns the peak measured before the limiter.
-float OutputLevel(float* Samples, VolumeGain volume = VolumeGain::Apply);
+float OutputLevel(float* Samples, VolumeGain gain = VolumeGain::Apply);
 
 // The AGC decay control (sldAGCAttack, value 5..100): PublicVars::AGCDecaySeconds = value / 10,
 // AGCDecayBlocks = seconds x 23.4375 rounded (kept within 1..2048), and AGCDecayRamp falling

@@ -391,8 +391,8 @@ TEST(LMSFilter, NoiseReducerRaisesTheSignalToNoiseRatio)
 }
 
 // Values the controls allow make algorithm A diverge on full-scale audio (Mu 1 on 49 taps, the
-// default Mu on 512 taps): the output stays finite, the weights start again with a trace line,
-// and once the audio is back at a normal level the notch takes the tone out again (before, the
+// default Mu on 512 taps): the output stays finite, the weights start again with one trace line
+// for the run of diverging blocks, and once the audio is back at a normal level the notch takes the tone out again (before, the
 // weights overflowed to NaN and the notch passed the audio untouched).
 TEST(LMSFilter, NotchRecoversFromDivergence)
 {
@@ -413,8 +413,7 @@ TEST(LMSFilter, NotchRecoversFromDivergence)
         std::vector<float> loud = ToneInNoise(32767, 8000, 8, 3);
         FilterAll(notch, loud);
         for (size_t k = 0; k < loud.size(); ++k) ASSERT_TRUE(std::isfinite(loud[k])) << k;
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines[0], "clsLMSFilter_S.DoLMSFilterA LMSNotchFilter : diverged, coefficients reset");
+        EXPECT_EQ(lines, std::vector<std::string>{"clsLMSFilter_S.DoLMSFilterA LMSNotchFilter : diverged, coefficients reset"});
 
         constexpr size_t window = 12 * Block;
         std::vector<float> samples = ToneInNoise(1000, 1000, 46, 5);

@@ -26,6 +26,13 @@ enum Mode : int32_t { AM = 0, USB = 1, LSB = 2, DRM = 3, FM = 4, BC = 5, SAM = 6
 class ChainTest : public ChainStageTest {
 protected:
     using Chain = void (*)(int16_t*, int16_t*, int32_t);
+    // The two chains, for the tests that run both.
+    struct ChainKind {
+        const char* name;
+        Chain run;
+        bool iq;
+    };
+    static constexpr ChainKind BothChains[] = {{"real", frmMainDSP::DoDSP, false}, {"I/Q", frmMainDSP::DoDSPIQ, true}};
     // Two channels of a run, sample by sample from its start.
     using Source = std::function<Signals::IQ(size_t start, size_t count)>;
 

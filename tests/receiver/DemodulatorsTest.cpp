@@ -198,27 +198,16 @@ TEST_F(Demodulators, FMOfARealSignalKeepsItsStepsAndGivesTheTone)
 // and off.
 TEST_F(DemodulatorsInTheChains, BCFiltersTheIFOnceInBothChains)
 {
-    struct Row {
-        const char* chain;
-        Chain run;
-        bool iq;
-        bool ifFilter;
-    };
-    const Row rows[] = {
-        {"real", frmMainDSP::DoDSP, false, true},
-        {"real", frmMainDSP::DoDSP, false, false},
-        {"I/Q", frmMainDSP::DoDSPIQ, true, true},
-        {"I/Q", frmMainDSP::DoDSPIQ, true, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.chain << " chain, IF filter " << (row.ifFilter ? "on" : "off"));
-        ResetChains();
-        InstallFilters();
-        DesignModeFilters(BC, row.iq);
-        PublicVars::IFFilter->Active = row.ifFilter;
-        const std::vector<float> audio = Run(row.run, Station(row.iq ? -12000 : 12000, row.iq), 6);
-        const double sinad = Signals::SinadDb(audio.data(), audio.size(), 1000);
-        EXPECT_GT(Signals::GoertzelAmplitude(audio, 1000), 100);
-        EXPECT_GE(sinad, 30);
+    for (const ChainKind& chain : BothChains) {
+        for (const bool ifFilter : {true, false}) {
+            SCOPED_TRACE(testing::Message() << chain.name << " chain, IF filter " << (ifFilter ? "on" : "off"));
+            ResetChains();
+            InstallFilters();
+            DesignModeFilters(BC, chain.iq);
+            PublicVars::IFFilter->Active = ifFilter;
+            const std::vector<float> audio = Run(chain.run, Station(chain.iq ? -12000 : 12000, chain.iq), 6);
+            EXPECT_GT(Signals::GoertzelAmplitude(audio, 1000), 100);
+            EXPECT_GE(Signals::SinadDb(audio.data(), audio.size(), 1000), 30);
+        }
     }
 }

@@ -207,10 +207,6 @@ TEST_F(IQChainTest, BusyIsClearedWhenAStageFails)
     EXPECT_FALSE(PublicVars::DSPBusy);
 }
 
-}  // namespace
-
-namespace {
-
 // The AGC as the main window's load leaves it, on, following each block's own peak at once.
 void AGCOnOneBlock()
 {
@@ -220,8 +216,6 @@ void AGCOnOneBlock()
     PublicVars::AGCPeakHistory[0] = 16383.0f;
     PublicVars::AGCAttackSamples = 0;
 }
-
-}  // namespace
 
 // Where the level measurement and the AGC act, per mode: on the IF before demodulation (AM, BC,
 // SAM, AM1), on the audio after it (every mode but AM), so BC, SAM and AM1 twice a block. A
@@ -252,7 +246,8 @@ TEST_F(IQChainTest, LevelAndAGCActBeforeOrAfterDemodulationByMode)
         const std::vector<float> audio = Run(frmMainDSP::DoDSPIQ, Station(Halves[0].station, true), blocks);
 
         EXPECT_EQ(PublicVars::EnergyIndex, blocks * row.entries);
-        const int32_t first = (PublicVars::RmsIndex - row.entries + 6) % 6;  // the last block's first entry
+        // the last block's first entry
+        const int32_t first = (PublicVars::RmsIndex - row.entries + frmMainDSP::RmsRingLength) % frmMainDSP::RmsRingLength;
         const double ifRms = Signals::Rms(frmMainDSP::SumBuf.data(), frmMainDSP::BlockSize);
         EXPECT_EQ(std::fabs(PublicVars::RmsRing[first] / ifRms - 1) < 1e-4, row.before) << PublicVars::RmsRing[first] << " " << ifRms;
         const float peak = *std::max_element(audio.begin(), audio.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
@@ -363,12 +358,7 @@ TEST_F(IQChainTest, DisplaySourcesBeforeDemodulationAndAfterMixing)
 // A mode above 7 (or below 0) does no mixing and passes the signal on as DRM does, in both chains.
 TEST_F(IQChainTest, UnknownModesPassTheSignalOnAsDRMDoes)
 {
-    struct Row {
-        const char* chain;
-        Chain run;
-        bool iq;
-    };
-    for (const Row& chain : {Row{"real", frmMainDSP::DoDSP, false}, Row{"I/Q", frmMainDSP::DoDSPIQ, true}}) {
+    for (const ChainKind& chain : BothChains) {
         const auto audio = [&](int32_t mode) {
             ResetChains();
             InstallFilters();
@@ -376,7 +366,9 @@ TEST_F(IQChainTest, UnknownModesPassTheSignalOnAsDRMDoes)
             return Run(chain.run, Station(chain.iq ? -12000 : 12000, chain.iq), 2);
         };
         const std::vector<float> drm = audio(DRM);
-        EXPECT_GT(GoertzelAmplitude(drm, 12000), 500) << chain.chain;
-        for (const int32_t mode : {8, 99, -1}) EXPECT_EQ(audio(mode), drm) << chain.chain << " mode " << mode;
+        EXPECT_GT(GoertzelAmplitude(drm, 12000), 500) << chain.name;
+        for (const int32_t mode : {8, 99, -1}) EXPECT_EQ(audio(mode), drm) << chain.name << " mode " << mode;
     }
 }
+
+}  // namespace

@@ -155,7 +155,6 @@ TEST_F(RealChainTest, BusyIsClearedWhenAStageFails)
     EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Error in DoDSP, ErrNo=91ErrDesc=")));
 }
 
-}  // namespace
 
 // AM hands the demodulator the Hilbert pair, an analytic signal whose magnitude is the envelope
 // (0.5 x 3000 of 1 kHz); AM1 the IF twice, whose magnitude is sqrt 2 times the rectified IF: at a
@@ -186,8 +185,6 @@ TEST_F(RealChainTest, AMThroughTheHilbertPairAM1AndFMEndToEnd)
     }
 }
 
-namespace {
-
 // A recorder that is playing.
 class PlayingRecorder final : public WavFileService {
 public:
@@ -196,8 +193,6 @@ public:
     int32_t AddSamples(const int16_t*, int32_t) override { return 0; }
     bool IsPlaying() const override { return true; }
 };
-
-}  // namespace
 
 // While the recorder plays, nothing is mixed: the demodulators get the filtered IF twice. AM
 // then gets no Hilbert pair, USB no mixer (a 13 kHz IF gives no 1 kHz audio), SAM no carrier
@@ -269,20 +264,15 @@ TEST_F(RealChainTest, DisplaySourceTwoInSAMShowsTheCarrierReferenceScaledAfterTh
 // mirrored); the real chain's display shows the IF between the notch and the IF filter.
 TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
 {
-    struct Row {
-        const char* chain;
-        Chain run;
-        bool iq;
-        int32_t ifHz;  // the tone's IF
-    };
-    for (const Row& chain : {Row{"real", frmMainDSP::DoDSP, false, 13000}, Row{"I/Q", frmMainDSP::DoDSPIQ, true, 11000}}) {
+    for (const ChainKind& chain : BothChains) {
+        const int32_t ifHz = chain.iq ? 11000 : 13000;  // the tone's IF
         const auto audio = [&](int32_t notchType) {
             ResetChains();
             InstallFilters();
             DesignModeFilters(USB, chain.iq);
             clsFFTFilter& notch = *PublicVars::NotchFilter;
-            notch.FLow = chain.ifHz - 100;
-            notch.FHigh = chain.ifHz + 100;
+            notch.FLow = ifHz - 100;
+            notch.FHigh = ifHz + 100;
             notch.MakeFilter();
             notch.Active = true;
             PublicVars::NotchType = notchType;
@@ -294,7 +284,7 @@ TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
             });
             return GoertzelAmplitude(Run(chain.run, tone, Blocks), 1000);
         };
-        SCOPED_TRACE(chain.chain);
+        SCOPED_TRACE(chain.name);
         const double onAudio = audio(0);
         const double shownOnAudio = GoertzelAmplitude(display->samplesI, 13000);
         const double onIF = audio(1);
@@ -307,3 +297,5 @@ TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
         }
     }
 }
+
+}  // namespace
