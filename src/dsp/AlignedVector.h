@@ -15,7 +15,8 @@ struct AlignedAllocator {
     AlignedAllocator(const AlignedAllocator<U>&) noexcept {}
 
     T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Alignment)); }
-    void deallocate(T* p, size_t n) noexcept { ::operator delete(p, n * sizeof(T), Alignment); }
+    // The unsized aligned delete: clang declares the sized one only with -fsized-deallocation.
+    void deallocate(T* p, size_t) noexcept { ::operator delete(p, Alignment); }
 
     template <typename U>
     bool operator==(const AlignedAllocator<U>&) const noexcept { return true; }

@@ -1,5 +1,6 @@
 #include "dsp/clsFFTFilter.h"
 
+#include "dsp/DSPTrace.h"
 #include "dsp/Dorur.h"
 #include "dsp/FilterDesign.h"
 #include "vectorlib/DorurLib.h"
@@ -7,15 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace {
-
-clsFFTFilter::TraceSink& Sink()
-{
-    static clsFFTFilter::TraceSink sink;
-    return sink;
-}
 
 // Rounds down to a whole number, saturating at the int32_t range; NaN gives 0.
 int32_t FloorToLong(double x)
@@ -38,11 +32,6 @@ std::string Text(double x)
 constexpr int32_t MaxPoints = 1 << 21;
 
 }  // namespace
-
-clsFFTFilter::TraceSink clsFFTFilter::SetTraceSink(TraceSink sink)
-{
-    return std::exchange(Sink(), std::move(sink));
-}
 
 void clsFFTFilter::UseSPL(bool value)
 {
@@ -145,11 +134,10 @@ void clsFFTFilter::WindowAndScale(double divisor)
 void clsFFTFilter::Commit(const char* design)
 {
     if (!FilterDesign::AllFinite(DesignD.data(), Points)) {
-        if (Sink())
-            Sink()("clsFFTFilter." + std::string(design) + " " + Name + " : non-finite tap for FLow=" +
-                   std::to_string(FLow) + " FHigh=" + std::to_string(FHigh) +
-                   " FSampling=" + std::to_string(FSampling) + " PhaseAngle=" + Text(PhaseAngle) +
-                   ", previous design kept");
+        DSPTrace::Line("clsFFTFilter." + std::string(design) + " " + Name + " : non-finite tap for FLow=" +
+                       std::to_string(FLow) + " FHigh=" + std::to_string(FHigh) +
+                       " FSampling=" + std::to_string(FSampling) + " PhaseAngle=" + Text(PhaseAngle) +
+                       ", previous design kept");
         return;
     }
     Dorur::CopyDouble(DesignD.data(), TapsD.data(), Points);

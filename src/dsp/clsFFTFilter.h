@@ -8,12 +8,13 @@
 // again between blocks; a new init is needed for a new WindowType, SegmentSize or FSampling.
 
 #include "dsp/AlignedVector.h"
+#include "dsp/DSPTrace.h"
 #include "dsp/clsFFT.h"
 #include "dsp/clsFFTReal.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <utility>
 
 class clsFFTFilter {
 public:
@@ -56,10 +57,9 @@ public:
     // Copies the N taps out.
     void GetFilterCoeffs_T_S(float* Coeffs) const;
 
-    // Where the trace lines of every filter go; none until the program sets one. Returns the
-    // previous sink.
-    using TraceSink = std::function<void(const std::string& line)>;
-    static TraceSink SetTraceSink(TraceSink sink);
+    // The DSP objects' trace sink (DSPTrace::SetSink), under the name start-up sets it by.
+    using TraceSink = DSPTrace::Sink;
+    static TraceSink SetTraceSink(TraceSink sink) { return DSPTrace::SetSink(std::move(sink)); }
 
 private:
     bool Sized() const { return !TapsD.empty(); }

@@ -11,7 +11,11 @@ void clsFFTReal::FFTInit(int32_t NumPoints)
     HalfFFT.FFTInit(NumPoints / 2);
     Points = NumPoints;
     Order = Points > 0 ? static_cast<int32_t>(std::floor(std::log(Points) / std::log(2.0))) : 0;
-    const size_t size = Points > 0 ? static_cast<size_t>(Points) + 1 : 1;
+    // As clsFFT refuses a size that is not a power of two, so does this class: N must be one of
+    // at least 2 (a half of at least 1). A refused size builds nothing, and the transforms then
+    // leave every array alone.
+    const bool valid = Points >= 2 && (Points & (Points - 1)) == 0;
+    const size_t size = valid ? static_cast<size_t>(Points) + 1 : 0;
     EvenPart.assign(size, 0.0f);
     OddPart.assign(size, 0.0f);
     InverseScratch.assign(size, 0.0f);
@@ -31,6 +35,7 @@ void clsFFTReal::HalfTransform(const float* SamplesIn, float* SamplesIOut, float
 
 void clsFFTReal::FFT_Real_S_2(const float* SamplesIn, float* SamplesIOut, float* SamplesQOut)
 {
+    if (!Sized()) return;
     HalfTransform(SamplesIn, SamplesIOut, SamplesQOut);
     Dorur::RealFFT(SamplesIOut, SamplesQOut, Points, Order);
 }
@@ -38,7 +43,7 @@ void clsFFTReal::FFT_Real_S_2(const float* SamplesIn, float* SamplesIOut, float*
 void clsFFTReal::FFT_Real_S_2_Builtin(const float* SamplesIn, float* SamplesIOut,
                                       float* SamplesQOut)
 {
-    if (!Ready()) return;
+    if (!Ready() || !Sized()) return;
     HalfTransform(SamplesIn, SamplesIOut, SamplesQOut);
     float* R = SamplesIOut;
     float* I = SamplesQOut;
@@ -80,9 +85,10 @@ void clsFFTReal::FFT_Real_S_2_Builtin(const float* SamplesIn, float* SamplesIOut
 
 void clsFFTReal::IFFT_Real_S_2(float* SamplesIin, float* SamplesQin, float* SamplesIOut)
 {
+    if (!Sized()) return;
     MakeNegFreq_S_1_P(SamplesIin, SamplesQin, Order);
     Dorur::AddInPlace(SamplesQin, SamplesIin, Points);
     FFT_Real_S_2(SamplesIin, SamplesIOut, InverseScratch.data());
     Dorur::AddInPlace(InverseScratch.data(), SamplesIOut, Points);
-    if (Points > 0) Dorur::Scale(1.0f / static_cast<float>(Points), SamplesIOut, Points);
+    Dorur::Scale(1.0f / static_cast<float>(Points), SamplesIOut, Points);
 }

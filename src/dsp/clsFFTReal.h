@@ -5,6 +5,8 @@
 
 class clsFFTReal : public FFTCommon {
 public:
+    // NumPoints: a power of two, at least 2; any other size is refused and the transforms then
+    // write nothing.
     void FFTInit(int32_t NumPoints);
     // Spectrum of the real SamplesIn[0..N-1] into N bins (re, im), unscaled. Needs FFTInit.
     void FFT_Real_S_2(const float* SamplesIn, float* SamplesIOut, float* SamplesQOut);
@@ -14,6 +16,7 @@ public:
     void IFFT_Real_S_2(float* SamplesIin, float* SamplesQin, float* SamplesIOut);
 
 private:
+    bool Sized() const { return !EvenPart.empty(); }
     void HalfTransform(const float* SamplesIn, float* SamplesIOut, float* SamplesQOut);
 
     clsFFT HalfFFT;

@@ -1,5 +1,6 @@
 #include "dsp/clsLMSFilter_S.h"
 
+#include "dsp/DSPTrace.h"
 #include "dsp/Dorur.h"
 #include "vectorlib/DorurLib.h"
 
@@ -193,6 +194,7 @@ void clsLMSFilter_S::DoLMSFilterA(float* SamplesInOut, int32_t numsamples)
     const TapWindow w = Window();
     const float inputPeak = normaliseGain_ ? MaxValue_S(SamplesInOut, numsamples) : 0.0f;
     const float keep = static_cast<float>(leakageFactor_);
+    bool diverged = false;
 
     for (int32_t i = 0; i < numsamples; ++i) {
         const float x = SamplesInOut[i];
@@ -200,13 +202,26 @@ void clsLMSFilter_S::DoLMSFilterA(float* SamplesInOut, int32_t numsamples)
         double y = SumTaps<false>(w.weights, w.inputs, w.taps).dot;
         if (!std::isfinite(y)) y = 0;
         double e = x - y / WeightScale;
-        if (e > 1e35) e = 1e30;
+        if (std::fabs(e) > 1e35) {
+            e = std::copysign(1e30, e);
+            diverged = true;
+        }
         if (std::fabs(e) < 1e-35) e = 1e-30;
         if (filterMode_ == 1) SamplesInOut[i] = static_cast<float>(e);
         else if (filterMode_ == 0) SamplesInOut[i] = static_cast<float>(y / PredictionOutScale);
         Adapt(w.weights, w.inputs, w.taps, keep, static_cast<float>(e * mu_ / WeightScale));
     }
     if (normaliseGain_) NormaliseOutput(gainA_, inputPeak, inputPeak, SamplesInOut, numsamples);
+    // A diverged filter does not come back by itself: clamped errors barely move its huge
+    // weights, and weights that overflowed predict nothing (a non-finite prediction counts as 0),
+    // so the audio would pass untouched until the taps were reset. Start again at once, with one
+    // trace line for a run of such blocks.
+    diverged = diverged || !std::all_of(w.weights, w.weights + w.taps, [](float c) { return std::isfinite(c); });
+    if (diverged) {
+        ResetCoeffs();
+        if (!divergedA_) DSPTrace::Line("clsLMSFilter_S.DoLMSFilterA " + Name + " : diverged, coefficients reset");
+    }
+    divergedA_ = diverged;
 }
 
 void clsLMSFilter_S::DoLMSNoiseReducer(float* SamplesInOut, int32_t numsamples)

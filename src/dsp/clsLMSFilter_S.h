@@ -93,6 +93,9 @@ public:
 
     // Filters SamplesInOut[0..numsamples-1] in place while Active, with the selected algorithm.
     void Filter(float* SamplesInOut, int32_t numsamples);
+    // Algorithm A clamps an error beyond +-1e35 to +-1e30. A block in which it had to, or that
+    // leaves a non-finite weight, has diverged: the weights start again (ResetCoeffs), and the
+    // first block of such a run writes a trace line (DSPTrace).
     void DoLMSFilterA(float* SamplesInOut, int32_t numsamples);
     void DoLMSNoiseReducer(float* SamplesInOut, int32_t numsamples);
 
@@ -144,6 +147,7 @@ private:
 
     double gainA_ = 0;
     double gainB_ = 0;
+    bool divergedA_ = false;  // algorithm A's last block diverged
     std::vector<LMSStrength> strengths_{LMSStrength{}};
     // Sized for the largest taps and delay ever allowed; they never shrink.
     AlignedVector<float> coeffs_;

@@ -77,19 +77,19 @@ void DoAGC(float* Samples)
     ApplyAGC(AGC, Samples);
 }
 
-void BlockLevelAGC(const float* SamplesIn, float* SamplesOut)
+void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain)
 {
     StoreLevel(SumSqrs_S_1(SamplesIn, BlockSize));
     Level.BlockPeak = Dorur::MaxValue(SamplesIn, BlockSize);
     ApplyAGC(Level, SamplesOut);
-    Level.BlockPeak = OutputLevel(SamplesOut);
+    Level.BlockPeak = OutputLevel(SamplesOut, gain);
 }
 
-float OutputLevel(float* Samples)
+float OutputLevel(float* Samples, VolumeGain gain)
 {
     const float volume = PublicVars::OutputAttenuation;
     if (volume > 0) {
-        Dorur::Scale(volume, Samples, BlockSize);
+        if (gain == VolumeGain::Apply) Dorur::Scale(volume, Samples, BlockSize);
         SoundCardAttenuation(0);
     } else {
         // A value beyond any whole number (or not a number) mutes, as the card's floor does.

@@ -46,17 +46,21 @@ void MeasureBlockLevel(const float* Samples);
 // AGCAttackSamples within 0..2048. A silent block leaves the history alone; a history whose
 // weighted peaks are all 0 keeps the previous gain.
 void DoAGC(float* Samples);
+// Whether a stage applies a positive volume (PublicVars::OutputAttenuation above 0) as a gain on
+// its samples. The real-input chain runs BlockLevelAGC and then AudioLC; only the second applies
+// the gain, so that the volume acts once, as in the I/Q chain.
+enum class VolumeGain { Apply, Leave };
+
 // The level of SamplesIn into the rings, the AGC (with its own gain state) measured on
 // SamplesIn and applied to SamplesOut, then OutputLevel on SamplesOut. Every caller passes the
-// same array twice. This is the level stage of the playback path, which has no audio stage; the
-// receive chains call MeasureBlockLevel and DoAGC and leave the output level to AudioLC, so that
-// a volume gain acts once.
-void BlockLevelAGC(const float* SamplesIn, float* SamplesOut);
-// Output level and limiter. PublicVars::OutputAttenuation above 0 is a gain on the samples and
-// the sound card plays at full level; 0 or below goes to the sound card as its attenuation in
-// hundredths of a dB. Then a block whose peak is above 16384 is scaled so that its peak is
-// 16384. Returns the peak measured before the limiter.
-float OutputLevel(float* Samples);
+// same array twice: the real-input chain (leaving the volume gain to AudioLC) and the playback
+// path, which has no audio stage.
+void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain = VolumeGain::Apply);
+// Output level and limiter. PublicVars::OutputAttenuation above 0 is a gain on the samples
+// (unless `gain` leaves it) and the sound card plays at full level; 0 or below goes to the
+// sound card as its attenuation in hundredths of a dB. Then a block whose peak is above 16384 is
+// scaled so that its peak is 16384. Returns the peak measured before the limiter.
+float OutputLevel(float* Samples, VolumeGain gain = VolumeGain::Apply);
 
 // The AGC decay control (sldAGCAttack, value 5..100): PublicVars::AGCDecaySeconds = value / 10,
 // AGCDecayBlocks = seconds x 23.4375 rounded (kept within 1..2048), and AGCDecayRamp falling

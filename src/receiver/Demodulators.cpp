@@ -60,7 +60,8 @@ void DemodAM(const float* I, const float* Q, float* Out)
 void DemodBC(float* In, float* Out, int32_t count)
 {
     const int32_t n = std::clamp(count, 0, BlockSize);
-    Filter(PublicVars::IFFilter, "IFFilter").Filter_FFT_S_1(In);
+    // No IF filter here: the chain has passed the IF through it, and one filter object carries
+    // the overlap tail of one stream only.
     Sqr_S_1(In, n);
     // Out(k) is written after In(k) is read and no later In is touched, so Out may be In.
     for (int32_t k = 0; k < n; ++k) {

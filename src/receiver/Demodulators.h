@@ -28,9 +28,9 @@ void DemodSSB(float* I, float* Q, float* Out, bool Upper);
 void DemodSAM(float* I, float* Q, float* Out);
 // Envelope: Out = |(I, Q)|, then the audio filter (AFFilter) on Out.
 void DemodAM(const float* I, const float* Q, float* Out);
-// The IF filter on In, In squared in place, then for each of the first count samples the root
-// of the sum of the last six squares over 6, then the audio filter on Out. Out may be In; count
-// is used up to 2048.
+// In (the IF as the chain's IF filter left it) squared in place, then for each of the first
+// count samples the root of the sum of the last six squares over 6, then the audio filter on
+// Out. Out may be In; count is used up to 2048.
 void DemodBC(float* In, float* Out, int32_t count);
 // Phase discriminator: 256 x |phase step| per sample, the step taken into (-pi, pi], then the
 // audio filter on Out.

@@ -28,13 +28,29 @@ void SaveSettings(const clsLMSFilter_S& filter)
     SaveSettingBool(section, "Active", filter.Active());
 }
 
+namespace {
+
+// A stored value outside its control's range (or not a number, which compares with nothing)
+// keeps the current one.
+template <typename T>
+T WithinControl(T stored, T low, T high, T current)
+{
+    return stored >= low && stored <= high ? stored : current;
+}
+
+}  // namespace
+
 void RestoreSettings(clsLMSFilter_S& filter)
 {
     const QString section = QString::fromStdString(filter.Name);
-    filter.FilterTaps(GetSettingLong(section, "FilterTaps", filter.FilterTaps()));
-    filter.DelayLineLen(GetSettingLong(section, "DelayLineLen", filter.DelayLineLen()));
-    filter.Mu(GetSettingDouble(section, "Mu", filter.Mu()));
-    filter.LeakageFactor(GetSettingDouble(section, "LeakageFactor", filter.LeakageFactor()));
+    filter.FilterTaps(WithinControl(GetSettingLong(section, "FilterTaps", filter.FilterTaps()), LMSControls::MinTaps,
+                                    LMSControls::MaxTaps, filter.FilterTaps()));
+    filter.DelayLineLen(WithinControl(GetSettingLong(section, "DelayLineLen", filter.DelayLineLen()),
+                                      LMSControls::MinDelay, LMSControls::MaxDelay, filter.DelayLineLen()));
+    filter.Mu(WithinControl(GetSettingDouble(section, "Mu", filter.Mu()), LMSControls::MinMu, LMSControls::MaxMu,
+                            filter.Mu()));
+    filter.LeakageFactor(WithinControl(GetSettingDouble(section, "LeakageFactor", filter.LeakageFactor()),
+                                       LMSControls::MinLeakage, LMSControls::MaxLeakage, filter.LeakageFactor()));
     filter.NormaliseGain(GetSettingBool(section, "NormaliseGain", filter.NormaliseGain()));
     filter.Algorithm(GetSettingLong(section, "Algorithm", filter.Algorithm()));
     filter.FilterMode(GetSettingLong(section, "FilterMode", filter.FilterMode()));

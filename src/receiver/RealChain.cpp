@@ -237,8 +237,7 @@ void RunChain(int16_t* Channel1, int32_t numsamples)
 
     Demodulate(mode, steps);
     steps.Run([&] { AutoNotchAndIFFilter(audio, std::clamp(numsamples, 0, BlockSize)); });
-    steps.Run([&] { MeasureBlockLevel(audio); });
-    steps.Run([&] { DoAGC(audio); });
+    steps.Run([&] { BlockLevelAGC(audio, audio, VolumeGain::Leave); });
     steps.Run([&] { AudioLC(audio); });
     steps.Run([&] { FloatToInt16_S_2(audio, Channel1, BlockSize); });
 }

@@ -10,8 +10,8 @@
 // filter's band; a new estimate is taken only when six successive raw estimates agree (a
 // quarter second of blocks), and only then are the carrier filters redesigned.
 //
-// The level stage is MeasureBlockLevel and DoAGC, as in the I/Q chain, so that the volume acts
-// once, in AudioLC.
+// The level stage is BlockLevelAGC: level, AGC and the 16384 limiter before the audio stage; it
+// leaves the volume gain to AudioLC, so that the volume acts once, as in the I/Q chain.
 //
 // Errors: outside development mode a failing step is skipped; in it an error stops the sound
 // card, is reported ("Error in DoDSP, ErrNo=...") and the sound card starts again. The block's

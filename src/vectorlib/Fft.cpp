@@ -113,6 +113,14 @@ void Radix2(const T* reIn, const T* imIn, T* re, T* im, int32_t order)
     }
 }
 
+// GCC's hint that a loop's iterations are independent, so that it vectorises them. Clang has
+// no such hint (its vectorise pragma is an order that fails where a twiddle is a call).
+#if defined(__GNUC__) && !defined(__clang__)
+#define INDEPENDENT_ITERATIONS _Pragma("GCC ivdep")
+#else
+#define INDEPENDENT_ITERATIONS
+#endif
+
 // Turns the complex FFT Z of even + j odd samples (bins 0..N/2-1) into the N-bin spectrum X:
 // X[k] = E[k] + W^k O[k] with E = (Z[k] + conj Z[M-k]) / 2, O = (Z[k] - conj Z[M-k]) / 2j,
 // and X[M-k] = conj(E - W^k O); the upper half is the conjugate mirror.
@@ -126,7 +134,7 @@ void CompleteReal(T* re, T* im, int32_t n, Twiddle twiddle)
     re[m] = z0r - z0i;
     im[m] = 0;
     // Iteration k reads and writes only bins k and m - k, so the iterations are independent.
-#pragma GCC ivdep
+    INDEPENDENT_ITERATIONS
     for (int32_t k = 1; k <= m / 2; ++k) {
         const T z1r = re[k], z1i = im[k], z2r = re[m - k], z2i = im[m - k];
         const T er = (z1r + z2r) / 2, ei = (z1i - z2i) / 2;
@@ -139,7 +147,7 @@ void CompleteReal(T* re, T* im, int32_t n, Twiddle twiddle)
         re[m - k] = er - wor;
         im[m - k] = woi - ei;
     }
-#pragma GCC ivdep
+    INDEPENDENT_ITERATIONS
     for (int32_t k = 1; k < m; ++k) {
         re[n - k] = re[k];
         im[n - k] = -im[k];

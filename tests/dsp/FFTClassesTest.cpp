@@ -115,3 +115,39 @@ TEST_F(FFTClasses, CallsBeforeFFTInitShowTheMessageAndWriteNothing)
     EXPECT_EQ(out, std::vector<float>(8, 5.0f));
     EXPECT_EQ(in, std::vector<float>(8, 1.0f));
 }
+
+// A size that is not a positive power of two is refused by both classes: the transforms write
+// nothing, in front of the arrays or in them.
+TEST_F(FFTClasses, SizesThatAreNoPowerOfTwoAreRefused)
+{
+    constexpr size_t margin = 16;
+    for (const int32_t size : {-8, -4, -1, 0, 3, 6, 100}) {
+        SCOPED_TRACE(size);
+        // Each array in the middle of a buffer, so a write in front of it shows.
+        std::vector<std::vector<float>> buffers(4, std::vector<float>(2 * margin + 128, 5.0f));
+        const auto at = [&](size_t k) { return buffers[k].data() + margin; };
+        const auto unchanged = [&] {
+            for (const auto& b : buffers)
+                if (b != std::vector<float>(b.size(), 5.0f)) return false;
+            return true;
+        };
+        clsFFT fft;
+        fft.FFTInit(size);
+        fft.FFT_S_2(at(0), at(1), at(2), at(3));
+        EXPECT_TRUE(unchanged());
+        clsFFTReal real;
+        real.FFTInit(size);
+        real.FFT_Real_S_2(at(0), at(1), at(2));
+        real.FFT_Real_S_2_Builtin(at(0), at(1), at(2));
+        real.IFFT_Real_S_2(at(0), at(1), at(2));
+        EXPECT_TRUE(unchanged());
+    }
+    // The smallest size taken: two points.
+    clsFFTReal two;
+    two.FFTInit(2);
+    const std::vector<float> in{3.0f, 1.0f};
+    std::vector<float> re(2), im(2);
+    two.FFT_Real_S_2(in.data(), re.data(), im.data());
+    EXPECT_EQ(re, (std::vector<float>{4.0f, 2.0f}));
+    EXPECT_EQ(im, (std::vector<float>{0.0f, 0.0f}));
+}

@@ -1,5 +1,6 @@
 #include "dsp/clsFFTFilter.h"
 
+#include "dsp/DSPTrace.h"
 #include "dsp/FilterDesign.h"
 #include "support/Signals.h"
 #include "vectorlib/DorurLib.h"
@@ -297,8 +298,7 @@ TEST(FFTFilter, NonFiniteDesignKeepsThePreviousOneAndTraces)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> lines;
-        const auto previous =
-            clsFFTFilter::SetTraceSink([&](const std::string& line) { lines.push_back(line); });
+        const auto previous = DSPTrace::SetSink([&](const std::string& line) { lines.push_back(line); });
         clsFFTFilter f;
         f.Name = "HilbertFilter1";
         Make(f, {300, 2300, 2, true, true});
@@ -306,7 +306,7 @@ TEST(FFTFilter, NonFiniteDesignKeepsThePreviousOneAndTraces)
         f.PhaseAngle = c.phaseAngle;
         f.FSampling = c.fSampling;
         f.MakeFilter();
-        clsFFTFilter::SetTraceSink(previous);
+        DSPTrace::SetSink(previous);
 
         EXPECT_EQ(Taps(f), before);
         ASSERT_EQ(lines.size(), 1u);

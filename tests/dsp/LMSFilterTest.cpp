@@ -1,11 +1,14 @@
+#include "dsp/DSPTrace.h"
 #include "dsp/LMSFilterPresets.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +55,15 @@ Levels Measure(const float* samples, size_t count, double frequency)
 double PowerDb(double ratio)
 {
     return 10 * std::log10(ratio);
+}
+
+// A 1 kHz tone in Gaussian noise, at 12000 Hz, kept within the 16-bit range.
+std::vector<float> ToneInNoise(double toneAmplitude, double noiseRms, size_t blocks, uint32_t seed)
+{
+    std::vector<float> samples = Signals::Tone(1000, toneAmplitude, blocks * Block, 0, 0, AudioRate);
+    const std::vector<float> noise = Signals::Noise(noiseRms, samples.size(), seed);
+    for (size_t k = 0; k < samples.size(); ++k) samples[k] = std::clamp(samples[k] + noise[k], -32768.0f, 32767.0f);
+    return samples;
 }
 
 }  // namespace
@@ -215,7 +227,8 @@ TEST(LMSFilter, AlgorithmAGuardsItsErrorAndPrediction)
     struct Case {
         float in, out;
     };
-    for (const Case c : {Case{2e35f, 1e30f}, Case{-0.5f, -0.5f}, Case{1e-40f, 1e-30f}, Case{0.0f, 1e-30f}}) {
+    for (const Case c : {Case{2e35f, 1e30f}, Case{-2e35f, -1e30f}, Case{-0.5f, -0.5f}, Case{1e-40f, 1e-30f},
+                         Case{0.0f, 1e-30f}}) {
         float sample = c.in;
         notch.Filter(&sample, 1);
         EXPECT_EQ(sample, c.out) << "input " << c.in;
@@ -346,9 +359,7 @@ TEST(LMSFilter, NotchTakesASteadyToneOutOfNoise)
     constexpr size_t blocks = 46;  // just under two seconds
     constexpr size_t window = 12 * Block;
     const double toneAmplitude = 1000, noiseRms = 1000;
-    std::vector<float> samples = Signals::Tone(1000, toneAmplitude, blocks * Block, 0, 0, AudioRate);
-    const std::vector<float> noise = Signals::Noise(noiseRms, samples.size(), 5);
-    for (size_t k = 0; k < samples.size(); ++k) samples[k] += noise[k];
+    std::vector<float> samples = ToneInNoise(toneAmplitude, noiseRms, blocks, 5);
     FilterAll(notch, samples);
 
     const Levels out = Measure(samples.data() + samples.size() - window, window, 1000);
@@ -367,9 +378,7 @@ TEST(LMSFilter, NoiseReducerRaisesTheSignalToNoiseRatio)
     reducer.Active(true);
     constexpr size_t blocks = 46;
     constexpr size_t window = 12 * Block;
-    std::vector<float> samples = Signals::Tone(1000, 1000, blocks * Block, 0, 0, AudioRate);
-    const std::vector<float> noise = Signals::Noise(700, samples.size(), 7);
-    for (size_t k = 0; k < samples.size(); ++k) samples[k] += noise[k];
+    std::vector<float> samples = ToneInNoise(1000, 700, blocks, 7);
     const Levels in = Measure(samples.data() + samples.size() - window, window, 1000);
     FilterAll(reducer, samples);
     const Levels out = Measure(samples.data() + samples.size() - window, window, 1000);
@@ -379,4 +388,39 @@ TEST(LMSFilter, NoiseReducerRaisesTheSignalToNoiseRatio)
     RecordProperty("SnrGainDb", std::to_string(snrOut - snrIn));
     EXPECT_NEAR(snrIn, 0.0, 0.2);
     EXPECT_NEAR(snrOut - snrIn, 16.2, 1.0);  // measured: 0.03 dB in, 16.20 dB out
+}
+
+// Values the controls allow make algorithm A diverge on full-scale audio (Mu 1 on 49 taps, the
+// default Mu on 512 taps): the output stays finite, the weights start again with one trace line
+// for the run of diverging blocks, and once the audio is back at a normal level the notch takes the tone out again (before, the
+// weights overflowed to NaN and the notch passed the audio untouched).
+TEST(LMSFilter, NotchRecoversFromDivergence)
+{
+    struct Row {
+        int32_t taps;
+        double mu;
+    };
+    for (const Row row : {Row{49, 1.0}, Row{512, 0.02}}) {
+        SCOPED_TRACE(testing::Message() << row.taps << " taps, Mu " << row.mu);
+        std::vector<std::string> lines;
+        const auto previous = DSPTrace::SetSink([&](const std::string& line) { lines.push_back(line); });
+        clsLMSFilter_S notch;
+        SetUpLMSNotchFilter(notch);
+        notch.FilterTaps(row.taps);
+        notch.Mu(row.mu);
+        notch.Active(true);
+
+        std::vector<float> loud = ToneInNoise(32767, 8000, 8, 3);
+        FilterAll(notch, loud);
+        for (size_t k = 0; k < loud.size(); ++k) ASSERT_TRUE(std::isfinite(loud[k])) << k;
+        EXPECT_EQ(lines, std::vector<std::string>{"clsLMSFilter_S.DoLMSFilterA LMSNotchFilter : diverged, coefficients reset"});
+
+        constexpr size_t window = 12 * Block;
+        std::vector<float> samples = ToneInNoise(1000, 1000, 46, 5);
+        FilterAll(notch, samples);
+        DSPTrace::SetSink(previous);
+        for (float w : notch.Coeffs()) ASSERT_TRUE(std::isfinite(w));
+        const Levels out = Measure(samples.data() + samples.size() - window, window, 1000);
+        EXPECT_GE(Signals::Db(1000 / out.tone), 15.0);
+    }
 }

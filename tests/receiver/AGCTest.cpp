@@ -150,15 +150,18 @@ TEST_F(AGCStage, OutputLevelScalesOrAttenuatesAndTheLimiterCapsAt16384)
         float sample;      // every sample of the block
         float expected;    // every sample after the call
         int32_t cardDb;    // the card's attenuation, whole dB
+        VolumeGain gain = VolumeGain::Apply;
     };
     for (const Case& c : {Case{2.0f, 1000.0f, 2000.0f, 0}, Case{-600.0f, 1000.0f, 1000.0f, -6},
                           Case{1.0f, 20000.0f, 16384.0f, 0}, Case{1.0f, 16384.0f, 16384.0f, 0},
-                          Case{-3e12f, 10.0f, 10.0f, -100}}) {
-        SCOPED_TRACE(c.volume);
+                          Case{-3e12f, 10.0f, 10.0f, -100},
+                          Case{2.0f, 1000.0f, 1000.0f, 0, VolumeGain::Leave},
+                          Case{0.5f, 20000.0f, 16384.0f, 0, VolumeGain::Leave}}) {
+        SCOPED_TRACE(testing::Message() << c.volume << (c.gain == VolumeGain::Leave ? ", gain left" : ""));
         card.OutputAttenuation(5000);
         PublicVars::OutputAttenuation = c.volume;
         auto block = Constant(c.sample);
-        BlockLevelAGC(block.data(), block.data());
+        BlockLevelAGC(block.data(), block.data(), c.gain);
         EXPECT_EQ(block[0], c.expected);
         EXPECT_EQ(block[2047], c.expected);
         EXPECT_EQ(card.OutputAttenuation(), c.cardDb);

@@ -17,13 +17,22 @@
 #include "tuning/clsSoftDDS.h"
 #include "tuning/clsVFO.h"
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 enum Mode : int32_t { AM = 0, USB = 1, LSB = 2, DRM = 3, FM = 4, BC = 5, SAM = 6, AM1 = 7 };
 
 class ChainTest : public ChainStageTest {
 protected:
     using Chain = void (*)(int16_t*, int16_t*, int32_t);
+    // The two chains, for the tests that run both.
+    struct ChainKind {
+        const char* name;
+        Chain run;
+        bool iq;
+    };
+    static constexpr ChainKind BothChains[] = {{"real", frmMainDSP::DoDSP, false}, {"I/Q", frmMainDSP::DoDSPIQ, true}};
     // Two channels of a run, sample by sample from its start.
     using Source = std::function<Signals::IQ(size_t start, size_t count)>;
 
@@ -103,6 +112,26 @@ protected:
     static Source IQTone(double frequency, double amplitude = 3000)
     {
         return [=](size_t start, size_t count) { return Signals::ComplexTone(frequency, amplitude, count, start); };
+    }
+    // A station at `hz` modulated at 1 kHz: 50 % AM, or FM with 2 kHz deviation (a phase of
+    // 2 sin); an I/Q pair (a negative `hz` lies below the span's centre) or a real IF on the first
+    // input.
+    enum class Modulation { AM, FM };
+    static Source Station(double hz, bool iq, Modulation modulation = Modulation::AM, double carrier = 3000)
+    {
+        return [=](size_t start, size_t count) {
+            Signals::IQ out{std::vector<float>(count), std::vector<float>(count)};
+            for (size_t k = 0; k < count; ++k) {
+                const double t = double(start + k) / Signals::SampleRate;
+                const double w = 2 * std::numbers::pi * 1000 * t;
+                const bool fm = modulation == Modulation::FM;
+                const double a = fm ? carrier : carrier * (1 + 0.5 * std::cos(w));
+                const double phase = 2 * std::numbers::pi * hz * t + (fm ? 2.0 * std::sin(w) : 0.0);
+                out.q[k] = float(a * (iq ? std::sin(phase) : std::cos(phase)));
+                if (iq) out.i[k] = float(a * std::cos(phase));
+            }
+            return out;
+        };
     }
     // A real IF on the first input.
     static Source RealSignal(std::function<std::vector<float>(size_t, size_t)> make)

@@ -1,4 +1,4 @@
-#include "ChainStageFixture.h"
+#include "ChainFixture.h"
 
 #include "support/Signals.h"
 
@@ -12,6 +12,7 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 
 class Demodulators : public ChainStageTest {};
+class DemodulatorsInTheChains : public ChainTest {};
 
 // A filter made as start-up makes the audio filter, with a tail of its own.
 std::shared_ptr<clsFFTFilter> FreshAFFilter()
@@ -101,7 +102,7 @@ TEST_F(Demodulators, BCIsTheRootOfTheLastSixSquaresCarriedAcrossBlocks)
     for (const auto& block : blocks) {
         std::vector<float> in = block, out(block.size());
         DemodBC(in.data(), out.data(), BlockSize);
-        // The input is left filtered and squared; the history holds its last six squares.
+        // The input is left squared; the history holds its last six squares.
         squares.insert(squares.end(), in.begin(), in.begin() + BlockSize);
         for (int32_t j = 0; j < 6; ++j) ASSERT_EQ(BCHistory[j], in[BlockSize - 1 - j]);
         std::vector<float> expected(block.size(), 0.0f);
@@ -189,5 +190,24 @@ TEST_F(Demodulators, FMOfARealSignalKeepsItsStepsAndGivesTheTone)
     EXPECT_NEAR(tone, 67.0, 10.0);
     for (double other : {500.0, 1500.0, 2000.0, 3000.0}) {
         EXPECT_LT(Signals::GoertzelAmplitude(audio, other), tone / 2) << other;
+    }
+}
+
+// Each filter object keeps one overlap tail, so the IF may pass the IF filter only once: a second
+// pass of the same object mixes the two streams' tails. 50 % AM at 1 kHz, with the IF filter on
+// and off.
+TEST_F(DemodulatorsInTheChains, BCFiltersTheIFOnceInBothChains)
+{
+    for (const ChainKind& chain : BothChains) {
+        for (const bool ifFilter : {true, false}) {
+            SCOPED_TRACE(testing::Message() << chain.name << " chain, IF filter " << (ifFilter ? "on" : "off"));
+            ResetChains();
+            InstallFilters();
+            DesignModeFilters(BC, chain.iq);
+            PublicVars::IFFilter->Active = ifFilter;
+            const std::vector<float> audio = Run(chain.run, Station(chain.iq ? -12000 : 12000, chain.iq), 6);
+            EXPECT_GT(Signals::GoertzelAmplitude(audio, 1000), 100);
+            EXPECT_GE(Signals::SinadDb(audio.data(), audio.size(), 1000), 30);
+        }
     }
 }

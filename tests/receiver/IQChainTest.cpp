@@ -2,6 +2,7 @@
 
 #include "support/FakeUserDialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -68,21 +69,7 @@ TEST_F(IQChainTest, EnvelopeAndPhaseModesGiveTheModulatingTone)
             InstallFilters();
             Tune(half);
             DesignModeFilters(mode, true);
-            const double fc = half.station;
-            const Source station = [&](size_t start, size_t count) {
-                Signals::IQ out{std::vector<float>(count), std::vector<float>(count)};
-                for (size_t k = 0; k < count; ++k) {
-                    const double t = double(start + k) / Signals::SampleRate;
-                    const double m = std::cos(2 * std::numbers::pi * 1000 * t);
-                    // AM 50 %; FM 2 kHz deviation (phase 2 sin), both at 1 kHz
-                    const double a = mode == FM ? 3000 : 3000 * (1 + 0.5 * m);
-                    const double phase = 2 * std::numbers::pi * fc * t +
-                                         (mode == FM ? 2.0 * std::sin(2 * std::numbers::pi * 1000 * t) : 0.0);
-                    out.i[k] = float(a * std::cos(phase));
-                    out.q[k] = float(a * std::sin(phase));
-                }
-                return out;
-            };
+            const Source station = Station(half.station, true, mode == FM ? Modulation::FM : Modulation::AM);
             const std::vector<float> audio = Run(frmMainDSP::DoDSPIQ, station, Blocks);
             const double tone = GoertzelAmplitude(audio, 1000);
             EXPECT_GT(tone, 50);
@@ -218,6 +205,170 @@ TEST_F(IQChainTest, BusyIsClearedWhenAStageFails)
     PublicVars::RunningInIDE = true;
     EXPECT_THROW(frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize), NoObjectError);
     EXPECT_FALSE(PublicVars::DSPBusy);
+}
+
+// The AGC as the main window's load leaves it, on, following each block's own peak at once.
+void AGCOnOneBlock()
+{
+    PublicVars::AGCOn = true;
+    PublicVars::AGCDecayBlocks = 1;
+    PublicVars::AGCDecayRamp[0] = 1.0f;
+    PublicVars::AGCPeakHistory[0] = 16383.0f;
+    PublicVars::AGCAttackSamples = 0;
+}
+
+// Where the level measurement and the AGC act, per mode: on the IF before demodulation (AM, BC,
+// SAM, AM1), on the audio after it (every mode but AM), so BC, SAM and AM1 twice a block. A
+// 50 % AM station: the AGC before demodulation brings the IF's peak to 16383, so AM gives
+// 16383 / 1.5 x 0.5 of 1 kHz; the AGC after it brings the audio's peak to 16383.
+TEST_F(IQChainTest, LevelAndAGCActBeforeOrAfterDemodulationByMode)
+{
+    struct Row {
+        int32_t mode;
+        int32_t entries;  // level entries a block
+        bool before;      // the first measures the IF
+        bool after;       // the audio leaves at the AGC's target
+    };
+    const Row rows[] = {
+        {AM, 1, true, false},   {USB, 1, false, true}, {LSB, 1, false, true}, {DRM, 1, false, true},
+        {FM, 1, false, true},   {BC, 2, true, true},   {SAM, 2, true, true},  {AM1, 2, true, true},
+        {9, 1, false, true},
+    };
+    constexpr int blocks = 3;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "mode " << row.mode);
+        ResetChains();
+        InstallFilters();
+        PublicVars::EnergyIndex = PublicVars::RmsIndex = 0;
+        Tune(Halves[0]);
+        DesignModeFilters(row.mode, true);
+        AGCOnOneBlock();
+        const std::vector<float> audio = Run(frmMainDSP::DoDSPIQ, Station(Halves[0].station, true), blocks);
+
+        EXPECT_EQ(PublicVars::EnergyIndex, blocks * row.entries);
+        // the last block's first entry
+        const int32_t first = (PublicVars::RmsIndex - row.entries + frmMainDSP::RmsRingLength) % frmMainDSP::RmsRingLength;
+        const double ifRms = Signals::Rms(frmMainDSP::SumBuf.data(), frmMainDSP::BlockSize);
+        EXPECT_EQ(std::fabs(PublicVars::RmsRing[first] / ifRms - 1) < 1e-4, row.before) << PublicVars::RmsRing[first] << " " << ifRms;
+        const float peak = *std::max_element(audio.begin(), audio.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        EXPECT_EQ(std::fabs(peak) == 16383.0f, row.after) << peak;
+        if (row.mode == AM) {
+            EXPECT_NEAR(GoertzelAmplitude(audio, 1000), 16383 / 1.5 * 0.5, 100);
+        }
+    }
+}
+
+// The half sets the quadrature pair's design properties for the next rebuild (the upper half
+// designs HilbertFilter0 in quadrature), while the running responses stay as designed last.
+TEST_F(IQChainTest, TheHalfSetsTheHilbertPairsDesignForTheNextRebuild)
+{
+    struct Row {
+        int32_t rit;
+        bool qPhase0, qPhase1;
+    };
+    for (const Row& row : {Row{23999, false, true}, Row{24000, true, false}}) {
+        SCOPED_TRACE(row.rit);
+        PublicVars::RITSetting = row.rit;
+        clsFFTFilter& h0 = *PublicVars::HilbertFilter0;
+        clsFFTFilter& h1 = *PublicVars::HilbertFilter1;
+        const auto taps = [](const clsFFTFilter& f) {
+            std::vector<float> t(size_t(f.Points));
+            f.GetFilterCoeffs_T_S(t.data());
+            return t;
+        };
+        const std::vector<float> taps0 = taps(h0), taps1 = taps(h1);
+        for (clsFFTFilter* f : {&h0, &h1}) {
+            f->NormaliseGain = false;
+            f->PhaseAngle = 0.5;
+        }
+        h0.QPhase = !row.qPhase0;
+        h1.QPhase = !row.qPhase1;
+        std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 100);
+        frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize);
+        EXPECT_EQ(h0.QPhase, row.qPhase0);
+        EXPECT_EQ(h1.QPhase, row.qPhase1);
+        for (clsFFTFilter* f : {&h0, &h1}) {
+            EXPECT_TRUE(f->NormaliseGain);
+            EXPECT_EQ(f->PhaseAngle, 0.0);
+        }
+        EXPECT_EQ(taps(h0), taps0);
+        EXPECT_EQ(taps(h1), taps1);
+    }
+}
+
+// Sources 1 (before demodulation) and 2 (after mixing): what the display gets, its scale and its
+// orientation, for both halves, with and without VFO control. The VFO tunes 7000123.4 Hz; without
+// VFO control the fixed oscillator is 7 MHz over 4 and the IF 455 kHz, the BFO 700 Hz.
+TEST_F(IQChainTest, DisplaySourcesBeforeDemodulationAndAfterMixing)
+{
+    struct Row {
+        int32_t source;
+        bool upper;
+        bool vfoControl;
+        int32_t fOffset;
+    };
+    const Row rows[] = {
+        {1, false, true, 6976123},  {1, true, true, 6976123},  {1, false, false, 1271000},
+        {1, true, false, 1271000},  {2, false, true, 6976123}, {2, true, true, 6976123},
+        {2, false, false, 6975423}, {2, true, false, 6975423},
+    };
+    auto driver = std::make_shared<clsSoftDDS>();
+    driver->BaseFrequency(7000000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "source " << row.source << (row.upper ? " upper" : " lower")
+                                        << (row.vfoControl ? " VFO control" : ""));
+        ResetChains();
+        InstallFilters();
+        modSetupRX::VFOControl = row.vfoControl;
+        vfo->OscType(driver);
+        vfo->OscMultiplier(4);
+        vfo->IFFrequency(455000);
+        vfo->TunedFrequency(70001234);
+        PublicVars::BFOOffset = 700;
+        PublicVars::DemodMode = DRM;  // no mixing: the I/Q pair stays as the display got it
+        PublicVars::ScopeSource = row.source;
+        Tune(row.upper ? Halves[1] : Halves[0]);
+        display->Active = true;
+        display->FStart = 0;
+        display->FEnd = 48000;
+        display->iqMode = row.source != 1;
+        display->ReverseSpectrum = row.source == 1 || row.upper;
+        Run(frmMainDSP::DoDSPIQ, IQTone(3000), 1);
+
+        using namespace frmMainDSP;
+        const std::vector<float> sum(SumBuf.begin(), SumBuf.begin() + BlockSize);
+        const std::vector<float> diff(DiffBuf.begin(), DiffBuf.begin() + BlockSize);
+        const std::vector<float> i(IQBufI.begin(), IQBufI.begin() + BlockSize);
+        const std::vector<float> q(IQBufQ.begin(), IQBufQ.begin() + BlockSize);
+        if (row.source == 1) {
+            EXPECT_EQ(display->samplesI, row.upper ? diff : sum);
+            EXPECT_EQ(display->samplesQ, row.upper ? sum : diff);
+            EXPECT_TRUE(display->iqMode);
+            EXPECT_FALSE(display->ReverseSpectrum);
+        } else {
+            EXPECT_EQ(display->samplesI, i);
+            EXPECT_EQ(display->samplesQ, q);
+            EXPECT_FALSE(display->iqMode);
+            EXPECT_EQ(display->ReverseSpectrum, !row.upper);
+        }
+        EXPECT_EQ(display->FOffset, row.fOffset);
+    }
+}
+
+// A mode above 7 (or below 0) does no mixing and passes the signal on as DRM does, in both chains.
+TEST_F(IQChainTest, UnknownModesPassTheSignalOnAsDRMDoes)
+{
+    for (const ChainKind& chain : BothChains) {
+        const auto audio = [&](int32_t mode) {
+            ResetChains();
+            InstallFilters();
+            PublicVars::DemodMode = mode;
+            return Run(chain.run, Station(chain.iq ? -12000 : 12000, chain.iq), 2);
+        };
+        const std::vector<float> drm = audio(DRM);
+        EXPECT_GT(GoertzelAmplitude(drm, 12000), 500) << chain.name;
+        for (const int32_t mode : {8, 99, -1}) EXPECT_EQ(audio(mode), drm) << chain.name << " mode " << mode;
+    }
 }
 
 }  // namespace

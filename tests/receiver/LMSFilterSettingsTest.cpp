@@ -46,20 +46,46 @@ TEST_F(LMSFilterSettings, WritesEachPresetThenTheCurrentValuesInOrder)
 
 TEST_F(LMSFilterSettings, RestoreReadsTheCurrentValuesThroughTheSetters)
 {
-    SaveSetting("LMSNotchFilter", "FilterTaps", "600");  // above MaxFilterTaps
-    SaveSetting("LMSNotchFilter", "DelayLineLen", "-4");
-    SaveSetting("LMSNotchFilter", "Mu", "0.25");
+    SaveSetting("LMSNotchFilter", "FilterTaps", "512");
+    SaveSetting("LMSNotchFilter", "DelayLineLen", "300");  // the panel allows it, MaxDelayLine not
+    SaveSetting("LMSNotchFilter", "Mu", "1");
     SaveSetting("LMSNotchFilter", "Active", "True");
     SaveSetting("LMSNotchFilter", "Algorithm", "not a number");
     clsLMSFilter_S notch;
     SetUpLMSNotchFilter(notch);
     RestoreSettings(notch);
     EXPECT_EQ(notch.FilterTaps(), 512);
-    EXPECT_EQ(notch.DelayLineLen(), 0);
-    EXPECT_EQ(notch.Mu(), 0.25);
+    EXPECT_EQ(notch.DelayLineLen(), 256);
+    EXPECT_EQ(notch.Mu(), 1.0);
     EXPECT_TRUE(notch.Active());
     EXPECT_EQ(notch.Algorithm(), 0);  // unreadable: kept
     EXPECT_DOUBLE_EQ(notch.LeakageFactor(), 0.99999);  // missing: kept
     EXPECT_EQ(notch.FilterMode(), 1);
     for (size_t k = 0; k < 512; ++k) ASSERT_EQ(notch.Coeffs()[k], 1.0f);  // adaptation restarted
+}
+
+// Values the LMS panel could not set (Mu and leakage 0.00001 to 1, taps 17 to 512, delay 0 to
+// 511) or that are not finite keep the current ones.
+TEST_F(LMSFilterSettings, RestoreKeepsValuesOutsideThePanelsRanges)
+{
+    struct Row {
+        const char* key;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"Mu", "nan"},          {"Mu", "inf"},           {"Mu", "1.5"},        {"Mu", "0"},
+        {"LeakageFactor", "-inf"}, {"LeakageFactor", "2"}, {"LeakageFactor", "0.000001"},
+        {"FilterTaps", "600"},  {"FilterTaps", "16"},    {"DelayLineLen", "-4"}, {"DelayLineLen", "512"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.key << "=" << row.text);
+        SaveSetting("LMSNotchFilter", row.key, row.text);
+        clsLMSFilter_S notch;
+        SetUpLMSNotchFilter(notch);
+        RestoreSettings(notch);
+        EXPECT_EQ(notch.FilterTaps(), 49);
+        EXPECT_EQ(notch.DelayLineLen(), 128);
+        EXPECT_EQ(notch.Mu(), 0.02);
+        EXPECT_EQ(notch.LeakageFactor(), 0.99999);
+    }
 }

@@ -1,8 +1,12 @@
 #include "ChainFixture.h"
 
+#include "app/MainWindowService.h"
 #include "app/VB.h"
+#include "app/WavFileService.h"
+#include "support/FakeMainWindow.h"
 #include "support/FakeUserDialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -24,20 +28,11 @@ protected:
         const Source tone = RealSignal([=](size_t start, size_t count) { return Signals::Tone(ifHz, 3000, count, start); });
         return GoertzelAmplitude(Run(frmMainDSP::DoDSP, tone, Blocks), 1000);
     }
-    // A steady carrier at `hz` with 50 % AM at 1 kHz, from sample `from` on.
-    static std::vector<float> Carrier(double hz, size_t start, size_t count)
-    {
-        std::vector<float> out(count);
-        for (size_t k = 0; k < count; ++k) {
-            const double t = double(start + k) / Signals::SampleRate;
-            out[k] = float(3000 * (1 + 0.5 * std::cos(2 * std::numbers::pi * 1000 * t)) *
-                           std::cos(2 * std::numbers::pi * hz * t));
-        }
-        return out;
-    }
     void SAMBlock(double hz, size_t block)
     {
-        const Source s = RealSignal([=](size_t, size_t count) { return Carrier(hz, block * frmMainDSP::BlockSize, count); });
+        // The block-th block of a steady carrier at `hz` with 50 % AM at 1 kHz.
+        const Source station = Station(hz, false);
+        const Source s = [=](size_t, size_t count) { return station(block * frmMainDSP::BlockSize, count); };
         lastAudio = Run(frmMainDSP::DoDSP, s, 1);
     }
     std::vector<float> lastAudio;
@@ -122,18 +117,25 @@ TEST_F(RealChainTest, SAMWithAnEmptySearchBandKeepsTheCarrier)
     EXPECT_EQ(frmMainDSP::CarrierHistory[0], 12000.0f);
 }
 
-// A positive volume acts once, in the audio stage.
-TEST_F(RealChainTest, VolumeActsOnce)
+// The level stage keeps its 16384 limiter, and a positive volume acts once, in the audio stage:
+// a peak of 30000 is limited to 16384 before a volume of 0.5 halves it.
+TEST_F(RealChainTest, TheLevelStageLimitsAndTheVolumeActsOnce)
 {
     PublicVars::DemodMode = DRM;
-    const auto level = [&](float volume) {
+    struct Row {
+        float volume;
+        double amplitude;  // of the IF tone
+        double expected;   // of the audio
+    };
+    for (const Row& row : {Row{0.0f, 2000, 2000}, Row{3.0f, 2000, 6000}, Row{0.5f, 30000, 8192},
+                           Row{1.0f, 30000, 16384}}) {
+        SCOPED_TRACE(testing::Message() << "volume " << row.volume << ", amplitude " << row.amplitude);
         ResetChains();
         InstallFilters();
-        PublicVars::OutputAttenuation = volume;
-        const Source tone = RealSignal([](size_t start, size_t count) { return Signals::Tone(3000, 2000, count, start); });
-        return GoertzelAmplitude(Run(frmMainDSP::DoDSP, tone, Blocks), 3000);
-    };
-    EXPECT_NEAR(level(3.0f) / level(0.0f), 3.0, 0.01);
+        PublicVars::OutputAttenuation = row.volume;
+        const Source tone = RealSignal([&](size_t start, size_t count) { return Signals::Tone(3000, row.amplitude, count, start); });
+        EXPECT_NEAR(GoertzelAmplitude(Run(frmMainDSP::DoDSP, tone, Blocks), 3000), row.expected, row.expected * 0.01);
+    }
 }
 
 TEST_F(RealChainTest, BusyIsClearedWhenAStageFails)
@@ -151,6 +153,149 @@ TEST_F(RealChainTest, BusyIsClearedWhenAStageFails)
     EXPECT_FALSE(PublicVars::DSPBusy);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Error in DoDSP, ErrNo=91ErrDesc=")));
+}
+
+
+// AM hands the demodulator the Hilbert pair, an analytic signal whose magnitude is the envelope
+// (0.5 x 3000 of 1 kHz); AM1 the IF twice, whose magnitude is sqrt 2 times the rectified IF: at a
+// quarter of the sampling rate the carrier's samples run 1, 0, -1, 0 and average half the
+// envelope, 1061 of 1 kHz. FM (2 kHz deviation at 1 kHz) gives 256 x 2 pi x 2000 / 48000 = 67,
+// with the harmonics of a zero-crossing counter, as the IF comes twice.
+TEST_F(RealChainTest, AMThroughTheHilbertPairAM1AndFMEndToEnd)
+{
+    struct Row {
+        int32_t mode;
+        Source station;
+        double tone, tolerance;
+        double sinad;  // at least, dB
+    };
+    const Row rows[] = {
+        {AM, Station(12000, false), 1500, 45, 40},
+        {AM1, Station(12000, false), 1500 * std::numbers::sqrt2 / 2, 30, 40},
+        {FM, Station(12000, false, Modulation::FM), 67, 12, 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "mode " << row.mode);
+        ResetChains();
+        InstallFilters();
+        DesignModeFilters(row.mode, false);
+        const std::vector<float> audio = Run(frmMainDSP::DoDSP, row.station, Blocks);
+        EXPECT_NEAR(GoertzelAmplitude(audio, 1000), row.tone, row.tolerance);
+        EXPECT_GE(Signals::SinadDb(audio.data(), audio.size(), 1000), row.sinad);
+    }
+}
+
+// A recorder that is playing.
+class PlayingRecorder final : public WavFileService {
+public:
+    int32_t PlayerMode() const override { return WavPlayerMode::Playing; }
+    int32_t GetNextSamples(int16_t*, int32_t) override { return 0; }
+    int32_t AddSamples(const int16_t*, int32_t) override { return 0; }
+    bool IsPlaying() const override { return true; }
+};
+
+// While the recorder plays, nothing is mixed: the demodulators get the filtered IF twice. AM
+// then gets no Hilbert pair, USB no mixer (a 13 kHz IF gives no 1 kHz audio), SAM no carrier
+// search.
+TEST_F(RealChainTest, NothingIsMixedWhileTheRecorderPlays)
+{
+    PlayingRecorder recorder;
+    FakeMainWindow window;
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "not playing");
+        window.wavFile = playing ? &recorder : nullptr;
+        SetMainWindow(&window);
+        using namespace frmMainDSP;
+
+        ResetChains();
+        InstallFilters();
+        DesignModeFilters(AM, false);
+        Run(DoDSP, Station(12000, false), 1);
+        EXPECT_EQ(std::equal(IFBlock.begin(), IFBlock.begin() + BlockSize, MixI.begin()), playing);
+        EXPECT_EQ(std::equal(IFBlock.begin(), IFBlock.begin() + BlockSize, MixQ.begin()), playing);
+
+        ResetChains();
+        InstallFilters();
+        DesignModeFilters(USB, false);
+        const Source tone = RealSignal([](size_t start, size_t count) { return Signals::Tone(13000, 3000, count, start); });
+        EXPECT_EQ(GoertzelAmplitude(Run(DoDSP, tone, Blocks), 1000) > 500, !playing);
+
+        ResetChains();
+        InstallFilters();
+        DesignModeFilters(SAM, false);
+        for (size_t block = 0; block < 6; ++block) SAMBlock(12000, block);
+        EXPECT_EQ(SAMCarrier, playing ? 0.0f : 12000.0f);
+        EXPECT_EQ(CarrierHistory[0], playing ? 0.0f : 12000.0f);
+        SetMainWindow(nullptr);
+    }
+}
+
+// The display's source 2 in SAM shows the carrier-rejected IF and the in-phase carrier reference
+// scaled by 8192, scaled only after the products were taken: the audio is the same as without
+// the display.
+TEST_F(RealChainTest, DisplaySourceTwoInSAMShowsTheCarrierReferenceScaledAfterTheProducts)
+{
+    const auto run = [&](int32_t source) {
+        ResetChains();
+        InstallFilters();
+        DesignModeFilters(SAM, false);
+        display->Active = true;
+        display->iqMode = true;
+        PublicVars::ScopeSource = source;
+        for (size_t block = 0; block < 8; ++block) SAMBlock(12000, block);
+        return lastAudio;
+    };
+    const std::vector<float> plain = run(0);
+    const std::vector<float> shown = run(2);
+    EXPECT_EQ(shown, plain);
+    using namespace frmMainDSP;
+    EXPECT_FALSE(display->iqMode);
+    EXPECT_EQ(display->samplesI, std::vector<float>(IFBlock.begin(), IFBlock.begin() + BlockSize));
+    EXPECT_EQ(display->samplesQ, std::vector<float>(CarrierRefI.begin(), CarrierRefI.begin() + BlockSize));
+    // The band-passed limited carrier is about 1 at its peaks.
+    const float peak = MaxValueAbs_S(display->samplesQ.data(), BlockSize);
+    EXPECT_GT(peak, 0.5f * 8192);
+    EXPECT_LT(peak, 2.0f * 8192);
+}
+
+// The IF notch works on the IF, ahead of the IF filter, only with NotchType 1; with 0 it is the
+// audio's (and a notch on the tone's IF then leaves the 1 kHz audio alone). A USB tone 1 kHz above
+// the carrier, at 13 kHz in the real IF and at 11 kHz in the I/Q chain's (the lower half comes
+// mirrored); the real chain's display shows the IF between the notch and the IF filter.
+TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
+{
+    for (const ChainKind& chain : BothChains) {
+        const int32_t ifHz = chain.iq ? 11000 : 13000;  // the tone's IF
+        const auto audio = [&](int32_t notchType) {
+            ResetChains();
+            InstallFilters();
+            DesignModeFilters(USB, chain.iq);
+            clsFFTFilter& notch = *PublicVars::NotchFilter;
+            notch.FLow = ifHz - 100;
+            notch.FHigh = ifHz + 100;
+            notch.MakeFilter();
+            notch.Active = true;
+            PublicVars::NotchType = notchType;
+            PublicVars::IFFilter->Active = true;
+            display->Active = true;
+            PublicVars::ScopeSource = 1;
+            const Source tone = chain.iq ? IQTone(-11000) : RealSignal([](size_t start, size_t count) {
+                return Signals::Tone(13000, 3000, count, start);
+            });
+            return GoertzelAmplitude(Run(chain.run, tone, Blocks), 1000);
+        };
+        SCOPED_TRACE(chain.name);
+        const double onAudio = audio(0);
+        const double shownOnAudio = GoertzelAmplitude(display->samplesI, 13000);
+        const double onIF = audio(1);
+        const double shownOnIF = GoertzelAmplitude(display->samplesI, 13000);
+        EXPECT_GT(onAudio, 500);
+        EXPECT_GE(Db(onAudio / onIF), 40);
+        if (!chain.iq) {
+            EXPECT_GT(shownOnAudio, 2500);
+            EXPECT_LT(shownOnIF, 30);
+        }
+    }
 }
 
 }  // namespace
