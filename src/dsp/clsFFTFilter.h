@@ -8,13 +8,11 @@
 // again between blocks; a new init is needed for a new WindowType, SegmentSize or FSampling.
 
 #include "dsp/AlignedVector.h"
-#include "dsp/DSPTrace.h"
 #include "dsp/clsFFT.h"
 #include "dsp/clsFFTReal.h"
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 class clsFFTFilter {
 public:
@@ -56,10 +54,6 @@ public:
     void Filter_FFT_S_1(float* SamplesInOut);
     // Copies the N taps out.
     void GetFilterCoeffs_T_S(float* Coeffs) const;
-
-    // The DSP objects' trace sink (DSPTrace::SetSink), under the name start-up sets it by.
-    using TraceSink = DSPTrace::Sink;
-    static TraceSink SetTraceSink(TraceSink sink) { return DSPTrace::SetSink(std::move(sink)); }
 
 private:
     bool Sized() const { return !TapsD.empty(); }

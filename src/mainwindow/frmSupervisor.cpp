@@ -15,6 +15,7 @@
 #include "bandplan/modBandPlan.h"
 #include "config/modIsProcessRunning.h"
 #include "cy27ee16/clsCY27EE16.h"
+#include "dsp/DSPTrace.h"
 #include "dsp/Dorur.h"
 #include "dsp/FilterRoster.h"
 #include "dsp/LMSFilterPresets.h"
@@ -165,7 +166,7 @@ int32_t frmSupervisor::Initialise() {
     Dorur::SetMessageSink([](const std::string& text) {
         Dialogs().MsgBox(QString::fromStdString(text), MsgBoxStyle::OKOnly, App::Title());
     });
-    clsFFTFilter::SetTraceSink([](const std::string& text) { ErrorPolicy::TraceLine(QString::fromStdString(text)); });
+    DSPTrace::SetSink([](const std::string& text) { ErrorPolicy::TraceLine(QString::fromStdString(text)); });
     RunStep(Where, [] { Dorur::InitDSPLibrary(); });
     Trace(QStringLiteral(" : Dorur.DLL : Path=") + QString::fromStdString(Dorur::DLLPath));
     Trace(QStringLiteral(" : Dorur.DLL : Ver=") + QString::fromStdString(Dorur::DLLVersion));
