@@ -5,6 +5,21 @@ function(rovuvozi_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Precompiled headers for the unoptimised (sanitizer) build, where parsing the standard, Qt and
+# GoogleTest headers is a quarter to a third of a file's compile time. Not for the optimised build:
+# there code generation dominates, and GCC 12 reports libstdc++'s false -Warray-bounds from a
+# precompiled header as the file's own. Two are compiled, for platform (the first Qt library) and
+# for testsupport; the targets above reuse them. Every file still includes what it uses
+# (-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds each on its own).
+#   rovuvozi_precompile(<target> PRIVATE <headers...> | REUSE_FROM <target>)
+set(ROVUVOZI_PCH_QT <algorithm> <array> <cmath> <cstdint> <functional> <memory> <string> <vector>
+  <QObject> <QString> <QWidget>)
+function(rovuvozi_precompile target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_precompile_headers(${target} ${ARGN})
+  endif()
+endfunction()
+
 # One library per src/ folder, of every .cpp file in it: rovuvozi_library(<folder> DEPENDS ...)
 function(rovuvozi_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -52,6 +67,7 @@ function(rovuvozi_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE testsupport GTest::gmock ${ARG_DEPENDS})
+  rovuvozi_precompile(${name} REUSE_FROM testsupport)
   rovuvozi_warnings(${name})
   set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(ARG_QT_MAIN)

@@ -14,11 +14,12 @@ class FileVersion : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = qgetenv("LD_LIBRARY_PATH");
-        qputenv("LD_LIBRARY_PATH", "/nonexistent::" VERSION_TEST_LIBPATH);
+        qputenv("LD_LIBRARY_PATH", ("/nonexistent::" + LibraryPath()).toLocal8Bit());
     }
     void TearDown() override { qputenv("LD_LIBRARY_PATH", saved); }
 
     static QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+    static QString LibraryPath() { return ProgramFolder() + "/" VERSION_TEST_LIBPATH; }
 
     struct Result {
         bool ok;
@@ -46,10 +47,10 @@ TEST_F(FileVersion, GetDLLVersionSearchesLikeTheLoader) {
 
     const Result libraryPath = Get("libvertest4522.so");
     EXPECT_TRUE(libraryPath.ok);
-    EXPECT_EQ(libraryPath.path, VERSION_TEST_LIBPATH "/libvertest4522.so");
+    EXPECT_EQ(libraryPath.path, LibraryPath() + "/libvertest4522.so");
     EXPECT_EQ(libraryPath.version, (Version{4, 5, 2, 2}));
 
-    const Result byPath = Get(VERSION_TEST_LIBPATH "/libvertest.so");
+    const Result byPath = Get(LibraryPath() + "/libvertest.so");
     EXPECT_EQ(byPath.version, (Version{1, 2, 3, 329}));
 
     const Result missing = Get("libnosuchlibrary.so");
@@ -80,10 +81,10 @@ TEST_F(FileVersion, CFileVersionInfoReadsTheBlock) {
     EXPECT_EQ(info.CompanyName(), "RovuvOZI");
     EXPECT_EQ(info.Comments(), "");
 
-    info.FullPathName(VERSION_TEST_LIBPATH "/libvertest.so");
+    info.FullPathName(LibraryPath() + "/libvertest.so");
     EXPECT_EQ(info.FileVersion(), "1, 2, 3, 329");
 
-    info.FullPathName(VERSION_TEST_LIBPATH "/libvertest4522.so");
+    info.FullPathName(LibraryPath() + "/libvertest4522.so");
     EXPECT_EQ(info.VerFile(), "4.05.0202");
     EXPECT_EQ(info.FileDescription(), "Old library");
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,7 +16,7 @@ class StartedProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(Program()));
-        const QDir build(QStringLiteral(ROVUVOZI_PROGRAM_DIR));
+        const QDir build(QCoreApplication::applicationDirPath() + "/" ROVUVOZI_PROGRAM_DIR);
         for (const QString& name : build.entryList({"rovuvozi", "*.bpl", "*.so*"}, QDir::Files)) {
             ASSERT_TRUE(QFile::copy(build.filePath(name), QDir(Program()).filePath(name)));
         }
