@@ -10,7 +10,7 @@ endfunction()
 # there code generation dominates, and GCC 12 reports libstdc++'s false -Warray-bounds from a
 # precompiled header as the file's own. Two are compiled, for platform (the first Qt library) and
 # for testsupport; the targets above reuse them. Every file still includes what it uses
-# (-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds each on its own).
+# (the release build compiles each on its own).
 #   rovuvozi_precompile(<target> PRIVATE <headers...> | REUSE_FROM <target>)
 set(ROVUVOZI_PCH_QT <algorithm> <array> <cmath> <cstdint> <functional> <memory> <string> <vector>
   <QObject> <QString> <QWidget>)
@@ -55,7 +55,9 @@ endfunction()
 #   rovuvozi_test(<name> DEPENDS ... [QT_MAIN] [PROPERTIES ...])
 # QT_MAIN links the shared main that creates a QApplication on the offscreen platform. Leak
 # detection is off for those under the sanitizer build: Qt's platform and audio plug-ins keep
-# allocations until exit, which would drown any leak of ours.
+# allocations until exit, which would drown any leak of ours. Paths a test needs are given to it
+# relative to the test programs' folder, so that compile commands are the same in every checkout
+# and the compiler cache serves them all.
 function(rovuvozi_test name)
   cmake_parse_arguments(ARG "QT_MAIN" "" "DEPENDS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <map>
 #include <string>
 
@@ -142,9 +143,11 @@ TEST_F(LibraryCheck, RealLibrariesThroughTheVersionReader)
         int32_t build;
         size_t boxes;
     };
-    const std::string tests = QCoreApplication::applicationDirPath().toStdString() + "/";
-    for (const Case& c : {Case{tests + DORUR_CURRENT, "1, 0, 0, 330", 330, 0},
-                          Case{tests + DORUR_BUILD_329, "1, 0, 0, 329", 329, 1},
+    const auto built = [](const char* relative) {
+        return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" + relative).toStdString();
+    };
+    for (const Case& c : {Case{built(DORUR_CURRENT), "1, 0, 0, 330", 330, 0},
+                          Case{built(DORUR_BUILD_329), "1, 0, 0, 329", 329, 1},
                           Case{"/nonexistent/libdorur.so", "", 0, 2}}) {
         SCOPED_TRACE(c.file);
         Dorur::ResetForTest();
