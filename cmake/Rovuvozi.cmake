@@ -69,7 +69,11 @@ function(rovuvozi_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE testsupport GTest::gmock ${ARG_DEPENDS})
-  rovuvozi_precompile(${name} REUSE_FROM testsupport)
+  # Qt6::Test defines the absolute source folder, so these files hit the cache only in ccache's
+  # preprocessor mode, which a precompiled header (its path inside) makes miss in another checkout.
+  if(NOT "Qt6::Test" IN_LIST ARG_DEPENDS)
+    rovuvozi_precompile(${name} REUSE_FROM testsupport)
+  endif()
   rovuvozi_warnings(${name})
   set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(ARG_QT_MAIN)
