@@ -5,6 +5,21 @@ function(rovuvozi_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
+# Precompiled headers for the unoptimised (sanitizer) build, where parsing the standard, Qt and
+# GoogleTest headers is a quarter to a third of a file's compile time. Not for the optimised build:
+# there code generation dominates, and GCC 12 reports libstdc++'s false -Warray-bounds from a
+# precompiled header as the file's own. Two are compiled, for platform (the first Qt library) and
+# for testsupport; the targets above reuse them. Every file still includes what it uses
+# (the release build compiles each on its own).
+#   rovuvozi_precompile(<target> PRIVATE <headers...> | REUSE_FROM <target>)
+set(ROVUVOZI_PCH_QT <algorithm> <array> <cmath> <cstdint> <functional> <memory> <string> <vector>
+  <QObject> <QString> <QWidget>)
+function(rovuvozi_precompile target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_precompile_headers(${target} ${ARGN})
+  endif()
+endfunction()
+
 # One library per src/ folder, of every .cpp file in it: rovuvozi_library(<folder> DEPENDS ...)
 function(rovuvozi_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
@@ -40,7 +55,9 @@ endfunction()
 #   rovuvozi_test(<name> DEPENDS ... [QT_MAIN] [PROPERTIES ...])
 # QT_MAIN links the shared main that creates a QApplication on the offscreen platform. Leak
 # detection is off for those under the sanitizer build: Qt's platform and audio plug-ins keep
-# allocations until exit, which would drown any leak of ours.
+# allocations until exit, which would drown any leak of ours. Paths a test needs are given to it
+# relative to the test programs' folder, so that compile commands are the same in every checkout
+# and the compiler cache serves them all.
 function(rovuvozi_test name)
   cmake_parse_arguments(ARG "QT_MAIN" "" "DEPENDS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -52,6 +69,11 @@ function(rovuvozi_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE testsupport GTest::gmock ${ARG_DEPENDS})
+  # Qt6::Test defines the absolute source folder, so these files hit the cache only in ccache's
+  # preprocessor mode, which a precompiled header (its path inside) makes miss in another checkout.
+  if(NOT "Qt6::Test" IN_LIST ARG_DEPENDS)
+    rovuvozi_precompile(${name} REUSE_FROM testsupport)
+  endif()
   rovuvozi_warnings(${name})
   set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(ARG_QT_MAIN)

@@ -18,6 +18,7 @@ namespace {
 class FileVersion : public ::testing::Test {
 protected:
     static QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+    static QString LibraryPath() { return ProgramFolder() + "/" VERSION_TEST_LIBPATH; }
 
     struct Result {
         bool ok;
@@ -41,9 +42,9 @@ TEST_F(FileVersion, GetDLLVersionFindsTheFileTheLoaderLoads) {
     EXPECT_EQ(programFolder.path, ProgramFolder() + "/libvertest.so");
     EXPECT_EQ(programFolder.version, (Version{1, 2, 3, 330}));
 
-    const Result byPath = Get(VERSION_TEST_LIBPATH "/libvertest.so");
+    const Result byPath = Get(LibraryPath() + "/libvertest.so");
     EXPECT_TRUE(byPath.ok);
-    EXPECT_EQ(byPath.path, VERSION_TEST_LIBPATH "/libvertest.so");
+    EXPECT_EQ(byPath.path, LibraryPath() + "/libvertest.so");
     EXPECT_EQ(byPath.version, (Version{1, 2, 3, 329}));
 
     const Result missing = Get("libnosuchlibrary.so");
@@ -63,19 +64,19 @@ TEST_F(FileVersion, GetDLLVersionFindsTheFileTheLoaderLoads) {
 
     // A library outside the loader's search is found once it is in the process, by its name.
     EXPECT_FALSE(Get("libvertest4522.so").ok);
-    void* loaded = dlopen(VERSION_TEST_LIBPATH "/libvertest4522.so", RTLD_LAZY | RTLD_LOCAL);
+    void* loaded = dlopen((LibraryPath() + "/libvertest4522.so").toLocal8Bit().constData(), RTLD_LAZY | RTLD_LOCAL);
     ASSERT_NE(loaded, nullptr) << dlerror();
     const Result inProcess = Get("libvertest4522.so");
     dlclose(loaded);
     EXPECT_TRUE(inProcess.ok);
-    EXPECT_EQ(inProcess.path, VERSION_TEST_LIBPATH "/libvertest4522.so");
+    EXPECT_EQ(inProcess.path, LibraryPath() + "/libvertest4522.so");
     EXPECT_EQ(inProcess.version, (Version{4, 5, 2, 2}));
 }
 
 // The loader searches LD_LIBRARY_PATH before the executable's RUNPATH. It takes the variable
 // only at the start of a process, so the test runs itself again in one that starts with it.
 TEST_F(FileVersion, LibraryPathComesBeforeTheProgramFolder) {
-    const QByteArray libraryPath = "/nonexistent::" VERSION_TEST_LIBPATH;
+    const QByteArray libraryPath = ("/nonexistent::" + LibraryPath()).toLocal8Bit();
     if (qgetenv("LD_LIBRARY_PATH") != libraryPath) {
         QTemporaryDir emptyFolder;  // the empty entry: the current folder
         QProcess child;
@@ -94,10 +95,10 @@ TEST_F(FileVersion, LibraryPathComesBeforeTheProgramFolder) {
     }
     const Result older = Get("libvertest.so");  // build 329 on the path, 330 in the program folder
     EXPECT_TRUE(older.ok);
-    EXPECT_EQ(older.path, VERSION_TEST_LIBPATH "/libvertest.so");
+    EXPECT_EQ(older.path, LibraryPath() + "/libvertest.so");
     EXPECT_EQ(older.version, (Version{1, 2, 3, 329}));
 
-    EXPECT_EQ(Get("libvertest4522.so").path, VERSION_TEST_LIBPATH "/libvertest4522.so");
+    EXPECT_EQ(Get("libvertest4522.so").path, LibraryPath() + "/libvertest4522.so");
     EXPECT_EQ(Get("libvertestplain.so").path, ProgramFolder() + "/libvertestplain.so");  // then RUNPATH
 }
 
@@ -113,10 +114,10 @@ TEST_F(FileVersion, CFileVersionInfoReadsTheBlock) {
     EXPECT_EQ(info.CompanyName(), "RovuvOZI");
     EXPECT_EQ(info.Comments(), "");
 
-    info.FullPathName(VERSION_TEST_LIBPATH "/libvertest.so");
+    info.FullPathName(LibraryPath() + "/libvertest.so");
     EXPECT_EQ(info.FileVersion(), "1, 2, 3, 329");
 
-    info.FullPathName(VERSION_TEST_LIBPATH "/libvertest4522.so");
+    info.FullPathName(LibraryPath() + "/libvertest4522.so");
     EXPECT_EQ(info.VerFile(), "4.05.0202");
     EXPECT_EQ(info.FileDescription(), "Old library");
 

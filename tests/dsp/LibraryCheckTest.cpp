@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -135,13 +138,16 @@ TEST_F(LibraryCheck, TheIntelLibraryIsUsableOnlyWithExactlyItsVersionText)
 TEST_F(LibraryCheck, RealLibrariesThroughTheVersionReader)
 {
     struct Case {
-        const char* file;
+        std::string file;
         std::string version;
         int32_t build;
         size_t boxes;
     };
-    for (const Case& c : {Case{DORUR_CURRENT, "1, 0, 0, 330", 330, 0},
-                          Case{DORUR_BUILD_329, "1, 0, 0, 329", 329, 1},
+    const auto built = [](const char* relative) {
+        return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" + relative).toStdString();
+    };
+    for (const Case& c : {Case{built(DORUR_CURRENT), "1, 0, 0, 330", 330, 0},
+                          Case{built(DORUR_BUILD_329), "1, 0, 0, 329", 329, 1},
                           Case{"/nonexistent/libdorur.so", "", 0, 2}}) {
         SCOPED_TRACE(c.file);
         Dorur::ResetForTest();
@@ -152,7 +158,7 @@ TEST_F(LibraryCheck, RealLibrariesThroughTheVersionReader)
         EXPECT_FALSE(Dorur::SPLAvailable);
         EXPECT_EQ(Dorur::DLLVersion, c.version);
         EXPECT_EQ(Dorur::DLLBuild, c.build);
-        EXPECT_EQ(Dorur::DLLPath, c.build ? c.file : "");
+        EXPECT_EQ(Dorur::DLLPath, c.build ? c.file : std::string());
         dialogs.shown.clear();
         dialogs.msgBoxAnswers = {MsgBoxResult::Yes, MsgBoxResult::Yes};
         EXPECT_TRUE(Check());

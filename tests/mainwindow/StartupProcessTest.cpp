@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ class StartedProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(Program()));
-        const QDir build(QStringLiteral(ROVUVOZI_PROGRAM_DIR));
+        const QDir build(QCoreApplication::applicationDirPath() + "/" ROVUVOZI_PROGRAM_DIR);
         for (const QString& name : build.entryList({"rovuvozi", "*.bpl", "*.so*"}, QDir::Files)) {
             ASSERT_TRUE(QFile::copy(build.filePath(name), QDir(Program()).filePath(name)));
         }
@@ -143,7 +144,7 @@ TEST_F(StartedProgram, WithoutTraceAnExistingLogIsLeftByteIdentical) {
 // With LD_LIBRARY_PATH naming an old copy of the vector library, the loader runs that copy
 // instead of the program folder's; the check reads and names the very file the program runs.
 TEST_F(StartedProgram, TheLibraryCheckReadsTheCopyTheLoaderRuns) {
-    const QFileInfo old(QStringLiteral(DORUR_BUILD_329));
+    const QFileInfo old(QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" DORUR_BUILD_329));
     Start({"trace"}, OffscreenEnvironment(old.absolutePath()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadLog().contains(" : Dorur.DLL : Ver="); }, 30000))
         << ReadLog().toStdString();
