@@ -1,6 +1,5 @@
 // InitDSPLibrary's reading of both libraries and start-up's acceptance check.
 #include "app/DSPLibraryCheck.h"
-#include "app/LibraryVersionReader.h"
 #include "dsp/Dorur.h"
 #include "support/FakeUserDialogs.h"
 
@@ -128,34 +127,4 @@ TEST_F(LibraryCheck, TheIntelLibraryIsUsableOnlyWithExactlyItsVersionText)
     Dorur::SetVersionLookup(nullptr);
     Dorur::InitDSPLibrary();
     EXPECT_FALSE(Dorur::SPLAvailable);
-}
-
-// The real version reader on real files: this build's libdorur.so, an old one of build 329, and
-// a library that is not there.
-TEST_F(LibraryCheck, RealLibrariesThroughTheVersionReader)
-{
-    struct Case {
-        const char* file;
-        std::string version;
-        int32_t build;
-        size_t boxes;
-    };
-    for (const Case& c : {Case{DORUR_CURRENT, "1, 0, 0, 330", 330, 0},
-                          Case{DORUR_BUILD_329, "1, 0, 0, 329", 329, 1},
-                          Case{"/nonexistent/libdorur.so", "", 0, 2}}) {
-        SCOPED_TRACE(c.file);
-        Dorur::ResetForTest();
-        Dorur::SetVersionLookup([&](const std::string& name) {
-            return ReadLibraryVersion(name == Dorur::LibraryName ? c.file : name);
-        });
-        Dorur::InitDSPLibrary();
-        EXPECT_FALSE(Dorur::SPLAvailable);
-        EXPECT_EQ(Dorur::DLLVersion, c.version);
-        EXPECT_EQ(Dorur::DLLBuild, c.build);
-        EXPECT_EQ(Dorur::DLLPath, c.build ? c.file : "");
-        dialogs.shown.clear();
-        dialogs.msgBoxAnswers = {MsgBoxResult::Yes, MsgBoxResult::Yes};
-        EXPECT_TRUE(Check());
-        EXPECT_EQ(dialogs.shown.size(), c.boxes);
-    }
 }

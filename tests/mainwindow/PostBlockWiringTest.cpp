@@ -5,9 +5,9 @@
 
 #include "app/PublicVars.h"
 #include "app/SetupRXState.h"
+#include "mainwindow/PostBlock.h"
 #include "mainwindow/frmMain.h"
 #include "receiver/BlockLoop.h"
-#include "receiver/PostBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "FakeDisplay.h"
 
 #include "app/SetupRXState.h"
-#include "app/VBError.h"
 #include "dsp/LMSFilterPresets.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
+#include "platform/VBError.h"
 #include "receiver/IQChain.h"
 #include "receiver/RealChain.h"
 #include "support/Signals.h"

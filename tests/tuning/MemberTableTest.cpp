@@ -1,5 +1,4 @@
 #include "app/SetupRXState.h"
-#include "app/VBError.h"
 #include "cy27ee16/clsCY27EE16.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
@@ -7,6 +6,7 @@
 #include "hwif/clsFT232IF.h"
 #include "hwif/clsFTDIDRB30.h"
 #include "hwif/clsFTDIUS232C.h"
+#include "platform/VBError.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsAD9851.h"

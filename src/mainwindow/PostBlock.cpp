@@ -1,4 +1,4 @@
-#include "receiver/PostBlock.h"
+#include "mainwindow/PostBlock.h"
 
 #include "app/BusyGuard.h"
 #include "app/DorurText.h"
