@@ -96,12 +96,12 @@ void frmMain::ReleaseDSPObjects() {
     ReleaseSaving(PublicVars::NoiseBlanker);
 }
 
-// The receive chains' filters are designed with the filter-rebuild work.
+// Designs nothing yet: the filters keep the design start-up gave them.
 void frmMain::MakeFilters() {}
 
 int32_t frmMain::WindowState() const { return isMinimized() ? 1 : 0; }
 
-// The S-meter comes with the front panel.
+// Draws no meter yet: the level is taken and dropped.
 void frmMain::UpdateSMeter(float&) {}
 
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }

@@ -109,21 +109,18 @@ TEST_F(LibraryCheck, AMissingLibraryOrOneWithoutVersionInformationShowsBothBoxes
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
-TEST_F(LibraryCheck, TheIntelLibraryIsUsableOnlyWithExactlyItsVersionText)
+// The Intel library does not exist on this platform: even a file of its accepted version leaves
+// it unavailable, and start-up clears UseSPL.
+TEST_F(LibraryCheck, TheIntelLibraryIsNeverAvailable)
 {
-    struct Case {
-        const char* text;
-        bool available;
-    };
-    for (const Case& c : {Case{"4, 5, 2, 2", true}, Case{"4,5,2,2", false},
-                          Case{"4, 5, 2, 3", false}, Case{" 4, 5, 2, 2", false}}) {
-        libraries[Dorur::IntelLibraryName] = Library("/x/nsp.dll", c.text, 2);
-        Dorur::UseSPL = true;
-        Dorur::InitDSPLibrary();
-        EXPECT_EQ(Dorur::SPLAvailable, c.available) << c.text;
-        EXPECT_FALSE(Dorur::UseSPL);
-    }
-    // The default reader finds neither library on this platform.
+    libraries["nsp.dll"] = Library("/x/nsp.dll", "4, 5, 2, 2", 2);
+    libraries[Dorur::LibraryName] = Library("/x/libdorur.so", "1, 0, 0, 330", 330);
+    Dorur::UseSPL = true;
+    Dorur::InitDSPLibrary();
+    EXPECT_FALSE(Dorur::SPLAvailable);
+    EXPECT_FALSE(Dorur::UseSPL);
+    EXPECT_EQ(Dorur::DLLBuild, 330);
+    // The default reader finds no library on this platform.
     Dorur::SetVersionLookup(nullptr);
     Dorur::InitDSPLibrary();
     EXPECT_FALSE(Dorur::SPLAvailable);
