@@ -1,6 +1,7 @@
 #pragma once
-// Module Dorur: the bridge to the vector library. Every bridged operation runs on libdorur or the
-// memory routines (see DorurBackend.h). The Intel library does not exist on this platform:
+// Module Dorur: the bridge to the vector library for the classes of src/dsp (the receive path
+// calls libdorur directly). Every bridged operation runs on libdorur or the memory
+// routines (see DorurBackend.h). The Intel library does not exist on this platform:
 // SPLAvailable stays False, and UseSPL, which the FFT objects' property still writes, chooses
 // nothing. Vectors are pointers to their first element, counts are element counts; a count of 0
 // or less does nothing.

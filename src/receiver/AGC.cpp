@@ -2,7 +2,6 @@
 
 #include "app/PublicVars.h"
 #include "app/VB.h"
-#include "dsp/Dorur.h"
 #include "receiver/RozadAV8.h"
 #include "vectorlib/DorurLib.h"
 
@@ -44,15 +43,15 @@ void ApplyAGC(AGCGainState& state, float* samples)
         ShiftVectorRight_S_1(history, n - 1);
         history[0] = state.BlockPeak;
     }
-    Dorur::MultiplyInto(PublicVars::AGCDecayRamp.data(), history, PublicVars::AGCWeighted.data(), n);
-    const float heaviest = Dorur::MaxValue(PublicVars::AGCWeighted.data(), n);
+    Mpy_S_3(PublicVars::AGCDecayRamp.data(), history, PublicVars::AGCWeighted.data(), n);
+    const float heaviest = MaxValueAbs_S(PublicVars::AGCWeighted.data(), n);
     // An all-zero history has no gain to give; keep the last one rather than divide by zero.
     state.NewGain = heaviest > 0 ? AGCTargetPeak / heaviest : state.LastGain;
 
     if (PublicVars::AGCOn) {
         VectorRamp_S_1(state.LastGain, state.NewGain, state.GainRamp.data(), a);
-        Dorur::MultiplyInPlace(state.GainRamp.data(), samples, a);
-        Dorur::Scale(state.NewGain, samples + a, BlockSize - a);
+        Mpy_S_2(state.GainRamp.data(), samples, a);
+        Mpy_S_1(state.NewGain, samples + a, BlockSize - a);
     }
     state.LastGain = state.NewGain;
     PublicVars::AGCGain = state.NewGain;
@@ -73,14 +72,14 @@ void MeasureBlockLevel(const float* Samples)
 
 void DoAGC(float* Samples)
 {
-    AGC.BlockPeak = Dorur::MaxValue(Samples, BlockSize);
+    AGC.BlockPeak = MaxValueAbs_S(Samples, BlockSize);
     ApplyAGC(AGC, Samples);
 }
 
 void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain)
 {
     StoreLevel(SumSqrs_S_1(SamplesIn, BlockSize));
-    Level.BlockPeak = Dorur::MaxValue(SamplesIn, BlockSize);
+    Level.BlockPeak = MaxValueAbs_S(SamplesIn, BlockSize);
     ApplyAGC(Level, SamplesOut);
     Level.BlockPeak = OutputLevel(SamplesOut, gain);
 }
@@ -89,14 +88,14 @@ float OutputLevel(float* Samples, VolumeGain gain)
 {
     const float volume = PublicVars::OutputAttenuation;
     if (volume > 0) {
-        if (gain == VolumeGain::Apply) Dorur::Scale(volume, Samples, BlockSize);
+        if (gain == VolumeGain::Apply) Mpy_S_1(volume, Samples, BlockSize);
         SoundCardAttenuation(0);
     } else {
         // A value beyond any whole number (or not a number) mutes, as the card's floor does.
         SoundCardAttenuation(volume >= FullAttenuation ? VB::CLng(volume) : VB::CLng(FullAttenuation));
     }
-    const float peak = Dorur::MaxValue(Samples, BlockSize);
-    if (peak > LimiterPeak) Dorur::Scale(LimiterPeak / peak, Samples, BlockSize);
+    const float peak = MaxValueAbs_S(Samples, BlockSize);
+    if (peak > LimiterPeak) Mpy_S_1(LimiterPeak / peak, Samples, BlockSize);
     return peak;
 }
 

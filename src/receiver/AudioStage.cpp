@@ -3,7 +3,6 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
-#include "dsp/Dorur.h"
 #include "dsp/clsFFTFilter.h"
 #include "dsp/clsFFTReal.h"
 #include "dsp/clsLMSFilter_S.h"
@@ -30,9 +29,9 @@ void TrackPeak(float* block, int32_t n, double hzPerBin)
         DoubleToSingle_D_2(NotchWindowD.data(), NotchWindow.data(), BlockSize);
         NotchWindowReady = true;
     }
-    Dorur::CopySingle(block, NotchFFTIn.data(), n);
-    Dorur::MultiplyInPlace(NotchWindow.data(), NotchFFTIn.data(), n);
-    Dorur::ZeroSingle(NotchFFTIn.data() + BlockSize, NotchFFTPoints - BlockSize);
+    Copy_S(block, NotchFFTIn.data(), n);
+    Mpy_S_2(NotchWindow.data(), NotchFFTIn.data(), n);
+    SetMemory_S(NotchFFTIn.data() + BlockSize, NotchFFTPoints - BlockSize, 0.0f);
     RequireObject(PublicVars::FFTReal, "FFTReal")
         .FFT_Real_S_2(NotchFFTIn.data(), NotchSpectrumRe.data(), NotchSpectrumIm.data());
 
@@ -42,10 +41,10 @@ void TrackPeak(float* block, int32_t n, double hzPerBin)
     const auto bins = [](int64_t count) { return static_cast<int32_t>(std::clamp<int64_t>(count, 0, NotchBins)); };
     const int32_t top = bins(VB::IntDiv(filterHi, wholeHzPerBin));       // magnitudes taken
     const int32_t reach = bins(VB::CLng(filterHi / hzPerBin + 1));       // averages decayed
-    Dorur::Magnitude(NotchSpectrumRe.data(), NotchSpectrumIm.data(), NotchFFTIn.data(), top);
-    Dorur::Scale(AverageTake, NotchFFTIn.data(), reach);
-    Dorur::Scale(AverageKeep, NotchAverage.data(), reach);
-    Dorur::AddInPlace(NotchFFTIn.data(), NotchAverage.data(), top);
+    PowerSpectrum_S_2(NotchSpectrumRe.data(), NotchSpectrumIm.data(), NotchFFTIn.data(), top);
+    Mpy_S_1(AverageTake, NotchFFTIn.data(), reach);
+    Mpy_S_1(AverageKeep, NotchAverage.data(), reach);
+    Add_S_2(NotchFFTIn.data(), NotchAverage.data(), top);
 
     // The search covers the audio band; an empty or inverted band keeps the last peak.
     int64_t start = VB::IntDiv(filterLo, wholeHzPerBin);
@@ -84,10 +83,10 @@ void LMSStage(float* samples)
     RunStep(where, [] {
         RequireObject(PublicVars::LMSNotchFilter, "LMSNotchFilter").Filter(LMSBlock.data(), LMSBlockSize);
     });
-    Dorur::ZeroSingle(samples, BlockSize);
+    SetMemory_S(samples, BlockSize, 0.0f);
     for (int32_t k = 0; k < LMSBlockSize; ++k) samples[LMSDecimation * k] = LMSBlock[k];
     // The gain of 4 makes up for the three zeros between samples; the low-pass removes the images.
-    Dorur::Scale(float(LMSDecimation), samples, BlockSize);
+    Mpy_S_1(float(LMSDecimation), samples, BlockSize);
     RunStep(where, [&] {
         clsFFTFilter& lowPass = RequireObject(PublicVars::LMSFilter, "LMSFilter");
         lowPass.Active = true;

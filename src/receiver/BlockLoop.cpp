@@ -11,7 +11,6 @@
 #include "app/VB.h"
 #include "app/VFOService.h"
 #include "app/WavFileService.h"
-#include "dsp/Dorur.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/AGC.h"
 #include "receiver/ChainSteps.h"
@@ -23,6 +22,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace frmMainDSP {
 
@@ -84,7 +84,7 @@ void PlaybackPath(const ErrorPolicy::Steps& steps, int16_t* first) {
         steps.Run([&] { RequireObject(PublicVars::NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
     }
     steps.Run([&] {
-        Dorur::Magnitude(audio, audio, LMSBlock.data(), BlockSize);
+        PowerSpectrum_S_2(audio, audio, LMSBlock.data(), BlockSize);
         ShiftVectorRight_S_1(PublicVars::RmsRing.data(), RmsRingLength);
         PublicVars::RmsRing[0] = Sum_S_1(LMSBlock.data(), BlockSize) / BlockSize;
     });
@@ -118,10 +118,10 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
     // Q one sample late against I, carried on across blocks.
     if (iq && PublicVars::PhaseBitCorrection) {
         steps.Run([&] {
-            Dorur::CopyInt16(second, PhaseBitScratch.data(), BlockSize);
+            std::copy_n(second, BlockSize, PhaseBitScratch.data());
             second[0] = PublicVars::LastQSample;
             PublicVars::LastQSample = PhaseBitScratch[BlockSize - 1];
-            Dorur::CopyInt16(PhaseBitScratch.data(), second + 1, BlockSize - 1);
+            std::copy_n(PhaseBitScratch.data(), BlockSize - 1, second + 1);
         });
     }
 
