@@ -23,8 +23,7 @@ inline constexpr int32_t picSmeterCount = 3;
 inline constexpr int32_t SmeterMeter = 2;  // the meter picture; its tool tip shows the zero
 inline QString picSmeter(int32_t index) { return Indexed("picSmeter", index); }
 
-inline constexpr int32_t optModeCount = 8;
-inline constexpr int32_t ModeSAM = 6;  // hidden in I/Q mode
+inline constexpr int32_t optModeCount = 8;  // indexed by DemodModes
 inline QString optMode(int32_t index) { return Indexed("optMode", index); }
 
 inline constexpr int32_t optSpectrumSourceCount = 5;

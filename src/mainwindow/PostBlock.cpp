@@ -2,6 +2,7 @@
 
 #include "app/BusyGuard.h"
 #include "app/ControlNames.h"
+#include "app/DemodModes.h"
 #include "app/DorurText.h"
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
@@ -109,7 +110,7 @@ void ShowStatistics() {
                                     VB::Format(Decibels(PublicVars::AGCGain), QStringLiteral("#0.0 dB")));
     });
     BlockTimeMean = float(Sum_Int32_1(BlockTimeRing.data(), StatsRingLength)) / StatsRingLength;
-    LoadMean = float(BlockTimeMean / 1000000.0 / BlockPeriod);
+    LoadMean = BlockLoad(BlockTimeMean);
     const int32_t loadColour = LoadMean < OverloadShare ? StatsGreen : StatsRed;
     Steps.Run([] { Window().ControlCaption(lblStatsVal(StatsLoad), VB::Format(LoadMean, QStringLiteral("#0%"))); });
     Steps.Run([] {
@@ -205,7 +206,7 @@ void ShowReceiverModel() {
     Steps.Run([] { Window().ControlVisible(chkIQSelectUpper, !modSetupRX::VFOControl); });
     Steps.Run([] { Window().ControlVisible(chkTuneLo, modSetupRX::LowSideLOOption); });
     if (!modSetupRX::LowSideLOOption) Steps.Run([] { Window().ControlChecked(chkTuneLo, false); });
-    Steps.Run([] { Window().ControlVisible(optMode(ModeSAM), !modSetupRX::IQMode); });
+    Steps.Run([] { Window().ControlVisible(optMode(DemodModes::SAM), !modSetupRX::IQMode); });
     Steps.Run([] { Window().ControlVisible(optSpectrumSource(SpectrumSourceIQ), modSetupRX::IQMode); });
 }
 

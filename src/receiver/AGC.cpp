@@ -13,7 +13,6 @@ namespace frmMainDSP {
 namespace {
 
 constexpr double BlocksPerSecond = 23.4375;
-constexpr double BlockSeconds = 0.042666666;
 // Beyond any attenuation the sound card keeps (it stores -10000 for anything below), and
 // within the range a whole number holds.
 constexpr float FullAttenuation = -1.0e9f;
@@ -113,7 +112,7 @@ int32_t AGCAttackControl(int32_t value)
     const int32_t ms = VB::CLng(value / 10.0);
     PublicVars::AGCAttackMs = ms;
     PublicVars::AGCAttackSamples =
-        VB::CLng(std::clamp(ms / 1000.0 * BlockSize / BlockSeconds, 0.0, double(BlockSize)));
+        VB::CLng(std::clamp(ms / 1000.0 * BlockSize / BlockPeriod, 0.0, double(BlockSize)));
     return ms;
 }
 

@@ -1,6 +1,7 @@
 #include "receiver/BlockLoop.h"
 
 #include "app/BusyGuard.h"
+#include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
 #include "app/Profiler.h"
@@ -34,7 +35,6 @@ constexpr ReceiveChain DefaultRealChain = DoDSP;
 constexpr ReceiveChain DefaultIQChain = DoDSPIQ;
 
 constexpr int32_t MuteAttenuation = -40000;
-constexpr int32_t DRMMode = 3;
 constexpr int32_t ScopeSourceSoundCard = 0;
 constexpr int32_t ScopeSourceAudioOut = 3;
 
@@ -148,7 +148,7 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
     // Muting attenuates the sound card only; the chains set the attenuation for every block,
     // so the mute ends with the first block after both flags are off.
     if (PublicVars::MuteAf) steps.Run([] { Card().OutputAttenuation(MuteAttenuation); });
-    if (PublicVars::DRM.MuteAFOnDRM && PublicVars::DemodMode == DRMMode) {
+    if (PublicVars::DRM.MuteAFOnDRM && PublicVars::DemodMode == DemodModes::DRM) {
         steps.Run([] { Card().OutputAttenuation(MuteAttenuation); });
     }
     // The recording takes the audio as it goes out, before the sound card's attenuation.
@@ -173,7 +173,7 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
         duration = profiler.Duration;
     });
     // Near the end of the budget the desktop gets one pass, so that it stays responsive.
-    const float load = float(duration / 1000000.0 / BlockPeriod);
+    const float load = BlockLoad(duration);
     if (load > PumpLoad) steps.Run(PumpMessages);
     if (PublicVars::PerfStatsOn) {
         steps.Run([&] {

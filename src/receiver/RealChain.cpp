@@ -1,6 +1,7 @@
 #include "receiver/RealChain.h"
 
 #include "app/BusyGuard.h"
+#include "app/DemodModes.h"
 #include "app/MainWindowService.h"
 #include "app/VB.h"
 #include "app/WavFileService.h"
@@ -16,7 +17,7 @@ namespace frmMainDSP {
 
 namespace {
 
-enum Mode : int32_t { AM = 0, USB = 1, LSB = 2, DRM = 3, FM = 4, BC = 5, SAM = 6, AM1 = 7 };
+using namespace DemodModes;
 enum ScopeSource : int32_t { PreDemod = 1, PostDemod = 2 };
 constexpr int32_t HannWindow = 3;
 constexpr float CarrierRefDisplayScale = 8192.0f;
