@@ -7,6 +7,7 @@
 #include "dsp/clsFFTReal.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "receiver/AGC.h"
+#include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
@@ -17,20 +18,14 @@ namespace frmMainDSP {
 
 namespace {
 
-constexpr int32_t HannWindow = 3;
 constexpr float AverageKeep = 0.95f;
 constexpr float AverageTake = 0.05f;
 
 // One step of the averaged spectrum and the search for its strongest bin in the audio band.
 void TrackPeak(float* block, int32_t n, double hzPerBin)
 {
-    if (!NotchWindowReady) {
-        CalcWindowCoeffs_D(BlockSize, NotchWindowD.data(), HannWindow);
-        DoubleToSingle_D_2(NotchWindowD.data(), NotchWindow.data(), BlockSize);
-        NotchWindowReady = true;
-    }
     Copy_S(block, NotchFFTIn.data(), n);
-    Mpy_S_2(NotchWindow.data(), NotchFFTIn.data(), n);
+    Mpy_S_2(BlockHannWindow(), NotchFFTIn.data(), n);
     SetMemory_S(NotchFFTIn.data() + BlockSize, NotchFFTPoints - BlockSize, 0.0f);
     RequireObject(PublicVars::FFTReal, "FFTReal")
         .FFT_Real_S_2(NotchFFTIn.data(), NotchSpectrumRe.data(), NotchSpectrumIm.data());
@@ -47,17 +42,11 @@ void TrackPeak(float* block, int32_t n, double hzPerBin)
     Add_S_2(NotchFFTIn.data(), NotchAverage.data(), top);
 
     // The search covers the audio band; an empty or inverted band keeps the last peak.
-    int64_t start = VB::IntDiv(filterLo, wholeHzPerBin);
-    int64_t count = VB::IntDiv(int64_t(filterHi) - filterLo, wholeHzPerBin);
-    if (start < 0) {
-        count += start;
-        start = 0;
-    }
-    count = std::min<int64_t>(count, NotchBins - start);
-    if (count <= 0) return;
+    const auto peak = StrongestBin(NotchAverage.data(), NotchBins, filterLo, filterHi, wholeHzPerBin);
+    if (!peak) return;
     // The library's index is 1-based.
-    NotchPeakIndex = MaxIndex_S(NotchAverage.data() + start, static_cast<int32_t>(count)) - 1;
-    PublicVars::TrackedPeak = VB::CLng(static_cast<double>(start + NotchPeakIndex) * hzPerBin);
+    NotchPeakIndex = peak->index - 1;
+    PublicVars::TrackedPeak = VB::CLng(static_cast<double>(peak->start + NotchPeakIndex) * hzPerBin);
 }
 
 // Decimation by 4, the LMS filters at 12000 Hz, zero insertion and the low-pass back at 48000 Hz;
@@ -127,9 +116,6 @@ void ResetAudioStageForTest()
     NotchSpectrumIm.fill(0);
     NotchAverage.fill(0);
     NotchPeakIndex = 0;
-    NotchWindowD.fill(0);
-    NotchWindow.fill(0);
-    NotchWindowReady = false;
 }
 
 }  // namespace frmMainDSP

@@ -83,6 +83,13 @@ void DemodFM(const float* I, const float* Q, float* Out)
     Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
+void HardLimit(const float* In, float* Out)
+{
+    Copy_S(In, Out, BlockSize);
+    HiThresh_S_1(Out, 0.0f, 1.0f, BlockSize);
+    LowThresh_S_1(Out, 0.0f, -1.0f, BlockSize);
+}
+
 void ResetDemodulatorsForTest()
 {
     SAMScratch.fill(0);

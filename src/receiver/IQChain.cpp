@@ -99,9 +99,7 @@ void Mix(int32_t mode, int32_t n, bool upper, ChainSteps& steps)
     case SAM: {
         float* carrierI = SAMCarrierI.data();
         float* carrierQ = SAMCarrierQ.data();
-        steps.Run([&] { Copy_S(audio, carrierI, BlockSize); });
-        steps.Run([&] { HiThresh_S_1(carrierI, 0.0f, 1.0f, BlockSize); });
-        steps.Run([&] { LowThresh_S_1(carrierI, 0.0f, -1.0f, BlockSize); });
+        HardLimit(audio, carrierI);
         steps.Run([&] { Copy_S(carrierI, carrierQ, BlockSize); });
         steps.Run([&] { Filter(PublicVars::IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
         steps.Run([&] { Filter(PublicVars::IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });

@@ -7,6 +7,7 @@
 #include "app/WavFileService.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
+#include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
 #include "vectorlib/DorurLib.h"
@@ -19,7 +20,6 @@ namespace {
 
 using namespace DemodModes;
 enum ScopeSource : int32_t { PreDemod = 1, PostDemod = 2 };
-constexpr int32_t HannWindow = 3;
 constexpr float CarrierRefDisplayScale = 8192.0f;
 constexpr double CarrierHalfWidthBins = 5.0;
 
@@ -46,18 +46,10 @@ void EstimateCarrier()
 {
     const clsFFTFilter& ifFilter = Filter(PublicVars::IFFilter, "IFFilter");
     const double w = ifFilter.HzPerBin;
-    const int32_t wholeHzPerBin = VB::CLng(w);
-    int64_t start = VB::IntDiv(ifFilter.FLow, wholeHzPerBin);
-    int64_t count = VB::IntDiv(int64_t(ifFilter.FHigh) - ifFilter.FLow, wholeHzPerBin);
-    constexpr int64_t bins = SAMFFTPoints / 2;
-    if (start < 0) {
-        count += start;
-        start = 0;
-    }
-    count = std::min(count, bins - start);
-    if (count <= 0) return;
+    const auto peak = StrongestBin(SAMMagnitude.data(), SAMFFTPoints / 2, ifFilter.FLow, ifFilter.FHigh, VB::CLng(w));
+    if (!peak) return;
     // The library's index is 1-based: one bin less is the peak's own frequency.
-    SAMPeakBin = double(MaxIndex_S(SAMMagnitude.data() + start, int32_t(count))) + double(start);
+    SAMPeakBin = double(peak->index) + double(peak->start);
     SAMCarrier = static_cast<float>((SAMPeakBin - 1) * w);
 }
 
@@ -92,13 +84,8 @@ void RecoverCarrier(ChainSteps& steps)
     float* in = SAMFFTIn.data();
     float* block = IFBlock.data();
     steps.Run([&] { SetMemory_S(in + BlockSize, SAMFFTPoints - BlockSize, 0.0f); });
-    if (!SAMWindowReady) {
-        steps.Run([] { CalcWindowCoeffs_D(BlockSize, SAMWindowD.data(), HannWindow); });
-        steps.Run([] { DoubleToSingle_D_2(SAMWindowD.data(), SAMWindow.data(), BlockSize); });
-        SAMWindowReady = true;
-    }
     steps.Run([&] { Copy_S(block, in, BlockSize); });
-    steps.Run([&] { Mpy_S_2(SAMWindow.data(), in, BlockSize); });
+    steps.Run([&] { Mpy_S_2(BlockHannWindow(), in, BlockSize); });
     steps.Run([&] { SAMFFT.FFT_Real_S_2(in, SAMSpectrumRe.data(), SAMSpectrumIm.data()); });
     steps.Run([] { PowerSpectrum_S_2(SAMSpectrumRe.data(), SAMSpectrumIm.data(), SAMMagnitude.data(), SAMFFTPoints / 2); });
     steps.Run(EstimateCarrier);
@@ -106,9 +93,7 @@ void RecoverCarrier(ChainSteps& steps)
 
     float* refI = CarrierRefI.data();
     float* refQ = CarrierRefQ.data();
-    steps.Run([&] { Copy_S(block, refI, BlockSize); });
-    steps.Run([&] { HiThresh_S_1(refI, 0.0f, 1.0f, BlockSize); });
-    steps.Run([&] { LowThresh_S_1(refI, 0.0f, -1.0f, BlockSize); });
+    HardLimit(block, refI);
     steps.Run([&] { Copy_S(refI, refQ, BlockSize); });
 
     const bool changed = SAMCarrier != SAMLastCarrier;
@@ -263,9 +248,6 @@ void ResetRealChainForTest()
     SAMFFT = clsFFTReal{};
     for (auto* a : {&SAMFFTIn, &SAMSpectrumRe, &SAMSpectrumIm}) a->fill(0);
     SAMMagnitude.fill(0);
-    SAMWindowD.fill(0);
-    SAMWindow.fill(0);
-    SAMWindowReady = false;
     SAMPeakBin = 0;
     SAMCarrier = SAMLastCarrier = 0;
     CarrierHistory.fill(0);
