@@ -4,7 +4,6 @@
 // demodulator and its AGC. Reports CPU seconds per second of signal for both.
 
 #include "app/PublicVars.h"
-#include "app/PublishFilters.h"
 #include "app/SetupRXState.h"
 #include "app/SpectrumAnalyserService.h"
 #include "dsp/FilterRoster.h"
@@ -13,6 +12,7 @@
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/AGC.h"
 #include "receiver/IQChain.h"
+#include "receiver/PublishFilters.h"
 
 #include "RatioReporter.h"
 

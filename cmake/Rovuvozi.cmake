@@ -20,13 +20,16 @@ function(rovuvozi_precompile target)
   endif()
 endfunction()
 
-# One library per src/ folder, of every .cpp file in it: rovuvozi_library(<folder> DEPENDS ...)
+# One library per src/ folder, of every .cpp file in it:
+#   rovuvozi_library(<folder> [PUBLIC <used by its headers>...] [PRIVATE <used by its sources only>...])
+# The lists name exactly the folders (and packages) the folder includes; the layering test holds
+# them against the includes.
 function(rovuvozi_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   rovuvozi_warnings(${name})
 endfunction()
 

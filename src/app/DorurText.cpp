@@ -1,6 +1,6 @@
 #include "app/DorurText.h"
 
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 #include <QDateTime>
 

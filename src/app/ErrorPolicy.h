@@ -4,7 +4,7 @@
 // in development mode (PublicVars::RunningInIDE) the error is not caught, unless the procedure
 // skips its errors always.
 
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 #include <QString>
 #include <utility>

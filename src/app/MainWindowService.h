@@ -20,8 +20,8 @@ public:
     // The recorder, frmMain.WavFile; null before the load step made it.
     virtual WavFileService* WavFile() = 0;
 
-    // Front-panel controls, named by their objectName ("lblStatsVal_0", "picSmeter_2",
-    // "chkTuneLo", "optMode_6", ...). A control the window does not have is left alone.
+    // Front-panel controls, named by their objectName (the names of app/ControlNames.h). A name
+    // the window does not have is traced once and raises ControlNotFoundError in development mode.
     virtual void ControlCaption(const QString& control, const QString& text) = 0;
     // colour: &H00BBGGRR, as the colour scheme stores colours.
     virtual void ControlForeColor(const QString& control, int32_t colour) = 0;

@@ -1,7 +1,7 @@
 #include "app/PublicFuncs.h"
 
 #include "app/VB.h"
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include "app/MainWindowService.h"
 #include "app/PumpMessages.h"
 #include "app/SpectrumAnalyserService.h"
-#include "app/VBError.h"
 #include "app/clsComDlg.h"
+#include "platform/VBError.h"
 
 namespace PublicVars {
 

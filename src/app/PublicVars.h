@@ -109,7 +109,7 @@ clsComDlg& ComDlg();
 void ReleaseComDlg();
 
 // Front-panel settings.
-inline int32_t DemodMode = 0;  // 0 AM, 1 USB, 2 LSB, 3 DRM, 4 FM, 5 BC, 6 SAM, 7 AM1
+inline int32_t DemodMode = 0;  // one of DemodModes
 inline int32_t FilterMode = 0;
 inline int32_t FilterLo = 0;
 inline int32_t FilterHi = 0;

@@ -1,6 +1,6 @@
 #include "app/VB.h"
 
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "app/clsINIFile.h"
 
 #include "app/PumpMessages.h"
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 void clsINIFile::init(const QString& IniFilename) {
     const IniFile::LoadResult result = file_.Load(IniFilename);

@@ -3,8 +3,8 @@
 #include "app/App.h"
 #include "app/BusyGuard.h"
 #include "app/PublicVars.h"
-#include "app/VBError.h"
 #include "platform/UserDialogs.h"
+#include "platform/VBError.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,5 @@
 #pragma once
-// The CY27EE16 clock-generator driver. The register protocol comes with the driver's own work;
-// here, the construction values.
+// The CY27EE16 clock-generator driver. Only the construction values: it writes no register yet.
 
 #include "tuning/DDSChip.h"
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t MakeFreqBlock = 2048;
 
-// Until the program's file-version reader is connected every library counts as missing.
+// Until start-up installs the program's file-version reader every library counts as missing.
 LibraryVersion NoLibrary(const std::string&)
 {
     return {};
@@ -60,16 +60,12 @@ void ShowMessage(const std::string& text)
 // The memory routines take byte counts, so the n <= 0 guard matters most here.
 void CopyInt16(const int16_t* source, int16_t* destination, int32_t n)
 {
-    if (n <= 0) return;
-    if (UseSPL) ActiveBackend().nspwbCopy(source, destination, n);
-    else ActiveBackend().MoveMemory(destination, source, Bytes(n, sizeof(int16_t)));
+    if (n > 0) ActiveBackend().MoveMemory(destination, source, Bytes(n, sizeof(int16_t)));
 }
 
 void CopySingle(const float* source, float* destination, int32_t n)
 {
-    if (n <= 0) return;
-    if (UseSPL) ActiveBackend().nspsbCopy(source, destination, n);
-    else ActiveBackend().MoveMemory(destination, source, Bytes(n, sizeof(float)));
+    if (n > 0) ActiveBackend().MoveMemory(destination, source, Bytes(n, sizeof(float)));
 }
 
 void CopyDouble(const double* source, double* destination, int32_t n)
@@ -79,16 +75,12 @@ void CopyDouble(const double* source, double* destination, int32_t n)
 
 void ZeroInt16(int16_t* vector, int32_t n)
 {
-    if (n <= 0) return;
-    if (UseSPL) ActiveBackend().nspwbZero(vector, n);
-    else ActiveBackend().ZeroMemory(vector, Bytes(n, sizeof(int16_t)));
+    if (n > 0) ActiveBackend().ZeroMemory(vector, Bytes(n, sizeof(int16_t)));
 }
 
 void ZeroSingle(float* vector, int32_t n)
 {
-    if (n <= 0) return;
-    if (UseSPL) ActiveBackend().nspsbZero(vector, n);
-    else ActiveBackend().ZeroMemory(vector, Bytes(n, sizeof(float)));
+    if (n > 0) ActiveBackend().ZeroMemory(vector, Bytes(n, sizeof(float)));
 }
 
 void ZeroDouble(double* vector, int32_t n)
@@ -98,76 +90,57 @@ void ZeroDouble(double* vector, int32_t n)
 
 void CartToPolarSingle(const float* re, const float* im, float* magnitude, float* phase, int32_t n)
 {
-    if (UseSPL) ActiveBackend().nspsbrCartToPolar(re, im, magnitude, phase, n);
-    else ActiveBackend().CartToPolar_S_2(re, im, magnitude, phase, n);
+    ActiveBackend().CartToPolar_S_2(re, im, magnitude, phase, n);
 }
 
 void CartToPolarDouble(const double* re, const double* im, double* magnitude, double* phase,
                        int32_t n)
 {
-    if (UseSPL) ActiveBackend().nspdbrCartToPolar(re, im, magnitude, phase, n);
-    else ActiveBackend().CartToPolar_D_2(re, im, magnitude, phase, n);
+    ActiveBackend().CartToPolar_D_2(re, im, magnitude, phase, n);
 }
 
 void Magnitude(const float* re, const float* im, float* destination, int32_t n)
 {
-    if (UseSPL) {
-        ActiveBackend().nspsbrPowerSpectr(re, im, destination, n);
-        ActiveBackend().nspsbSqrt1(destination, n);
-    } else {
-        ActiveBackend().PowerSpectrum_S_2(re, im, destination, n);
-    }
+    ActiveBackend().PowerSpectrum_S_2(re, im, destination, n);
 }
 
 void Scale(float factor, float* vector, int32_t n)
 {
-    if (UseSPL) ActiveBackend().nspsbMpy1(factor, vector, n);
-    else ActiveBackend().Mpy_S_1(factor, vector, n);
+    ActiveBackend().Mpy_S_1(factor, vector, n);
 }
 
 void MultiplyInPlace(const float* source, float* destination, int32_t n)
 {
-    if (n <= 0) return;
-    if (UseSPL) ActiveBackend().nspsbMpy2(source, destination, n);
-    else ActiveBackend().Mpy_S_2(source, destination, n);
+    if (n > 0) ActiveBackend().Mpy_S_2(source, destination, n);
 }
 
 void MultiplyInto(const float* a, const float* b, float* destination, int32_t n)
 {
-    if (n <= 0) return;
-    if (UseSPL) ActiveBackend().nspsbMpy3(a, b, destination, n);
-    else ActiveBackend().Mpy_S_3(a, b, destination, n);
+    if (n > 0) ActiveBackend().Mpy_S_3(a, b, destination, n);
 }
 
 void AddInPlace(const float* source, float* destination, int32_t n)
 {
-    if (UseSPL) ActiveBackend().nspsbAdd2(source, destination, n);
-    else ActiveBackend().Add_S_2(source, destination, n);
+    ActiveBackend().Add_S_2(source, destination, n);
 }
 
 float MaxValue(const float* vector, int32_t n)
 {
-    return UseSPL ? ActiveBackend().nspsbMaxAbs(vector, n) : ActiveBackend().MaxValueAbs_S(vector, n);
+    return ActiveBackend().MaxValueAbs_S(vector, n);
 }
 
 void ComplexFFT(const float* reIn, const float* imIn, float* reOut, float* imOut, int32_t points,
                 int32_t order, const int32_t* bitRevTable, const float* cosTable,
                 const float* sinTable)
 {
-    if (UseSPL) ActiveBackend().nspcrFftNip(reIn, imIn, reOut, imOut, order, 1);
-    else
-        ActiveBackend().FFT_S_2(reIn, imIn, reOut, imOut, points, order, bitRevTable, cosTable,
-                                sinTable);
+    ActiveBackend().FFT_S_2(reIn, imIn, reOut, imOut, points, order, bitRevTable, cosTable, sinTable);
 }
 
 void ComplexFFTDouble(const double* reIn, const double* imIn, double* reOut, double* imOut,
                       int32_t points, int32_t order, const int32_t* bitRevTable,
                       const double* cosTable, const double* sinTable)
 {
-    if (UseSPL) ActiveBackend().nspzrFftNip(reIn, imIn, reOut, imOut, order, 1);
-    else
-        ActiveBackend().FFT_D_2(reIn, imIn, reOut, imOut, points, order, bitRevTable, cosTable,
-                                sinTable);
+    ActiveBackend().FFT_D_2(reIn, imIn, reOut, imOut, points, order, bitRevTable, cosTable, sinTable);
 }
 
 void RealFFT(float* re, float* im, int32_t points, int32_t order)
@@ -190,9 +163,6 @@ int16_t InitDSPLibrary()
 {
     SPLAvailable = false;
     UseSPL = false;
-    const LibraryVersion intel = Lookup()(IntelLibraryName);
-    if (intel.loaded && intel.available && intel.fileVersion == IntelVersion) SPLAvailable = true;
-
     const LibraryVersion library = Lookup()(LibraryName);
     if (!library.loaded || !library.available) return 0;
     DLLVersion = library.fileVersion;

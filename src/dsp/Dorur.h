@@ -1,8 +1,10 @@
 #pragma once
-// Module Dorur: the single door to the vector libraries. Every bridged operation reads UseSPL at
-// each call and runs on the Intel routines when it is set, otherwise on libdorur or the memory
-// routines (see DorurBackend.h). Vectors are pointers to their first element, counts are element
-// counts; a count of 0 or less does nothing.
+// Module Dorur: the bridge to the vector library for the classes of src/dsp (the receive path
+// calls libdorur directly). Every bridged operation runs on libdorur or the memory
+// routines (see DorurBackend.h). The Intel library does not exist on this platform:
+// SPLAvailable stays False, and UseSPL, which the FFT objects' property still writes, chooses
+// nothing. Vectors are pointers to their first element, counts are element counts; a count of 0
+// or less does nothing.
 
 #include <array>
 #include <cstdint>
@@ -11,12 +13,10 @@
 
 namespace Dorur {
 
-// The library names asked for at start-up.
-inline const std::string IntelLibraryName = "nsp.dll";
+// The library name asked for at start-up.
 inline const std::string LibraryName = "libdorur.so";
-// The build the program needs at least, and the Intel version it accepts.
+// The build the program needs at least.
 constexpr int32_t RequiredBuild = 330;
-inline const std::string IntelVersion = "4, 5, 2, 2";
 
 // Module state, cleared at program start.
 inline bool UseSPL = false;
@@ -74,7 +74,7 @@ void ConvolveCart(const float* filterRe, const float* filterIm, float* dataRe, f
                   int32_t n);
 void ShiftRight(float* vector, int32_t count, int32_t n);
 
-// Start-up: finds both libraries and reads their versions; returns 0.
+// Start-up: clears UseSPL, finds the library and reads its version; returns 0.
 int16_t InitDSPLibrary();
 // Prepares the library's table oscillator; InitDDSOK tells whether it worked.
 void InitDDS(int32_t phaseBits, int32_t tableBits, int32_t blockLength);

@@ -1,8 +1,6 @@
 #pragma once
-// The routines behind the bridge: the Intel Signal Processing Library's, the system's memory
-// routines and libdorur's, one virtual member each, so that tests can watch which ones a bridged
-// operation calls. The Intel library does not exist on this platform; LibraryBackend gives its
-// routines the same results from libdorur, so a UseSPL set by an FFT object still computes.
+// The routines behind the bridge: the system's memory routines and libdorur's, one virtual member
+// each, so that tests can watch which ones a bridged operation calls.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,28 +10,6 @@ namespace Dorur {
 class Backend {
 public:
     virtual ~Backend() = default;
-
-    // Intel Signal Processing Library
-    virtual void nspwbCopy(const int16_t* src, int16_t* dst, int32_t n) = 0;
-    virtual void nspsbCopy(const float* src, float* dst, int32_t n) = 0;
-    virtual void nspwbZero(int16_t* v, int32_t n) = 0;
-    virtual void nspsbZero(float* v, int32_t n) = 0;
-    virtual void nspsbrCartToPolar(const float* re, const float* im, float* mag, float* phase,
-                                   int32_t n) = 0;
-    virtual void nspdbrCartToPolar(const double* re, const double* im, double* mag, double* phase,
-                                   int32_t n) = 0;
-    virtual void nspsbrPowerSpectr(const float* re, const float* im, float* dst, int32_t n) = 0;
-    virtual void nspsbSqrt1(float* v, int32_t n) = 0;
-    virtual void nspsbMpy1(float factor, float* v, int32_t n) = 0;
-    virtual void nspsbMpy2(const float* src, float* dst, int32_t n) = 0;
-    virtual void nspsbMpy3(const float* a, const float* b, float* dst, int32_t n) = 0;
-    virtual void nspsbAdd2(const float* src, float* dst, int32_t n) = 0;
-    virtual float nspsbMaxAbs(const float* v, int32_t n) = 0;
-    // flag 1: forward, -1: inverse (unscaled)
-    virtual void nspcrFftNip(const float* reIn, const float* imIn, float* reOut, float* imOut,
-                             int32_t order, int32_t flag) = 0;
-    virtual void nspzrFftNip(const double* reIn, const double* imIn, double* reOut, double* imOut,
-                             int32_t order, int32_t flag) = 0;
 
     // The system's memory routines
     virtual void MoveMemory(void* dst, const void* src, size_t bytes) = 0;
@@ -66,25 +42,6 @@ public:
 
 class LibraryBackend : public Backend {
 public:
-    void nspwbCopy(const int16_t* src, int16_t* dst, int32_t n) override;
-    void nspsbCopy(const float* src, float* dst, int32_t n) override;
-    void nspwbZero(int16_t* v, int32_t n) override;
-    void nspsbZero(float* v, int32_t n) override;
-    void nspsbrCartToPolar(const float* re, const float* im, float* mag, float* phase,
-                           int32_t n) override;
-    void nspdbrCartToPolar(const double* re, const double* im, double* mag, double* phase,
-                           int32_t n) override;
-    void nspsbrPowerSpectr(const float* re, const float* im, float* dst, int32_t n) override;
-    void nspsbSqrt1(float* v, int32_t n) override;
-    void nspsbMpy1(float factor, float* v, int32_t n) override;
-    void nspsbMpy2(const float* src, float* dst, int32_t n) override;
-    void nspsbMpy3(const float* a, const float* b, float* dst, int32_t n) override;
-    void nspsbAdd2(const float* src, float* dst, int32_t n) override;
-    float nspsbMaxAbs(const float* v, int32_t n) override;
-    void nspcrFftNip(const float* reIn, const float* imIn, float* reOut, float* imOut,
-                     int32_t order, int32_t flag) override;
-    void nspzrFftNip(const double* reIn, const double* imIn, double* reOut, double* imOut,
-                     int32_t order, int32_t flag) override;
     void MoveMemory(void* dst, const void* src, size_t bytes) override;
     void ZeroMemory(void* dst, size_t bytes) override;
     void CartToPolar_S_2(const float* re, const float* im, float* mag, float* phase,

@@ -13,7 +13,7 @@ public:
     int32_t Points = 0;
     int32_t Order = 0;
 
-    // Setting it also sets Dorur::UseSPL, the library choice of the whole program.
+    // Setting it also sets Dorur::UseSPL, the program-wide switch, which chooses nothing here.
     bool UseSPL() const { return useSPL_; }
     void UseSPL(bool value);
 

@@ -38,7 +38,7 @@ public:
     bool Active = false;         // the callers' switch; the class never reads it
     bool BandReject = false;
 
-    // Also sets Dorur::UseSPL, the library choice of the whole program.
+    // Also sets Dorur::UseSPL, the program-wide switch, which chooses nothing here.
     bool UseSPL() const { return useSPL_; }
     void UseSPL(bool value);
 

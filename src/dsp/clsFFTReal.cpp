@@ -1,7 +1,6 @@
 #include "dsp/clsFFTReal.h"
 
 #include "dsp/Dorur.h"
-#include "dsp/DorurBackend.h"
 #include "vectorlib/DorurLib.h"
 
 #include <cmath>
@@ -26,11 +25,7 @@ void clsFFTReal::FFTInit(int32_t NumPoints)
 void clsFFTReal::HalfTransform(const float* SamplesIn, float* SamplesIOut, float* SamplesQOut)
 {
     DeInterlace_S_2(SamplesIn, EvenPart.data(), OddPart.data(), Points / 2);
-    if (Dorur::UseSPL)
-        Dorur::ActiveBackend().nspcrFftNip(EvenPart.data(), OddPart.data(), SamplesIOut,
-                                           SamplesQOut, HalfFFT.Order, 1);
-    else
-        HalfFFT.FFT_S_2(EvenPart.data(), OddPart.data(), SamplesIOut, SamplesQOut);
+    HalfFFT.FFT_S_2(EvenPart.data(), OddPart.data(), SamplesIOut, SamplesQOut);
 }
 
 void clsFFTReal::FFT_Real_S_2(const float* SamplesIn, float* SamplesIOut, float* SamplesQOut)

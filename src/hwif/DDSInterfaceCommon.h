@@ -1,6 +1,6 @@
 #pragma once
 // The state every interface handler keeps for the common members, and the line settings of the
-// handlers that drive bits of a port. The line protocols come with each handler's own work.
+// handlers that drive bits of a port. The handlers drive no lines yet.
 
 #include "tuning/DDSInterface.h"
 

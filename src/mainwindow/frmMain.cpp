@@ -3,24 +3,28 @@
 #include "app/App.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/PublishFilters.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
+#include "mainwindow/PostBlock.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBColour.h"
 #include "receiver/AGC.h"
 #include "receiver/BlockLoop.h"
 #include "receiver/LMSFilterSettings.h"
 #include "receiver/NoiseBlankerSettings.h"
-#include "receiver/PostBlock.h"
+#include "receiver/PublishFilters.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
 #include "vectorlib/DorurLib.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -41,6 +45,7 @@ frmMain::frmMain()
     : tmrPerfStats(this), tmrScopeRedraw(this), wavFile_(std::make_unique<clsWavFile>()),
       soundCard_(std::make_unique<RozadAV8>()) {
     setObjectName(QStringLiteral("frmMain"));
+    CreateControls();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
     frmMainDSP::ConnectSoundCard(*soundCard_, tmrScopeRedraw, tmrPerfStats);
@@ -91,25 +96,63 @@ void frmMain::ReleaseDSPObjects() {
     ReleaseSaving(PublicVars::NoiseBlanker);
 }
 
-// The receive chains' filters are designed with the filter-rebuild work.
+// Designs nothing yet: the filters keep the design start-up gave them.
 void frmMain::MakeFilters() {}
 
 int32_t frmMain::WindowState() const { return isMinimized() ? 1 : 0; }
 
-// The S-meter comes with the front panel.
+// Draws no meter yet: the level is taken and dropped.
 void frmMain::UpdateSMeter(float&) {}
 
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
 
-// The front panel's controls come with the main-window work; until then these reach whichever
-// of them exist.
+namespace {
+// A control of the window, named, in the column.
+template <typename Control>
+Control* Add(QWidget* window, const QString& name) {
+    auto* control = new Control(window);
+    control->setObjectName(name);
+    window->layout()->addWidget(control);
+    return control;
+}
+
+// An option-button array, exclusive within itself only.
+template <size_t Count>
+void AddOptions(QWidget* window, std::array<QRadioButton*, Count>& buttons, QString (*name)(int32_t)) {
+    auto* group = new QButtonGroup(window);
+    for (size_t i = 0; i < Count; ++i) group->addButton(buttons[i] = Add<QRadioButton>(window, name(int32_t(i))));
+}
+}  // namespace
+
+void frmMain::CreateControls() {
+    new QVBoxLayout(this);
+    for (size_t i = 0; i < lblStatsVal.size(); ++i) lblStatsVal[i] = Add<QLabel>(this, ControlNames::lblStatsVal(int32_t(i)));
+    for (size_t i = 0; i < picSmeter.size(); ++i) picSmeter[i] = Add<QWidget>(this, ControlNames::picSmeter(int32_t(i)));
+    AddOptions(this, optMode, ControlNames::optMode);
+    AddOptions(this, optSpectrumSource, ControlNames::optSpectrumSource);
+    chkIQSelectUpper = Add<QCheckBox>(this, ControlNames::chkIQSelectUpper);
+    chkTuneLo = Add<QCheckBox>(this, ControlNames::chkTuneLo);
+}
+
+template <typename Control>
+Control* frmMain::Named(const QString& name) {
+    if (auto* control = findChild<Control*>(name)) return control;
+    if (!unknownControls_.contains(name)) {
+        unknownControls_.insert(name);
+        ErrorPolicy::TraceLine(QStringLiteral("frmMain:Controls:no control ") + name);
+    }
+    if (!ErrorPolicy::ErrorsSkipped()) throw ControlNotFoundError(name.toStdString());
+    return nullptr;
+}
+
 void frmMain::ControlCaption(const QString& control, const QString& text) {
-    if (auto* label = findChild<QLabel*>(control)) label->setText(text);
-    else if (auto* button = findChild<QAbstractButton*>(control)) button->setText(text);
+    auto* widget = Named<QWidget>(control);
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(text);
 }
 
 void frmMain::ControlForeColor(const QString& control, int32_t colour) {
-    if (auto* widget = findChild<QWidget*>(control)) {
+    if (auto* widget = Named<QWidget>(control)) {
         QPalette palette = widget->palette();
         palette.setColor(widget->foregroundRole(), FromVB(uint32_t(colour)));
         widget->setPalette(palette);
@@ -117,15 +160,15 @@ void frmMain::ControlForeColor(const QString& control, int32_t colour) {
 }
 
 void frmMain::ControlToolTip(const QString& control, const QString& text) {
-    if (auto* widget = findChild<QWidget*>(control)) widget->setToolTip(text);
+    if (auto* widget = Named<QWidget>(control)) widget->setToolTip(text);
 }
 
 void frmMain::ControlVisible(const QString& control, bool visible) {
-    if (auto* widget = findChild<QWidget*>(control)) widget->setVisible(visible);
+    if (auto* widget = Named<QWidget>(control)) widget->setVisible(visible);
 }
 
 void frmMain::ControlChecked(const QString& control, bool checked) {
-    if (auto* button = findChild<QAbstractButton*>(control)) button->setChecked(checked);
+    if (auto* button = Named<QAbstractButton>(control)) button->setChecked(checked);
 }
 
 void frmMain::tmrPerfStats_Timer() {

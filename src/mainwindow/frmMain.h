@@ -1,14 +1,21 @@
 #pragma once
 // The main window. Here its place in start-up and shutdown: it offers the main-window service,
 // makes the recorder, the display object and the sound card (connected to the block loop) at
-// load and releases them at unload. The front panel comes with the main-window work.
+// load and releases them at unload. Of the front panel it has the controls that the post-block
+// work writes to, in a plain column.
 
+#include "app/ControlNames.h"
 #include "app/MainWindowService.h"
 
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <memory>
 
+class QCheckBox;
+class QLabel;
+class QRadioButton;
 class clsWavFile;
 class RozadAV8;
 
@@ -33,10 +40,22 @@ public:
     QTimer tmrPerfStats;
     QTimer tmrScopeRedraw;
 
+    std::array<QLabel*, ControlNames::lblStatsValCount> lblStatsVal{};
+    std::array<QWidget*, ControlNames::picSmeterCount> picSmeter{};
+    std::array<QRadioButton*, ControlNames::optModeCount> optMode{};
+    std::array<QRadioButton*, ControlNames::optSpectrumSourceCount> optSpectrumSource{};
+    QCheckBox* chkIQSelectUpper = nullptr;
+    QCheckBox* chkTuneLo = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CreateControls();
+    // The control of that name; an unknown name is traced once and raises in development mode.
+    template <typename Control>
+    Control* Named(const QString& name);
+
     // The unload step's end: the shared DSP objects are released, each saving its settings.
     void ReleaseDSPObjects();
 
@@ -45,4 +64,5 @@ private:
 
     std::unique_ptr<clsWavFile> wavFile_;
     std::unique_ptr<RozadAV8> soundCard_;
+    QSet<QString> unknownControls_;  // names traced already
 };

@@ -5,9 +5,9 @@
 
 #include "platform/SoundDevice.h"
 
-#include "app/VBError.h"
 #include "platform/LoopBuffer.h"
 #include "platform/PulseDefaults.h"
+#include "platform/VBError.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

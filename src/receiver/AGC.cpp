@@ -2,7 +2,6 @@
 
 #include "app/PublicVars.h"
 #include "app/VB.h"
-#include "dsp/Dorur.h"
 #include "receiver/RozadAV8.h"
 #include "vectorlib/DorurLib.h"
 
@@ -14,7 +13,6 @@ namespace frmMainDSP {
 namespace {
 
 constexpr double BlocksPerSecond = 23.4375;
-constexpr double BlockSeconds = 0.042666666;
 // Beyond any attenuation the sound card keeps (it stores -10000 for anything below), and
 // within the range a whole number holds.
 constexpr float FullAttenuation = -1.0e9f;
@@ -44,15 +42,15 @@ void ApplyAGC(AGCGainState& state, float* samples)
         ShiftVectorRight_S_1(history, n - 1);
         history[0] = state.BlockPeak;
     }
-    Dorur::MultiplyInto(PublicVars::AGCDecayRamp.data(), history, PublicVars::AGCWeighted.data(), n);
-    const float heaviest = Dorur::MaxValue(PublicVars::AGCWeighted.data(), n);
+    Mpy_S_3(PublicVars::AGCDecayRamp.data(), history, PublicVars::AGCWeighted.data(), n);
+    const float heaviest = MaxValueAbs_S(PublicVars::AGCWeighted.data(), n);
     // An all-zero history has no gain to give; keep the last one rather than divide by zero.
     state.NewGain = heaviest > 0 ? AGCTargetPeak / heaviest : state.LastGain;
 
     if (PublicVars::AGCOn) {
         VectorRamp_S_1(state.LastGain, state.NewGain, state.GainRamp.data(), a);
-        Dorur::MultiplyInPlace(state.GainRamp.data(), samples, a);
-        Dorur::Scale(state.NewGain, samples + a, BlockSize - a);
+        Mpy_S_2(state.GainRamp.data(), samples, a);
+        Mpy_S_1(state.NewGain, samples + a, BlockSize - a);
     }
     state.LastGain = state.NewGain;
     PublicVars::AGCGain = state.NewGain;
@@ -73,14 +71,14 @@ void MeasureBlockLevel(const float* Samples)
 
 void DoAGC(float* Samples)
 {
-    AGC.BlockPeak = Dorur::MaxValue(Samples, BlockSize);
+    AGC.BlockPeak = MaxValueAbs_S(Samples, BlockSize);
     ApplyAGC(AGC, Samples);
 }
 
 void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain)
 {
     StoreLevel(SumSqrs_S_1(SamplesIn, BlockSize));
-    Level.BlockPeak = Dorur::MaxValue(SamplesIn, BlockSize);
+    Level.BlockPeak = MaxValueAbs_S(SamplesIn, BlockSize);
     ApplyAGC(Level, SamplesOut);
     Level.BlockPeak = OutputLevel(SamplesOut, gain);
 }
@@ -89,14 +87,14 @@ float OutputLevel(float* Samples, VolumeGain gain)
 {
     const float volume = PublicVars::OutputAttenuation;
     if (volume > 0) {
-        if (gain == VolumeGain::Apply) Dorur::Scale(volume, Samples, BlockSize);
+        if (gain == VolumeGain::Apply) Mpy_S_1(volume, Samples, BlockSize);
         SoundCardAttenuation(0);
     } else {
         // A value beyond any whole number (or not a number) mutes, as the card's floor does.
         SoundCardAttenuation(volume >= FullAttenuation ? VB::CLng(volume) : VB::CLng(FullAttenuation));
     }
-    const float peak = Dorur::MaxValue(Samples, BlockSize);
-    if (peak > LimiterPeak) Dorur::Scale(LimiterPeak / peak, Samples, BlockSize);
+    const float peak = MaxValueAbs_S(Samples, BlockSize);
+    if (peak > LimiterPeak) Mpy_S_1(LimiterPeak / peak, Samples, BlockSize);
     return peak;
 }
 
@@ -114,7 +112,7 @@ int32_t AGCAttackControl(int32_t value)
     const int32_t ms = VB::CLng(value / 10.0);
     PublicVars::AGCAttackMs = ms;
     PublicVars::AGCAttackSamples =
-        VB::CLng(std::clamp(ms / 1000.0 * BlockSize / BlockSeconds, 0.0, double(BlockSize)));
+        VB::CLng(std::clamp(ms / 1000.0 * BlockSize / BlockPeriod, 0.0, double(BlockSize)));
     return ms;
 }
 

@@ -3,11 +3,11 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
-#include "dsp/Dorur.h"
 #include "dsp/clsFFTFilter.h"
 #include "dsp/clsFFTReal.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "receiver/AGC.h"
+#include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
@@ -18,21 +18,15 @@ namespace frmMainDSP {
 
 namespace {
 
-constexpr int32_t HannWindow = 3;
 constexpr float AverageKeep = 0.95f;
 constexpr float AverageTake = 0.05f;
 
 // One step of the averaged spectrum and the search for its strongest bin in the audio band.
 void TrackPeak(float* block, int32_t n, double hzPerBin)
 {
-    if (!NotchWindowReady) {
-        CalcWindowCoeffs_D(BlockSize, NotchWindowD.data(), HannWindow);
-        DoubleToSingle_D_2(NotchWindowD.data(), NotchWindow.data(), BlockSize);
-        NotchWindowReady = true;
-    }
-    Dorur::CopySingle(block, NotchFFTIn.data(), n);
-    Dorur::MultiplyInPlace(NotchWindow.data(), NotchFFTIn.data(), n);
-    Dorur::ZeroSingle(NotchFFTIn.data() + BlockSize, NotchFFTPoints - BlockSize);
+    Copy_S(block, NotchFFTIn.data(), n);
+    Mpy_S_2(BlockHannWindow(), NotchFFTIn.data(), n);
+    SetMemory_S(NotchFFTIn.data() + BlockSize, NotchFFTPoints - BlockSize, 0.0f);
     RequireObject(PublicVars::FFTReal, "FFTReal")
         .FFT_Real_S_2(NotchFFTIn.data(), NotchSpectrumRe.data(), NotchSpectrumIm.data());
 
@@ -42,23 +36,17 @@ void TrackPeak(float* block, int32_t n, double hzPerBin)
     const auto bins = [](int64_t count) { return static_cast<int32_t>(std::clamp<int64_t>(count, 0, NotchBins)); };
     const int32_t top = bins(VB::IntDiv(filterHi, wholeHzPerBin));       // magnitudes taken
     const int32_t reach = bins(VB::CLng(filterHi / hzPerBin + 1));       // averages decayed
-    Dorur::Magnitude(NotchSpectrumRe.data(), NotchSpectrumIm.data(), NotchFFTIn.data(), top);
-    Dorur::Scale(AverageTake, NotchFFTIn.data(), reach);
-    Dorur::Scale(AverageKeep, NotchAverage.data(), reach);
-    Dorur::AddInPlace(NotchFFTIn.data(), NotchAverage.data(), top);
+    PowerSpectrum_S_2(NotchSpectrumRe.data(), NotchSpectrumIm.data(), NotchFFTIn.data(), top);
+    Mpy_S_1(AverageTake, NotchFFTIn.data(), reach);
+    Mpy_S_1(AverageKeep, NotchAverage.data(), reach);
+    Add_S_2(NotchFFTIn.data(), NotchAverage.data(), top);
 
     // The search covers the audio band; an empty or inverted band keeps the last peak.
-    int64_t start = VB::IntDiv(filterLo, wholeHzPerBin);
-    int64_t count = VB::IntDiv(int64_t(filterHi) - filterLo, wholeHzPerBin);
-    if (start < 0) {
-        count += start;
-        start = 0;
-    }
-    count = std::min<int64_t>(count, NotchBins - start);
-    if (count <= 0) return;
+    const auto peak = StrongestBin(NotchAverage.data(), NotchBins, filterLo, filterHi, wholeHzPerBin);
+    if (!peak) return;
     // The library's index is 1-based.
-    NotchPeakIndex = MaxIndex_S(NotchAverage.data() + start, static_cast<int32_t>(count)) - 1;
-    PublicVars::TrackedPeak = VB::CLng(static_cast<double>(start + NotchPeakIndex) * hzPerBin);
+    NotchPeakIndex = peak->index - 1;
+    PublicVars::TrackedPeak = VB::CLng(static_cast<double>(peak->start + NotchPeakIndex) * hzPerBin);
 }
 
 // Decimation by 4, the LMS filters at 12000 Hz, zero insertion and the low-pass back at 48000 Hz;
@@ -84,10 +72,10 @@ void LMSStage(float* samples)
     RunStep(where, [] {
         RequireObject(PublicVars::LMSNotchFilter, "LMSNotchFilter").Filter(LMSBlock.data(), LMSBlockSize);
     });
-    Dorur::ZeroSingle(samples, BlockSize);
+    SetMemory_S(samples, BlockSize, 0.0f);
     for (int32_t k = 0; k < LMSBlockSize; ++k) samples[LMSDecimation * k] = LMSBlock[k];
     // The gain of 4 makes up for the three zeros between samples; the low-pass removes the images.
-    Dorur::Scale(float(LMSDecimation), samples, BlockSize);
+    Mpy_S_1(float(LMSDecimation), samples, BlockSize);
     RunStep(where, [&] {
         clsFFTFilter& lowPass = RequireObject(PublicVars::LMSFilter, "LMSFilter");
         lowPass.Active = true;
@@ -128,9 +116,6 @@ void ResetAudioStageForTest()
     NotchSpectrumIm.fill(0);
     NotchAverage.fill(0);
     NotchPeakIndex = 0;
-    NotchWindowD.fill(0);
-    NotchWindow.fill(0);
-    NotchWindowReady = false;
 }
 
 }  // namespace frmMainDSP

@@ -33,9 +33,6 @@ alignas(64) inline ChainArray NotchSpectrumRe{};
 alignas(64) inline ChainArray NotchSpectrumIm{};
 alignas(64) inline ChainArray NotchAverage{};  // averaged magnitude spectrum, never cleared
 inline int32_t NotchPeakIndex = 0;  // strongest averaged bin, counted from the search's start bin
-alignas(64) inline std::array<double, BlockSize> NotchWindowD{};
-alignas(64) inline std::array<float, BlockSize> NotchWindow{};
-inline bool NotchWindowReady = false;
 
 // Block and blockLength: the audio block and its length (the chains pass 2048; used up to 2048).
 void AutoNotchAndIFFilter(float* Block, int32_t blockLength);

@@ -1,6 +1,7 @@
 #include "receiver/BlockLoop.h"
 
 #include "app/BusyGuard.h"
+#include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
 #include "app/Profiler.h"
@@ -11,7 +12,6 @@
 #include "app/VB.h"
 #include "app/VFOService.h"
 #include "app/WavFileService.h"
-#include "dsp/Dorur.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/AGC.h"
 #include "receiver/ChainSteps.h"
@@ -23,6 +23,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace frmMainDSP {
 
@@ -34,7 +35,6 @@ constexpr ReceiveChain DefaultRealChain = DoDSP;
 constexpr ReceiveChain DefaultIQChain = DoDSPIQ;
 
 constexpr int32_t MuteAttenuation = -40000;
-constexpr int32_t DRMMode = 3;
 constexpr int32_t ScopeSourceSoundCard = 0;
 constexpr int32_t ScopeSourceAudioOut = 3;
 
@@ -84,7 +84,7 @@ void PlaybackPath(const ErrorPolicy::Steps& steps, int16_t* first) {
         steps.Run([&] { RequireObject(PublicVars::NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
     }
     steps.Run([&] {
-        Dorur::Magnitude(audio, audio, LMSBlock.data(), BlockSize);
+        PowerSpectrum_S_2(audio, audio, LMSBlock.data(), BlockSize);
         ShiftVectorRight_S_1(PublicVars::RmsRing.data(), RmsRingLength);
         PublicVars::RmsRing[0] = Sum_S_1(LMSBlock.data(), BlockSize) / BlockSize;
     });
@@ -118,10 +118,10 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
     // Q one sample late against I, carried on across blocks.
     if (iq && PublicVars::PhaseBitCorrection) {
         steps.Run([&] {
-            Dorur::CopyInt16(second, PhaseBitScratch.data(), BlockSize);
+            std::copy_n(second, BlockSize, PhaseBitScratch.data());
             second[0] = PublicVars::LastQSample;
             PublicVars::LastQSample = PhaseBitScratch[BlockSize - 1];
-            Dorur::CopyInt16(PhaseBitScratch.data(), second + 1, BlockSize - 1);
+            std::copy_n(PhaseBitScratch.data(), BlockSize - 1, second + 1);
         });
     }
 
@@ -148,7 +148,7 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
     // Muting attenuates the sound card only; the chains set the attenuation for every block,
     // so the mute ends with the first block after both flags are off.
     if (PublicVars::MuteAf) steps.Run([] { Card().OutputAttenuation(MuteAttenuation); });
-    if (PublicVars::DRM.MuteAFOnDRM && PublicVars::DemodMode == DRMMode) {
+    if (PublicVars::DRM.MuteAFOnDRM && PublicVars::DemodMode == DemodModes::DRM) {
         steps.Run([] { Card().OutputAttenuation(MuteAttenuation); });
     }
     // The recording takes the audio as it goes out, before the sound card's attenuation.
@@ -173,7 +173,7 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
         duration = profiler.Duration;
     });
     // Near the end of the budget the desktop gets one pass, so that it stays responsive.
-    const float load = float(duration / 1000000.0 / BlockPeriod);
+    const float load = BlockLoad(duration);
     if (load > PumpLoad) steps.Run(PumpMessages);
     if (PublicVars::PerfStatsOn) {
         steps.Run([&] {

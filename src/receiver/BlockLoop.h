@@ -21,7 +21,6 @@ class RozadAV8;
 namespace frmMainDSP {
 
 constexpr int32_t StatsRingLength = 47;        // about 2 s of blocks
-constexpr float BlockPeriod = 0.042666666f;    // seconds, the handler's time budget
 constexpr float PumpLoad = 0.9f;               // above this share of the period the handler pumps
 constexpr int32_t ScopeRedrawDelayMs = 1;
 constexpr int32_t PostBlockDelayMs = 10;

@@ -11,6 +11,9 @@
 namespace frmMainDSP {
 
 constexpr int32_t BlockSize = 2048;  // samples of one block at 48000 Hz
+constexpr double BlockPeriod = 0.042666666;  // seconds of one block, the handler's time budget
+// The share of the block period that work of that many microseconds takes.
+constexpr float BlockLoad(double microseconds) { return float(microseconds / 1000000.0 / BlockPeriod); }
 using ChainArray = std::array<float, 4097>;
 
 alignas(64) inline ChainArray AudioBuf{};  // the demodulated audio, the chains' output block

@@ -1,7 +1,6 @@
 #include "receiver/Demodulators.h"
 
 #include "app/PublicVars.h"
-#include "dsp/Dorur.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/ChainSteps.h"
 #include "vectorlib/DorurLib.h"
@@ -48,12 +47,12 @@ void DemodSAM(float* I, float* Q, float* Out)
     FilterSSBPair(I, Q);
     Add_S_3(I, Q, Out, BlockSize);
     Sub_S_3(I, Q, SAMScratch.data(), BlockSize);
-    Dorur::AddInPlace(SAMScratch.data(), Out, BlockSize);
+    Add_S_2(SAMScratch.data(), Out, BlockSize);
 }
 
 void DemodAM(const float* I, const float* Q, float* Out)
 {
-    Dorur::Magnitude(I, Q, Out, BlockSize);
+    PowerSpectrum_S_2(I, Q, Out, BlockSize);
     Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
@@ -75,13 +74,20 @@ void DemodBC(float* In, float* Out, int32_t count)
 
 void DemodFM(const float* I, const float* Q, float* Out)
 {
-    Dorur::CartToPolarSingle(I, Q, FMMagnitude.data(), FMPhase.data(), BlockSize);
+    CartToPolar_S_2(I, Q, FMMagnitude.data(), FMPhase.data(), BlockSize);
     Out[0] = FMScale * std::fabs(WrappedStep(FMPhase[0], FMLastPhase));
     FMLastPhase = FMPhase[BlockSize - 1];
     for (int32_t k = 1; k < BlockSize; ++k) {
         Out[k] = FMScale * std::fabs(WrappedStep(FMPhase[k], FMPhase[k - 1]));
     }
     Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+}
+
+void HardLimit(const float* In, float* Out)
+{
+    Copy_S(In, Out, BlockSize);
+    HiThresh_S_1(Out, 0.0f, 1.0f, BlockSize);
+    LowThresh_S_1(Out, 0.0f, -1.0f, BlockSize);
 }
 
 void ResetDemodulatorsForTest()

@@ -36,6 +36,10 @@ void DemodBC(float* In, float* Out, int32_t count);
 // audio filter on Out.
 void DemodFM(const float* I, const float* Q, float* Out);
 
+// The SAM carrier's hard limiter: Out is In with every sample above 0 set to 1 and every one
+// below 0 to -1. One block.
+void HardLimit(const float* In, float* Out);
+
 // Zeroes the demodulator state.
 void ResetDemodulatorsForTest();
 

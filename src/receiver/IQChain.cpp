@@ -1,9 +1,9 @@
 #include "receiver/IQChain.h"
 
 #include "app/BusyGuard.h"
+#include "app/DemodModes.h"
 #include "app/SetupRXState.h"
 #include "app/VB.h"
-#include "dsp/Dorur.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
@@ -17,7 +17,7 @@ namespace frmMainDSP {
 
 namespace {
 
-enum Mode : int32_t { AM = 0, USB = 1, LSB = 2, DRM = 3, FM = 4, BC = 5, SAM = 6, AM1 = 7 };
+using namespace DemodModes;
 enum ScopeSource : int32_t { PreDemod = 1, PostMix = 2, CorrectedIQ = 4 };
 constexpr int32_t UpperHalfFrom = 24000;  // Hz in the 48000 Hz span
 
@@ -54,9 +54,9 @@ void HighSideTest()
 void CorrectIQ(const float* first, float* second)
 {
     Copy_S(first, CorrBuf.data(), BlockSize);
-    Dorur::Scale(static_cast<float>(PublicVars::SoundcardCorrection), CorrBuf.data(), BlockSize);
-    Dorur::AddInPlace(CorrBuf.data(), second, BlockSize);
-    Dorur::Scale(static_cast<float>(1.0 - PublicVars::SoundcardCorrectionAmpBalance), second, BlockSize);
+    Mpy_S_1(static_cast<float>(PublicVars::SoundcardCorrection), CorrBuf.data(), BlockSize);
+    Add_S_2(CorrBuf.data(), second, BlockSize);
+    Mpy_S_1(static_cast<float>(1.0 - PublicVars::SoundcardCorrectionAmpBalance), second, BlockSize);
 }
 
 // SAM: the IF delayed by the carrier band-pass's own delay, so that the carrier references
@@ -78,8 +78,8 @@ void Mix(int32_t mode, int32_t n, bool upper, ChainSteps& steps)
     switch (mode) {
     case AM:
     case FM:
-        steps.Run([&] { Dorur::CopySingle(audio, i, n); });
-        steps.Run([&] { Dorur::CopySingle(audio, q, n); });
+        steps.Run([&] { Copy_S(audio, i, n); });
+        steps.Run([&] { Copy_S(audio, q, n); });
         steps.Run([&] { Filter(PublicVars::IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
         steps.Run([&] { Filter(PublicVars::IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
         break;
@@ -93,22 +93,20 @@ void Mix(int32_t mode, int32_t n, bool upper, ChainSteps& steps)
         // With the oscillator's cosine first and sine second, the products taken the other way
         // round (A into I, B into Q) would hand DemodSSB the opposite sideband in both halves;
         // the real-input chain's mixer gives I the sine product, and so does this one.
-        steps.Run([&] { Dorur::MultiplyInto(NCOBufB.data(), audio, i, n); });
-        steps.Run([&] { Dorur::MultiplyInto(NCOBufA.data(), audio, q, n); });
+        steps.Run([&] { Mpy_S_3(NCOBufB.data(), audio, i, n); });
+        steps.Run([&] { Mpy_S_3(NCOBufA.data(), audio, q, n); });
         break;
     case SAM: {
         float* carrierI = SAMCarrierI.data();
         float* carrierQ = SAMCarrierQ.data();
-        steps.Run([&] { Dorur::CopySingle(audio, carrierI, BlockSize); });
-        steps.Run([&] { HiThresh_S_1(carrierI, 0.0f, 1.0f, BlockSize); });
-        steps.Run([&] { LowThresh_S_1(carrierI, 0.0f, -1.0f, BlockSize); });
-        steps.Run([&] { Dorur::CopySingle(carrierI, carrierQ, BlockSize); });
+        HardLimit(audio, carrierI);
+        steps.Run([&] { Copy_S(carrierI, carrierQ, BlockSize); });
         steps.Run([&] { Filter(PublicVars::IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
         steps.Run([&] { Filter(PublicVars::IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
         steps.Run([&] {
             const float* signal = DelayedIF(audio, Filter(PublicVars::IQAMFilterI, "IQAMFilterI"));
-            Dorur::MultiplyInto(carrierI, signal, i, BlockSize);
-            Dorur::MultiplyInto(carrierQ, signal, q, BlockSize);
+            Mpy_S_3(carrierI, signal, i, BlockSize);
+            Mpy_S_3(carrierQ, signal, q, BlockSize);
         });
         break;
     }
@@ -142,7 +140,7 @@ void Demodulate(int32_t mode, ChainSteps& steps)
         steps.Run([&] { DemodAM(i, q, audio); });
         break;
     default:  // DRM and unknown modes: the I channel as the quadrature filter left it
-        steps.Run([&] { Dorur::CopySingle(i, audio, BlockSize); });
+        steps.Run([&] { Copy_S(i, audio, BlockSize); });
         break;
     }
 }
@@ -200,7 +198,7 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
         filter.Filter_FFT_S_1(q);
     });
     steps.Run([&] { Add_S_3(i, q, audio, BlockSize); });
-    steps.Run([&] { Dorur::CopySingle(audio, SumBuf.data(), BlockSize); });
+    steps.Run([&] { Copy_S(audio, SumBuf.data(), BlockSize); });
     steps.Run([&] { Sub_S_3(i, q, DiffBuf.data(), BlockSize); });
 
     if (steps.Holds([] { return Filter(PublicVars::NotchFilter, "NotchFilter").Active && PublicVars::NotchType == 1; }))

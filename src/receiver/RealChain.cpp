@@ -1,12 +1,13 @@
 #include "receiver/RealChain.h"
 
 #include "app/BusyGuard.h"
+#include "app/DemodModes.h"
 #include "app/MainWindowService.h"
 #include "app/VB.h"
 #include "app/WavFileService.h"
-#include "dsp/Dorur.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
+#include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
 #include "vectorlib/DorurLib.h"
@@ -17,9 +18,8 @@ namespace frmMainDSP {
 
 namespace {
 
-enum Mode : int32_t { AM = 0, USB = 1, LSB = 2, DRM = 3, FM = 4, BC = 5, SAM = 6, AM1 = 7 };
+using namespace DemodModes;
 enum ScopeSource : int32_t { PreDemod = 1, PostDemod = 2 };
-constexpr int32_t HannWindow = 3;
 constexpr float CarrierRefDisplayScale = 8192.0f;
 constexpr double CarrierHalfWidthBins = 5.0;
 
@@ -46,18 +46,10 @@ void EstimateCarrier()
 {
     const clsFFTFilter& ifFilter = Filter(PublicVars::IFFilter, "IFFilter");
     const double w = ifFilter.HzPerBin;
-    const int32_t wholeHzPerBin = VB::CLng(w);
-    int64_t start = VB::IntDiv(ifFilter.FLow, wholeHzPerBin);
-    int64_t count = VB::IntDiv(int64_t(ifFilter.FHigh) - ifFilter.FLow, wholeHzPerBin);
-    constexpr int64_t bins = SAMFFTPoints / 2;
-    if (start < 0) {
-        count += start;
-        start = 0;
-    }
-    count = std::min(count, bins - start);
-    if (count <= 0) return;
+    const auto peak = StrongestBin(SAMMagnitude.data(), SAMFFTPoints / 2, ifFilter.FLow, ifFilter.FHigh, VB::CLng(w));
+    if (!peak) return;
     // The library's index is 1-based: one bin less is the peak's own frequency.
-    SAMPeakBin = double(MaxIndex_S(SAMMagnitude.data() + start, int32_t(count))) + double(start);
+    SAMPeakBin = double(peak->index) + double(peak->start);
     SAMCarrier = static_cast<float>((SAMPeakBin - 1) * w);
 }
 
@@ -65,7 +57,7 @@ void EstimateCarrier()
 // agrees with it.
 void LockTest()
 {
-    Dorur::ShiftRight(CarrierHistory.data(), 1, CarrierHistoryLength);
+    ShiftRight_S_1(CarrierHistory.data(), 1, CarrierHistoryLength);
     CarrierHistory[0] = SAMCarrier;
     SAMLockVisible = true;
     for (int32_t k = 1; k < CarrierHistoryLength; ++k) {
@@ -91,25 +83,18 @@ void RecoverCarrier(ChainSteps& steps)
 {
     float* in = SAMFFTIn.data();
     float* block = IFBlock.data();
-    steps.Run([&] { Dorur::ZeroSingle(in + BlockSize, SAMFFTPoints - BlockSize); });
-    if (!SAMWindowReady) {
-        steps.Run([] { CalcWindowCoeffs_D(BlockSize, SAMWindowD.data(), HannWindow); });
-        steps.Run([] { DoubleToSingle_D_2(SAMWindowD.data(), SAMWindow.data(), BlockSize); });
-        SAMWindowReady = true;
-    }
+    steps.Run([&] { SetMemory_S(in + BlockSize, SAMFFTPoints - BlockSize, 0.0f); });
     steps.Run([&] { Copy_S(block, in, BlockSize); });
-    steps.Run([&] { Dorur::MultiplyInPlace(SAMWindow.data(), in, BlockSize); });
+    steps.Run([&] { Mpy_S_2(BlockHannWindow(), in, BlockSize); });
     steps.Run([&] { SAMFFT.FFT_Real_S_2(in, SAMSpectrumRe.data(), SAMSpectrumIm.data()); });
-    steps.Run([] { Dorur::Magnitude(SAMSpectrumRe.data(), SAMSpectrumIm.data(), SAMMagnitude.data(), SAMFFTPoints / 2); });
+    steps.Run([] { PowerSpectrum_S_2(SAMSpectrumRe.data(), SAMSpectrumIm.data(), SAMMagnitude.data(), SAMFFTPoints / 2); });
     steps.Run(EstimateCarrier);
     steps.Run(LockTest);
 
     float* refI = CarrierRefI.data();
     float* refQ = CarrierRefQ.data();
-    steps.Run([&] { Dorur::CopySingle(block, refI, BlockSize); });
-    steps.Run([&] { HiThresh_S_1(refI, 0.0f, 1.0f, BlockSize); });
-    steps.Run([&] { LowThresh_S_1(refI, 0.0f, -1.0f, BlockSize); });
-    steps.Run([&] { Dorur::CopySingle(refI, refQ, BlockSize); });
+    HardLimit(block, refI);
+    steps.Run([&] { Copy_S(refI, refQ, BlockSize); });
 
     const bool changed = SAMCarrier != SAMLastCarrier;
     if (changed) steps.Run([] { DesignCarrierFilter(Filter(PublicVars::CarrierFilterI, "CarrierFilterI"), false); });
@@ -128,14 +113,14 @@ void RecoverCarrier(ChainSteps& steps)
     if (changed) steps.Run([] { DesignCarrierFilter(Filter(PublicVars::CarrierRejectFilter, "CarrierRejectFilter"), true); });
     steps.Run([&] { Filter(PublicVars::CarrierRejectFilter, "CarrierRejectFilter").Filter_FFT_S_1(block); });
     SAMLastCarrier = SAMCarrier;
-    steps.Run([&] { Dorur::MultiplyInto(block, refI, MixI.data(), BlockSize); });
-    steps.Run([&] { Dorur::MultiplyInto(block, refQ, MixQ.data(), BlockSize); });
+    steps.Run([&] { Mpy_S_3(block, refI, MixI.data(), BlockSize); });
+    steps.Run([&] { Mpy_S_3(block, refQ, MixQ.data(), BlockSize); });
 }
 
 void PassIFTwice(ChainSteps& steps)
 {
-    steps.Run([] { Dorur::CopySingle(IFBlock.data(), MixI.data(), BlockSize); });
-    steps.Run([] { Dorur::CopySingle(IFBlock.data(), MixQ.data(), BlockSize); });
+    steps.Run([] { Copy_S(IFBlock.data(), MixI.data(), BlockSize); });
+    steps.Run([] { Copy_S(IFBlock.data(), MixQ.data(), BlockSize); });
 }
 
 void Mix(int32_t mode, ChainSteps& steps)
@@ -156,8 +141,8 @@ void Mix(int32_t mode, ChainSteps& steps)
             steps.Run([&] { MixerIQ_S_S_1(block, i, q, BlockSize); });
         } else {
             steps.Run([] { MixerNCO.MakeFreq_S(NCOBufB.data(), NCOBufA.data()); });
-            steps.Run([&] { Dorur::MultiplyInto(block, NCOBufA.data(), i, BlockSize); });
-            steps.Run([&] { Dorur::MultiplyInto(block, NCOBufB.data(), q, BlockSize); });
+            steps.Run([&] { Mpy_S_3(block, NCOBufA.data(), i, BlockSize); });
+            steps.Run([&] { Mpy_S_3(block, NCOBufB.data(), q, BlockSize); });
         }
         break;
     case SAM: RecoverCarrier(steps); break;
@@ -180,7 +165,7 @@ void Demodulate(int32_t mode, ChainSteps& steps)
     case BC: steps.Run([&] { DemodBC(i, audio, BlockSize); }); break;
     case SAM: steps.Run([&] { DemodSAM(i, q, audio); }); break;
     default:  // DRM and unknown modes: the filtered IF itself
-        steps.Run([&] { Dorur::CopySingle(i, audio, BlockSize); });
+        steps.Run([&] { Copy_S(i, audio, BlockSize); });
         break;
     }
 }
@@ -207,7 +192,7 @@ void RunChain(int16_t* Channel1, int32_t numsamples)
     if (steps.Holds([] { return Filter(PublicVars::NotchFilter, "NotchFilter").Active && PublicVars::NotchType == 1; }))
         steps.Run([&] { Filter(PublicVars::NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
     const auto displayActive = [&] { return steps.Holds([] { return Display().Active; }); };
-    if (displayActive()) steps.Run([&] { Dorur::CopySingle(block, SpectrumCopy.data(), BlockSize); });
+    if (displayActive()) steps.Run([&] { Copy_S(block, SpectrumCopy.data(), BlockSize); });
     if (steps.Holds([] { return Filter(PublicVars::IFFilter, "IFFilter").Active; }))
         steps.Run([&] { Filter(PublicVars::IFFilter, "IFFilter").Filter_FFT_S_1(block); });
     if (displayActive()) {
@@ -226,7 +211,7 @@ void RunChain(int16_t* Channel1, int32_t numsamples)
         steps.Run([] { Display().IQMode(false); });
         if (PublicVars::ScopeSource == PostDemod) {
             if (mode == SAM) {
-                steps.Run([] { Dorur::Scale(CarrierRefDisplayScale, CarrierRefI.data(), BlockSize); });
+                steps.Run([] { Mpy_S_1(CarrierRefDisplayScale, CarrierRefI.data(), BlockSize); });
                 steps.Run([&] { Display().LoadSamples_S(block, CarrierRefI.data()); });
             } else {
                 steps.Run([] { Display().LoadSamples_S(MixI.data(), MixQ.data()); });
@@ -263,9 +248,6 @@ void ResetRealChainForTest()
     SAMFFT = clsFFTReal{};
     for (auto* a : {&SAMFFTIn, &SAMSpectrumRe, &SAMSpectrumIm}) a->fill(0);
     SAMMagnitude.fill(0);
-    SAMWindowD.fill(0);
-    SAMWindow.fill(0);
-    SAMWindowReady = false;
     SAMPeakBin = 0;
     SAMCarrier = SAMLastCarrier = 0;
     CarrierHistory.fill(0);

@@ -46,9 +46,6 @@ alignas(64) inline std::array<float, SAMFFTPoints> SAMFFTIn{};
 alignas(64) inline std::array<float, SAMFFTPoints> SAMSpectrumRe{};
 alignas(64) inline std::array<float, SAMFFTPoints> SAMSpectrumIm{};
 alignas(64) inline std::array<float, SAMFFTPoints / 2> SAMMagnitude{};
-alignas(64) inline std::array<double, BlockSize> SAMWindowD{};
-alignas(64) inline std::array<float, BlockSize> SAMWindow{};
-inline bool SAMWindowReady = false;
 inline double SAMPeakBin = 0;
 inline float SAMCarrier = 0;      // Hz, this block's estimate
 inline float SAMLastCarrier = 0;  // Hz, the previous block's

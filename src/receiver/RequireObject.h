@@ -2,7 +2,7 @@
 // A shared object the receive chain needs, or the "object variable not set" error when it has not
 // been made, so that the chain's error policy skips the step instead of the program crashing.
 
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 #include <memory>
 

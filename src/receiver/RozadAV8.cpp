@@ -4,10 +4,10 @@
 #include "app/ErrorPolicy.h"
 #include "app/PumpMessages.h"
 #include "app/VB.h"
-#include "app/VBError.h"
 #include "app/frmLog.h"
 #include "platform/Clock.h"
 #include "platform/UserDialogs.h"
+#include "platform/VBError.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The WAV recorder and player. Here the members the block loop uses, for a recorder that is
-// closed; recording and playback come with the recorder work.
+// closed: it records and plays nothing yet.
 
 #include "app/WavFileService.h"
 

@@ -1,6 +1,6 @@
 #include "tuning/DDSChip.h"
 
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "tuning/DDSInterface.h"
 
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 void DDSInterface::Missing(const char* member) const {
     throw MissingMemberError(Name().toStdString() + "." + member);

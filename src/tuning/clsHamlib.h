@@ -1,6 +1,6 @@
 #pragma once
 // The driver of a rig tuned through Hamlib.
-// The device protocol comes with the driver's own work; here, the construction values.
+// Only the construction values: it sends nothing to the device yet.
 
 #include "tuning/DDSChip.h"
 

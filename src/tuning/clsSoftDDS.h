@@ -1,6 +1,6 @@
 #pragma once
 // The software oscillator inside the sound-card band.
-// The device protocol comes with the driver's own work; here, the construction values.
+// Only the construction values: it sends nothing to the device yet.
 
 #include "tuning/DDSChip.h"
 

@@ -1,7 +1,7 @@
 #include "tuning/clsVFO.h"
 
 #include "app/SetupRXState.h"
-#include "app/VBError.h"
+#include "platform/VBError.h"
 #include "tuning/DDSChip.h"
 
 clsVFO::clsVFO() = default;

@@ -1,7 +1,6 @@
 #pragma once
 // The VFO: the tuned frequency and the drive of the current oscillator driver. Here the
-// construction values and the readings the receive chains use; tuning itself comes with the
-// receiver set-up work.
+// construction values and the readings the receive chains use; it drives no oscillator yet.
 
 #include "app/VFOService.h"
 

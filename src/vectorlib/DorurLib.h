@@ -1,5 +1,6 @@
 #pragma once
-// libdorur: vector DSP primitives with C linkage.
+// libdorur: vector DSP primitives with C linkage. The receive path (src/receiver) calls them
+// here directly, never through the bridge of dsp/Dorur.h, which serves the classes of src/dsp.
 //
 // Conventions
 // - Names: operation, element type, form. Types: _S float, _D double, _16 / _Int16 int16_t,

@@ -1,7 +1,7 @@
 #include "app/DorurText.h"
 #include "app/PublicFuncs.h"
-#include "app/VBError.h"
 #include "app/modFormTricks.h"
+#include "platform/VBError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/VBError.h"
 #include "app/clsINIFile.h"
 #include "app/modIniFiles.h"
+#include "platform/VBError.h"
 
 #include <gtest/gtest.h>
 

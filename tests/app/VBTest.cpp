@@ -1,5 +1,5 @@
 #include "app/VB.h"
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 #include <gtest/gtest.h>
 

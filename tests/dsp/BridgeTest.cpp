@@ -1,4 +1,4 @@
-// The dispatch of every bridged operation, with a spy backend, and its results.
+// The bridged operations: their results, and that counts of zero or less reach no routine.
 #include "SpyBackend.h"
 #include "dsp/Dorur.h"
 
@@ -17,53 +17,7 @@ protected:
     SpyBackend spy;
 };
 
-using Calls = std::vector<std::string>;
-
 }  // namespace
-
-TEST_F(Bridge, EachOperationCallsTheRoutineOfTheLibraryChosenAtTheCall)
-{
-    std::vector<int16_t> s16(8, 1), d16(8);
-    std::vector<float> a(8, 3.0f), b(8, 4.0f), c(8), d(8);
-    std::vector<double> ad(8, 1.0), bd(8), cd(8), dd(8);
-    std::vector<int32_t> bitRev(8);
-    std::vector<float> cosT(4), sinT(4);
-    std::vector<double> cosD(4), sinD(4);
-    struct Case {
-        const char* name;
-        std::function<void()> call;
-        Calls otherwise, intel;
-    };
-    const std::vector<Case> cases{
-        {"CopyInt16", [&] { Dorur::CopyInt16(s16.data(), d16.data(), 8); }, {"MoveMemory 16"}, {"nspwbCopy"}},
-        {"CopySingle", [&] { Dorur::CopySingle(a.data(), c.data(), 8); }, {"MoveMemory 32"}, {"nspsbCopy"}},
-        {"CopyDouble", [&] { Dorur::CopyDouble(ad.data(), bd.data(), 8); }, {"MoveMemory 64"}, {"MoveMemory 64"}},
-        {"ZeroInt16", [&] { Dorur::ZeroInt16(d16.data(), 8); }, {"ZeroMemory 16"}, {"nspwbZero"}},
-        {"ZeroSingle", [&] { Dorur::ZeroSingle(c.data(), 8); }, {"ZeroMemory 32"}, {"nspsbZero"}},
-        {"ZeroDouble", [&] { Dorur::ZeroDouble(bd.data(), 8); }, {"ZeroMemory 64"}, {"ZeroMemory 64"}},
-        {"CartToPolarSingle", [&] { Dorur::CartToPolarSingle(a.data(), b.data(), c.data(), d.data(), 8); }, {"CartToPolar_S_2"}, {"nspsbrCartToPolar"}},
-        {"CartToPolarDouble", [&] { Dorur::CartToPolarDouble(ad.data(), ad.data(), cd.data(), dd.data(), 8); }, {"CartToPolar_D_2"}, {"nspdbrCartToPolar"}},
-        {"Magnitude", [&] { Dorur::Magnitude(a.data(), b.data(), c.data(), 8); }, {"PowerSpectrum_S_2"}, {"nspsbrPowerSpectr", "nspsbSqrt1"}},
-        {"Scale", [&] { Dorur::Scale(2.0f, c.data(), 8); }, {"Mpy_S_1"}, {"nspsbMpy1"}},
-        {"MultiplyInPlace", [&] { Dorur::MultiplyInPlace(a.data(), c.data(), 8); }, {"Mpy_S_2"}, {"nspsbMpy2"}},
-        {"MultiplyInto", [&] { Dorur::MultiplyInto(a.data(), b.data(), c.data(), 8); }, {"Mpy_S_3"}, {"nspsbMpy3"}},
-        {"AddInPlace", [&] { Dorur::AddInPlace(a.data(), c.data(), 8); }, {"Add_S_2"}, {"nspsbAdd2"}},
-        {"MaxValue", [&] { Dorur::MaxValue(a.data(), 8); }, {"MaxValueAbs_S"}, {"nspsbMaxAbs"}},
-        {"ComplexFFT", [&] { Dorur::ComplexFFT(a.data(), b.data(), c.data(), d.data(), 8, 3, bitRev.data(), cosT.data(), sinT.data()); }, {"FFT_S_2"}, {"nspcrFftNip"}},
-        {"ComplexFFTDouble", [&] { Dorur::ComplexFFTDouble(ad.data(), ad.data(), cd.data(), dd.data(), 8, 3, bitRev.data(), cosD.data(), sinD.data()); }, {"FFT_D_2"}, {"nspzrFftNip"}},
-        {"RealFFT", [&] { Dorur::RealFFT(c.data(), d.data(), 8, 3); }, {"FFT_Real_S_1"}, {"FFT_Real_S_1"}},
-        {"ConvolveCart", [&] { Dorur::ConvolveCart(a.data(), b.data(), c.data(), d.data(), 8); }, {"Convolve_Cart_S_2"}, {"Convolve_Cart_S_2"}},
-        {"ShiftRight", [&] { Dorur::ShiftRight(c.data(), 1, 8); }, {"ShiftRight_S_1"}, {"ShiftRight_S_1"}},
-    };
-    for (const Case& c : cases) {
-        for (bool useSPL : {false, true}) {
-            Dorur::UseSPL = useSPL;
-            spy.calls.clear();
-            c.call();
-            EXPECT_EQ(spy.calls, useSPL ? c.intel : c.otherwise) << c.name << " UseSPL=" << useSPL;
-        }
-    }
-}
 
 TEST_F(Bridge, CountsOfZeroOrLessChangeNothing)
 {
@@ -85,7 +39,8 @@ TEST_F(Bridge, CountsOfZeroOrLessChangeNothing)
     EXPECT_TRUE(spy.calls.empty());
 }
 
-TEST_F(Bridge, ResultsAreTheSameOnEitherLibrary)
+// UseSPL, which the FFT objects may still set, changes nothing.
+TEST_F(Bridge, ResultsWhateverUseSPLSays)
 {
     const std::vector<float> peaks{-20000.0f, 100.0f};
     const std::vector<float> re{3.0f, -6.0f}, im{4.0f, 8.0f};

@@ -1,13 +1,10 @@
 // InitDSPLibrary's reading of both libraries and start-up's acceptance check.
 #include "app/DSPLibraryCheck.h"
-#include "app/LibraryVersionReader.h"
 #include "dsp/Dorur.h"
 #include "support/FakeUserDialogs.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <map>
 #include <string>
 
@@ -113,55 +110,19 @@ TEST_F(LibraryCheck, AMissingLibraryOrOneWithoutVersionInformationShowsBothBoxes
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
-TEST_F(LibraryCheck, TheIntelLibraryIsUsableOnlyWithExactlyItsVersionText)
+// The Intel library does not exist on this platform: even a file of its accepted version leaves
+// it unavailable, and start-up clears UseSPL.
+TEST_F(LibraryCheck, TheIntelLibraryIsNeverAvailable)
 {
-    struct Case {
-        const char* text;
-        bool available;
-    };
-    for (const Case& c : {Case{"4, 5, 2, 2", true}, Case{"4,5,2,2", false},
-                          Case{"4, 5, 2, 3", false}, Case{" 4, 5, 2, 2", false}}) {
-        libraries[Dorur::IntelLibraryName] = Library("/x/nsp.dll", c.text, 2);
-        Dorur::UseSPL = true;
-        Dorur::InitDSPLibrary();
-        EXPECT_EQ(Dorur::SPLAvailable, c.available) << c.text;
-        EXPECT_FALSE(Dorur::UseSPL);
-    }
-    // The default reader finds neither library on this platform.
+    libraries["nsp.dll"] = Library("/x/nsp.dll", "4, 5, 2, 2", 2);
+    libraries[Dorur::LibraryName] = Library("/x/libdorur.so", "1, 0, 0, 330", 330);
+    Dorur::UseSPL = true;
+    Dorur::InitDSPLibrary();
+    EXPECT_FALSE(Dorur::SPLAvailable);
+    EXPECT_FALSE(Dorur::UseSPL);
+    EXPECT_EQ(Dorur::DLLBuild, 330);
+    // The default reader finds no library on this platform.
     Dorur::SetVersionLookup(nullptr);
     Dorur::InitDSPLibrary();
     EXPECT_FALSE(Dorur::SPLAvailable);
-}
-
-// The real version reader on real files: this build's libdorur.so, an old one of build 329, and
-// a library that is not there.
-TEST_F(LibraryCheck, RealLibrariesThroughTheVersionReader)
-{
-    struct Case {
-        std::string file;
-        std::string version;
-        int32_t build;
-        size_t boxes;
-    };
-    const auto built = [](const char* relative) {
-        return QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" + relative).toStdString();
-    };
-    for (const Case& c : {Case{built(DORUR_CURRENT), "1, 0, 0, 330", 330, 0},
-                          Case{built(DORUR_BUILD_329), "1, 0, 0, 329", 329, 1},
-                          Case{"/nonexistent/libdorur.so", "", 0, 2}}) {
-        SCOPED_TRACE(c.file);
-        Dorur::ResetForTest();
-        Dorur::SetVersionLookup([&](const std::string& name) {
-            return ReadLibraryVersion(name == Dorur::LibraryName ? c.file : name);
-        });
-        Dorur::InitDSPLibrary();
-        EXPECT_FALSE(Dorur::SPLAvailable);
-        EXPECT_EQ(Dorur::DLLVersion, c.version);
-        EXPECT_EQ(Dorur::DLLBuild, c.build);
-        EXPECT_EQ(Dorur::DLLPath, c.build ? c.file : std::string());
-        dialogs.shown.clear();
-        dialogs.msgBoxAnswers = {MsgBoxResult::Yes, MsgBoxResult::Yes};
-        EXPECT_TRUE(Check());
-        EXPECT_EQ(dialogs.shown.size(), c.boxes);
-    }
 }

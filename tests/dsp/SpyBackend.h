@@ -14,21 +14,6 @@ public:
 
     std::vector<std::string> calls;
 
-    void nspwbCopy(const int16_t* s, int16_t* d, int32_t n) override { Log("nspwbCopy"); LibraryBackend::nspwbCopy(s, d, n); }
-    void nspsbCopy(const float* s, float* d, int32_t n) override { Log("nspsbCopy"); LibraryBackend::nspsbCopy(s, d, n); }
-    void nspwbZero(int16_t* v, int32_t n) override { Log("nspwbZero"); LibraryBackend::nspwbZero(v, n); }
-    void nspsbZero(float* v, int32_t n) override { Log("nspsbZero"); LibraryBackend::nspsbZero(v, n); }
-    void nspsbrCartToPolar(const float* r, const float* i, float* m, float* p, int32_t n) override { Log("nspsbrCartToPolar"); LibraryBackend::nspsbrCartToPolar(r, i, m, p, n); }
-    void nspdbrCartToPolar(const double* r, const double* i, double* m, double* p, int32_t n) override { Log("nspdbrCartToPolar"); LibraryBackend::nspdbrCartToPolar(r, i, m, p, n); }
-    void nspsbrPowerSpectr(const float* r, const float* i, float* d, int32_t n) override { Log("nspsbrPowerSpectr"); LibraryBackend::nspsbrPowerSpectr(r, i, d, n); }
-    void nspsbSqrt1(float* v, int32_t n) override { Log("nspsbSqrt1"); LibraryBackend::nspsbSqrt1(v, n); }
-    void nspsbMpy1(float f, float* v, int32_t n) override { Log("nspsbMpy1"); LibraryBackend::nspsbMpy1(f, v, n); }
-    void nspsbMpy2(const float* s, float* d, int32_t n) override { Log("nspsbMpy2"); LibraryBackend::nspsbMpy2(s, d, n); }
-    void nspsbMpy3(const float* a, const float* b, float* d, int32_t n) override { Log("nspsbMpy3"); LibraryBackend::nspsbMpy3(a, b, d, n); }
-    void nspsbAdd2(const float* s, float* d, int32_t n) override { Log("nspsbAdd2"); LibraryBackend::nspsbAdd2(s, d, n); }
-    float nspsbMaxAbs(const float* v, int32_t n) override { Log("nspsbMaxAbs"); return LibraryBackend::nspsbMaxAbs(v, n); }
-    void nspcrFftNip(const float* ri, const float* ii, float* ro, float* io, int32_t o, int32_t f) override { Log("nspcrFftNip"); LibraryBackend::nspcrFftNip(ri, ii, ro, io, o, f); }
-    void nspzrFftNip(const double* ri, const double* ii, double* ro, double* io, int32_t o, int32_t f) override { Log("nspzrFftNip"); LibraryBackend::nspzrFftNip(ri, ii, ro, io, o, f); }
     void MoveMemory(void* d, const void* s, size_t bytes) override { Log("MoveMemory " + std::to_string(bytes)); LibraryBackend::MoveMemory(d, s, bytes); }
     void ZeroMemory(void* d, size_t bytes) override { Log("ZeroMemory " + std::to_string(bytes)); LibraryBackend::ZeroMemory(d, bytes); }
     void CartToPolar_S_2(const float* r, const float* i, float* m, float* p, int32_t n) override { Log("CartToPolar_S_2"); LibraryBackend::CartToPolar_S_2(r, i, m, p, n); }

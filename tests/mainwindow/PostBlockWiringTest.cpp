@@ -3,16 +3,20 @@
 
 #include "SupervisorFixture.h"
 
+#include "app/ControlNames.h"
 #include "app/PublicVars.h"
 #include "app/SetupRXState.h"
+#include "app/frmLog.h"
+#include "mainwindow/PostBlock.h"
 #include "mainwindow/frmMain.h"
+#include "platform/VBError.h"
 #include "receiver/BlockLoop.h"
-#include "receiver/PostBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -33,13 +37,10 @@ TEST_F(MainWindowPostBlock, TimerTickWritesTheFrontPanel) {
     supervisor->Form_Load();
     frmMain* main = supervisor->MainForm();
     ASSERT_NE(main, nullptr);
-    auto* peak = new QLabel(main);
-    peak->setObjectName(QStringLiteral("lblStatsVal_0"));
-    auto* tuneLo = new QCheckBox(main);
-    tuneLo->setObjectName(QStringLiteral("chkTuneLo"));
+    QLabel* peak = main->lblStatsVal[0];
+    QCheckBox* tuneLo = main->chkTuneLo;
     tuneLo->setChecked(true);
-    auto* meter = new QWidget(main);
-    meter->setObjectName(QStringLiteral("picSmeter_2"));
+    QWidget* meter = main->picSmeter[2];
 
     frmMainDSP::InPeakRing.fill(0);
     PublicVars::PerfStatsOn = true;
@@ -56,6 +57,36 @@ TEST_F(MainWindowPostBlock, TimerTickWritesTheFrontPanel) {
     EXPECT_EQ(meter->toolTip(), QStringLiteral("Meter Backoff=0.00 dB"));
     EXPECT_FALSE(tuneLo->isChecked());
     EXPECT_TRUE(tuneLo->isHidden());
+
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+}
+
+// The skeleton has every control the post-block work names, so that a misspelt name cannot hide.
+// A name it lacks is traced once, and raises in development mode.
+TEST_F(MainWindowPostBlock, AnUnknownControlNameIsTracedOnceAndRaisesInDevelopmentMode) {
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    auto supervisor = MakeSupervisor({"trace"});
+    supervisor->Form_Load();
+    frmMain* main = supervisor->MainForm();
+    ASSERT_NE(main, nullptr);
+    const QListWidget* log = supervisor->LogWindow()->lstLog;
+    const auto traced = [log] {
+        return log->findItems(QStringLiteral("frmMain:Controls:no control lblStatVal_0"), Qt::MatchEndsWith).size();
+    };
+
+    PublicVars::RunningInIDE = false;
+    main->ControlCaption(QStringLiteral("lblStatVal_0"), QStringLiteral("1"));
+    main->ControlVisible(QStringLiteral("lblStatVal_0"), false);
+    EXPECT_EQ(traced(), 1);
+    main->ControlCaption(ControlNames::lblStatsVal(ControlNames::StatsInPeak), QStringLiteral("1"));
+    EXPECT_EQ(main->lblStatsVal[0]->text(), QStringLiteral("1"));
+
+    PublicVars::RunningInIDE = true;
+    EXPECT_THROW(main->ControlChecked(QStringLiteral("lblStatVal_0"), true), ControlNotFoundError);
+    EXPECT_NO_THROW(main->ControlChecked(ControlNames::chkTuneLo, true));
+    EXPECT_EQ(traced(), 1);
+    PublicVars::RunningInIDE = false;
 
     main->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));

@@ -6,11 +6,12 @@
 #include "ChainStageFixture.h"
 #include "FakeDisplay.h"
 
+#include "app/DemodModes.h"
 #include "app/SetupRXState.h"
-#include "app/VBError.h"
 #include "dsp/LMSFilterPresets.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
+#include "platform/VBError.h"
 #include "receiver/IQChain.h"
 #include "receiver/RealChain.h"
 #include "support/Signals.h"
@@ -21,7 +22,7 @@
 #include <functional>
 #include <numbers>
 
-enum Mode : int32_t { AM = 0, USB = 1, LSB = 2, DRM = 3, FM = 4, BC = 5, SAM = 6, AM1 = 7 };
+using namespace DemodModes;
 
 class ChainTest : public ChainStageTest {
 protected:

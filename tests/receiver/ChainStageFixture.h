@@ -4,13 +4,13 @@
 // stages' state cleared before and after each test.
 
 #include "app/PublicVars.h"
-#include "app/PublishFilters.h"
 #include "dsp/FilterRoster.h"
 #include "dsp/clsFFTReal.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
 #include "receiver/ChainBuffers.h"
 #include "receiver/Demodulators.h"
+#include "receiver/PublishFilters.h"
 #include "vectorlib/DorurLib.h"
 
 #include <gtest/gtest.h>

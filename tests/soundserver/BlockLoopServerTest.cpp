@@ -8,16 +8,11 @@
 #include "app/PublicVars.h"
 #include "receiver/FakeDisplay.h"
 #include "receiver/RozadAV8.h"
-#include "soundserver/TestServerDevices.h"
-#include "support/FakeUserDialogs.h"
+#include "soundserver/SoundServerFixture.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
-#include <QAudioDevice>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QMediaDevices>
 #include <QTimer>
 
 namespace {
@@ -29,11 +24,9 @@ double Level(const std::vector<int16_t>& block) {
     return Signals::GoertzelAmplitude(samples, 1000);
 }
 
-TEST(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
-    if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
-        GTEST_SKIP() << "no private sound server (run through scripts/test)";
-    }
-    FakeUserDialogs dialogs;
+using BlockLoopOnServer = SoundServerTest;
+
+TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     PublicVars::ResetForTest();
     frmMainDSP::ResetBlockLoopForTest();
     frmMainDSP::RealChain = frmMainDSP::IQChain = frmMainDSP::PassThroughChain;
@@ -47,8 +40,7 @@ TEST(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
 
     RozadAV8 card;
     frmMainDSP::SetBlockGeometry(card);
-    card.CurrentCaptureDevice(DeviceIndex(QMediaDevices::audioInputs(), "ROVUVOZI_TEST_SOURCE"));
-    card.CurrentPlaybackDevice(DeviceIndex(QMediaDevices::audioOutputs(), "ROVUVOZI_TEST_SINK"));
+    UseTestDevices(card);
     // The played audio comes back from the sink's monitor into both channels: 20 dB down, so
     // that the loop through the sink dies out.
     card.OutputAttenuation(-2000);
@@ -56,7 +48,6 @@ TEST(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     int postBlocks = 0;
     QObject::connect(&tmrPerfStats, &QTimer::timeout, [&] { ++postBlocks; });
     std::vector<qint64> arrivals;
-    QElapsedTimer clock;
     QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t>, std::span<int16_t>, int32_t n) {
         EXPECT_EQ(n, N);
         arrivals.push_back(clock.elapsed());
@@ -70,18 +61,13 @@ TEST(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     SinkPlayer player(stereo, 2);
     ASSERT_TRUE(player.Started());
 
-    clock.start();
-    ASSERT_TRUE(card.StartSound());
-    while (clock.elapsed() < 10500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    card.StopSound();
-    card.ReleaseDevices();
+    ASSERT_TRUE(RunCard(card));
     PublicVars::SpectrumAnalyser.reset();
     PublicVars::ResetForTest();
 
     EXPECT_TRUE(dialogs.shown.empty());
     ASSERT_GE(arrivals.size(), 200u);
-    const double rate = double(arrivals.size() - 1) * 1000.0 / double(arrivals.back() - arrivals.front());
-    EXPECT_NEAR(rate, 23.4375, 1.2);
+    EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);
     // Every block went through the handler, and its time was measured.
     EXPECT_EQ(display->loads.size(), arrivals.size());
     EXPECT_EQ(frmMainDSP::BlockTimeIndex, int32_t(arrivals.size() % frmMainDSP::StatsRingLength));

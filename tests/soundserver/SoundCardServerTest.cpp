@@ -4,26 +4,19 @@
 
 #include "receiver/RozadAV8.h"
 
-#include "soundserver/TestServerDevices.h"
-#include "support/FakeUserDialogs.h"
+#include "soundserver/SoundServerFixture.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
-#include <QAudioDevice>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QMediaDevices>
 
 namespace {
 
 constexpr int32_t N = 2048;
 
-TEST(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
-    if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
-        GTEST_SKIP() << "no private sound server (run through scripts/test)";
-    }
-    FakeUserDialogs dialogs;
+using SoundCardOnServer = SoundServerTest;
+
+TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
 
     RozadAV8 card;
     card.FSampling(48000);
@@ -33,14 +26,12 @@ TEST(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     card.SamplesPerEvent(N);
     card.BitsPerSample(16);
     card.Inp2OutpBufferRatio(2);
-    card.CurrentCaptureDevice(DeviceIndex(QMediaDevices::audioInputs(), "ROVUVOZI_TEST_SOURCE"));
-    card.CurrentPlaybackDevice(DeviceIndex(QMediaDevices::audioOutputs(), "ROVUVOZI_TEST_SINK"));
+    UseTestDevices(card);
 
     // Each block's left channel is kept; a 2 kHz tone goes out, to be heard back in the capture.
     std::vector<std::vector<float>> blocks;
     std::vector<qint64> arrivals;
     int blocksOut = 0;
-    QElapsedTimer clock;
     const std::vector<int16_t> marker = Signals::ToInt16(Signals::Tone(2000, 4000, 48000 * 15));
     QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t> c1, std::span<int16_t>, int32_t n) {
         ASSERT_EQ(n, N);
@@ -55,16 +46,11 @@ TEST(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     SinkPlayer player(tone, 1);
     ASSERT_TRUE(player.Started());
 
-    clock.start();
-    ASSERT_TRUE(card.StartSound());
-    while (clock.elapsed() < 10500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    card.StopSound();
-    card.ReleaseDevices();
+    ASSERT_TRUE(RunCard(card));
 
     EXPECT_TRUE(dialogs.shown.empty());
     ASSERT_GE(blocks.size(), 200u);
-    const double rate = double(arrivals.size() - 1) * 1000.0 / double(arrivals.back() - arrivals.front());
-    EXPECT_NEAR(rate, 23.4375, 1.2);
+    EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);
 
     // No block was lost: as many arrived as the capture time holds.
     const double expected = double(arrivals.back() - arrivals.front()) / 1000.0 * 23.4375;

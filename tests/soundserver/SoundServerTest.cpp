@@ -1,6 +1,7 @@
 // The private sound server of the test command: its devices are visible through Qt Multimedia
 // and a tone played into the sink comes back from the remapped source.
 
+#include "soundserver/SoundServerFixture.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,7 @@ std::optional<QAudioDevice> Find(const QList<QAudioDevice>& devices, const char*
     return std::nullopt;
 }
 
-class SoundServer : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
-            GTEST_SKIP() << "no private sound server (run through scripts/test)";
-        }
-    }
-};
+using SoundServer = SoundServerTest;
 
 TEST_F(SoundServer, ListsTheNullSinkAndTheRemappedSource) {
     EXPECT_TRUE(Find(QMediaDevices::audioOutputs(), "ROVUVOZI_TEST_SINK"));

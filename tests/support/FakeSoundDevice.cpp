@@ -1,6 +1,6 @@
 #include "support/FakeSoundDevice.h"
 
-#include "app/VBError.h"
+#include "platform/VBError.h"
 
 namespace {
 void CheckIndex(const QStringList& names, int32_t index, const char* where) {

@@ -1,5 +1,4 @@
 #include "app/SetupRXState.h"
-#include "app/VBError.h"
 #include "cy27ee16/clsCY27EE16.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
@@ -7,6 +6,7 @@
 #include "hwif/clsFT232IF.h"
 #include "hwif/clsFTDIDRB30.h"
 #include "hwif/clsFTDIUS232C.h"
+#include "platform/VBError.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsAD9851.h"
@@ -92,55 +92,60 @@ const std::map<QString, std::function<void(DDSInterface&)>> handlerCalls = {
 
 }  // namespace
 
-TEST(DDSChipMembers, TheTableNamesEveryMemberAndALackingMemberRaises438) {
-    ASSERT_EQ(DDSChipMemberTable().size(), chipCalls.size());
-    const std::vector<std::pair<QString, std::shared_ptr<DDSChip>>> drivers = {
-        {"clsAD9835", std::make_shared<clsAD9835>()},   {"clsAD9850", std::make_shared<clsAD9850>()},
-        {"clsAD9851", std::make_shared<clsAD9851>()},   {"clsAD9951", std::make_shared<clsAD9951>()},
-        {"clsCY27EE16", std::make_shared<clsCY27EE16>()}, {"clsSoftDDS", std::make_shared<clsSoftDDS>()},
-        {"clsHamlib", std::make_shared<clsHamlib>()},   {"clsEXTIODDS", std::make_shared<clsEXTIODDS>()},
-    };
-    for (const auto& [className, driver] : drivers) {
-        for (const MemberRow& row : DDSChipMemberTable()) {
-            ASSERT_TRUE(chipCalls.count(row.member)) << row.member.toStdString();
-            const bool raised = RaisesMissing([&] { chipCalls.at(row.member)(*driver); });
-            if (!Offers(DDSChipMemberTable(), className, row.member)) {
+namespace {
+
+template <typename Interface>
+using Objects = std::vector<std::pair<QString, std::shared_ptr<Interface>>>;
+
+// The table names every member of the interface; on each class a member the table says it lacks
+// raises 438, and the common members, which every class offers already, raise nothing.
+template <typename Interface>
+void CheckMembers(const MemberTable& table, const std::map<QString, std::function<void(Interface&)>>& calls,
+                  const Objects<Interface>& objects, std::initializer_list<const char*> common) {
+    ASSERT_EQ(table.size(), calls.size());
+    for (const auto& [className, object] : objects) {
+        for (const MemberRow& row : table) {
+            ASSERT_TRUE(calls.count(row.member)) << row.member.toStdString();
+            const bool raised = RaisesMissing([&] { calls.at(row.member)(*object); });
+            if (!Offers(table, className, row.member)) {
                 EXPECT_TRUE(raised) << className.toStdString() << "." << row.member.toStdString();
             }
         }
-        // The common state every driver offers already.
-        for (const char* member : {"Parent", "Name", "RxName", "ClkIn", "BaseFrequency", "IFHandler",
-                                   "FreqScaling", "Initialised", "MaxFreq", "MinFreq",
-                                   "CurrentTuningWord", "CMDOutActive"}) {
-            EXPECT_FALSE(RaisesMissing([&] { chipCalls.at(member)(*driver); }))
-                << className.toStdString() << "." << member;
+        for (const char* member : common) {
+            EXPECT_FALSE(RaisesMissing([&] { calls.at(member)(*object); })) << className.toStdString() << "." << member;
         }
     }
 }
 
+}  // namespace
+
+TEST(DDSChipMembers, TheTableNamesEveryMemberAndALackingMemberRaises438) {
+    CheckMembers<DDSChip>(DDSChipMemberTable(), chipCalls,
+                          {
+                              {"clsAD9835", std::make_shared<clsAD9835>()},
+                              {"clsAD9850", std::make_shared<clsAD9850>()},
+                              {"clsAD9851", std::make_shared<clsAD9851>()},
+                              {"clsAD9951", std::make_shared<clsAD9951>()},
+                              {"clsCY27EE16", std::make_shared<clsCY27EE16>()},
+                              {"clsSoftDDS", std::make_shared<clsSoftDDS>()},
+                              {"clsHamlib", std::make_shared<clsHamlib>()},
+                              {"clsEXTIODDS", std::make_shared<clsEXTIODDS>()},
+                          },
+                          {"Parent", "Name", "RxName", "ClkIn", "BaseFrequency", "IFHandler", "FreqScaling",
+                           "Initialised", "MaxFreq", "MinFreq", "CurrentTuningWord", "CMDOutActive"});
+}
+
 TEST(DDSInterfaceMembers, TheTableNamesEveryMemberAndALackingMemberRaises438) {
-    ASSERT_EQ(DDSInterfaceMemberTable().size(), handlerCalls.size());
-    const std::vector<std::pair<QString, std::shared_ptr<DDSInterface>>> handlers = {
-        {"clsDDSSerialIF", std::make_shared<clsDDSSerialIF>()},
-        {"clsDDSParallelIF", std::make_shared<clsDDSParallelIF>()},
-        {"clsDDSNullIF", std::make_shared<clsDDSNullIF>()},
-        {"clsFTDIDRB30", std::make_shared<clsFTDIDRB30>()},
-        {"clsFTDIUS232C", std::make_shared<clsFTDIUS232C>()},
-        {"clsFT232IF", std::make_shared<clsFT232IF>()},
-    };
-    for (const auto& [className, handler] : handlers) {
-        for (const MemberRow& row : DDSInterfaceMemberTable()) {
-            ASSERT_TRUE(handlerCalls.count(row.member)) << row.member.toStdString();
-            const bool raised = RaisesMissing([&] { handlerCalls.at(row.member)(*handler); });
-            if (!Offers(DDSInterfaceMemberTable(), className, row.member)) {
-                EXPECT_TRUE(raised) << className.toStdString() << "." << row.member.toStdString();
-            }
-        }
-        for (const char* member : {"Name", "RxName", "WaitTime", "Initialised"}) {
-            EXPECT_FALSE(RaisesMissing([&] { handlerCalls.at(member)(*handler); }))
-                << className.toStdString() << "." << member;
-        }
-    }
+    CheckMembers<DDSInterface>(DDSInterfaceMemberTable(), handlerCalls,
+                               {
+                                   {"clsDDSSerialIF", std::make_shared<clsDDSSerialIF>()},
+                                   {"clsDDSParallelIF", std::make_shared<clsDDSParallelIF>()},
+                                   {"clsDDSNullIF", std::make_shared<clsDDSNullIF>()},
+                                   {"clsFTDIDRB30", std::make_shared<clsFTDIDRB30>()},
+                                   {"clsFTDIUS232C", std::make_shared<clsFTDIUS232C>()},
+                                   {"clsFT232IF", std::make_shared<clsFT232IF>()},
+                               },
+                               {"Name", "RxName", "WaitTime", "Initialised"});
 }
 
 TEST(DDSChip, ClockIsKeptInTenthsOfHertzAndReadBackRoundedHalfUp) {

@@ -2,7 +2,7 @@
 // with their formats and colours, the deferred rebuild, Dyn tracking, the automatic notch, the
 // oscillator read-out and the receiver-model controls, as the main window would show them.
 
-#include "receiver/PostBlock.h"
+#include "mainwindow/PostBlock.h"
 
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"

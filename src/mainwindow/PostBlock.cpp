@@ -1,6 +1,8 @@
-#include "receiver/PostBlock.h"
+#include "mainwindow/PostBlock.h"
 
 #include "app/BusyGuard.h"
+#include "app/ControlNames.h"
+#include "app/DemodModes.h"
 #include "app/DorurText.h"
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
@@ -25,6 +27,8 @@ namespace frmMainDSP {
 
 namespace {
 
+using namespace ControlNames;
+
 constexpr const char* Where = "frmMain.tmrPerfStats_Timer";
 constexpr float FullScale = 32767.0f;
 constexpr float QuietPeak = 2048.0f;
@@ -43,8 +47,6 @@ MainWindowService& Window() {
     if (window == nullptr) throw NoObjectError("frmMain");
     return *window;
 }
-
-QString StatsLabel(int32_t index) { return QStringLiteral("lblStatsVal_%1").arg(index); }
 
 float Decibels(double ratio) { return float(20.0 * Dorur::Log10(ratio)); }
 
@@ -81,7 +83,7 @@ void ShowSMeter() {
             MeterBackoff = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
         });
         Steps.Run([] {
-            Window().ControlToolTip(QStringLiteral("picSmeter_2"),
+            Window().ControlToolTip(picSmeter(SmeterMeter),
                                     QStringLiteral("Meter Backoff=") +
                                         VB::Format(Decibels(MeterBackoff), QStringLiteral("#0.00 dB")));
         });
@@ -98,21 +100,24 @@ float PeakRingMean(const std::array<int16_t, Size>& ring) {
 
 void ShowStatistics() {
     PeakMean = PeakRingMean(InPeakRing);
-    Steps.Run([] { Window().ControlCaption(StatsLabel(0), PeakText(PeakMean)); });
-    Steps.Run([] { Window().ControlForeColor(StatsLabel(0), PeakColour(PeakMean)); });
+    Steps.Run([] { Window().ControlCaption(lblStatsVal(StatsInPeak), PeakText(PeakMean)); });
+    Steps.Run([] { Window().ControlForeColor(lblStatsVal(StatsInPeak), PeakColour(PeakMean)); });
     PeakMean = PeakRingMean(OutPeakRing);
-    Steps.Run([] { Window().ControlCaption(StatsLabel(1), PeakText(PeakMean)); });
+    Steps.Run([] { Window().ControlCaption(lblStatsVal(StatsOutPeak), PeakText(PeakMean)); });
     Steps.Run([] {
-        Window().ControlCaption(StatsLabel(2), VB::Format(PublicVars::AGCGain, QStringLiteral("#0.00  ")) +
-                                                   VB::Format(Decibels(PublicVars::AGCGain), QStringLiteral("#0.0 dB")));
+        Window().ControlCaption(lblStatsVal(StatsGain),
+                                VB::Format(PublicVars::AGCGain, QStringLiteral("#0.00  ")) +
+                                    VB::Format(Decibels(PublicVars::AGCGain), QStringLiteral("#0.0 dB")));
     });
     BlockTimeMean = float(Sum_Int32_1(BlockTimeRing.data(), StatsRingLength)) / StatsRingLength;
-    LoadMean = float(BlockTimeMean / 1000000.0 / BlockPeriod);
+    LoadMean = BlockLoad(BlockTimeMean);
     const int32_t loadColour = LoadMean < OverloadShare ? StatsGreen : StatsRed;
-    Steps.Run([] { Window().ControlCaption(StatsLabel(4), VB::Format(LoadMean, QStringLiteral("#0%"))); });
-    Steps.Run([] { Window().ControlCaption(StatsLabel(5), VB::Format(BlockTimeMean, QStringLiteral("#,##0 uS"))); });
-    Steps.Run([&] { Window().ControlForeColor(StatsLabel(4), loadColour); });
-    Steps.Run([&] { Window().ControlForeColor(StatsLabel(5), loadColour); });
+    Steps.Run([] { Window().ControlCaption(lblStatsVal(StatsLoad), VB::Format(LoadMean, QStringLiteral("#0%"))); });
+    Steps.Run([] {
+        Window().ControlCaption(lblStatsVal(StatsBlockTime), VB::Format(BlockTimeMean, QStringLiteral("#,##0 uS")));
+    });
+    Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsLoad), loadColour); });
+    Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsBlockTime), loadColour); });
 }
 
 // A request made while the receiver runs. With the receiver off, writing the flag rebuilds by
@@ -198,11 +203,11 @@ void RebuildNotch() {
 }
 
 void ShowReceiverModel() {
-    Steps.Run([] { Window().ControlVisible(QStringLiteral("chkIQSelectUpper"), !modSetupRX::VFOControl); });
-    Steps.Run([] { Window().ControlVisible(QStringLiteral("chkTuneLo"), modSetupRX::LowSideLOOption); });
-    if (!modSetupRX::LowSideLOOption) Steps.Run([] { Window().ControlChecked(QStringLiteral("chkTuneLo"), false); });
-    Steps.Run([] { Window().ControlVisible(QStringLiteral("optMode_6"), !modSetupRX::IQMode); });
-    Steps.Run([] { Window().ControlVisible(QStringLiteral("optSpectrumSource_4"), modSetupRX::IQMode); });
+    Steps.Run([] { Window().ControlVisible(chkIQSelectUpper, !modSetupRX::VFOControl); });
+    Steps.Run([] { Window().ControlVisible(chkTuneLo, modSetupRX::LowSideLOOption); });
+    if (!modSetupRX::LowSideLOOption) Steps.Run([] { Window().ControlChecked(chkTuneLo, false); });
+    Steps.Run([] { Window().ControlVisible(optMode(DemodModes::SAM), !modSetupRX::IQMode); });
+    Steps.Run([] { Window().ControlVisible(optSpectrumSource(SpectrumSourceIQ), modSetupRX::IQMode); });
 }
 
 }  // namespace
@@ -230,7 +235,7 @@ void tmrPerfStats_Timer() {
     // The oscillator read-out shows also while the statistics are off.
     Steps.Run([] {
         const double oscHz = RequireObject(PublicVars::VFO, "VFO").OscOut() / 10.0;
-        Window().ControlCaption(StatsLabel(3), VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
+        Window().ControlCaption(lblStatsVal(StatsOscillator), VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
     });
     ShowReceiverModel();
 }

@@ -32,6 +32,7 @@ ROVUVOZI_VB_ERROR(FileNotFoundError, 53, "File not found")
 ROVUVOZI_VB_ERROR(FileAccessError, 75, "Path/File access error")
 ROVUVOZI_VB_ERROR(NoObjectError, 91, "Object variable not set")
 ROVUVOZI_VB_ERROR(MissingMemberError, 438, "Object doesn't support this property or method")
+ROVUVOZI_VB_ERROR(ControlNotFoundError, 730, "Control not found")
 
 #undef ROVUVOZI_VB_ERROR
 

@@ -1,4 +1,4 @@
-#include "app/PublishFilters.h"
+#include "receiver/PublishFilters.h"
 
 #include "app/PublicVars.h"
 #include "dsp/FilterRoster.h"

@@ -1,9 +1,18 @@
 #pragma once
-// The devices of the private sound server that the test command starts, and a player that feeds
-// its null sink from outside the program.
+// The tests on the private sound server that the test command starts: the fixture that skips
+// them without it and runs a sound card on its devices, and a player that feeds its null sink
+// from outside the program.
+
+#include "receiver/RozadAV8.h"
+#include "support/FakeUserDialogs.h"
+
+#include <gtest/gtest.h>
 
 #include <QAudioDevice>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -43,4 +52,38 @@ public:
 private:
     QTemporaryFile file_;
     QProcess player_;
+};
+
+class SoundServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
+            GTEST_SKIP() << "no private sound server (run through scripts/test)";
+        }
+    }
+
+    // Captures from the server's test source and plays into its test sink.
+    static void UseTestDevices(RozadAV8& card) {
+        card.CurrentCaptureDevice(DeviceIndex(QMediaDevices::audioInputs(), "ROVUVOZI_TEST_SOURCE"));
+        card.CurrentPlaybackDevice(DeviceIndex(QMediaDevices::audioOutputs(), "ROVUVOZI_TEST_SINK"));
+    }
+
+    // Starts the card with the clock, runs the event loop for 10.5 s, then stops the card and
+    // releases its devices; false when it did not start.
+    bool RunCard(RozadAV8& card) {
+        clock.start();
+        if (!card.StartSound()) return false;
+        while (clock.elapsed() < 10500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        card.StopSound();
+        card.ReleaseDevices();
+        return true;
+    }
+
+    // Blocks a second between the first and the last arrival (clock milliseconds).
+    static double BlockRate(const std::vector<qint64>& arrivals) {
+        return double(arrivals.size() - 1) * 1000.0 / double(arrivals.back() - arrivals.front());
+    }
+
+    FakeUserDialogs dialogs;
+    QElapsedTimer clock;
 };

@@ -1,4 +1,4 @@
-#include "app/LibraryVersionReader.h"
+#include "mainwindow/LibraryVersionReader.h"
 
 #include "app/CFileVersionInfo.h"
 #include "app/GetDLLVer.h"
