@@ -107,31 +107,37 @@ void frmMain::UpdateSMeter(float&) {}
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
 
 namespace {
-// A control of the window, named, in the column.
+// A control of the panel, named, in its column.
 template <typename Control>
-Control* Add(QWidget* window, const QString& name) {
-    auto* control = new Control(window);
+Control* Add(QWidget* panel, const QString& name) {
+    auto* control = new Control(panel);
     control->setObjectName(name);
-    window->layout()->addWidget(control);
+    panel->layout()->addWidget(control);
     return control;
 }
 
 // An option-button array, exclusive within itself only.
 template <size_t Count>
-void AddOptions(QWidget* window, std::array<QRadioButton*, Count>& buttons, QString (*name)(int32_t)) {
-    auto* group = new QButtonGroup(window);
-    for (size_t i = 0; i < Count; ++i) group->addButton(buttons[i] = Add<QRadioButton>(window, name(int32_t(i))));
+void AddOptions(QWidget* panel, std::array<QRadioButton*, Count>& buttons, QString (*name)(int32_t)) {
+    auto* group = new QButtonGroup(panel);
+    for (size_t i = 0; i < Count; ++i) group->addButton(buttons[i] = Add<QRadioButton>(panel, name(int32_t(i))));
 }
 }  // namespace
 
 void frmMain::CreateControls() {
-    new QVBoxLayout(this);
-    for (size_t i = 0; i < lblStatsVal.size(); ++i) lblStatsVal[i] = Add<QLabel>(this, ControlNames::lblStatsVal(int32_t(i)));
-    for (size_t i = 0; i < picSmeter.size(); ++i) picSmeter[i] = Add<QWidget>(this, ControlNames::picSmeter(int32_t(i)));
-    AddOptions(this, optMode, ControlNames::optMode);
-    AddOptions(this, optSpectrumSource, ControlNames::optSpectrumSource);
-    chkIQSelectUpper = Add<QCheckBox>(this, ControlNames::chkIQSelectUpper);
-    chkTuneLo = Add<QCheckBox>(this, ControlNames::chkTuneLo);
+    // The controls live in a panel that stays hidden until the front panel lays them out with
+    // their captions: the post-block work already writes to them, but blank buttons in a column
+    // would only puzzle a user.
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("ControlPanel"));
+    panel->hide();
+    new QVBoxLayout(panel);
+    for (size_t i = 0; i < lblStatsVal.size(); ++i) lblStatsVal[i] = Add<QLabel>(panel, ControlNames::lblStatsVal(int32_t(i)));
+    for (size_t i = 0; i < picSmeter.size(); ++i) picSmeter[i] = Add<QWidget>(panel, ControlNames::picSmeter(int32_t(i)));
+    AddOptions(panel, optMode, ControlNames::optMode);
+    AddOptions(panel, optSpectrumSource, ControlNames::optSpectrumSource);
+    chkIQSelectUpper = Add<QCheckBox>(panel, ControlNames::chkIQSelectUpper);
+    chkTuneLo = Add<QCheckBox>(panel, ControlNames::chkTuneLo);
 }
 
 template <typename Control>
