@@ -2,7 +2,7 @@
 // The main window. Here its place in start-up and shutdown: it offers the main-window service,
 // makes the recorder, the display object and the sound card (connected to the block loop) at
 // load and releases them at unload. Of the front panel it has the controls that the post-block
-// work writes to, in a plain column.
+// work writes to, kept hidden until the front panel lays them out.
 
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
