@@ -33,14 +33,14 @@ void SetUpStage(bool lmsOn)
 {
     FilterSet set;
     CreateFilters(set, 12000);
-    PublicVars::LMSFilter = set.LMSFilter;
-    PublicVars::LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-    SetUpLMSNoiseReducer(*PublicVars::LMSNoiseReducer);
-    PublicVars::LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-    SetUpLMSNotchFilter(*PublicVars::LMSNotchFilter);
-    PublicVars::LMSNoiseReducer->Active(lmsOn);
-    PublicVars::LMSNotchFilter->Active(lmsOn);
-    PublicVars::OutputAttenuation = 1.5f;
+    PublicVars.LMSFilter = set.LMSFilter;
+    PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+    SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
+    PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+    SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
+    PublicVars.LMSNoiseReducer->Active(lmsOn);
+    PublicVars.LMSNotchFilter->Active(lmsOn);
+    PublicVars.OutputAttenuation = 1.5f;
 }
 
 void RunAudioLC(benchmark::State& state, bool lmsOn)
@@ -52,7 +52,7 @@ void RunAudioLC(benchmark::State& state, bool lmsOn)
         frmMainDSP::AudioLC(frmMainDSP::AudioBuf.data());
         benchmark::DoNotOptimize(frmMainDSP::AudioBuf.data());
     }
-    PublicVars::ResetForTest();
+    ResetPublicVarsForTest();
 }
 
 void BM_AudioLCBothLMS(benchmark::State& state) { RunAudioLC(state, true); }

@@ -45,18 +45,18 @@ private:
 // The main window's sound card and shared objects, sound started and past its start-up delay.
 struct Receiver {
     explicit Receiver(bool iqMode) {
-        PublicVars::ResetForTest();
+        ResetPublicVarsForTest();
         frmMainDSP::ResetBlockLoopForTest();
         frmMainDSP::RealChain = frmMainDSP::IQChain = frmMainDSP::PassThroughChain;
-        PublicVars::DSPProfiler = std::make_shared<Profiler>();
+        PublicVars.DSPProfiler = std::make_shared<Profiler>();
         auto display = std::make_shared<CopyingDisplay>();
         display->Active = true;
         display->FEnd = 24000;
-        PublicVars::SpectrumAnalyser = display;
-        PublicVars::VFO = std::make_shared<FakeVFO>();
-        PublicVars::PerfStatsOn = true;
-        PublicVars::IQMode = iqMode;
-        PublicVars::PhaseBitCorrection = iqMode;
+        PublicVars.SpectrumAnalyser = display;
+        PublicVars.VFO = std::make_shared<FakeVFO>();
+        PublicVars.PerfStatsOn = true;
+        PublicVars.IQMode = iqMode;
+        PublicVars.PhaseBitCorrection = iqMode;
 
         auto owned = std::make_unique<FakeSoundDevice>();
         device = owned.get();
@@ -74,7 +74,7 @@ struct Receiver {
     ~Receiver() {
         card.reset();
         frmMainDSP::ResetBlockLoopForTest();
-        PublicVars::ResetForTest();
+        ResetPublicVarsForTest();
     }
 
     QTimer scopeRedraw, tmrPerfStats;

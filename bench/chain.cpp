@@ -96,29 +96,29 @@ void Design(clsFFTFilter& filter, int32_t low, int32_t high, bool quadrature)
 // Start-up's objects and the filters of the mode, the AGC on.
 void SetUpOurs(int32_t mode, int32_t rit)
 {
-    PublicVars::ResetForTest();
+    ResetPublicVarsForTest();
     frmMainDSP::ResetIQChainForTest();
-    PublicVars::IFCentre = 12000;
+    PublicVars.IFCentre = 12000;
     FilterSet set;
-    CreateFilters(set, PublicVars::IFCentre);
-    PublicVars::PublishFilters(set);
-    Design(*PublicVars::SSBFilterI, 300, 2700, false);
-    Design(*PublicVars::SSBFilterQ, 300, 2700, true);
-    Design(*PublicVars::AFFilter, 100, mode == 0 ? 4500 : 2700, false);
-    Design(*PublicVars::IQAMFilterI, 7500, 16500, false);
-    Design(*PublicVars::IQAMFilterQ, 7500, 16500, true);
-    PublicVars::NotchFilter->MakeFilter();
-    PublicVars::NoiseBlanker = std::make_shared<clsNoiseBlanker>();
-    PublicVars::LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-    SetUpLMSNoiseReducer(*PublicVars::LMSNoiseReducer);
-    PublicVars::LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-    SetUpLMSNotchFilter(*PublicVars::LMSNotchFilter);
-    PublicVars::SpectrumAnalyser = std::make_shared<NoDisplay>();
+    CreateFilters(set, PublicVars.IFCentre);
+    PublishFilters(set);
+    Design(*PublicVars.SSBFilterI, 300, 2700, false);
+    Design(*PublicVars.SSBFilterQ, 300, 2700, true);
+    Design(*PublicVars.AFFilter, 100, mode == 0 ? 4500 : 2700, false);
+    Design(*PublicVars.IQAMFilterI, 7500, 16500, false);
+    Design(*PublicVars.IQAMFilterQ, 7500, 16500, true);
+    PublicVars.NotchFilter->MakeFilter();
+    PublicVars.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
+    PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+    SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
+    PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+    SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
+    PublicVars.SpectrumAnalyser = std::make_shared<NoDisplay>();
     modSetupRX::VFOControl = true;
-    PublicVars::DemodMode = mode;
-    PublicVars::RITSetting = rit;
-    PublicVars::NCOFrequency = 12000;
-    PublicVars::AGCOn = true;
+    PublicVars.DemodMode = mode;
+    PublicVars.RITSetting = rit;
+    PublicVars.NCOFrequency = 12000;
+    PublicVars.AGCOn = true;
     frmMainDSP::AGCDecayControl(10);
     frmMainDSP::AGCAttackControl(20);
 }
@@ -137,7 +137,7 @@ void RunOurs(benchmark::State& state, int32_t mode, int32_t rit)
             benchmark::DoNotOptimize(first.data());
         }
     }
-    PublicVars::ResetForTest();
+    ResetPublicVarsForTest();
 }
 
 // liquid-dsp: mix the station to zero, band-pass, demodulate, AGC; block by block.

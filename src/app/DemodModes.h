@@ -1,5 +1,5 @@
 #pragma once
-// The demodulation modes, as PublicVars::DemodMode holds them and the optMode buttons are indexed.
+// The demodulation modes, as PublicVars.DemodMode holds them and the optMode buttons are indexed.
 
 #include <cstdint>
 

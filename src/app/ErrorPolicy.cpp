@@ -5,7 +5,7 @@
 
 namespace ErrorPolicy {
 
-bool ErrorsSkipped() { return !PublicVars::RunningInIDE; }
+bool ErrorsSkipped() { return !PublicVars.RunningInIDE; }
 
 void TraceLine(const QString& text) {
     try {

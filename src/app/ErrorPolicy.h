@@ -1,7 +1,7 @@
 #pragma once
 // The one helper for procedures whose failing steps are skipped: outside development mode a
 // VBError in the step is written to the trace log and the procedure goes on with its next step;
-// in development mode (PublicVars::RunningInIDE) the error is not caught, unless the procedure
+// in development mode (PublicVars.RunningInIDE) the error is not caught, unless the procedure
 // skips its errors always.
 
 #include "platform/VBError.h"

@@ -39,184 +39,191 @@ class Profiler;
 class clsFFTReal;
 class clsComDlg;
 
-namespace PublicVars {
+// Every member states its first value here; a fresh SharedState is a fresh program's state.
+struct SharedState {
+    // Run flags and fixed values.
+    bool RunningInIDE = false;  // development mode: errors reported, not skipped
+    bool TraceOn = false;       // "trace" on the command line
+    bool PowerOn = false;       // the receiver is on (sound card running)
+    int32_t IFCentre = 0;       // Hz; 12000 from start-up on
+    bool DSPBusy = false;       // a block is inside a receive chain
+    bool ConfigOpen = false;
+    bool ApplyingPreset = false;
+    int16_t FocusArea = 0;
+    bool NotchCentreBusy = false;
+    bool PassbandDisplayBusy = false;
 
-// Run flags and fixed values.
-inline bool RunningInIDE = false;  // development mode: errors reported, not skipped
-inline bool TraceOn = false;       // "trace" on the command line
-inline bool PowerOn = false;       // the receiver is on (sound card running)
-inline int32_t IFCentre = 0;       // Hz; 12000 from start-up on
-inline bool DSPBusy = false;       // a block is inside a receive chain
-inline bool ConfigOpen = false;
-inline bool ApplyingPreset = false;
-inline int16_t FocusArea = 0;
-inline bool NotchCentreBusy = false;
-inline bool PassbandDisplayBusy = false;
+    // Filter rebuild request. Writing it while the receiver is off rebuilds the filters at once
+    // (main window's MakeFilters, a message pump, the display's pass-band marker, a pump); while
+    // it is on the post-block work finds the request and rebuilds.
+    bool FiltersChanged() const { return filtersChanged_; }
+    void FiltersChanged(bool value);
 
-// Filter rebuild request. Writing it while the receiver is off rebuilds the filters at once
-// (main window's MakeFilters, a message pump, the display's pass-band marker, a pump); while
-// it is on the post-block work finds the request and rebuilds.
-bool FiltersChanged();
-void FiltersChanged(bool value);
+    // Shared objects, in creation order.
+    std::shared_ptr<VFOService> VFO;
+    std::shared_ptr<clsDDSSerialIF> DDSSerialIF;
+    std::shared_ptr<clsDDSParallelIF> DDSParallelIF;
+    std::shared_ptr<clsDDSNullIF> DDSNullIF;
+    std::shared_ptr<clsFTDIDRB30> FTDIDRB30;
+    std::shared_ptr<clsFTDIUS232C> FTDIUS232C;
+    std::shared_ptr<clsFT232IF> FT232IF;
+    std::shared_ptr<clsAD9835> AD9835;
+    std::shared_ptr<clsAD9850> AD9850;
+    std::shared_ptr<clsAD9851> AD9851;
+    std::shared_ptr<clsAD9951> AD9951;
+    std::shared_ptr<clsCY27EE16> CY27EE16;
+    std::shared_ptr<clsSoftDDS> SoftDDS;
+    std::shared_ptr<clsHamlib> Hamlib;
+    std::shared_ptr<clsEXTIODDS> EXTIODDS;
+    std::shared_ptr<clsFFTFilter> AFFilter;
+    std::shared_ptr<clsFFTFilter> NRFilter;
+    std::shared_ptr<clsFFTFilter> DynFilter;
+    std::shared_ptr<clsFFTFilter> LMSFilter;
+    std::shared_ptr<clsFFTFilter> IFFilter;
+    std::shared_ptr<clsFFTFilter> IFFilterIQ;
+    std::shared_ptr<clHilbert> Hilbert1;
+    std::shared_ptr<clHilbert> Hilbert2;
+    std::shared_ptr<clsFFTFilter> HilbertFilter0;
+    std::shared_ptr<clsFFTFilter> HilbertFilter1;
+    std::shared_ptr<clsFFTFilter> CarrierRejectFilter;
+    std::shared_ptr<clsFFTFilter> CarrierFilterI;
+    std::shared_ptr<clsFFTFilter> CarrierFilterQ;
+    std::shared_ptr<clsFFTFilter> IQAMFilterI;
+    std::shared_ptr<clsFFTFilter> IQAMFilterQ;
+    std::shared_ptr<clsFFTFilter> WideFilterI;
+    std::shared_ptr<clsFFTFilter> WideFilterQ;
+    std::shared_ptr<clsFFTFilter> SSBFilterI;
+    std::shared_ptr<clsFFTFilter> SSBFilterQ;
+    std::shared_ptr<clsFFTFilter> NotchFilter;
+    std::shared_ptr<clsFFTFilter> NotchFilter2;
+    std::shared_ptr<clsLMSFilter_S> LMSNoiseReducer;
+    std::shared_ptr<clsLMSFilter_S> LMSNotchFilter;
+    std::shared_ptr<clsNoiseBlanker> NoiseBlanker;
+    std::shared_ptr<Profiler> DSPProfiler;
+    std::shared_ptr<SpectrumAnalyserService> SpectrumAnalyser;  // made by the main window
+    std::shared_ptr<clsFFTReal> FFTReal;                        // made by the main window
 
-// Shared objects, in creation order.
-inline std::shared_ptr<VFOService> VFO;
-inline std::shared_ptr<clsDDSSerialIF> DDSSerialIF;
-inline std::shared_ptr<clsDDSParallelIF> DDSParallelIF;
-inline std::shared_ptr<clsDDSNullIF> DDSNullIF;
-inline std::shared_ptr<clsFTDIDRB30> FTDIDRB30;
-inline std::shared_ptr<clsFTDIUS232C> FTDIUS232C;
-inline std::shared_ptr<clsFT232IF> FT232IF;
-inline std::shared_ptr<clsAD9835> AD9835;
-inline std::shared_ptr<clsAD9850> AD9850;
-inline std::shared_ptr<clsAD9851> AD9851;
-inline std::shared_ptr<clsAD9951> AD9951;
-inline std::shared_ptr<clsCY27EE16> CY27EE16;
-inline std::shared_ptr<clsSoftDDS> SoftDDS;
-inline std::shared_ptr<clsHamlib> Hamlib;
-inline std::shared_ptr<clsEXTIODDS> EXTIODDS;
-inline std::shared_ptr<clsFFTFilter> AFFilter;
-inline std::shared_ptr<clsFFTFilter> NRFilter;
-inline std::shared_ptr<clsFFTFilter> DynFilter;
-inline std::shared_ptr<clsFFTFilter> LMSFilter;
-inline std::shared_ptr<clsFFTFilter> IFFilter;
-inline std::shared_ptr<clsFFTFilter> IFFilterIQ;
-inline std::shared_ptr<clHilbert> Hilbert1;
-inline std::shared_ptr<clHilbert> Hilbert2;
-inline std::shared_ptr<clsFFTFilter> HilbertFilter0;
-inline std::shared_ptr<clsFFTFilter> HilbertFilter1;
-inline std::shared_ptr<clsFFTFilter> CarrierRejectFilter;
-inline std::shared_ptr<clsFFTFilter> CarrierFilterI;
-inline std::shared_ptr<clsFFTFilter> CarrierFilterQ;
-inline std::shared_ptr<clsFFTFilter> IQAMFilterI;
-inline std::shared_ptr<clsFFTFilter> IQAMFilterQ;
-inline std::shared_ptr<clsFFTFilter> WideFilterI;
-inline std::shared_ptr<clsFFTFilter> WideFilterQ;
-inline std::shared_ptr<clsFFTFilter> SSBFilterI;
-inline std::shared_ptr<clsFFTFilter> SSBFilterQ;
-inline std::shared_ptr<clsFFTFilter> NotchFilter;
-inline std::shared_ptr<clsFFTFilter> NotchFilter2;
-inline std::shared_ptr<clsLMSFilter_S> LMSNoiseReducer;
-inline std::shared_ptr<clsLMSFilter_S> LMSNotchFilter;
-inline std::shared_ptr<clsNoiseBlanker> NoiseBlanker;
-inline std::shared_ptr<Profiler> DSPProfiler;
-inline std::shared_ptr<SpectrumAnalyserService> SpectrumAnalyser;  // made by the main window
-inline std::shared_ptr<clsFFTReal> FFTReal;                        // made by the main window
+    // The shared file and colour dialog object, made on first use.
+    clsComDlg& ComDlg();
+    // Stores the dialog object's custom colours and lets it go; nothing when it was never made.
+    void ReleaseComDlg();
 
-// The shared file and colour dialog object, made on first use.
-clsComDlg& ComDlg();
-// Stores the dialog object's custom colours and lets it go; nothing when it was never made.
-void ReleaseComDlg();
+    // Front-panel settings.
+    int32_t DemodMode = 0;  // one of DemodModes
+    int32_t FilterMode = 0;
+    int32_t FilterLo = 0;
+    int32_t FilterHi = 0;
+    bool MusicModeActive = false;
+    bool IFFilterActive = false;
+    int32_t IFFilterMode = 2;  // 0 Off, 1 Man, 2 Track
+    int32_t IFFilterLo = 0;
+    int32_t IFFilterHi = 0;
+    bool HiSideLo = false;
+    bool MuteAf = false;
+    float OutputAttenuation = 0;  // > 0 linear gain; <= 0 sound-card attenuation, 0.01 dB
+    float NBLevel = 0;
+    bool AGCOn = false;
+    int32_t AGCMode = 1;  // 0 Off, 1 Fast, 2 Normal, 3 Slow, 4 user
+    int32_t ScopeSource = 0;
+    int32_t BFOOffset = 0;
+    int32_t NCOFrequency = 0;
+    int32_t NCOPhaseInc = 0;
+    int32_t RITSetting = 0;
+    bool IQMode = false;
+    bool IQSelectUpper = false;
+    bool FlipIQ = false;
+    bool PhaseBitCorrection = false;
+    int16_t LastQSample = 0;
+    double SoundcardCorrection = 0;  // radians
+    double SoundcardCorrectionAmpBalance = 0;
+    bool PerfStatsOn = false;
+    bool NROn = false;
+    int32_t NRLevel = 0;
+    bool NBOn = false;
+    int32_t NBlankerOption = 0;
+    int32_t BlankerAlgorithmIndex = 0;
 
-// Front-panel settings.
-inline int32_t DemodMode = 0;  // one of DemodModes
-inline int32_t FilterMode = 0;
-inline int32_t FilterLo = 0;
-inline int32_t FilterHi = 0;
-inline bool MusicModeActive = false;
-inline bool IFFilterActive = false;
-inline int32_t IFFilterMode = 2;  // 0 Off, 1 Man, 2 Track
-inline int32_t IFFilterLo = 0;
-inline int32_t IFFilterHi = 0;
-inline bool HiSideLo = false;
-inline bool MuteAf = false;
-inline float OutputAttenuation = 0;  // > 0 linear gain; <= 0 sound-card attenuation, 0.01 dB
-inline float NBLevel = 0;
-inline bool AGCOn = false;
-inline int32_t AGCMode = 1;  // 0 Off, 1 Fast, 2 Normal, 3 Slow, 4 user
-inline int32_t ScopeSource = 0;
-inline int32_t BFOOffset = 0;
-inline int32_t NCOFrequency = 0;
-inline int32_t NCOPhaseInc = 0;
-inline int32_t RITSetting = 0;
-inline bool IQMode = false;
-inline bool IQSelectUpper = false;
-inline bool FlipIQ = false;
-inline bool PhaseBitCorrection = false;
-inline int16_t LastQSample = 0;
-inline double SoundcardCorrection = 0;  // radians
-inline double SoundcardCorrectionAmpBalance = 0;
-inline bool PerfStatsOn = false;
-inline bool NROn = false;
-inline int32_t NRLevel = 0;
-inline bool NBOn = false;
-inline int32_t NBlankerOption = 0;
-inline int32_t BlankerAlgorithmIndex = 0;
+    // Filter, notch and AGC tables and state.
+    std::array<VariableFilter, 9> AFFilterTable{};
+    std::array<std::array<VariableFilter, 9>, 3> IFFilterTable{};
+    std::array<VariableAGC, 9> AGCTable{};
+    bool NotchActive = false;
+    int32_t NotchMode = 0;  // 0 manual, 1 automatic
+    int32_t NotchType = 0;  // 1 on the IF signal, 0 on the audio
+    bool NotchMirror = false;
+    int32_t NotchCentre = 1000;
+    int32_t NotchWidth = 200;
+    int32_t NotchLow = 0;
+    int32_t NotchHigh = 0;
+    bool NotchChanged = false;
+    int32_t NotchCentrePrevious = 1000;
+    std::array<NotchSetting, 2> NotchSettings{};  // 0 audio place, 1 IF place
+    bool DynFilterActive = false;
+    int32_t TrackedPeak = 0;
+    int32_t TrackedPeakPrevious = 0;  // TrackedPeak at the end of the last post-block run
+    int32_t DynFilterLastPeak = 0;
+    int32_t DynFilterShift = 0;
+    float AGCDecaySeconds = 0;
+    int32_t AGCDecayBlocks = 0;
+    int32_t AGCAttackMs = 0;
+    int32_t AGCAttackSamples = 0;
+    std::array<float, 2048> AGCPeakHistory{};
+    std::array<float, 2048> AGCDecayRamp{};
+    std::array<float, 2048> AGCWeighted{};
+    float AGCGain = 0;
+    std::array<float, 2048> RmsRing{};
+    int32_t RmsIndex = 0;
+    std::array<float, 235> EnergyRing{};
+    int32_t EnergyIndex = 0;
 
-// Filter, notch and AGC tables and state.
-inline std::array<VariableFilter, 9> AFFilterTable{};
-inline std::array<std::array<VariableFilter, 9>, 3> IFFilterTable{};
-inline std::array<VariableAGC, 9> AGCTable{};
-inline bool NotchActive = false;
-inline int32_t NotchMode = 0;  // 0 manual, 1 automatic
-inline int32_t NotchType = 0;  // 1 on the IF signal, 0 on the audio
-inline bool NotchMirror = false;
-inline int32_t NotchCentre = 1000;
-inline int32_t NotchWidth = 200;
-inline int32_t NotchLow = 0;
-inline int32_t NotchHigh = 0;
-inline bool NotchChanged = false;
-inline int32_t NotchCentrePrevious = 1000;
-inline std::array<NotchSetting, 2> NotchSettings{};  // 0 audio place, 1 IF place
-inline bool DynFilterActive = false;
-inline int32_t TrackedPeak = 0;
-inline int32_t TrackedPeakPrevious = 0;  // TrackedPeak at the end of the last post-block run
-inline int32_t DynFilterLastPeak = 0;
-inline int32_t DynFilterShift = 0;
-inline float AGCDecaySeconds = 0;
-inline int32_t AGCDecayBlocks = 0;
-inline int32_t AGCAttackMs = 0;
-inline int32_t AGCAttackSamples = 0;
-inline std::array<float, 2048> AGCPeakHistory{};
-inline std::array<float, 2048> AGCDecayRamp{};
-inline std::array<float, 2048> AGCWeighted{};
-inline float AGCGain = 0;
-inline std::array<float, 2048> RmsRing{};
-inline int32_t RmsIndex = 0;
-inline std::array<float, 235> EnergyRing{};
-inline int32_t EnergyIndex = 0;
+    // Tuning.
+    std::vector<int32_t> TuneStepTable;  // 0.1 Hz, largest first
+    int32_t SDRModelNo = 0;
+    float DigitTuneStep = 0;
+    int32_t TuneDigitIndex = 0;
+    bool TuneUpPending = false;
+    bool TuneDownPending = false;
+    int32_t ShaftUp = 0;
+    int32_t ShaftDown = 0;
 
-// Tuning.
-inline std::vector<int32_t> TuneStepTable;  // 0.1 Hz, largest first
-inline int32_t SDRModelNo = 0;
-inline float DigitTuneStep = 0;
-inline int32_t TuneDigitIndex = 0;
-inline bool TuneUpPending = false;
-inline bool TuneDownPending = false;
-inline int32_t ShaftUp = 0;
-inline int32_t ShaftDown = 0;
+    // Options restored from the settings store.
+    bool ShaftAutoRate = false;
+    bool EnableShaftEncoder = false;
+    bool ScrollWheelEnableOverScope = false;
+    bool AutoStartSDR = false;
+    bool KBDSupport = false;
+    bool AutoTrackPresets = true;
+    int32_t DisplayMode = 2;
+    bool FormCaptionOffOnPwrOn = false;
+    int32_t RunPriority = 256;
+    QString SaveRecordingsPath;  // the program folder unless stored otherwise
+    bool AutoDDSRefresh = false;
+    int32_t DDSIFType = 0;
 
-// Options restored from the settings store.
-inline bool ShaftAutoRate = false;
-inline bool EnableShaftEncoder = false;
-inline bool ScrollWheelEnableOverScope = false;
-inline bool AutoStartSDR = false;
-inline bool KBDSupport = false;
-inline bool AutoTrackPresets = true;
-inline int32_t DisplayMode = 2;
-inline bool FormCaptionOffOnPwrOn = false;
-inline int32_t RunPriority = 256;
-inline QString SaveRecordingsPath;  // the program folder unless stored otherwise
-inline bool AutoDDSRefresh = false;
-inline int32_t DDSIFType = 0;
+    // Main-window geometry.
+    bool TitleBarOff = false;
+    int32_t CaptionHeight = 0;  // twips
+    int32_t BorderWidth = 0;    // twips
 
-// Main-window geometry.
-inline bool TitleBarOff = false;
-inline int32_t CaptionHeight = 0;  // twips
-inline int32_t BorderWidth = 0;    // twips
+    DRMOptions DRM;
+    SDRColourScheme SDRColourSchemes;
 
-inline DRMOptions DRM;
-inline SDRColourScheme SDRColourSchemes;
+    // Preset editing.
+    PresetRecord EditPreset;
+    bool EditPresetResult = false;
+    QString EditPresetCaption;
+    QString EditPresetButton;
 
-// Preset editing.
-inline PresetRecord EditPreset;
-inline bool EditPresetResult = false;
-inline QString EditPresetCaption;
-inline QString EditPresetButton;
+    std::vector<LogRecord> RecordingLog;
 
-inline std::vector<LogRecord> RecordingLog;
 
-// Back to the first values of a fresh program, objects released.
-void ResetForTest();
+private:
+    bool filtersChanged_ = false;
+    std::shared_ptr<clsComDlg> comDlg_;
+};
 
-}  // namespace PublicVars
+// The one shared state of the program.
+inline SharedState PublicVars;
+
+// Back to the first values of a fresh program, objects released, nothing stored.
+inline void ResetPublicVarsForTest() { PublicVars = SharedState{}; }

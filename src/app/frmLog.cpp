@@ -43,7 +43,7 @@ frmLog::frmLog(const QString& programFolder)
     logWindow = this;
 
     logFileName = QDir(programFolder).filePath(QStringLiteral("RovuvOZI.log"));
-    if (!PublicVars::TraceOn) return;
+    if (!PublicVars.TraceOn) return;
     const QLocale locale;
     const QString failure =
         WriteLine(QIODevice::Truncate, QStringLiteral("RovuvOZI Log File Started at Date=") +
@@ -69,7 +69,7 @@ frmLog::~frmLog() {
 QString frmLog::LogFileName() { return logFileName; }
 
 void frmLog::AddLog(const QString& text) {
-    if (!PublicVars::TraceOn) return;
+    if (!PublicVars.TraceOn) return;
     BusyGuard busy(addLogBusy);
     if (!busy) return;
     if (logWindow != nullptr) {
@@ -85,7 +85,7 @@ void frmLog::AddLog(const QString& text) {
 
 void frmLog::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!PublicVars::TraceOn) return;
+    if (!PublicVars.TraceOn) return;
     const QSize button = cmdClose->sizeHint();
     cmdClose->setGeometry((width() - button.width()) / 2, height() - button.height(), button.width(),
                           button.height());

@@ -65,7 +65,7 @@ int32_t PeakColour(float mean) {
 void WaitForIdleChain() {
     PumpMessages();
     const int64_t deadline = CurrentClock().NowTicks() + ChainIdleWaitTicks;
-    while (PublicVars::DSPBusy) {
+    while (PublicVars.DSPBusy) {
         if (CurrentClock().NowTicks() >= deadline) {
             frmLog::AddLog(QString::fromUtf8(Where) + QStringLiteral(":receive chain busy, filters left for the next run"));
             return;
@@ -75,11 +75,11 @@ void WaitForIdleChain() {
 }
 
 void ShowSMeter() {
-    Steps.Run([] { SMeterLevel = Sum_S_1(PublicVars::RmsRing.data(), RmsRingLength) / RmsRingLength; });
+    Steps.Run([] { SMeterLevel = Sum_S_1(PublicVars.RmsRing.data(), RmsRingLength) / RmsRingLength; });
     if (SMeterZeroRequest) {
         SMeterZeroRequest = false;
         Steps.Run([] {
-            const float energy = Sum_S_1(PublicVars::EnergyRing.data(), EnergyRingLength);
+            const float energy = Sum_S_1(PublicVars.EnergyRing.data(), EnergyRingLength);
             MeterBackoff = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
         });
         Steps.Run([] {
@@ -106,8 +106,8 @@ void ShowStatistics() {
     Steps.Run([] { Window().ControlCaption(lblStatsVal(StatsOutPeak), PeakText(PeakMean)); });
     Steps.Run([] {
         Window().ControlCaption(lblStatsVal(StatsGain),
-                                VB::Format(PublicVars::AGCGain, QStringLiteral("#0.00  ")) +
-                                    VB::Format(Decibels(PublicVars::AGCGain), QStringLiteral("#0.0 dB")));
+                                VB::Format(PublicVars.AGCGain, QStringLiteral("#0.00  ")) +
+                                    VB::Format(Decibels(PublicVars.AGCGain), QStringLiteral("#0.0 dB")));
     });
     BlockTimeMean = float(Sum_Int32_1(BlockTimeRing.data(), StatsRingLength)) / StatsRingLength;
     LoadMean = BlockLoad(BlockTimeMean);
@@ -123,31 +123,31 @@ void ShowStatistics() {
 // A request made while the receiver runs. With the receiver off, writing the flag rebuilds by
 // itself, so the work adds no second rebuild.
 void RebuildRequestedFilters() {
-    if (!PublicVars::FiltersChanged()) return;
-    Steps.Run([] { PublicVars::FiltersChanged(false); });
-    if (!PublicVars::PowerOn) return;
+    if (!PublicVars.FiltersChanged()) return;
+    Steps.Run([] { PublicVars.FiltersChanged(false); });
+    if (!PublicVars.PowerOn) return;
     Steps.Run([] { Window().MakeFilters(); });
     Steps.Run(WaitForIdleChain);
-    Steps.Run([] { RequireObject(PublicVars::SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
+    Steps.Run([] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
 }
 
 // The Dyn filter follows the tracked tone by whole moves above DynMoveHz; while it is active its
 // upper edge stays within the top fifth of the audio band and its lower edge within the bottom
 // tenth.
 void TrackDynFilter() {
-    PublicVars::DynFilterShift = PublicVars::TrackedPeak - PublicVars::DynFilterLastPeak;
-    const int32_t shift = PublicVars::DynFilterShift;
+    PublicVars.DynFilterShift = PublicVars.TrackedPeak - PublicVars.DynFilterLastPeak;
+    const int32_t shift = PublicVars.DynFilterShift;
     if (std::abs(shift) <= DynMoveHz) return;
     Steps.Run([shift] {
-        clsFFTFilter& dyn = RequireObject(PublicVars::DynFilter, "DynFilter");
+        clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
         dyn.FHigh += shift;
         dyn.FLow += shift;
     });
-    if (Steps.Holds([] { return RequireObject(PublicVars::DynFilter, "DynFilter").Active; })) {
+    if (Steps.Holds([] { return RequireObject(PublicVars.DynFilter, "DynFilter").Active; })) {
         Steps.Run([] {
-            clsFFTFilter& dyn = RequireObject(PublicVars::DynFilter, "DynFilter");
-            const int32_t lo = PublicVars::FilterLo;
-            const int32_t hi = PublicVars::FilterHi;
+            clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
+            const int32_t lo = PublicVars.FilterLo;
+            const int32_t hi = PublicVars.FilterHi;
             const double width = double(hi) - lo;
             if (dyn.FHigh < hi - 0.2 * width) dyn.FHigh = VB::CLng(hi - 0.2 * width);
             if (dyn.FHigh > hi) dyn.FHigh = hi;
@@ -157,49 +157,49 @@ void TrackDynFilter() {
         });
         Steps.Run(WaitForIdleChain);
     }
-    PublicVars::DynFilterLastPeak = PublicVars::TrackedPeak;
+    PublicVars.DynFilterLastPeak = PublicVars.TrackedPeak;
 }
 
 // The automatic notch sits on the tracked tone; it is rebuilt only when the tone has moved by
 // more than one bin of the notch filter.
 void TrackNotch() {
     if (!Steps.Holds([] {
-            return RequireObject(PublicVars::NotchFilter, "NotchFilter").Active &&
-                   PublicVars::NotchMode == NotchAutomatic;
+            return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active &&
+                   PublicVars.NotchMode == NotchAutomatic;
         })) {
         return;
     }
-    PublicVars::NotchLow = PublicVars::NotchCentre - AutoNotchHalfWidth;
-    PublicVars::NotchHigh = PublicVars::NotchCentre + AutoNotchHalfWidth;
+    PublicVars.NotchLow = PublicVars.NotchCentre - AutoNotchHalfWidth;
+    PublicVars.NotchHigh = PublicVars.NotchCentre + AutoNotchHalfWidth;
     Steps.Run([] {
-        const double move = std::abs(double(PublicVars::NotchCentre) - PublicVars::NotchCentrePrevious);
-        if (move > RequireObject(PublicVars::NotchFilter, "NotchFilter").HzPerBin) PublicVars::NotchChanged = true;
+        const double move = std::abs(double(PublicVars.NotchCentre) - PublicVars.NotchCentrePrevious);
+        if (move > RequireObject(PublicVars.NotchFilter, "NotchFilter").HzPerBin) PublicVars.NotchChanged = true;
     });
 }
 
 // Both notch filters (the audio and the IF place) over NotchLow..NotchHigh; mirrored, a peak.
 void RebuildNotch() {
-    if (!PublicVars::NotchChanged) return;
-    PublicVars::NotchChanged = false;
-    if (PublicVars::NotchMode == NotchManual || PublicVars::NotchMode == NotchAutomatic) {
+    if (!PublicVars.NotchChanged) return;
+    PublicVars.NotchChanged = false;
+    if (PublicVars.NotchMode == NotchManual || PublicVars.NotchMode == NotchAutomatic) {
         Steps.Run([] {
-            clsFFTFilter& notch = RequireObject(PublicVars::NotchFilter, "NotchFilter");
-            notch.FLow = PublicVars::NotchLow;
-            notch.FHigh = PublicVars::NotchHigh;
-            notch.BandReject = !PublicVars::NotchMirror;
+            clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
+            notch.FLow = PublicVars.NotchLow;
+            notch.FHigh = PublicVars.NotchHigh;
+            notch.BandReject = !PublicVars.NotchMirror;
             notch.MakeFilter();
         });
         Steps.Run([] {
-            const clsFFTFilter& notch = RequireObject(PublicVars::NotchFilter, "NotchFilter");
-            clsFFTFilter& notch2 = RequireObject(PublicVars::NotchFilter2, "NotchFilter2");
+            const clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
+            clsFFTFilter& notch2 = RequireObject(PublicVars.NotchFilter2, "NotchFilter2");
             notch2.Active = notch.Active;
             notch2.FLow = notch.FLow;
             notch2.FHigh = notch.FHigh;
-            notch2.BandReject = !PublicVars::NotchMirror;
+            notch2.BandReject = !PublicVars.NotchMirror;
             notch2.MakeFilter();
         });
     }
-    PublicVars::NotchCentrePrevious = PublicVars::NotchCentre;
+    PublicVars.NotchCentrePrevious = PublicVars.NotchCentre;
 }
 
 void ShowReceiverModel() {
@@ -217,24 +217,24 @@ void tmrPerfStats_Timer() {
     if (!busy) return;
 
     ShowSMeter();
-    if (Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars::PerfStatsOn; })) ShowStatistics();
+    if (Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; })) ShowStatistics();
 
     // Filters change only while no block is inside a receive chain.
     Steps.Run(WaitForIdleChain);
-    if (!PublicVars::DSPBusy) {
+    if (!PublicVars.DSPBusy) {
         RebuildRequestedFilters();
-        if (PublicVars::DynFilterActive || PublicVars::NotchMode == NotchAutomatic) {
-            PublicVars::NotchCentre = PublicVars::TrackedPeak;
+        if (PublicVars.DynFilterActive || PublicVars.NotchMode == NotchAutomatic) {
+            PublicVars.NotchCentre = PublicVars.TrackedPeak;
         }
-        if (PublicVars::DynFilterActive) TrackDynFilter();
+        if (PublicVars.DynFilterActive) TrackDynFilter();
         TrackNotch();
         RebuildNotch();
     }
-    PublicVars::TrackedPeakPrevious = PublicVars::TrackedPeak;
+    PublicVars.TrackedPeakPrevious = PublicVars.TrackedPeak;
 
     // The oscillator read-out shows also while the statistics are off.
     Steps.Run([] {
-        const double oscHz = RequireObject(PublicVars::VFO, "VFO").OscOut() / 10.0;
+        const double oscHz = RequireObject(PublicVars.VFO, "VFO").OscOut() / 10.0;
         Window().ControlCaption(lblStatsVal(StatsOscillator), VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
     });
     ShowReceiverModel();

@@ -35,8 +35,8 @@ void LoadTrace(const QString& text) { ErrorPolicy::TraceLine(QStringLiteral("frm
 // as those peaks fade out, instead of lifting the first quiet blocks to full level at once.
 void SeedAGCDelayLine() {
     LoadTrace(QStringLiteral(":Set up default values in the AGC delayline"));
-    const int32_t blocks = std::clamp(PublicVars::AGCDecayBlocks, 0, frmMainDSP::MaxDecayBlocks);
-    SetMemory_S(PublicVars::AGCPeakHistory.data(), blocks, frmMainDSP::AGCTargetPeak);
+    const int32_t blocks = std::clamp(PublicVars.AGCDecayBlocks, 0, frmMainDSP::MaxDecayBlocks);
+    SetMemory_S(PublicVars.AGCPeakHistory.data(), blocks, frmMainDSP::AGCTargetPeak);
 }
 
 }  // namespace
@@ -55,18 +55,18 @@ frmMain::frmMain()
     // Closing the window unloads it; the supervisor's watch then finds it gone.
     setAttribute(Qt::WA_DeleteOnClose);
     resize(800, 600);
-    PublicVars::SpectrumAnalyser = std::make_shared<clsSpectrumAnalyser>();
-    PublicVars::CreateFFTReal();
+    PublicVars.SpectrumAnalyser = std::make_shared<clsSpectrumAnalyser>();
+    CreateFFTReal();
     SeedAGCDelayLine();
     SetMainWindow(this);
-    PublicVars::DRM.DreamCloseOnExit =
+    PublicVars.DRM.DreamCloseOnExit =
         GetSettingBool(QStringLiteral("frmMain"), QStringLiteral("DRM.DreamCloseOnExit"), true);
 }
 
 frmMain::~frmMain() {
     if (MainWindow() == this) SetMainWindow(nullptr);
-    PublicVars::SpectrumAnalyser.reset();
-    PublicVars::FFTReal.reset();
+    PublicVars.SpectrumAnalyser.reset();
+    PublicVars.FFTReal.reset();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -91,9 +91,9 @@ void ReleaseSaving(std::shared_ptr<T>& object) {
 }  // namespace
 
 void frmMain::ReleaseDSPObjects() {
-    ReleaseSaving(PublicVars::LMSNoiseReducer);
-    ReleaseSaving(PublicVars::LMSNotchFilter);
-    ReleaseSaving(PublicVars::NoiseBlanker);
+    ReleaseSaving(PublicVars.LMSNoiseReducer);
+    ReleaseSaving(PublicVars.LMSNotchFilter);
+    ReleaseSaving(PublicVars.NoiseBlanker);
 }
 
 // Designs nothing yet: the filters keep the design start-up gave them.

@@ -67,23 +67,22 @@ void Form_Terminate() {
 }
 
 std::vector<frmSupervisor::ObjectStep> DefaultObjectSteps() {
-    using namespace PublicVars;
     return {
-        {"VFO", [] { VFO = std::make_shared<clsVFO>(); }},
-        {"DDSSerialIF", [] { DDSSerialIF = std::make_shared<clsDDSSerialIF>(); }},
-        {"DDSParallelIF", [] { DDSParallelIF = std::make_shared<clsDDSParallelIF>(); }},
-        {"DDSNullIF", [] { DDSNullIF = std::make_shared<clsDDSNullIF>(); }},
-        {"FTDIDRB30", [] { FTDIDRB30 = std::make_shared<clsFTDIDRB30>(); }},
-        {"FTDIUS232C", [] { FTDIUS232C = std::make_shared<clsFTDIUS232C>(); }},
-        {"FT232IF", [] { FT232IF = std::make_shared<clsFT232IF>(); }},
-        {"AD9835", [] { AD9835 = std::make_shared<clsAD9835>(); }},
-        {"AD9850", [] { AD9850 = std::make_shared<clsAD9850>(); }},
-        {"AD9851", [] { AD9851 = std::make_shared<clsAD9851>(); }},
-        {"AD9951", [] { AD9951 = std::make_shared<clsAD9951>(); }},
-        {"CY27EE16", [] { CY27EE16 = std::make_shared<clsCY27EE16>(); }},
-        {"SoftDDS", [] { SoftDDS = std::make_shared<clsSoftDDS>(); }},
-        {"Hamlib", [] { Hamlib = std::make_shared<clsHamlib>(); }},
-        {"EXTIODDS", [] { EXTIODDS = std::make_shared<clsEXTIODDS>(); }},
+        {"VFO", [] { PublicVars.VFO = std::make_shared<clsVFO>(); }},
+        {"DDSSerialIF", [] { PublicVars.DDSSerialIF = std::make_shared<clsDDSSerialIF>(); }},
+        {"DDSParallelIF", [] { PublicVars.DDSParallelIF = std::make_shared<clsDDSParallelIF>(); }},
+        {"DDSNullIF", [] { PublicVars.DDSNullIF = std::make_shared<clsDDSNullIF>(); }},
+        {"FTDIDRB30", [] { PublicVars.FTDIDRB30 = std::make_shared<clsFTDIDRB30>(); }},
+        {"FTDIUS232C", [] { PublicVars.FTDIUS232C = std::make_shared<clsFTDIUS232C>(); }},
+        {"FT232IF", [] { PublicVars.FT232IF = std::make_shared<clsFT232IF>(); }},
+        {"AD9835", [] { PublicVars.AD9835 = std::make_shared<clsAD9835>(); }},
+        {"AD9850", [] { PublicVars.AD9850 = std::make_shared<clsAD9850>(); }},
+        {"AD9851", [] { PublicVars.AD9851 = std::make_shared<clsAD9851>(); }},
+        {"AD9951", [] { PublicVars.AD9951 = std::make_shared<clsAD9951>(); }},
+        {"CY27EE16", [] { PublicVars.CY27EE16 = std::make_shared<clsCY27EE16>(); }},
+        {"SoftDDS", [] { PublicVars.SoftDDS = std::make_shared<clsSoftDDS>(); }},
+        {"Hamlib", [] { PublicVars.Hamlib = std::make_shared<clsHamlib>(); }},
+        {"EXTIODDS", [] { PublicVars.EXTIODDS = std::make_shared<clsEXTIODDS>(); }},
     };
 }
 
@@ -136,13 +135,13 @@ int32_t frmSupervisor::Initialise() {
     }
 
     // The program's own path is not searched: a folder named "...trace..." is no switch.
-    PublicVars::TraceOn = arguments_.mid(1).join(u' ').toLower().contains(QStringLiteral("trace"));
+    PublicVars.TraceOn = arguments_.mid(1).join(u' ').toLower().contains(QStringLiteral("trace"));
     log_ = std::make_unique<frmLog>(programFolder_);
-    if (PublicVars::TraceOn) {
+    if (PublicVars.TraceOn) {
         log_->show();
         PumpMessages();
     }
-    PublicVars::RunningInIDE = DebugTools::RunningInIDETest();
+    PublicVars.RunningInIDE = DebugTools::RunningInIDETest();
     QDir::setCurrent(App::Path());
     Trace(QStringLiteral(" : Working Directory=") + QDir::currentPath());
     Trace(QStringLiteral(" : app.Path=") + App::Path());
@@ -159,7 +158,7 @@ int32_t frmSupervisor::Initialise() {
     Trace(QStringLiteral(" : Start"));
     Trace(QStringLiteral(" : Initialising Objects"));
     for (const ObjectStep& step : ObjectSteps) RunStep(Where, step.create);
-    PublicVars::IFCentre = 12000;
+    PublicVars.IFCentre = 12000;
 
     Trace(QStringLiteral(" : Initialising Dorur.DLL : Dorur.INIT"));
     Dorur::SetVersionLookup(ReadLibraryVersion);
@@ -179,7 +178,7 @@ int32_t frmSupervisor::Initialise() {
     Trace(QStringLiteral(" : PublicVars.SDRColourSchemes.Defaults"));
     {
         using PublicFuncs::ScaleColour;
-        SDRColourScheme& scheme = PublicVars::SDRColourSchemes;
+        SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
         scheme.SDRBackgroundColour = 0;
         scheme.SDRLabelColour = ScaleColour(0xFFFF00, 75);
         scheme.SDRFrameFocusColour = 0xFFFF00;
@@ -198,38 +197,38 @@ int32_t frmSupervisor::Initialise() {
     CreateDSPFilters();
     Trace(QStringLiteral(":Creating LMSNoiseReducer"));
     RunStep(Where, [] {
-        PublicVars::LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNoiseReducer(*PublicVars::LMSNoiseReducer);
-        RestoreSettings(*PublicVars::LMSNoiseReducer);
+        PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
+        RestoreSettings(*PublicVars.LMSNoiseReducer);
     });
     Trace(QStringLiteral(":Creating LMSNotchFilter"));
     RunStep(Where, [] {
-        PublicVars::LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNotchFilter(*PublicVars::LMSNotchFilter);
-        RestoreSettings(*PublicVars::LMSNotchFilter);
+        PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
+        RestoreSettings(*PublicVars.LMSNotchFilter);
     });
     Trace(QStringLiteral(":Creating NoiseBlanker"));
     RunStep(Where, [] {
-        PublicVars::NoiseBlanker = std::make_shared<clsNoiseBlanker>();
-        PublicVars::NoiseBlanker->Name = "NoiseBlanker";
-        PublicVars::NoiseBlanker->numsamples(2048);
-        PublicVars::NoiseBlanker->Threshold(35);
-        RestoreSettings(*PublicVars::NoiseBlanker);
+        PublicVars.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
+        PublicVars.NoiseBlanker->Name = "NoiseBlanker";
+        PublicVars.NoiseBlanker->numsamples(2048);
+        PublicVars.NoiseBlanker->Threshold(35);
+        RestoreSettings(*PublicVars.NoiseBlanker);
     });
     Trace(QStringLiteral(":Creating Profiler Object"));
     RunStep(Where, [] {
-        PublicVars::DSPProfiler = std::make_shared<Profiler>();
+        PublicVars.DSPProfiler = std::make_shared<Profiler>();
         MouseOverS::ShaftProfiler = std::make_shared<Profiler>();
     });
 
     Trace(QStringLiteral(":Initialising Tuning Step Array"));
-    PublicVars::TuneStepTable.clear();
+    PublicVars.TuneStepTable.clear();
     for (const int32_t step : {100000, 90000, 50000, 30000, 25000, 10000, 5000, 2500, 1000, 500,
                                250, 100, 50, 25, 10, 5, 2, 1}) {
-        PublicVars::TuneStepTable.push_back(step);
+        PublicVars.TuneStepTable.push_back(step);
     }
-    PublicVars::DRM.PathToDream.clear();
-    PublicVars::DRM.DreamProgArgs.clear();
+    PublicVars.DRM.PathToDream.clear();
+    PublicVars.DRM.DreamProgArgs.clear();
 
     RunStep(Where, &RXDefinitions::Initialise);
     RunStep(Where, &modRigList::BuildRigList);
@@ -244,17 +243,17 @@ int32_t frmSupervisor::Initialise() {
 // its sixth and seventh row, published to the shared state.
 void frmSupervisor::CreateDSPFilters() {
     FilterSet set;
-    const auto roster = FilterRoster(PublicVars::IFCentre);
+    const auto roster = FilterRoster(PublicVars.IFCentre);
     for (size_t row = 0; row < roster.size(); ++row) {
         if (row == 6) {
             ErrorPolicy::RunStep(Where, [] {
-                PublicVars::Hilbert1 = MakeStartupHilbert();
-                PublicVars::Hilbert2 = MakeStartupHilbert();
+                PublicVars.Hilbert1 = MakeStartupHilbert();
+                PublicVars.Hilbert2 = MakeStartupHilbert();
             });
         }
         CreateFilter(set, roster[row]);
     }
-    PublicVars::PublishFilters(set);
+    PublishFilters(set);
 }
 
 bool frmSupervisor::ListBandPlans() {
@@ -281,7 +280,7 @@ void frmSupervisor::Timer1_Timer() {
         if (window->objectName().toUpper() == QStringLiteral("FRMMAIN")) return;
     }
     Timer1->stop();
-    if (PublicVars::DRM.DreamCloseOnExit) CloseDecoderWindows();
+    if (PublicVars.DRM.DreamCloseOnExit) CloseDecoderWindows();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         try {
             window->close();
@@ -289,6 +288,6 @@ void frmSupervisor::Timer1_Timer() {
             // A window that fails to unload does not keep the program alive.
         }
     }
-    PublicVars::ReleaseComDlg();
+    PublicVars.ReleaseComDlg();
     EndProgram(EXIT_SUCCESS);
 }

@@ -20,12 +20,12 @@ constexpr float FullAttenuation = -1.0e9f;
 // Stores the energy at the ring's index, the RMS at its own, and advances both.
 void StoreLevel(double energy)
 {
-    int32_t& e = PublicVars::EnergyIndex;
-    int32_t& r = PublicVars::RmsIndex;
+    int32_t& e = PublicVars.EnergyIndex;
+    int32_t& r = PublicVars.RmsIndex;
     if (e < 0 || e >= EnergyRingLength) e = 0;
     if (r < 0 || r >= RmsRingLength) r = 0;
-    PublicVars::EnergyRing[e] = static_cast<float>(energy);
-    PublicVars::RmsRing[r] = static_cast<float>(std::sqrt(energy / BlockSize));
+    PublicVars.EnergyRing[e] = static_cast<float>(energy);
+    PublicVars.RmsRing[r] = static_cast<float>(std::sqrt(energy / BlockSize));
     r = (r + 1) % RmsRingLength;
     e = (e + 1) % EnergyRingLength;
 }
@@ -33,27 +33,27 @@ void StoreLevel(double energy)
 // The AGC on state.BlockPeak, scaling samples.
 void ApplyAGC(AGCGainState& state, float* samples)
 {
-    if (PublicVars::AGCDecayBlocks < 1) PublicVars::AGCDecayBlocks = 1;
-    const int32_t n = std::min(PublicVars::AGCDecayBlocks, MaxDecayBlocks);
-    const int32_t a = std::clamp(PublicVars::AGCAttackSamples, 0, BlockSize);
-    float* history = PublicVars::AGCPeakHistory.data();
+    if (PublicVars.AGCDecayBlocks < 1) PublicVars.AGCDecayBlocks = 1;
+    const int32_t n = std::min(PublicVars.AGCDecayBlocks, MaxDecayBlocks);
+    const int32_t a = std::clamp(PublicVars.AGCAttackSamples, 0, BlockSize);
+    float* history = PublicVars.AGCPeakHistory.data();
 
     if (state.BlockPeak != 0) {
         ShiftVectorRight_S_1(history, n - 1);
         history[0] = state.BlockPeak;
     }
-    Mpy_S_3(PublicVars::AGCDecayRamp.data(), history, PublicVars::AGCWeighted.data(), n);
-    const float heaviest = MaxValueAbs_S(PublicVars::AGCWeighted.data(), n);
+    Mpy_S_3(PublicVars.AGCDecayRamp.data(), history, PublicVars.AGCWeighted.data(), n);
+    const float heaviest = MaxValueAbs_S(PublicVars.AGCWeighted.data(), n);
     // An all-zero history has no gain to give; keep the last one rather than divide by zero.
     state.NewGain = heaviest > 0 ? AGCTargetPeak / heaviest : state.LastGain;
 
-    if (PublicVars::AGCOn) {
+    if (PublicVars.AGCOn) {
         VectorRamp_S_1(state.LastGain, state.NewGain, state.GainRamp.data(), a);
         Mpy_S_2(state.GainRamp.data(), samples, a);
         Mpy_S_1(state.NewGain, samples + a, BlockSize - a);
     }
     state.LastGain = state.NewGain;
-    PublicVars::AGCGain = state.NewGain;
+    PublicVars.AGCGain = state.NewGain;
 }
 
 void SoundCardAttenuation(int32_t hundredths)
@@ -85,7 +85,7 @@ void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain)
 
 float OutputLevel(float* Samples, VolumeGain gain)
 {
-    const float volume = PublicVars::OutputAttenuation;
+    const float volume = PublicVars.OutputAttenuation;
     if (volume > 0) {
         if (gain == VolumeGain::Apply) Mpy_S_1(volume, Samples, BlockSize);
         SoundCardAttenuation(0);
@@ -101,17 +101,17 @@ float OutputLevel(float* Samples, VolumeGain gain)
 float AGCDecayControl(int32_t value)
 {
     const float seconds = static_cast<float>(value) / 10.0f;
-    PublicVars::AGCDecaySeconds = seconds;
-    PublicVars::AGCDecayBlocks = VB::CLng(std::clamp(seconds * BlocksPerSecond, 1.0, double(MaxDecayBlocks)));
-    VectorRamp_S_1(1.0f, 0.0f, PublicVars::AGCDecayRamp.data(), PublicVars::AGCDecayBlocks);
+    PublicVars.AGCDecaySeconds = seconds;
+    PublicVars.AGCDecayBlocks = VB::CLng(std::clamp(seconds * BlocksPerSecond, 1.0, double(MaxDecayBlocks)));
+    VectorRamp_S_1(1.0f, 0.0f, PublicVars.AGCDecayRamp.data(), PublicVars.AGCDecayBlocks);
     return seconds;
 }
 
 int32_t AGCAttackControl(int32_t value)
 {
     const int32_t ms = VB::CLng(value / 10.0);
-    PublicVars::AGCAttackMs = ms;
-    PublicVars::AGCAttackSamples =
+    PublicVars.AGCAttackMs = ms;
+    PublicVars.AGCAttackSamples =
         VB::CLng(std::clamp(ms / 1000.0 * BlockSize / BlockPeriod, 0.0, double(BlockSize)));
     return ms;
 }

@@ -3,7 +3,7 @@
 // works on one block of 2048 samples (the chains pass AudioBuf).
 //
 // The AGC aims at a peak of 16383: the gain for a block is 16383 over the largest of the recent
-// block peaks, each weighted by its age (PublicVars::AGCDecayRamp over AGCDecayBlocks blocks), so
+// block peaks, each weighted by its age (PublicVars.AGCDecayRamp over AGCDecayBlocks blocks), so
 // a strong block holds the gain down and its hold fades out linearly. The step from the previous
 // block's gain to the new one is spread over the first AGCAttackSamples samples. The gain is
 // computed and remembered also while the AGC is off, so switching it on starts from it.
@@ -38,15 +38,15 @@ alignas(64) inline std::array<float, BlockSize> LevelSquares{};  // MeasureBlock
 // while it is null the attenuation goes nowhere.
 inline RozadAV8* SoundCard = nullptr;
 
-// The block's energy into PublicVars::EnergyRing and its RMS into PublicVars::RmsRing, each at
+// The block's energy into PublicVars.EnergyRing and its RMS into PublicVars.RmsRing, each at
 // its index, which then advances (mod 234 and mod 6). The block is not changed.
 void MeasureBlockLevel(const float* Samples);
 // Measures the block's peak, updates the peak history and the gain, and scales the block in
-// place when PublicVars::AGCOn. AGCDecayBlocks below 1 is set to 1; it is used up to 2048, and
+// place when PublicVars.AGCOn. AGCDecayBlocks below 1 is set to 1; it is used up to 2048, and
 // AGCAttackSamples within 0..2048. A silent block leaves the history alone; a history whose
 // weighted peaks are all 0 keeps the previous gain.
 void DoAGC(float* Samples);
-// Whether a stage applies a positive volume (PublicVars::OutputAttenuation above 0) as a gain on
+// Whether a stage applies a positive volume (PublicVars.OutputAttenuation above 0) as a gain on
 // its samples. The real-input chain runs BlockLevelAGC and then AudioLC; only the second applies
 // the gain, so that the volume acts once, as in the I/Q chain.
 enum class VolumeGain { Apply, Leave };
@@ -56,17 +56,17 @@ enum class VolumeGain { Apply, Leave };
 // same array twice: the real-input chain (leaving the volume gain to AudioLC) and the playback
 // path, which has no audio stage.
 void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain = VolumeGain::Apply);
-// Output level and limiter. PublicVars::OutputAttenuation above 0 is a gain on the samples
+// Output level and limiter. PublicVars.OutputAttenuation above 0 is a gain on the samples
 // (unless `gain` leaves it) and the sound card plays at full level; 0 or below goes to the
 // sound card as its attenuation in hundredths of a dB. Then a block whose peak is above 16384 is
 // scaled so that its peak is 16384. Returns the peak measured before the limiter.
 float OutputLevel(float* Samples, VolumeGain gain = VolumeGain::Apply);
 
-// The AGC decay control (sldAGCAttack, value 5..100): PublicVars::AGCDecaySeconds = value / 10,
+// The AGC decay control (sldAGCAttack, value 5..100): PublicVars.AGCDecaySeconds = value / 10,
 // AGCDecayBlocks = seconds x 23.4375 rounded (kept within 1..2048), and AGCDecayRamp falling
 // from 1 towards 0 over those blocks. Returns the seconds.
 float AGCDecayControl(int32_t value);
-// The AGC attack control (sldAGCDecay, value 10..200): PublicVars::AGCAttackMs = value / 10
+// The AGC attack control (sldAGCDecay, value 10..200): PublicVars.AGCAttackMs = value / 10
 // rounded, AGCAttackSamples = ms / 1000 x 2048 / 0.042666666 rounded, 48 a millisecond (kept
 // within 0..2048). Returns the milliseconds.
 int32_t AGCAttackControl(int32_t value);

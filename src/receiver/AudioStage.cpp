@@ -27,12 +27,12 @@ void TrackPeak(float* block, int32_t n, double hzPerBin)
     Copy_S(block, NotchFFTIn.data(), n);
     Mpy_S_2(BlockHannWindow(), NotchFFTIn.data(), n);
     SetMemory_S(NotchFFTIn.data() + BlockSize, NotchFFTPoints - BlockSize, 0.0f);
-    RequireObject(PublicVars::FFTReal, "FFTReal")
+    RequireObject(PublicVars.FFTReal, "FFTReal")
         .FFT_Real_S_2(NotchFFTIn.data(), NotchSpectrumRe.data(), NotchSpectrumIm.data());
 
     // The band edges count in whole-Hz bins of 12 Hz, the bins themselves are 11.71875 Hz.
     const int32_t wholeHzPerBin = VB::CLng(hzPerBin);
-    const int32_t filterLo = PublicVars::FilterLo, filterHi = PublicVars::FilterHi;
+    const int32_t filterLo = PublicVars.FilterLo, filterHi = PublicVars.FilterHi;
     const auto bins = [](int64_t count) { return static_cast<int32_t>(std::clamp<int64_t>(count, 0, NotchBins)); };
     const int32_t top = bins(VB::IntDiv(filterHi, wholeHzPerBin));       // magnitudes taken
     const int32_t reach = bins(VB::CLng(filterHi / hzPerBin + 1));       // averages decayed
@@ -46,7 +46,7 @@ void TrackPeak(float* block, int32_t n, double hzPerBin)
     if (!peak) return;
     // The library's index is 1-based.
     NotchPeakIndex = peak->index - 1;
-    PublicVars::TrackedPeak = VB::CLng(static_cast<double>(peak->start + NotchPeakIndex) * hzPerBin);
+    PublicVars.TrackedPeak = VB::CLng(static_cast<double>(peak->start + NotchPeakIndex) * hzPerBin);
 }
 
 // Decimation by 4, the LMS filters at 12000 Hz, zero insertion and the low-pass back at 48000 Hz;
@@ -58,26 +58,26 @@ void LMSStage(float* samples)
     // A condition that cannot be evaluated counts as held.
     bool lmsOn = true;
     RunStep(where, [&] {
-        lmsOn = RequireObject(PublicVars::LMSNoiseReducer, "LMSNoiseReducer").Active() ||
-                RequireObject(PublicVars::LMSNotchFilter, "LMSNotchFilter").Active();
+        lmsOn = RequireObject(PublicVars.LMSNoiseReducer, "LMSNoiseReducer").Active() ||
+                RequireObject(PublicVars.LMSNotchFilter, "LMSNotchFilter").Active();
     });
     if (!lmsOn) {
-        RunStep(where, [] { RequireObject(PublicVars::LMSFilter, "LMSFilter").Active = false; });
+        RunStep(where, [] { RequireObject(PublicVars.LMSFilter, "LMSFilter").Active = false; });
         return;
     }
     Decimate_S_2(LMSDecimation, samples, LMSBlock.data(), BlockSize);
     RunStep(where, [] {
-        RequireObject(PublicVars::LMSNoiseReducer, "LMSNoiseReducer").Filter(LMSBlock.data(), LMSBlockSize);
+        RequireObject(PublicVars.LMSNoiseReducer, "LMSNoiseReducer").Filter(LMSBlock.data(), LMSBlockSize);
     });
     RunStep(where, [] {
-        RequireObject(PublicVars::LMSNotchFilter, "LMSNotchFilter").Filter(LMSBlock.data(), LMSBlockSize);
+        RequireObject(PublicVars.LMSNotchFilter, "LMSNotchFilter").Filter(LMSBlock.data(), LMSBlockSize);
     });
     SetMemory_S(samples, BlockSize, 0.0f);
     for (int32_t k = 0; k < LMSBlockSize; ++k) samples[LMSDecimation * k] = LMSBlock[k];
     // The gain of 4 makes up for the three zeros between samples; the low-pass removes the images.
     Mpy_S_1(float(LMSDecimation), samples, BlockSize);
     RunStep(where, [&] {
-        clsFFTFilter& lowPass = RequireObject(PublicVars::LMSFilter, "LMSFilter");
+        clsFFTFilter& lowPass = RequireObject(PublicVars.LMSFilter, "LMSFilter");
         lowPass.Active = true;
         lowPass.Filter_FFT_S_1(samples);
     });
@@ -87,13 +87,13 @@ void LMSStage(float* samples)
 
 void AutoNotchAndIFFilter(float* Block, int32_t blockLength)
 {
-    clsFFTFilter& notch = RequireObject(PublicVars::NotchFilter, "NotchFilter");
-    if (notch.Active || PublicVars::DynFilterActive) {
+    clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
+    if (notch.Active || PublicVars.DynFilterActive) {
         TrackPeak(Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin);
         // With the notch on the IF the chain has applied it before demodulation.
-        if (notch.Active && PublicVars::NotchType == 0) notch.Filter_FFT_S_1(Block);
+        if (notch.Active && PublicVars.NotchType == 0) notch.Filter_FFT_S_1(Block);
     }
-    clsFFTFilter& dyn = RequireObject(PublicVars::DynFilter, "DynFilter");
+    clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
     if (dyn.Active) dyn.Filter_FFT_S_1(Block);
 }
 

@@ -79,14 +79,14 @@ ErrorPolicy::Steps HandlerSteps(Kind kind) {
 void PlaybackPath(const ErrorPolicy::Steps& steps, int16_t* first) {
     float* audio = AudioBuf.data();
     steps.Run([&] { Int16ToFloat_S_2(first, audio, BlockSize); });
-    steps.Run([&] { RequireObject(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([] { return RequireObject(PublicVars::NotchFilter, "NotchFilter").Active && PublicVars::NotchType == 0; })) {
-        steps.Run([&] { RequireObject(PublicVars::NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
+    steps.Run([&] { RequireObject(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
+    if (steps.Holds([] { return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
+        steps.Run([&] { RequireObject(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
     }
     steps.Run([&] {
         PowerSpectrum_S_2(audio, audio, LMSBlock.data(), BlockSize);
-        ShiftVectorRight_S_1(PublicVars::RmsRing.data(), RmsRingLength);
-        PublicVars::RmsRing[0] = Sum_S_1(LMSBlock.data(), BlockSize) / BlockSize;
+        ShiftVectorRight_S_1(PublicVars.RmsRing.data(), RmsRingLength);
+        PublicVars.RmsRing[0] = Sum_S_1(LMSBlock.data(), BlockSize) / BlockSize;
     });
     steps.Run([&] { BlockLevelAGC(audio, audio); });
     steps.Run([&] { FloatToInt16_S_2(audio, first, BlockSize); });
@@ -98,34 +98,34 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
     const ErrorPolicy::Steps steps = HandlerSteps(kind);
     const bool iq = kind == Kind::IQ;
 
-    steps.Run([] { RequireObject(PublicVars::DSPProfiler, "DSPProfiler").StartTiming(); });
+    steps.Run([] { RequireObject(PublicVars.DSPProfiler, "DSPProfiler").StartTiming(); });
     if (steps.Holds(RecordingPlays)) steps.Run([&] { WavFile().GetNextSamples(first, BlockSize); });
 
     // The display shows the block as it arrives, the tuned frequency at the centre of its scale.
     if (!iq) steps.Run([] { Display().IQMode(false); });
-    if (steps.Holds([] { return Display().Active && PublicVars::ScopeSource == ScopeSourceSoundCard; })) {
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == ScopeSourceSoundCard; })) {
         if (iq) steps.Run([] { Display().IQMode(false); });
         steps.Run([&] { Display().LoadSamples_INT16(first, second); });
         steps.Run([iq] {
             SpectrumAnalyserService& display = Display();
-            double centre = RequireObject(PublicVars::VFO, "VFO").TunedFrequency() / 10.0;
-            if (iq && !modSetupRX::VFOControl) centre -= PublicVars::BFOOffset;
+            double centre = RequireObject(PublicVars.VFO, "VFO").TunedFrequency() / 10.0;
+            if (iq && !modSetupRX::VFOControl) centre -= PublicVars.BFOOffset;
             display.FOffset = VB::CLng(centre - (display.FEnd - display.FStart) / 2.0);
         });
-        steps.Run([iq] { Display().ReverseSpectrum = iq ? PublicVars::IQSelectUpper : PublicVars::HiSideLo; });
+        steps.Run([iq] { Display().ReverseSpectrum = iq ? PublicVars.IQSelectUpper : PublicVars.HiSideLo; });
     }
 
     // Q one sample late against I, carried on across blocks.
-    if (iq && PublicVars::PhaseBitCorrection) {
+    if (iq && PublicVars.PhaseBitCorrection) {
         steps.Run([&] {
             std::copy_n(second, BlockSize, PhaseBitScratch.data());
-            second[0] = PublicVars::LastQSample;
-            PublicVars::LastQSample = PhaseBitScratch[BlockSize - 1];
+            second[0] = PublicVars.LastQSample;
+            PublicVars.LastQSample = PhaseBitScratch[BlockSize - 1];
             std::copy_n(PhaseBitScratch.data(), BlockSize - 1, second + 1);
         });
     }
 
-    if (PublicVars::PerfStatsOn) {
+    if (PublicVars.PerfStatsOn) {
         steps.Run([&] {
             InPeakRing[size_t(InPeakIndex)] = MaxValue_16(first, BlockSize);
             AdvanceRing(InPeakIndex);
@@ -138,7 +138,7 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
         steps.Run([&] { (iq ? IQChain : RealChain)(first, second, BlockSize); });
     }
 
-    if (PublicVars::PerfStatsOn) {
+    if (PublicVars.PerfStatsOn) {
         steps.Run([&] {
             OutPeakRing[size_t(OutPeakIndex)] = MaxValue_16(first, BlockSize);
             AdvanceRing(OutPeakIndex);
@@ -147,8 +147,8 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
 
     // Muting attenuates the sound card only; the chains set the attenuation for every block,
     // so the mute ends with the first block after both flags are off.
-    if (PublicVars::MuteAf) steps.Run([] { Card().OutputAttenuation(MuteAttenuation); });
-    if (PublicVars::DRM.MuteAFOnDRM && PublicVars::DemodMode == DemodModes::DRM) {
+    if (PublicVars.MuteAf) steps.Run([] { Card().OutputAttenuation(MuteAttenuation); });
+    if (PublicVars.DRM.MuteAFOnDRM && PublicVars.DemodMode == DemodModes::DRM) {
         steps.Run([] { Card().OutputAttenuation(MuteAttenuation); });
     }
     // The recording takes the audio as it goes out, before the sound card's attenuation.
@@ -160,7 +160,7 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
         Card().Output(audio, audio, BlockSize);
     });
 
-    if (steps.Holds([] { return Display().Active && PublicVars::ScopeSource == ScopeSourceAudioOut; })) {
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == ScopeSourceAudioOut; })) {
         steps.Run([] { Display().IQMode(false); });
         steps.Run([&] { Display().LoadSamples_INT16(first, iq ? first : second); });
         steps.Run([] { Display().ReverseSpectrum = true; });
@@ -168,14 +168,14 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
 
     double duration = 0;
     steps.Run([&] {
-        Profiler& profiler = RequireObject(PublicVars::DSPProfiler, "DSPProfiler");
+        Profiler& profiler = RequireObject(PublicVars.DSPProfiler, "DSPProfiler");
         profiler.StopTiming();
         duration = profiler.Duration;
     });
     // Near the end of the budget the desktop gets one pass, so that it stays responsive.
     const float load = BlockLoad(duration);
     if (load > PumpLoad) steps.Run(PumpMessages);
-    if (PublicVars::PerfStatsOn) {
+    if (PublicVars.PerfStatsOn) {
         steps.Run([&] {
             BlockTimeRing[size_t(BlockTimeIndex)] = VB::CLng(duration);
             AdvanceRing(BlockTimeIndex);
@@ -192,11 +192,11 @@ void SoundCard_DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel
     int16_t* left = Channel1.data();
     int16_t* right = Channel2.data();
     // The two paths start from opposite orders; "L<->R" reverses both.
-    if (PublicVars::IQMode) {
-        if (PublicVars::FlipIQ) ProcessBlockIQ(left, right, BlockSize);
+    if (PublicVars.IQMode) {
+        if (PublicVars.FlipIQ) ProcessBlockIQ(left, right, BlockSize);
         else ProcessBlockIQ(right, left, BlockSize);
     } else {
-        if (PublicVars::FlipIQ) ProcessBlockReal(right, left, BlockSize);
+        if (PublicVars.FlipIQ) ProcessBlockReal(right, left, BlockSize);
         else ProcessBlockReal(left, right, BlockSize);
     }
 }

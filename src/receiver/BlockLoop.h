@@ -25,7 +25,7 @@ constexpr float PumpLoad = 0.9f;               // above this share of the period
 constexpr int32_t ScopeRedrawDelayMs = 1;
 constexpr int32_t PostBlockDelayMs = 10;
 
-// Block-loop state. The statistics rings are written only while PublicVars::PerfStatsOn and
+// Block-loop state. The statistics rings are written only while PublicVars.PerfStatsOn and
 // read by the post-block work; they keep their contents while it is off.
 inline bool RealBlockBusy = false;
 inline bool IQBlockBusy = false;
@@ -46,8 +46,8 @@ void PassThroughChain(int16_t* first, int16_t* second, int32_t count);
 extern ReceiveChain RealChain;
 extern ReceiveChain IQChain;
 
-// One captured block (Channel1 left, Channel2 right; NoSamples is not used): PublicVars::IQMode
-// picks the handler, PublicVars::FlipIQ ("L<->R") the order of the channels.
+// One captured block (Channel1 left, Channel2 right; NoSamples is not used): PublicVars.IQMode
+// picks the handler, PublicVars.FlipIQ ("L<->R") the order of the channels.
 void SoundCard_DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel2, int32_t NoSamples);
 // One played block (arguments not used): arms the display redraw at 1 ms and the post-block
 // work at 10 ms.

@@ -19,15 +19,15 @@ namespace frmMainDSP {
 
 using ChainSteps = ErrorPolicy::Steps;
 
-inline SpectrumAnalyserService& Display() { return RequireObject(PublicVars::SpectrumAnalyser, "SpectrumAnalyser"); }
-inline VFOService& VFO() { return RequireObject(PublicVars::VFO, "VFO"); }
+inline SpectrumAnalyserService& Display() { return RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser"); }
+inline VFOService& VFO() { return RequireObject(PublicVars.VFO, "VFO"); }
 // The recorder, or null while there is none (no main window yet).
 inline WavFileService* Recorder()
 {
     MainWindowService* window = MainWindow();
     return window != nullptr ? window->WavFile() : nullptr;
 }
-inline clsNoiseBlanker& Blanker() { return RequireObject(PublicVars::NoiseBlanker, "NoiseBlanker"); }
+inline clsNoiseBlanker& Blanker() { return RequireObject(PublicVars.NoiseBlanker, "NoiseBlanker"); }
 inline clsFFTFilter& Filter(const std::shared_ptr<clsFFTFilter>& filter, const char* name)
 {
     return RequireObject(filter, name);

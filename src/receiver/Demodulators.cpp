@@ -18,8 +18,8 @@ constexpr float FMScale = 256.0f;
 
 void FilterSSBPair(float* I, float* Q)
 {
-    Filter(PublicVars::SSBFilterI, "SSBFilterI").Filter_FFT_S_1(I);
-    Filter(PublicVars::SSBFilterQ, "SSBFilterQ").Filter_FFT_S_1(Q);
+    Filter(PublicVars.SSBFilterI, "SSBFilterI").Filter_FFT_S_1(I);
+    Filter(PublicVars.SSBFilterQ, "SSBFilterQ").Filter_FFT_S_1(Q);
 }
 
 // The phase step wrapped into (-pi, pi]: the phases lie in (-pi, pi], so a step across the
@@ -53,7 +53,7 @@ void DemodSAM(float* I, float* Q, float* Out)
 void DemodAM(const float* I, const float* Q, float* Out)
 {
     PowerSpectrum_S_2(I, Q, Out, BlockSize);
-    Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+    Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
 void DemodBC(float* In, float* Out, int32_t count)
@@ -69,7 +69,7 @@ void DemodBC(float* In, float* Out, int32_t count)
         const float sum = Sum_S_1(BCHistory.data(), BCWindow);
         Out[k] = static_cast<float>(std::sqrt(static_cast<double>(sum)) / BCWindow);
     }
-    Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+    Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
 void DemodFM(const float* I, const float* Q, float* Out)
@@ -80,7 +80,7 @@ void DemodFM(const float* I, const float* Q, float* Out)
     for (int32_t k = 1; k < BlockSize; ++k) {
         Out[k] = FMScale * std::fabs(WrappedStep(FMPhase[k], FMPhase[k - 1]));
     }
-    Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+    Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
 void HardLimit(const float* In, float* Out)

@@ -54,9 +54,9 @@ void HighSideTest()
 void CorrectIQ(const float* first, float* second)
 {
     Copy_S(first, CorrBuf.data(), BlockSize);
-    Mpy_S_1(static_cast<float>(PublicVars::SoundcardCorrection), CorrBuf.data(), BlockSize);
+    Mpy_S_1(static_cast<float>(PublicVars.SoundcardCorrection), CorrBuf.data(), BlockSize);
     Add_S_2(CorrBuf.data(), second, BlockSize);
-    Mpy_S_1(static_cast<float>(1.0 - PublicVars::SoundcardCorrectionAmpBalance), second, BlockSize);
+    Mpy_S_1(static_cast<float>(1.0 - PublicVars.SoundcardCorrectionAmpBalance), second, BlockSize);
 }
 
 // SAM: the IF delayed by the carrier band-pass's own delay, so that the carrier references
@@ -80,8 +80,8 @@ void Mix(int32_t mode, int32_t n, bool upper, ChainSteps& steps)
     case FM:
         steps.Run([&] { Copy_S(audio, i, n); });
         steps.Run([&] { Copy_S(audio, q, n); });
-        steps.Run([&] { Filter(PublicVars::IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
-        steps.Run([&] { Filter(PublicVars::IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
+        steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
+        steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
         break;
     case USB:
     case LSB:
@@ -101,10 +101,10 @@ void Mix(int32_t mode, int32_t n, bool upper, ChainSteps& steps)
         float* carrierQ = SAMCarrierQ.data();
         HardLimit(audio, carrierI);
         steps.Run([&] { Copy_S(carrierI, carrierQ, BlockSize); });
-        steps.Run([&] { Filter(PublicVars::IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
-        steps.Run([&] { Filter(PublicVars::IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
+        steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
+        steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
         steps.Run([&] {
-            const float* signal = DelayedIF(audio, Filter(PublicVars::IQAMFilterI, "IQAMFilterI"));
+            const float* signal = DelayedIF(audio, Filter(PublicVars.IQAMFilterI, "IQAMFilterI"));
             Mpy_S_3(carrierI, signal, i, BlockSize);
             Mpy_S_3(carrierQ, signal, q, BlockSize);
         });
@@ -120,7 +120,7 @@ void Demodulate(int32_t mode, ChainSteps& steps)
     float* audio = AudioBuf.data();
     float* i = IQBufI.data();
     float* q = IQBufQ.data();
-    const auto audioFilter = [&] { steps.Run([&] { Filter(PublicVars::AFFilter, "AFFilter").Filter_FFT_S_1(audio); }); };
+    const auto audioFilter = [&] { steps.Run([&] { Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); }); };
     switch (mode) {
     case AM: steps.Run([&] { DemodAM(i, q, audio); }); break;
     case USB:
@@ -135,8 +135,8 @@ void Demodulate(int32_t mode, ChainSteps& steps)
         audioFilter();
         break;
     case AM1:
-        steps.Run([&] { Filter(PublicVars::IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
-        steps.Run([&] { Filter(PublicVars::IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
+        steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
+        steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
         steps.Run([&] { DemodAM(i, q, audio); });
         break;
     default:  // DRM and unknown modes: the I channel as the quadrature filter left it
@@ -155,7 +155,7 @@ void LevelAndAGC(ChainSteps& steps)
 
 void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
 {
-    BusyGuard busy(PublicVars::DSPBusy);
+    BusyGuard busy(PublicVars.DSPBusy);
     if (!busy) return;
     ChainSteps steps("frmMain.DoDSPIQ");
     const int32_t n = std::clamp(numsamples, 0, BlockSize);
@@ -165,8 +165,8 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
 
     steps.Run([] { SetUpOscillator(NCOIQ); });
     if (!modSetupRX::VFOControl) steps.Run(HighSideTest);
-    const bool upper = PublicVars::RITSetting >= UpperHalfFrom;
-    PublicVars::IQSelectUpper = upper;
+    const bool upper = PublicVars.RITSetting >= UpperHalfFrom;
+    PublicVars.IQSelectUpper = upper;
 
     // The correction belongs to the sound card's channels, so it runs before the half puts them
     // in its order: one setting then serves both halves.
@@ -175,7 +175,7 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
     steps.Run([&] { CorrectIQ(i, q); });
     if (upper) std::swap_ranges(i, i + BlockSize, q);
 
-    if (PublicVars::ScopeSource == CorrectedIQ) {
+    if (PublicVars.ScopeSource == CorrectedIQ) {
         steps.Run([] { Display().IQMode(true); });
         steps.Run([&] { Display().LoadSamples_S(i, q); });
     }
@@ -184,14 +184,14 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
 
     // Design settings for the next rebuild; the running responses stay as designed last.
     steps.Run([&] {
-        clsFFTFilter& filter = Filter(PublicVars::HilbertFilter0, "HilbertFilter0");
+        clsFFTFilter& filter = Filter(PublicVars.HilbertFilter0, "HilbertFilter0");
         filter.NormaliseGain = true;
         filter.QPhase = upper;
         filter.PhaseAngle = 0;
         filter.Filter_FFT_S_1(i);
     });
     steps.Run([&] {
-        clsFFTFilter& filter = Filter(PublicVars::HilbertFilter1, "HilbertFilter1");
+        clsFFTFilter& filter = Filter(PublicVars.HilbertFilter1, "HilbertFilter1");
         filter.NormaliseGain = true;
         filter.QPhase = !upper;
         filter.PhaseAngle = 0;
@@ -201,12 +201,12 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
     steps.Run([&] { Copy_S(audio, SumBuf.data(), BlockSize); });
     steps.Run([&] { Sub_S_3(i, q, DiffBuf.data(), BlockSize); });
 
-    if (steps.Holds([] { return Filter(PublicVars::NotchFilter, "NotchFilter").Active && PublicVars::NotchType == 1; }))
-        steps.Run([&] { Filter(PublicVars::NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([] { return Filter(PublicVars::IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(PublicVars::IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
+    if (steps.Holds([] { return Filter(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
+        steps.Run([&] { Filter(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
+    if (steps.Holds([] { return Filter(PublicVars.IFFilter, "IFFilter").Active; }))
+        steps.Run([&] { Filter(PublicVars.IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
 
-    if (steps.Holds([] { return Display().Active && PublicVars::ScopeSource == PreDemod; })) {
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == PreDemod; })) {
         steps.Run([] { Display().IQMode(true); });
         steps.Run([&] {
             if (upper) Display().LoadSamples_S(DiffBuf.data(), SumBuf.data());
@@ -221,17 +221,17 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
         steps.Run([] { Display().ReverseSpectrum = false; });
     }
 
-    const int32_t mode = PublicVars::DemodMode;
+    const int32_t mode = PublicVars.DemodMode;
     if (mode == AM || mode == BC || mode == SAM || mode == AM1) LevelAndAGC(steps);
-    steps.Run([] { NCOIQ.Frequency(PublicVars::NCOFrequency); });
+    steps.Run([] { NCOIQ.Frequency(PublicVars.NCOFrequency); });
     Mix(mode, n, upper, steps);
 
-    if (steps.Holds([] { return Display().Active && PublicVars::ScopeSource == PostMix; })) {
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == PostMix; })) {
         steps.Run([] { Display().IQMode(false); });
         steps.Run([&] { Display().LoadSamples_S(i, q); });
         steps.Run([] {
             SpectrumAnalyserService& display = Display();
-            const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars::BFOOffset;
+            const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
             display.FOffset = VB::CLng(VFO().TunedFrequency() / 10.0 - bfo - DisplaySpan(display) / 2);
         });
         steps.Run([&] { Display().ReverseSpectrum = !upper; });

@@ -1,10 +1,10 @@
 #pragma once
 // The receive chain of I/Q receivers. For each captured block of 2048 frames at 48000 Hz it
 // corrects the sound card's I/Q phase and amplitude error, blanks impulses, keeps one half of
-// the I/Q span (PublicVars::RITSetting 24000 and above: the upper half) with the quadrature
+// the I/Q span (PublicVars.RITSetting 24000 and above: the upper half) with the quadrature
 // pair HilbertFilter0/HilbertFilter1, so that one real signal remains with the tuned station at
-// PublicVars::NCOFrequency, applies the IF notch and filter, mixes and demodulates it for
-// PublicVars::DemodMode and runs the audio stages. The audio comes back in the first input.
+// PublicVars.NCOFrequency, applies the IF notch and filter, mixes and demodulates it for
+// PublicVars.DemodMode and runs the audio stages. The audio comes back in the first input.
 //
 // The inputs arrive as the block loop orders them: by default the first is the right channel
 // (Q) and the second the left (I). The phase and amplitude correction acts on these two
@@ -12,7 +12,7 @@
 // first added and is then scaled by 1 - SoundcardCorrectionAmpBalance.
 //
 // Errors: outside development mode a failing step is skipped; in it the error passes to the
-// caller. PublicVars::DSPBusy is set while the chain runs and cleared on every exit. Without
+// caller. PublicVars.DSPBusy is set while the chain runs and cleared on every exit. Without
 // VFO control the chain keeps the VFO's HiSideLo from the tuned frequency and the oscillator
 // driver's base frequency.
 

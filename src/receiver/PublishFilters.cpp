@@ -4,35 +4,31 @@
 #include "dsp/FilterRoster.h"
 #include "dsp/clsFFTReal.h"
 
-namespace PublicVars {
-
 void PublishFilters(const FilterSet& set)
 {
-    AFFilter = set.AFFilter;
-    NRFilter = set.NRFilter;
-    DynFilter = set.DynFilter;
-    LMSFilter = set.LMSFilter;
-    IFFilter = set.IFFilter;
-    IFFilterIQ = set.IFFilterIQ;
-    HilbertFilter0 = set.HilbertFilter0;
-    HilbertFilter1 = set.HilbertFilter1;
-    CarrierRejectFilter = set.CarrierRejectFilter;
-    CarrierFilterI = set.CarrierFilterI;
-    CarrierFilterQ = set.CarrierFilterQ;
-    IQAMFilterI = set.IQAMFilterI;
-    IQAMFilterQ = set.IQAMFilterQ;
-    WideFilterI = set.WideFilterI;
-    WideFilterQ = set.WideFilterQ;
-    SSBFilterI = set.SSBFilterI;
-    SSBFilterQ = set.SSBFilterQ;
-    NotchFilter = set.NotchFilter;
-    NotchFilter2 = set.NotchFilter2;
+    PublicVars.AFFilter = set.AFFilter;
+    PublicVars.NRFilter = set.NRFilter;
+    PublicVars.DynFilter = set.DynFilter;
+    PublicVars.LMSFilter = set.LMSFilter;
+    PublicVars.IFFilter = set.IFFilter;
+    PublicVars.IFFilterIQ = set.IFFilterIQ;
+    PublicVars.HilbertFilter0 = set.HilbertFilter0;
+    PublicVars.HilbertFilter1 = set.HilbertFilter1;
+    PublicVars.CarrierRejectFilter = set.CarrierRejectFilter;
+    PublicVars.CarrierFilterI = set.CarrierFilterI;
+    PublicVars.CarrierFilterQ = set.CarrierFilterQ;
+    PublicVars.IQAMFilterI = set.IQAMFilterI;
+    PublicVars.IQAMFilterQ = set.IQAMFilterQ;
+    PublicVars.WideFilterI = set.WideFilterI;
+    PublicVars.WideFilterQ = set.WideFilterQ;
+    PublicVars.SSBFilterI = set.SSBFilterI;
+    PublicVars.SSBFilterQ = set.SSBFilterQ;
+    PublicVars.NotchFilter = set.NotchFilter;
+    PublicVars.NotchFilter2 = set.NotchFilter2;
 }
 
 void CreateFFTReal()
 {
-    FFTReal = std::make_shared<clsFFTReal>();
-    FFTReal->FFTInit(FFTRealPoints);
+    PublicVars.FFTReal = std::make_shared<clsFFTReal>();
+    PublicVars.FFTReal->FFTInit(FFTRealPoints);
 }
-
-}  // namespace PublicVars

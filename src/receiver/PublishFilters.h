@@ -6,13 +6,9 @@
 
 struct FilterSet;
 
-namespace PublicVars {
-
 void PublishFilters(const FilterSet& set);
 
 // The real FFT of the audio peak search.
 constexpr int32_t FFTRealPoints = 4096;
-// PublicVars::FFTReal := a new clsFFTReal initialised for FFTRealPoints points.
+// PublicVars.FFTReal := a new clsFFTReal initialised for FFTRealPoints points.
 void CreateFFTReal();
-
-}  // namespace PublicVars

@@ -37,14 +37,14 @@ void PlaceDisplayScale(ChainSteps& steps)
         SpectrumAnalyserService& display = Display();
         display.FOffset = VB::CLng(VFO().TunedFrequency() / 10.0 - DisplaySpan(display) / 2);
     });
-    steps.Run([] { Display().ReverseSpectrum = PublicVars::HiSideLo; });
+    steps.Run([] { Display().ReverseSpectrum = PublicVars.HiSideLo; });
 }
 
 // The strongest bin of the IF filter's band in this block's spectrum, as a frequency in Hz.
 // An empty band (or one beyond the spectrum) keeps the previous estimate.
 void EstimateCarrier()
 {
-    const clsFFTFilter& ifFilter = Filter(PublicVars::IFFilter, "IFFilter");
+    const clsFFTFilter& ifFilter = Filter(PublicVars.IFFilter, "IFFilter");
     const double w = ifFilter.HzPerBin;
     const auto peak = StrongestBin(SAMMagnitude.data(), SAMFFTPoints / 2, ifFilter.FLow, ifFilter.FHigh, VB::CLng(w));
     if (!peak) return;
@@ -97,21 +97,21 @@ void RecoverCarrier(ChainSteps& steps)
     steps.Run([&] { Copy_S(refI, refQ, BlockSize); });
 
     const bool changed = SAMCarrier != SAMLastCarrier;
-    if (changed) steps.Run([] { DesignCarrierFilter(Filter(PublicVars::CarrierFilterI, "CarrierFilterI"), false); });
-    steps.Run([&] { Filter(PublicVars::CarrierFilterI, "CarrierFilterI").Filter_FFT_S_1(refI); });
+    if (changed) steps.Run([] { DesignCarrierFilter(Filter(PublicVars.CarrierFilterI, "CarrierFilterI"), false); });
+    steps.Run([&] { Filter(PublicVars.CarrierFilterI, "CarrierFilterI").Filter_FFT_S_1(refI); });
     if (changed) {
         steps.Run([] {
-            const clsFFTFilter& i = Filter(PublicVars::CarrierFilterI, "CarrierFilterI");
-            clsFFTFilter& q = Filter(PublicVars::CarrierFilterQ, "CarrierFilterQ");
+            const clsFFTFilter& i = Filter(PublicVars.CarrierFilterI, "CarrierFilterI");
+            clsFFTFilter& q = Filter(PublicVars.CarrierFilterQ, "CarrierFilterQ");
             q.FHigh = i.FHigh;
             q.FLow = i.FLow;
             q.BandReject = false;
             q.MakeFilter();
         });
     }
-    steps.Run([&] { Filter(PublicVars::CarrierFilterQ, "CarrierFilterQ").Filter_FFT_S_1(refQ); });
-    if (changed) steps.Run([] { DesignCarrierFilter(Filter(PublicVars::CarrierRejectFilter, "CarrierRejectFilter"), true); });
-    steps.Run([&] { Filter(PublicVars::CarrierRejectFilter, "CarrierRejectFilter").Filter_FFT_S_1(block); });
+    steps.Run([&] { Filter(PublicVars.CarrierFilterQ, "CarrierFilterQ").Filter_FFT_S_1(refQ); });
+    if (changed) steps.Run([] { DesignCarrierFilter(Filter(PublicVars.CarrierRejectFilter, "CarrierRejectFilter"), true); });
+    steps.Run([&] { Filter(PublicVars.CarrierRejectFilter, "CarrierRejectFilter").Filter_FFT_S_1(block); });
     SAMLastCarrier = SAMCarrier;
     steps.Run([&] { Mpy_S_3(block, refI, MixI.data(), BlockSize); });
     steps.Run([&] { Mpy_S_3(block, refQ, MixQ.data(), BlockSize); });
@@ -131,13 +131,13 @@ void Mix(int32_t mode, ChainSteps& steps)
     switch (mode) {
     case AM:
         PassIFTwice(steps);
-        steps.Run([&] { Filter(PublicVars::HilbertFilter0, "HilbertFilter0").Filter_FFT_S_1(i); });
-        steps.Run([&] { Filter(PublicVars::HilbertFilter1, "HilbertFilter1").Filter_FFT_S_1(q); });
+        steps.Run([&] { Filter(PublicVars.HilbertFilter0, "HilbertFilter0").Filter_FFT_S_1(i); });
+        steps.Run([&] { Filter(PublicVars.HilbertFilter1, "HilbertFilter1").Filter_FFT_S_1(q); });
         break;
     case USB:
     case LSB:
         // Both mixers give I the sine product and Q the cosine product.
-        if (PublicVars::NCOFrequency == PublicVars::IFCentre) {
+        if (PublicVars.NCOFrequency == PublicVars.IFCentre) {
             steps.Run([&] { MixerIQ_S_S_1(block, i, q, BlockSize); });
         } else {
             steps.Run([] { MixerNCO.MakeFreq_S(NCOBufB.data(), NCOBufA.data()); });
@@ -159,8 +159,8 @@ void Demodulate(int32_t mode, ChainSteps& steps)
     case AM:
     case AM1: steps.Run([&] { DemodAM(i, q, audio); }); break;
     // With a high-side oscillator the IF spectrum is inverted.
-    case USB: steps.Run([&] { DemodSSB(i, q, audio, !PublicVars::HiSideLo); }); break;
-    case LSB: steps.Run([&] { DemodSSB(i, q, audio, PublicVars::HiSideLo); }); break;
+    case USB: steps.Run([&] { DemodSSB(i, q, audio, !PublicVars.HiSideLo); }); break;
+    case LSB: steps.Run([&] { DemodSSB(i, q, audio, PublicVars.HiSideLo); }); break;
     case FM: steps.Run([&] { DemodFM(i, q, audio); }); break;
     case BC: steps.Run([&] { DemodBC(i, audio, BlockSize); }); break;
     case SAM: steps.Run([&] { DemodSAM(i, q, audio); }); break;
@@ -186,30 +186,30 @@ void RunChain(int16_t* Channel1, int32_t numsamples)
     steps.Run([&] { Int16ToFloat_S_2(Channel1, block, BlockSize); });
     steps.Run([] { Blanker().IQMode(false); });
     steps.Run([&] { Blanker().DoNoiseBlanking(block, block); });
-    MixerNCO.Frequency(PublicVars::RITSetting);
+    MixerNCO.Frequency(PublicVars.RITSetting);
     MixerNCO.Gain(1.0f);
 
-    if (steps.Holds([] { return Filter(PublicVars::NotchFilter, "NotchFilter").Active && PublicVars::NotchType == 1; }))
-        steps.Run([&] { Filter(PublicVars::NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
+    if (steps.Holds([] { return Filter(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
+        steps.Run([&] { Filter(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
     const auto displayActive = [&] { return steps.Holds([] { return Display().Active; }); };
     if (displayActive()) steps.Run([&] { Copy_S(block, SpectrumCopy.data(), BlockSize); });
-    if (steps.Holds([] { return Filter(PublicVars::IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(PublicVars::IFFilter, "IFFilter").Filter_FFT_S_1(block); });
+    if (steps.Holds([] { return Filter(PublicVars.IFFilter, "IFFilter").Active; }))
+        steps.Run([&] { Filter(PublicVars.IFFilter, "IFFilter").Filter_FFT_S_1(block); });
     if (displayActive()) {
         steps.Run([] { Display().IQMode(false); });
-        if (PublicVars::ScopeSource == PreDemod) {
+        if (PublicVars.ScopeSource == PreDemod) {
             steps.Run([&] { Display().LoadSamples_S(SpectrumCopy.data(), block); });
             PlaceDisplayScale(steps);
         }
     }
 
-    const int32_t mode = PublicVars::DemodMode;
+    const int32_t mode = PublicVars.DemodMode;
     if (steps.Holds(RecordingPlays)) PassIFTwice(steps);
     else Mix(mode, steps);
 
     if (displayActive()) {
         steps.Run([] { Display().IQMode(false); });
-        if (PublicVars::ScopeSource == PostDemod) {
+        if (PublicVars.ScopeSource == PostDemod) {
             if (mode == SAM) {
                 steps.Run([] { Mpy_S_1(CarrierRefDisplayScale, CarrierRefI.data(), BlockSize); });
                 steps.Run([&] { Display().LoadSamples_S(block, CarrierRefI.data()); });
@@ -231,7 +231,7 @@ void RunChain(int16_t* Channel1, int32_t numsamples)
 
 void DoDSP(int16_t* Channel1, int16_t* /*Channel2*/, int32_t numsamples)
 {
-    BusyGuard busy(PublicVars::DSPBusy);
+    BusyGuard busy(PublicVars.DSPBusy);
     if (!busy) return;
     // Outside development mode every step skips its own failure; in it the first one ends here.
     try {

@@ -1,10 +1,10 @@
 #pragma once
 // The receive chain of single-channel receivers. For each captured block of 2048 samples at
-// 48000 Hz of the real IF (centred on PublicVars::IFCentre, 12000 Hz) it blanks impulses,
-// applies the IF notch and filter, shifts the wanted signal down as PublicVars::DemodMode asks
+// 48000 Hz of the real IF (centred on PublicVars.IFCentre, 12000 Hz) it blanks impulses,
+// applies the IF notch and filter, shifts the wanted signal down as PublicVars.DemodMode asks
 // (the quarter-rate mixer, the chain's own oscillator, the Hilbert pair, or for SAM a carrier
 // recovered from the signal), demodulates, and runs the audio stages. The audio comes back in
-// the first input. USB is the upper sideband for either injection side (PublicVars::HiSideLo).
+// the first input. USB is the upper sideband for either injection side (PublicVars.HiSideLo).
 //
 // SAM carrier recovery: a 4096-point spectrum of the windowed block is searched over the IF
 // filter's band; a new estimate is taken only when six successive raw estimates agree (a
@@ -15,7 +15,7 @@
 //
 // Errors: outside development mode a failing step is skipped; in it an error stops the sound
 // card, is reported ("Error in DoDSP, ErrNo=...") and the sound card starts again. The block's
-// audio then stays as the input left it. PublicVars::DSPBusy is set while the chain runs and
+// audio then stays as the input left it. PublicVars.DSPBusy is set while the chain runs and
 // cleared on every exit.
 
 #include "dsp/clsFFTReal.h"

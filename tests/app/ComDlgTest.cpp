@@ -14,8 +14,8 @@ FileDialogResult Picked(const QStringList& files, int filterIndex = 1) { return 
 
 class ComDlg : public ::testing::Test {
 protected:
-    void SetUp() override { PublicVars::ResetForTest(); }
-    void TearDown() override { PublicVars::ResetForTest(); }
+    void SetUp() override { ResetPublicVarsForTest(); }
+    void TearDown() override { ResetPublicVarsForTest(); }
 
     const FileDialogRequest& LastRequest() const { return dialogs.fileRequests.back(); }
 
@@ -151,8 +151,8 @@ TEST_F(ComDlg, ReadOnlyBit) {
 }
 
 TEST_F(ComDlg, SharedObjectKeepsSixteenCustomColoursInTheSettings) {
-    clsComDlg& dlg = PublicVars::ComDlg();
-    EXPECT_EQ(&PublicVars::ComDlg(), &dlg);  // one object for the whole run
+    clsComDlg& dlg = PublicVars.ComDlg();
+    EXPECT_EQ(&PublicVars.ComDlg(), &dlg);  // one object for the whole run
 
     dialogs.colourAnswers.push_back(0x00FF00);
     dialogs.editCustomColours = [](std::array<uint32_t, 16>& colours) { colours[3] = 0x0000FF; };
@@ -167,7 +167,7 @@ TEST_F(ComDlg, SharedObjectKeepsSixteenCustomColoursInTheSettings) {
     EXPECT_EQ(dlg.SelectColour(nullptr, 0, true), -1);  // cancelled
     EXPECT_EQ(dialogs.colourRequests[1].customColours[3], 0x0000FFu);
 
-    PublicVars::ReleaseComDlg();
+    PublicVars.ReleaseComDlg();
     FlushSettings();
     QFile file(SettingsFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -179,7 +179,7 @@ TEST_F(ComDlg, SharedObjectKeepsSixteenCustomColoursInTheSettings) {
     SaveSetting("ComDlg", "CustomColour(0)", "red");
     SaveSetting("ComDlg", "CustomColour(1)", "-5");
     SaveSetting("ComDlg", "CustomColour(2)", "16777216");
-    PublicVars::ComDlg().SelectColour(nullptr, 0);
+    PublicVars.ComDlg().SelectColour(nullptr, 0);
     const auto& colours = dialogs.colourRequests.back().customColours;
     EXPECT_EQ(colours[0], 0xFFFFFFu);
     EXPECT_EQ(colours[1], 0xFFFFFFu);
@@ -188,7 +188,7 @@ TEST_F(ComDlg, SharedObjectKeepsSixteenCustomColoursInTheSettings) {
 }
 
 TEST_F(ComDlg, ReleasingWithoutTheObjectWritesNothing) {
-    PublicVars::ReleaseComDlg();
+    PublicVars.ReleaseComDlg();
     FlushSettings();
     EXPECT_FALSE(QFile::exists(SettingsFilePath()));
 }

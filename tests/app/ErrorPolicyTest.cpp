@@ -31,8 +31,8 @@ TEST(BusyGuard, SecondEntryIsRefusedAndEveryExitClears) {
 
 TEST(ErrorPolicy, SkipsAndTracesOutsideDevelopmentModeOnly) {
     QTemporaryDir folder;
-    PublicVars::TraceOn = true;
-    PublicVars::RunningInIDE = false;
+    PublicVars.TraceOn = true;
+    PublicVars.RunningInIDE = false;
     {
         frmLog log(folder.path());
         int after = 0;
@@ -49,18 +49,18 @@ TEST(ErrorPolicy, SkipsAndTracesOutsideDevelopmentModeOnly) {
         EXPECT_TRUE(lines[0].endsWith("\r"));
         EXPECT_TRUE(lines[1].startsWith("modTest.Step:Error 9"));
 
-        PublicVars::RunningInIDE = true;
+        PublicVars.RunningInIDE = true;
         EXPECT_THROW(ErrorPolicy::RunStep("modTest.Step", [] { throw MissingMemberError(); }),
                      MissingMemberError);
     }
-    PublicVars::RunningInIDE = false;
-    PublicVars::TraceOn = false;
+    PublicVars.RunningInIDE = false;
+    PublicVars.TraceOn = false;
 }
 
 // The log file replaced by a folder after it was made: no one can write it, not even root.
 TEST(ErrorPolicy, ALogFileThatCannotBeWrittenLosesOnlyItsFileLines) {
     QTemporaryDir folder;
-    PublicVars::TraceOn = true;
+    PublicVars.TraceOn = true;
     {
         frmLog log(folder.path());
         const QString file = frmLog::LogFileName();
@@ -77,13 +77,13 @@ TEST(ErrorPolicy, ALogFileThatCannotBeWrittenLosesOnlyItsFileLines) {
 
         // A skipped error stays skipped when its trace fails, in both modes.
         for (const bool development : {false, true}) {
-            PublicVars::RunningInIDE = development;
+            PublicVars.RunningInIDE = development;
             bool skipped = false;
             EXPECT_NO_THROW(skipped = !ErrorPolicy::RunStep("modTest.Step", [] { throw SubscriptError(); },
                                                            ErrorPolicy::Skip::Always));
             EXPECT_TRUE(skipped);
         }
-        PublicVars::RunningInIDE = false;
+        PublicVars.RunningInIDE = false;
         EXPECT_FALSE(ErrorPolicy::RunStep("modTest.Step", [] { throw SubscriptError(); }));
         EXPECT_EQ(log.lstLog->count(), 7);
 
@@ -97,7 +97,7 @@ TEST(ErrorPolicy, ALogFileThatCannotBeWrittenLosesOnlyItsFileLines) {
         EXPECT_EQ(lines[1], "modTest:before\r");
         EXPECT_EQ(lines[2], "modTest:after\r");
     }
-    PublicVars::TraceOn = false;
+    PublicVars.TraceOn = false;
 }
 
 TEST(ErrorPolicy, WithoutTraceTheLogFileIsLeftAlone) {
@@ -108,7 +108,7 @@ TEST(ErrorPolicy, WithoutTraceTheLogFileIsLeftAlone) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("earlier run\r\n");
     }
-    PublicVars::TraceOn = false;
+    PublicVars.TraceOn = false;
     frmLog log(folder.path());
     frmLog::AddLog("modTest:nothing");
     QFile f(path);

@@ -33,18 +33,18 @@ struct RebuildFixture : ::testing::Test {
     };
 
     void SetUp() override {
-        PublicVars::ResetForTest();
+        ResetPublicVarsForTest();
         window.calls = &calls;
         auto display = std::make_shared<Display>();
         display->calls = &calls;
-        PublicVars::SpectrumAnalyser = display;
+        PublicVars.SpectrumAnalyser = display;
         previousWindow = SetMainWindow(&window);
         previousPump = SetPumpMessages([this] { calls.push_back("Pump"); });
     }
     void TearDown() override {
         SetPumpMessages(previousPump);
         SetMainWindow(previousWindow);
-        PublicVars::ResetForTest();
+        ResetPublicVarsForTest();
     }
 
     std::vector<std::string> calls;
@@ -56,51 +56,51 @@ struct RebuildFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(RebuildFixture, FiltersChangedWithReceiverOffRebuildsAtOnceAndKeepsTheFlag) {
-    PublicVars::PowerOn = false;
-    PublicVars::FiltersChanged(true);
+    PublicVars.PowerOn = false;
+    PublicVars.FiltersChanged(true);
     EXPECT_EQ(calls, (std::vector<std::string>{"MakeFilters", "Pump", "UpdateShpScopeTune", "Pump"}));
-    EXPECT_TRUE(PublicVars::FiltersChanged());
+    EXPECT_TRUE(PublicVars.FiltersChanged());
 
     calls.clear();
-    PublicVars::FiltersChanged(false);  // a write of False rebuilds too while off
+    PublicVars.FiltersChanged(false);  // a write of False rebuilds too while off
     EXPECT_EQ(calls.size(), 4u);
-    EXPECT_FALSE(PublicVars::FiltersChanged());
+    EXPECT_FALSE(PublicVars.FiltersChanged());
 }
 
 TEST_F(RebuildFixture, FiltersChangedWithReceiverOnOnlyStores) {
-    PublicVars::PowerOn = true;
-    PublicVars::FiltersChanged(true);
+    PublicVars.PowerOn = true;
+    PublicVars.FiltersChanged(true);
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(PublicVars::FiltersChanged());
-    PublicVars::FiltersChanged(false);
+    EXPECT_TRUE(PublicVars.FiltersChanged());
+    PublicVars.FiltersChanged(false);
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(PublicVars::FiltersChanged());
+    EXPECT_FALSE(PublicVars.FiltersChanged());
 }
 
 TEST(PublicVars, FirstValuesOfAFreshProgram) {
-    PublicVars::ResetForTest();
-    EXPECT_FALSE(PublicVars::PowerOn);
-    EXPECT_EQ(PublicVars::IFFilterMode, 2);
-    EXPECT_EQ(PublicVars::AGCMode, 1);
-    EXPECT_EQ(PublicVars::NotchCentre, 1000);
-    EXPECT_EQ(PublicVars::NotchWidth, 200);
-    EXPECT_EQ(PublicVars::NotchCentrePrevious, 1000);
-    EXPECT_TRUE(PublicVars::AutoTrackPresets);
-    EXPECT_EQ(PublicVars::DisplayMode, 2);
-    EXPECT_EQ(PublicVars::RunPriority, 256);
-    EXPECT_FALSE(PublicVars::DRM.DreamCloseOnExit);
-    EXPECT_EQ(PublicVars::DRM.DreamTaskId, 0);
-    EXPECT_TRUE(PublicVars::TuneStepTable.empty());
-    EXPECT_EQ(PublicVars::VFO, nullptr);
-    EXPECT_EQ(PublicVars::AGCPeakHistory.size(), 2048u);
-    EXPECT_EQ(PublicVars::EnergyRing.size(), 235u);
-    EXPECT_EQ(PublicVars::IFFilterTable.size(), 3u);
-    EXPECT_EQ(PublicVars::IFFilterTable[0].size(), 9u);
+    ResetPublicVarsForTest();
+    EXPECT_FALSE(PublicVars.PowerOn);
+    EXPECT_EQ(PublicVars.IFFilterMode, 2);
+    EXPECT_EQ(PublicVars.AGCMode, 1);
+    EXPECT_EQ(PublicVars.NotchCentre, 1000);
+    EXPECT_EQ(PublicVars.NotchWidth, 200);
+    EXPECT_EQ(PublicVars.NotchCentrePrevious, 1000);
+    EXPECT_TRUE(PublicVars.AutoTrackPresets);
+    EXPECT_EQ(PublicVars.DisplayMode, 2);
+    EXPECT_EQ(PublicVars.RunPriority, 256);
+    EXPECT_FALSE(PublicVars.DRM.DreamCloseOnExit);
+    EXPECT_EQ(PublicVars.DRM.DreamTaskId, 0);
+    EXPECT_TRUE(PublicVars.TuneStepTable.empty());
+    EXPECT_EQ(PublicVars.VFO, nullptr);
+    EXPECT_EQ(PublicVars.AGCPeakHistory.size(), 2048u);
+    EXPECT_EQ(PublicVars.EnergyRing.size(), 235u);
+    EXPECT_EQ(PublicVars.IFFilterTable.size(), 3u);
+    EXPECT_EQ(PublicVars.IFFilterTable[0].size(), 9u);
 }
 
 TEST(frmLog, OutsideTraceModeNoFileIsMade) {
     QTemporaryDir folder;
-    PublicVars::TraceOn = false;
+    PublicVars.TraceOn = false;
     frmLog log(folder.path());
     frmLog::AddLog(QStringLiteral("frmTest.Step : Start"));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("RovuvOZI.log"))));
@@ -110,7 +110,7 @@ TEST(frmLog, OutsideTraceModeNoFileIsMade) {
 
 TEST(frmLog, CloseHidesTheWindowAndLoggingGoesOn) {
     QTemporaryDir folder;
-    PublicVars::TraceOn = true;
+    PublicVars.TraceOn = true;
     {
         frmLog log(folder.path());
         log.show();
@@ -129,5 +129,5 @@ TEST(frmLog, CloseHidesTheWindowAndLoggingGoesOn) {
     EXPECT_EQ(lines[1], "frmTest.Step : Start\r");
     EXPECT_EQ(lines[2], "frmTest.Step :End\r");
     EXPECT_EQ(lines[3], "");
-    PublicVars::TraceOn = false;
+    PublicVars.TraceOn = false;
 }

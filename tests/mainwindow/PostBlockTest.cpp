@@ -44,9 +44,9 @@ protected:
         ResetPostBlockForTest();
         modSetupRX::VFOControl = modSetupRX::LowSideLOOption = modSetupRX::IQMode = false;
         SetMainWindow(&window);
-        PublicVars::VFO = vfo;
-        PublicVars::SpectrumAnalyser = display;
-        PublicVars::PowerOn = true;
+        PublicVars.VFO = vfo;
+        PublicVars.SpectrumAnalyser = display;
+        PublicVars.PowerOn = true;
         previousPump = SetPumpMessages([this] {
             ++pumps;
             if (onPump) onPump();
@@ -63,15 +63,15 @@ protected:
 
     // The audio band 150..2300 Hz with the Dyn filter designed over 365..2085 Hz.
     static void DynBand(bool active) {
-        PublicVars::FilterLo = 150;
-        PublicVars::FilterHi = 2300;
-        PublicVars::DynFilterActive = true;
-        clsFFTFilter& dyn = *PublicVars::DynFilter;
+        PublicVars.FilterLo = 150;
+        PublicVars.FilterHi = 2300;
+        PublicVars.DynFilterActive = true;
+        clsFFTFilter& dyn = *PublicVars.DynFilter;
         dyn.Active = active;
         dyn.FLow = 365;
         dyn.FHigh = 2085;
         dyn.MakeFilter();
-        PublicVars::DynFilterLastPeak = 1000;
+        PublicVars.DynFilterLastPeak = 1000;
     }
 
     FakeMainWindow window;
@@ -96,7 +96,7 @@ TEST_F(PostBlockTest, InputPeakReadsInCountAndDecibelsColouredByLevel) {
         {16384, "16,384  -6 dB", StatsRed},
         {-5, "-5  -76 dB", StatsRed},
     };
-    PublicVars::PerfStatsOn = true;
+    PublicVars.PerfStatsOn = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.peak);
         InPeakRing.fill(c.peak);
@@ -121,8 +121,8 @@ TEST_F(PostBlockTest, LoadTimeAndGainReadOuts) {
         {37973, "89%", "37,973 uS", StatsGreen},  // load 0.89
         {38400, "90%", "38,400 uS", StatsRed},    // load 0.90
     };
-    PublicVars::PerfStatsOn = true;
-    PublicVars::AGCGain = 2.0f;
+    PublicVars.PerfStatsOn = true;
+    PublicVars.AGCGain = 2.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blockTimeUs);
         BlockTimeRing.fill(c.blockTimeUs);
@@ -140,10 +140,10 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
         SCOPED_TRACE(minimised);
         window = FakeMainWindow{};
         window.windowState = minimised ? 1 : 0;
-        PublicVars::PerfStatsOn = minimised;
-        PublicVars::RmsRing.fill(10.0f);
+        PublicVars.PerfStatsOn = minimised;
+        PublicVars.RmsRing.fill(10.0f);
         vfo->osc = 70'000'000;
-        PublicVars::FiltersChanged(true);
+        PublicVars.FiltersChanged(true);
         tmrPerfStats_Timer();
 
         for (const QString& label : {InPeak, OutPeak, Gain, Load, BlockTime}) {
@@ -158,8 +158,8 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
 
 TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNegative) {
     // Blocks of RMS 100: energy 2048 x 100^2 each.
-    PublicVars::EnergyRing.fill(2048.0f * 100.0f * 100.0f);
-    PublicVars::RmsRing.fill(100.0f);
+    PublicVars.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
+    PublicVars.RmsRing.fill(100.0f);
     tmrPerfStats_Timer();
     EXPECT_EQ(window.toolTips.count(QStringLiteral("picSmeter_2")), 0u);
 
@@ -169,9 +169,9 @@ TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNega
     EXPECT_FLOAT_EQ(MeterBackoff, 100.0f);
     EXPECT_EQ(window.toolTips[QStringLiteral("picSmeter_2")], "Meter Backoff=40.00 dB");
 
-    PublicVars::RmsRing.fill(60.0f);
+    PublicVars.RmsRing.fill(60.0f);
     tmrPerfStats_Timer();
-    PublicVars::RmsRing.fill(150.0f);
+    PublicVars.RmsRing.fill(150.0f);
     tmrPerfStats_Timer();
     EXPECT_EQ(window.sMeter, (std::vector<float>{100.0f, 0.0f, 0.0f, 50.0f}));
 }
@@ -193,41 +193,41 @@ TEST_F(PostBlockTest, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBan
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
         DynBand(c.active);
-        PublicVars::TrackedPeak = 1000 + c.move;
+        PublicVars.TrackedPeak = 1000 + c.move;
         tmrPerfStats_Timer();
-        const clsFFTFilter& dyn = *PublicVars::DynFilter;
+        const clsFFTFilter& dyn = *PublicVars.DynFilter;
         EXPECT_EQ(dyn.FLow, c.low);
         EXPECT_EQ(dyn.FHigh, c.high);
         EXPECT_EQ(DesignedFor(dyn), c.active);
-        EXPECT_EQ(PublicVars::DynFilterShift, c.move);
-        EXPECT_EQ(PublicVars::DynFilterLastPeak, c.follows ? 1000 + c.move : 1000);
-        EXPECT_EQ(PublicVars::NotchCentre, 1000 + c.move);
+        EXPECT_EQ(PublicVars.DynFilterShift, c.move);
+        EXPECT_EQ(PublicVars.DynFilterLastPeak, c.follows ? 1000 + c.move : 1000);
+        EXPECT_EQ(PublicVars.NotchCentre, 1000 + c.move);
     }
 }
 
 TEST_F(PostBlockTest, AutomaticNotchRebuildsOnlyForAMoveBeyondOneBin) {
-    clsFFTFilter& notch = *PublicVars::NotchFilter;
-    clsFFTFilter& notch2 = *PublicVars::NotchFilter2;
+    clsFFTFilter& notch = *PublicVars.NotchFilter;
+    clsFFTFilter& notch2 = *PublicVars.NotchFilter2;
     notch.Active = true;
-    PublicVars::NotchMode = 1;
-    PublicVars::NotchCentrePrevious = 1000;
+    PublicVars.NotchMode = 1;
+    PublicVars.NotchCentrePrevious = 1000;
 
-    PublicVars::TrackedPeak = 1000;
+    PublicVars.TrackedPeak = 1000;
     tmrPerfStats_Timer();
-    EXPECT_EQ(PublicVars::NotchLow, 900);
-    EXPECT_EQ(PublicVars::NotchHigh, 1100);
+    EXPECT_EQ(PublicVars.NotchLow, 900);
+    EXPECT_EQ(PublicVars.NotchHigh, 1100);
 
-    PublicVars::TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
+    PublicVars.TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
     tmrPerfStats_Timer();
-    EXPECT_EQ(PublicVars::NotchLow, 911);
+    EXPECT_EQ(PublicVars.NotchLow, 911);
     EXPECT_EQ(notch.FLow, 950);
     EXPECT_EQ(notch2.FLow, 950);
-    EXPECT_EQ(PublicVars::NotchCentrePrevious, 1000);
+    EXPECT_EQ(PublicVars.NotchCentrePrevious, 1000);
 
-    PublicVars::TrackedPeak = 1012;
+    PublicVars.TrackedPeak = 1012;
     tmrPerfStats_Timer();
-    EXPECT_FALSE(PublicVars::NotchChanged);
-    EXPECT_EQ(PublicVars::NotchCentrePrevious, 1012);
+    EXPECT_FALSE(PublicVars.NotchChanged);
+    EXPECT_EQ(PublicVars.NotchCentrePrevious, 1012);
     for (const clsFFTFilter* f : {&notch, &notch2}) {
         EXPECT_EQ(f->FLow, 912);
         EXPECT_EQ(f->FHigh, 1112);
@@ -238,69 +238,69 @@ TEST_F(PostBlockTest, AutomaticNotchRebuildsOnlyForAMoveBeyondOneBin) {
 }
 
 TEST_F(PostBlockTest, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
-    PublicVars::NotchMode = 0;
-    PublicVars::NotchMirror = true;
-    PublicVars::NotchCentre = 1500;
-    PublicVars::NotchLow = 1400;
-    PublicVars::NotchHigh = 1600;
-    PublicVars::NotchChanged = true;
-    PublicVars::TrackedPeak = 700;  // a manual notch does not follow the tone
+    PublicVars.NotchMode = 0;
+    PublicVars.NotchMirror = true;
+    PublicVars.NotchCentre = 1500;
+    PublicVars.NotchLow = 1400;
+    PublicVars.NotchHigh = 1600;
+    PublicVars.NotchChanged = true;
+    PublicVars.TrackedPeak = 700;  // a manual notch does not follow the tone
     tmrPerfStats_Timer();
-    for (const clsFFTFilter* f : {PublicVars::NotchFilter.get(), PublicVars::NotchFilter2.get()}) {
+    for (const clsFFTFilter* f : {PublicVars.NotchFilter.get(), PublicVars.NotchFilter2.get()}) {
         EXPECT_EQ(f->FLow, 1400);
         EXPECT_EQ(f->FHigh, 1600);
         EXPECT_FALSE(f->BandReject);
         EXPECT_TRUE(DesignedFor(*f));
     }
-    EXPECT_EQ(PublicVars::NotchCentrePrevious, 1500);
-    EXPECT_EQ(PublicVars::TrackedPeakPrevious, 700);
+    EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
+    EXPECT_EQ(PublicVars.TrackedPeakPrevious, 700);
 }
 
 TEST_F(PostBlockTest, PendingFilterChangeRunsExactlyOneRebuild) {
-    PublicVars::FiltersChanged(true);  // while the receiver runs: only stored
+    PublicVars.FiltersChanged(true);  // while the receiver runs: only stored
     ASSERT_EQ(window.makeFilters, 0);
     tmrPerfStats_Timer();
     EXPECT_EQ(window.makeFilters, 1);
     EXPECT_EQ(display->scopeTunes, 1);
-    EXPECT_FALSE(PublicVars::FiltersChanged());
+    EXPECT_FALSE(PublicVars.FiltersChanged());
     tmrPerfStats_Timer();
     EXPECT_EQ(window.makeFilters, 1);
 
     // A late tick after the receiver went off: writing the flag rebuilds, and that is all.
-    PublicVars::FiltersChanged(true);
-    PublicVars::PowerOn = false;
+    PublicVars.FiltersChanged(true);
+    PublicVars.PowerOn = false;
     tmrPerfStats_Timer();
     EXPECT_EQ(window.makeFilters, 2);
     EXPECT_EQ(display->scopeTunes, 2);
-    EXPECT_FALSE(PublicVars::FiltersChanged());
+    EXPECT_FALSE(PublicVars.FiltersChanged());
 }
 
 TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     // A block that leaves the chain during the third pump.
-    PublicVars::DSPBusy = true;
-    onPump = [this] { if (pumps == 3) PublicVars::DSPBusy = false; };
-    PublicVars::FiltersChanged(true);
+    PublicVars.DSPBusy = true;
+    onPump = [this] { if (pumps == 3) PublicVars.DSPBusy = false; };
+    PublicVars.FiltersChanged(true);
     tmrPerfStats_Timer();
     EXPECT_EQ(window.makeFilters, 1);
 
     // Run from a pump inside the chain, the block cannot leave: the work gives up in time.
     FakeClock clock(0, ChainIdleWaitTicks / 8);
     onPump = nullptr;
-    PublicVars::DSPBusy = true;
-    PublicVars::FiltersChanged(true);
+    PublicVars.DSPBusy = true;
+    PublicVars.FiltersChanged(true);
     DynBand(true);
-    PublicVars::TrackedPeak = 1500;
+    PublicVars.TrackedPeak = 1500;
     vfo->osc = 35'000'000;
     tmrPerfStats_Timer();
     EXPECT_EQ(window.makeFilters, 1);
-    EXPECT_TRUE(PublicVars::FiltersChanged());
-    EXPECT_EQ(PublicVars::DynFilter->FHigh, 2085);
+    EXPECT_TRUE(PublicVars.FiltersChanged());
+    EXPECT_EQ(PublicVars.DynFilter->FHigh, 2085);
     EXPECT_EQ(window.captions[LO], "3 500 000 Hz");
     EXPECT_FALSE(PerfStatsBusy);
 }
 
 TEST_F(PostBlockTest, RunFromItsOwnPumpReturnsAtOnce) {
-    PublicVars::RmsRing.fill(1.0f);
+    PublicVars.RmsRing.fill(1.0f);
     onPump = [] { tmrPerfStats_Timer(); };
     tmrPerfStats_Timer();
     EXPECT_EQ(window.sMeter.size(), 1u);
@@ -331,17 +331,17 @@ TEST_F(PostBlockTest, WithoutMainWindowTheFilterWorkStillRunsInBothModes) {
     SetMainWindow(nullptr);
     for (const bool development : {false, true}) {
         SCOPED_TRACE(development);
-        PublicVars::RunningInIDE = development;
+        PublicVars.RunningInIDE = development;
         DynBand(true);
-        PublicVars::NotchFilter->Active = true;
-        PublicVars::NotchMode = 1;
-        PublicVars::NotchCentrePrevious = 1000;
-        PublicVars::TrackedPeak = 1500;
+        PublicVars.NotchFilter->Active = true;
+        PublicVars.NotchMode = 1;
+        PublicVars.NotchCentrePrevious = 1000;
+        PublicVars.TrackedPeak = 1500;
         vfo->osc = 70'000'000;
         EXPECT_NO_THROW(tmrPerfStats_Timer());
-        EXPECT_EQ(PublicVars::DynFilter->FHigh, 2300);
-        EXPECT_EQ(PublicVars::NotchFilter->FLow, 1400);  // the steps after the read-outs ran too
-        EXPECT_EQ(PublicVars::NotchCentrePrevious, 1500);
+        EXPECT_EQ(PublicVars.DynFilter->FHigh, 2300);
+        EXPECT_EQ(PublicVars.NotchFilter->FLow, 1400);  // the steps after the read-outs ran too
+        EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
         EXPECT_FALSE(PerfStatsBusy);
     }
 }

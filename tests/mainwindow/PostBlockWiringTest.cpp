@@ -43,7 +43,7 @@ TEST_F(MainWindowPostBlock, TimerTickWritesTheFrontPanel) {
     QWidget* meter = main->picSmeter[2];
 
     frmMainDSP::InPeakRing.fill(0);
-    PublicVars::PerfStatsOn = true;
+    PublicVars.PerfStatsOn = true;
     modSetupRX::LowSideLOOption = false;
     frmMainDSP::SMeterZeroRequest = true;
     auto* timer = main->findChild<QTimer*>(QStringLiteral("tmrPerfStats"));
@@ -75,18 +75,18 @@ TEST_F(MainWindowPostBlock, AnUnknownControlNameIsTracedOnceAndRaisesInDevelopme
         return log->findItems(QStringLiteral("frmMain:Controls:no control lblStatVal_0"), Qt::MatchEndsWith).size();
     };
 
-    PublicVars::RunningInIDE = false;
+    PublicVars.RunningInIDE = false;
     main->ControlCaption(QStringLiteral("lblStatVal_0"), QStringLiteral("1"));
     main->ControlVisible(QStringLiteral("lblStatVal_0"), false);
     EXPECT_EQ(traced(), 1);
     main->ControlCaption(ControlNames::lblStatsVal(ControlNames::StatsInPeak), QStringLiteral("1"));
     EXPECT_EQ(main->lblStatsVal[0]->text(), QStringLiteral("1"));
 
-    PublicVars::RunningInIDE = true;
+    PublicVars.RunningInIDE = true;
     EXPECT_THROW(main->ControlChecked(QStringLiteral("lblStatVal_0"), true), ControlNotFoundError);
     EXPECT_NO_THROW(main->ControlChecked(ControlNames::chkTuneLo, true));
     EXPECT_EQ(traced(), 1);
-    PublicVars::RunningInIDE = false;
+    PublicVars.RunningInIDE = false;
 
     main->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));

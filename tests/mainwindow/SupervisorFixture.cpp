@@ -12,7 +12,7 @@
 
 namespace {
 void ResetState() {
-    PublicVars::ResetForTest();
+    ResetPublicVarsForTest();
     modBandPlan::MainBands.clear();
     RXDefinitions::RXModels.clear();
     modRigList::Rigs.clear();

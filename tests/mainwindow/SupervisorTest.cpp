@@ -57,9 +57,9 @@ TEST_F(Supervisor, CreatesTheObjectsInOrderWithTheirConstructionValues) {
     EXPECT_EQ(steps, order);
 
     ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
-    EXPECT_EQ(PublicVars::IFCentre, 12000);
+    EXPECT_EQ(PublicVars.IFCentre, 12000);
 
-    auto* vfo = dynamic_cast<clsVFO*>(PublicVars::VFO.get());
+    auto* vfo = dynamic_cast<clsVFO*>(PublicVars.VFO.get());
     ASSERT_NE(vfo, nullptr);
     EXPECT_EQ(vfo->OscMultiplier(), 1);
     EXPECT_EQ(vfo->PLLMultiplier(), 1);
@@ -73,76 +73,76 @@ TEST_F(Supervisor, CreatesTheObjectsInOrderWithTheirConstructionValues) {
         const char* name;
         double waitTime;
     };
-    for (const HandlerRow& row : {HandlerRow{PublicVars::DDSSerialIF.get(), "clsDDSSerialIF", 1 / 230400.0},
-                                  HandlerRow{PublicVars::DDSParallelIF.get(), "clsDDSParallelIF", 5e-6},
-                                  HandlerRow{PublicVars::DDSNullIF.get(), "clsDDSNullIF", 1 / 230400.0},
-                                  HandlerRow{PublicVars::FTDIDRB30.get(), "clsFTDIDRB30", 5e-6},
-                                  HandlerRow{PublicVars::FTDIUS232C.get(), "clsFTDIUS232C", 5e-6},
-                                  HandlerRow{PublicVars::FT232IF.get(), "clsFT232IF", 1 / 230400.0}}) {
+    for (const HandlerRow& row : {HandlerRow{PublicVars.DDSSerialIF.get(), "clsDDSSerialIF", 1 / 230400.0},
+                                  HandlerRow{PublicVars.DDSParallelIF.get(), "clsDDSParallelIF", 5e-6},
+                                  HandlerRow{PublicVars.DDSNullIF.get(), "clsDDSNullIF", 1 / 230400.0},
+                                  HandlerRow{PublicVars.FTDIDRB30.get(), "clsFTDIDRB30", 5e-6},
+                                  HandlerRow{PublicVars.FTDIUS232C.get(), "clsFTDIUS232C", 5e-6},
+                                  HandlerRow{PublicVars.FT232IF.get(), "clsFT232IF", 1 / 230400.0}}) {
         ASSERT_NE(row.handler, nullptr) << row.name;
         EXPECT_EQ(row.handler->Name(), QString::fromLatin1(row.name));
         EXPECT_DOUBLE_EQ(row.handler->WaitTime(), row.waitTime) << row.name;
         EXPECT_TRUE(row.handler->RxName().isEmpty());
     }
-    EXPECT_EQ(PublicVars::DDSSerialIF->PortNo(), 1);
+    EXPECT_EQ(PublicVars.DDSSerialIF->PortNo(), 1);
     struct BitsRow {
         BitLineSettings* lines;
         int32_t sdata, sclck, ioupd;
     };
-    for (const BitsRow& row : {BitsRow{PublicVars::DDSParallelIF.get(), 0, 1, 2},
-                               BitsRow{PublicVars::FTDIDRB30.get(), 1, 2, 0},
-                               BitsRow{PublicVars::FTDIUS232C.get(), 2, 0, 4}}) {
+    for (const BitsRow& row : {BitsRow{PublicVars.DDSParallelIF.get(), 0, 1, 2},
+                               BitsRow{PublicVars.FTDIDRB30.get(), 1, 2, 0},
+                               BitsRow{PublicVars.FTDIUS232C.get(), 2, 0, 4}}) {
         EXPECT_EQ(row.lines->PortAddress(), 888);
         EXPECT_FALSE(row.lines->Inverting());
         EXPECT_EQ(row.lines->SDATABitNo(), row.sdata);
         EXPECT_EQ(row.lines->SCLCKBitNo(), row.sclck);
         EXPECT_EQ(row.lines->IOUPDBitNo(), row.ioupd);
     }
-    EXPECT_EQ(PublicVars::DDSParallelIF->RESETBitNo(), 4);
-    EXPECT_FALSE(PublicVars::DDSNullIF->Inverting());
-    EXPECT_EQ(PublicVars::FT232IF->USB_Device_Name(), QStringLiteral("FT232R USB UART"));
-    EXPECT_EQ(PublicVars::FT232IF->SCLBitNo(), 1);
-    EXPECT_EQ(PublicVars::FT232IF->SDABitNo(), 0);
+    EXPECT_EQ(PublicVars.DDSParallelIF->RESETBitNo(), 4);
+    EXPECT_FALSE(PublicVars.DDSNullIF->Inverting());
+    EXPECT_EQ(PublicVars.FT232IF->USB_Device_Name(), QStringLiteral("FT232R USB UART"));
+    EXPECT_EQ(PublicVars.FT232IF->SCLBitNo(), 1);
+    EXPECT_EQ(PublicVars.FT232IF->SDABitNo(), 0);
 
     struct DriverRow {
         DDSChip* driver;
         const char* name;
         double clkIn;
     };
-    for (const DriverRow& row : {DriverRow{PublicVars::AD9835.get(), "clsAD9835", 5000000},
-                                 DriverRow{PublicVars::AD9850.get(), "clsAD9850", 100000000},
-                                 DriverRow{PublicVars::AD9851.get(), "clsAD9851", 100000000},
-                                 DriverRow{PublicVars::AD9951.get(), "clsAD9951", 360096000},
-                                 DriverRow{PublicVars::CY27EE16.get(), "clsCY27EE16", 100000000},
-                                 DriverRow{PublicVars::SoftDDS.get(), "clsSoftDDS", 48000},
-                                 DriverRow{PublicVars::Hamlib.get(), "clsHamLib", 100000000},
-                                 DriverRow{PublicVars::EXTIODDS.get(), "clsExtioDDS", 100000000}}) {
+    for (const DriverRow& row : {DriverRow{PublicVars.AD9835.get(), "clsAD9835", 5000000},
+                                 DriverRow{PublicVars.AD9850.get(), "clsAD9850", 100000000},
+                                 DriverRow{PublicVars.AD9851.get(), "clsAD9851", 100000000},
+                                 DriverRow{PublicVars.AD9951.get(), "clsAD9951", 360096000},
+                                 DriverRow{PublicVars.CY27EE16.get(), "clsCY27EE16", 100000000},
+                                 DriverRow{PublicVars.SoftDDS.get(), "clsSoftDDS", 48000},
+                                 DriverRow{PublicVars.Hamlib.get(), "clsHamLib", 100000000},
+                                 DriverRow{PublicVars.EXTIODDS.get(), "clsExtioDDS", 100000000}}) {
         ASSERT_NE(row.driver, nullptr) << row.name;
         EXPECT_EQ(row.driver->Name(), QString::fromLatin1(row.name));
         EXPECT_EQ(row.driver->ClkIn(), row.clkIn) << row.name;
         EXPECT_EQ(row.driver->FreqScaling(), 1.0f);
         EXPECT_FALSE(row.driver->CMDOutActive());
     }
-    EXPECT_EQ(PublicVars::AD9951->MaxFreq(), 1800480000.0);  // half the clock, 0.1 Hz
-    EXPECT_EQ(PublicVars::AD9951->MinFreq(), 0.0);
-    EXPECT_EQ(PublicVars::SoftDDS->BaseFrequency(), 28304000);
-    EXPECT_EQ(PublicVars::Hamlib->RigNo(), 2502);
+    EXPECT_EQ(PublicVars.AD9951->MaxFreq(), 1800480000.0);  // half the clock, 0.1 Hz
+    EXPECT_EQ(PublicVars.AD9951->MinFreq(), 0.0);
+    EXPECT_EQ(PublicVars.SoftDDS->BaseFrequency(), 28304000);
+    EXPECT_EQ(PublicVars.Hamlib->RigNo(), 2502);
 
-    const SDRColourScheme& scheme = PublicVars::SDRColourSchemes;
+    const SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
     EXPECT_EQ(std::vector<int32_t>({scheme.SDRBackgroundColour, scheme.SDRLabelColour,
                                     scheme.SDRFrameFocusColour, scheme.SDRFrameNormalColour,
                                     scheme.SDRTuningColour, scheme.ScrollableLabelNormalColour,
                                     scheme.ScrollableLabelFocusColour}),
               std::vector<int32_t>({0, 0xBFBF00, 0xFFFF00, 0xBFBF00, 255, 0xBFBF00, 255}));
-    EXPECT_EQ(PublicVars::TuneStepTable,
+    EXPECT_EQ(PublicVars.TuneStepTable,
               std::vector<int32_t>({100000, 90000, 50000, 30000, 25000, 10000, 5000, 2500, 1000, 500,
                                     250, 100, 50, 25, 10, 5, 2, 1}));
-    EXPECT_TRUE(PublicVars::DRM.PathToDream.isEmpty());
-    EXPECT_FALSE(PublicVars::DRM.DreamCloseOnExit);
+    EXPECT_TRUE(PublicVars.DRM.PathToDream.isEmpty());
+    EXPECT_FALSE(PublicVars.DRM.DreamCloseOnExit);
     EXPECT_EQ(RXDefinitions::RXModels.size(), 25u);
     EXPECT_EQ(modRigList::Rigs.size(), 133u);
     EXPECT_EQ(modRigList::LastRigIndex, 132);
-    EXPECT_NE(PublicVars::DSPProfiler, nullptr);
+    EXPECT_NE(PublicVars.DSPProfiler, nullptr);
     EXPECT_NE(MouseOverS::ShaftProfiler, nullptr);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(ended, 0);
@@ -182,7 +182,7 @@ TEST_F(Supervisor, WithoutBandPlansItEndsBeforeAnyModelTableOrRigList) {
                              "Please Re-Install Application or find a .BPL file"));
     EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::Critical | MsgBoxStyle::OKOnly);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI - No Bandplan found"));
-    EXPECT_TRUE(PublicVars::TuneStepTable.empty());
+    EXPECT_TRUE(PublicVars.TuneStepTable.empty());
     EXPECT_TRUE(RXDefinitions::RXModels.empty());
     EXPECT_TRUE(modRigList::Rigs.empty());
 
@@ -208,7 +208,7 @@ TEST_F(Supervisor, TraceIsSearchedInTheArgumentsOnly) {
                           Case{{"-x"}, false}}) {
         auto supervisor = MakeSupervisor(c.arguments);
         ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
-        EXPECT_EQ(PublicVars::TraceOn, c.traceOn) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(PublicVars.TraceOn, c.traceOn) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(supervisor->LogWindow()->isVisible(), c.traceOn);
         EXPECT_EQ(QFile::exists(programFolder.filePath("RovuvOZI.log")), c.traceOn);
         QFile::remove(programFolder.filePath("RovuvOZI.log"));
@@ -216,7 +216,7 @@ TEST_F(Supervisor, TraceIsSearchedInTheArgumentsOnly) {
     // The program's own path may hold the word.
     auto supervisor = std::make_unique<frmSupervisor>(programFolder.path(), QStringList{"/opt/trace/rovuvozi"});
     ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
-    EXPECT_FALSE(PublicVars::TraceOn);
+    EXPECT_FALSE(PublicVars.TraceOn);
 }
 
 TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) {
@@ -254,21 +254,21 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         EXPECT_EQ(supervisor->MainForm()->windowTitle(), QStringLiteral("RovuvOZI"));
         EXPECT_EQ(supervisor->Timer1->interval(), 1000);
         EXPECT_TRUE(supervisor->Timer1->isActive());
-        EXPECT_TRUE(PublicVars::DRM.DreamCloseOnExit);  // no stored setting: the main window's default
-        PublicVars::DRM.DreamCloseOnExit = closeDecoder;
+        EXPECT_TRUE(PublicVars.DRM.DreamCloseOnExit);  // no stored setting: the main window's default
+        PublicVars.DRM.DreamCloseOnExit = closeDecoder;
 
         supervisor->Timer1_Timer();  // the main window is there: nothing happens
         EXPECT_EQ(ended, 0);
         EXPECT_TRUE(supervisor->Timer1->isActive());
 
-        PublicVars::ComDlg();
+        PublicVars.ComDlg();
         supervisor->MainForm()->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
         EXPECT_EQ(endStatus, EXIT_SUCCESS);
         EXPECT_EQ(decoderClosed, closeDecoder ? 1 : 0);
         EXPECT_EQ(GetSetting("ComDlg", "CustomColour(15)"), "16777215");  // the dialog object released
         // The main window's unload released the LMS filters and the blanker, which saved.
-        EXPECT_EQ(PublicVars::LMSNoiseReducer, nullptr);
+        EXPECT_EQ(PublicVars.LMSNoiseReducer, nullptr);
         EXPECT_EQ(GetSetting("LMSNotchFilter", "FilterTaps"), "49");
         EXPECT_EQ(GetSetting("NoiseBlanker", "Threshold"), "35");
         EXPECT_FALSE(supervisor->Timer1->isActive());
@@ -317,29 +317,30 @@ TEST_F(Supervisor, CreatesTheDSPObjectsAndRestoresTheirSettings) {
     auto supervisor = MakeSupervisor();
     ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
 
-    using namespace PublicVars;
-    for (const auto* filter : {&AFFilter, &NRFilter, &DynFilter, &LMSFilter, &IFFilter, &IFFilterIQ,
-                               &HilbertFilter0, &HilbertFilter1, &CarrierRejectFilter, &CarrierFilterI,
-                               &CarrierFilterQ, &IQAMFilterI, &IQAMFilterQ, &WideFilterI, &WideFilterQ,
-                               &SSBFilterI, &SSBFilterQ, &NotchFilter, &NotchFilter2}) {
+    const SharedState& shared = PublicVars;
+    for (const auto* filter : {&shared.AFFilter, &shared.NRFilter, &shared.DynFilter, &shared.LMSFilter,
+                               &shared.IFFilter, &shared.IFFilterIQ, &shared.HilbertFilter0, &shared.HilbertFilter1,
+                               &shared.CarrierRejectFilter, &shared.CarrierFilterI, &shared.CarrierFilterQ,
+                               &shared.IQAMFilterI, &shared.IQAMFilterQ, &shared.WideFilterI, &shared.WideFilterQ,
+                               &shared.SSBFilterI, &shared.SSBFilterQ, &shared.NotchFilter, &shared.NotchFilter2}) {
         EXPECT_NE(*filter, nullptr);
     }
-    ASSERT_NE(Hilbert1, nullptr);
-    ASSERT_NE(Hilbert2, nullptr);
-    EXPECT_EQ(Hilbert1->Nzeros, 128);
-    EXPECT_EQ(IFFilter->FLow, 7500);
-    EXPECT_EQ(IFFilter->FHigh, 16500);
-    EXPECT_TRUE(NotchFilter->BandReject);
+    ASSERT_NE(shared.Hilbert1, nullptr);
+    ASSERT_NE(shared.Hilbert2, nullptr);
+    EXPECT_EQ(shared.Hilbert1->Nzeros, 128);
+    EXPECT_EQ(shared.IFFilter->FLow, 7500);
+    EXPECT_EQ(shared.IFFilter->FHigh, 16500);
+    EXPECT_TRUE(shared.NotchFilter->BandReject);
 
-    ASSERT_NE(LMSNoiseReducer, nullptr);
-    ASSERT_NE(LMSNotchFilter, nullptr);
-    EXPECT_EQ(LMSNoiseReducer->Name, "LMSNoiseReducer");
-    EXPECT_EQ(LMSNotchFilter->FilterMode(), 1);
-    EXPECT_FLOAT_EQ(LMSNotchFilter->Mu(), 0.01f);
-    ASSERT_NE(NoiseBlanker, nullptr);
-    EXPECT_EQ(NoiseBlanker->Name, "NoiseBlanker");
-    EXPECT_EQ(NoiseBlanker->numsamples(), 2048);
-    EXPECT_FLOAT_EQ(NoiseBlanker->Threshold(), 25.0f);
+    ASSERT_NE(shared.LMSNoiseReducer, nullptr);
+    ASSERT_NE(shared.LMSNotchFilter, nullptr);
+    EXPECT_EQ(shared.LMSNoiseReducer->Name, "LMSNoiseReducer");
+    EXPECT_EQ(shared.LMSNotchFilter->FilterMode(), 1);
+    EXPECT_FLOAT_EQ(shared.LMSNotchFilter->Mu(), 0.01f);
+    ASSERT_NE(shared.NoiseBlanker, nullptr);
+    EXPECT_EQ(shared.NoiseBlanker->Name, "NoiseBlanker");
+    EXPECT_EQ(shared.NoiseBlanker->numsamples(), 2048);
+    EXPECT_FLOAT_EQ(shared.NoiseBlanker->Threshold(), 25.0f);
 }
 
 TEST_F(Supervisor, MainWindowMakesTheSoundCardForTheBlockLoop) {
@@ -399,15 +400,15 @@ TEST_P(SupervisorInMode, AFailingObjectStepIsSkippedOnlyOutsideDevelopmentMode) 
     supervisor->ObjectSteps[3].create = [] { throw OverflowError("clsDDSNullIF"); };
     if (GetParam()) {
         EXPECT_THROW(supervisor->Initialise(), OverflowError);
-        EXPECT_NE(PublicVars::DDSParallelIF, nullptr);
-        EXPECT_EQ(PublicVars::FTDIDRB30, nullptr);  // nothing after the failing step
+        EXPECT_NE(PublicVars.DDSParallelIF, nullptr);
+        EXPECT_EQ(PublicVars.FTDIDRB30, nullptr);  // nothing after the failing step
         return;
     }
     ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
-    EXPECT_EQ(PublicVars::DDSNullIF, nullptr);
-    EXPECT_NE(PublicVars::FTDIDRB30, nullptr);
-    EXPECT_NE(PublicVars::EXTIODDS, nullptr);
-    EXPECT_NE(PublicVars::NoiseBlanker, nullptr);
+    EXPECT_EQ(PublicVars.DDSNullIF, nullptr);
+    EXPECT_NE(PublicVars.FTDIDRB30, nullptr);
+    EXPECT_NE(PublicVars.EXTIODDS, nullptr);
+    EXPECT_NE(PublicVars.NoiseBlanker, nullptr);
     EXPECT_TRUE(LogLines(*supervisor).contains(
         QStringLiteral("frmSupervisor.Initialise:Error 6 skipped: clsDDSNullIF: Overflow")));
 }
@@ -435,7 +436,7 @@ TEST_P(SupervisorInMode, TraceLogFailuresNeverStopTheProgram) {
         supervisor->Form_Load();
         ASSERT_NE(supervisor->MainForm(), nullptr);
         EXPECT_EQ(RXDefinitions::RXModels.size(), 25u);  // the traced step ran whole
-        EXPECT_EQ(PublicVars::RunningInIDE, GetParam());
+        EXPECT_EQ(PublicVars.RunningInIDE, GetParam());
         const QStringList lines = LogLines(*supervisor);
         EXPECT_TRUE(lines.contains(QStringLiteral("frmSupervisor.Initialise :Initialisation Completed")));
         EXPECT_TRUE(lines.contains(QStringLiteral("frmMain:frmMain:Form_Load:Set up default values in the AGC delayline")));
@@ -463,19 +464,19 @@ TEST_F(Supervisor, MainWindowMakesTheRealFFTAndSeedsTheAGCHistory) {
     AddFile(QStringLiteral("Broadcast.bpl"));
     const float seconds = frmMainDSP::AGCDecayControl(20);  // as the decay control sets it: 47 blocks
     ASSERT_EQ(seconds, 2.0f);
-    ASSERT_EQ(PublicVars::AGCDecayBlocks, 47);
+    ASSERT_EQ(PublicVars.AGCDecayBlocks, 47);
     auto supervisor = MakeSupervisor();
     supervisor->Form_Load();
     ASSERT_NE(supervisor->MainForm(), nullptr);
-    ASSERT_NE(PublicVars::FFTReal, nullptr);
-    EXPECT_EQ(PublicVars::FFTReal->Points, 4096);
-    EXPECT_EQ(PublicVars::FFTReal->Order, 12);
-    EXPECT_TRUE(PublicVars::FFTReal->IsInitialised);
-    const auto& history = PublicVars::AGCPeakHistory;
+    ASSERT_NE(PublicVars.FFTReal, nullptr);
+    EXPECT_EQ(PublicVars.FFTReal->Points, 4096);
+    EXPECT_EQ(PublicVars.FFTReal->Order, 12);
+    EXPECT_TRUE(PublicVars.FFTReal->IsInitialised);
+    const auto& history = PublicVars.AGCPeakHistory;
     EXPECT_TRUE(std::all_of(history.begin(), history.begin() + 47, [](float peak) { return peak == 16383.0f; }));
     EXPECT_TRUE(std::all_of(history.begin() + 47, history.end(), [](float peak) { return peak == 0.0f; }));
 
     supervisor->MainForm()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
-    EXPECT_EQ(PublicVars::FFTReal, nullptr);
+    EXPECT_EQ(PublicVars.FFTReal, nullptr);
 }

@@ -16,11 +16,11 @@ protected:
     // at 16383.
     static void SetUpAGC(int32_t n, int32_t a, bool on)
     {
-        PublicVars::AGCDecayBlocks = n;
-        VectorRamp_S_1(1.0f, 0.0f, PublicVars::AGCDecayRamp.data(), n);
-        std::fill_n(PublicVars::AGCPeakHistory.begin(), n, 16383.0f);
-        PublicVars::AGCAttackSamples = a;
-        PublicVars::AGCOn = on;
+        PublicVars.AGCDecayBlocks = n;
+        VectorRamp_S_1(1.0f, 0.0f, PublicVars.AGCDecayRamp.data(), n);
+        std::fill_n(PublicVars.AGCPeakHistory.begin(), n, 16383.0f);
+        PublicVars.AGCAttackSamples = a;
+        PublicVars.AGCOn = on;
     }
     static std::vector<float> Constant(float value) { return std::vector<float>(ChainArray{}.size(), value); }
 };
@@ -47,13 +47,13 @@ TEST_F(AGCStage, ControlValuesBecomeBlocksAndSamples)
     };
     for (const Case& c : {Case{5, 0.5f, 12}, Case{100, 10.0f, 234}}) {
         EXPECT_EQ(AGCDecayControl(c.value), c.seconds);
-        EXPECT_EQ(PublicVars::AGCDecayBlocks, c.blocks);
-        EXPECT_EQ(PublicVars::AGCDecayRamp[0], 1.0f);
-        EXPECT_GT(PublicVars::AGCDecayRamp[c.blocks - 1], 0.0f);
+        EXPECT_EQ(PublicVars.AGCDecayBlocks, c.blocks);
+        EXPECT_EQ(PublicVars.AGCDecayRamp[0], 1.0f);
+        EXPECT_GT(PublicVars.AGCDecayRamp[c.blocks - 1], 0.0f);
     }
     for (auto [value, ms, samples] : {std::tuple{10, 1, 48}, std::tuple{200, 20, 960}}) {
         EXPECT_EQ(AGCAttackControl(value), ms);
-        EXPECT_EQ(PublicVars::AGCAttackSamples, samples);
+        EXPECT_EQ(PublicVars.AGCAttackSamples, samples);
     }
 }
 
@@ -62,19 +62,19 @@ TEST_F(AGCStage, OneDecayBlockFollowsThePeakAndSilenceKeepsTheGain)
     for (const Procedure& p : Procedures) {
         SCOPED_TRACE(p.name);
         SetUpAGC(1, 0, true);
-        PublicVars::OutputAttenuation = 1.0f;
+        PublicVars.OutputAttenuation = 1.0f;
         auto block = Constant(100.0f);
         block[7] = -4000.0f;
         p.run(block.data());
-        EXPECT_FLOAT_EQ(PublicVars::AGCGain, 16383.0f / 4000.0f);
+        EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 4000.0f);
         EXPECT_FLOAT_EQ(block[7], -16383.0f);
         EXPECT_FLOAT_EQ(block[8], 100.0f * 16383.0f / 4000.0f);
 
-        const float history = PublicVars::AGCPeakHistory[0];
+        const float history = PublicVars.AGCPeakHistory[0];
         auto silent = Constant(0.0f);
         p.run(silent.data());
-        EXPECT_EQ(PublicVars::AGCPeakHistory[0], history);
-        EXPECT_FLOAT_EQ(PublicVars::AGCGain, 16383.0f / 4000.0f);
+        EXPECT_EQ(PublicVars.AGCPeakHistory[0], history);
+        EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 4000.0f);
         EXPECT_EQ(MaxValueAbs_S(silent.data(), BlockSize), 0.0f);
     }
 }
@@ -84,13 +84,13 @@ TEST_F(AGCStage, AnEmptyHistoryKeepsTheLastGainInsteadOfDividingByZero)
     for (const Procedure& p : Procedures) {
         SCOPED_TRACE(p.name);
         SetUpAGC(1, 0, true);
-        PublicVars::AGCPeakHistory[0] = 0.0f;  // never set by a load step, all silence since
-        PublicVars::AGCDecayBlocks = 0;        // forced to 1 block
+        PublicVars.AGCPeakHistory[0] = 0.0f;  // never set by a load step, all silence since
+        PublicVars.AGCDecayBlocks = 0;        // forced to 1 block
         p.state->LastGain = 3.0f;
         auto silent = Constant(0.0f);
         p.run(silent.data());
-        EXPECT_EQ(PublicVars::AGCDecayBlocks, 1);
-        EXPECT_EQ(PublicVars::AGCGain, 3.0f);
+        EXPECT_EQ(PublicVars.AGCDecayBlocks, 1);
+        EXPECT_EQ(PublicVars.AGCGain, 3.0f);
         EXPECT_EQ(MaxValueAbs_S(silent.data(), BlockSize), 0.0f);
     }
 }
@@ -102,7 +102,7 @@ TEST_F(AGCStage, OffLeavesTheSamplesWhileTheGainFollows)
     DoAGC(block.data());
     EXPECT_EQ(block[0], 500.0f);
     EXPECT_EQ(block[2047], 500.0f);
-    EXPECT_FLOAT_EQ(PublicVars::AGCGain, 16383.0f / 500.0f);
+    EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 500.0f);
 }
 
 TEST_F(AGCStage, TheAttackRampRunsFromTheLastGainToTheNewOne)
@@ -110,10 +110,10 @@ TEST_F(AGCStage, TheAttackRampRunsFromTheLastGainToTheNewOne)
     SetUpAGC(1, 48, true);
     auto first = Constant(1000.0f);
     DoAGC(first.data());
-    const float last = PublicVars::AGCGain;
+    const float last = PublicVars.AGCGain;
     auto second = Constant(2000.0f);
     DoAGC(second.data());
-    const float gain = PublicVars::AGCGain;
+    const float gain = PublicVars.AGCGain;
     EXPECT_FLOAT_EQ(second[0] / 2000.0f, last);
     for (int32_t k = 1; k < 48; ++k) {
         EXPECT_FLOAT_EQ(second[k] / 2000.0f, last + (gain - last) * float(k) / 48) << k;
@@ -126,18 +126,18 @@ TEST_F(AGCStage, AStrongBlockHoldsTheGainDownAndFadesOverTheDecayBlocks)
 {
     const int32_t n = 12;
     SetUpAGC(n, 0, true);
-    std::fill_n(PublicVars::AGCPeakHistory.begin(), n, 100.0f);
+    std::fill_n(PublicVars.AGCPeakHistory.begin(), n, 100.0f);
     auto strong = Constant(12000.0f);
     DoAGC(strong.data());
     for (int32_t k = 1; k < n; ++k) {
         auto weak = Constant(100.0f);
         DoAGC(weak.data());
         // The strong peak, k blocks old, weighs 1 - k / n.
-        EXPECT_NEAR(16383.0f / PublicVars::AGCGain, 12000.0f * (1.0f - float(k) / n), 0.01f) << k;
+        EXPECT_NEAR(16383.0f / PublicVars.AGCGain, 12000.0f * (1.0f - float(k) / n), 0.01f) << k;
     }
     auto weak = Constant(100.0f);
     DoAGC(weak.data());
-    EXPECT_FLOAT_EQ(PublicVars::AGCGain, 16383.0f / 100.0f);
+    EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 100.0f);
 }
 
 TEST_F(AGCStage, OutputLevelScalesOrAttenuatesAndTheLimiterCapsAt16384)
@@ -159,7 +159,7 @@ TEST_F(AGCStage, OutputLevelScalesOrAttenuatesAndTheLimiterCapsAt16384)
                           Case{0.5f, 20000.0f, 16384.0f, 0, VolumeGain::Leave}}) {
         SCOPED_TRACE(testing::Message() << c.volume << (c.gain == VolumeGain::Leave ? ", gain left" : ""));
         card.OutputAttenuation(5000);
-        PublicVars::OutputAttenuation = c.volume;
+        PublicVars.OutputAttenuation = c.volume;
         auto block = Constant(c.sample);
         BlockLevelAGC(block.data(), block.data(), c.gain);
         EXPECT_EQ(block[0], c.expected);
@@ -172,14 +172,14 @@ TEST_F(AGCStage, TheLevelRingsTakeEnergyAndRMSAndWrap)
 {
     auto block = Constant(3.0f);
     for (int32_t k = 0; k < EnergyRingLength; ++k) {
-        ASSERT_EQ(PublicVars::EnergyIndex, k);
-        ASSERT_EQ(PublicVars::RmsIndex, k % RmsRingLength);
+        ASSERT_EQ(PublicVars.EnergyIndex, k);
+        ASSERT_EQ(PublicVars.RmsIndex, k % RmsRingLength);
         if (k % 2) MeasureBlockLevel(block.data());
         else BlockLevelAGC(block.data(), block.data());
         block.assign(block.size(), 3.0f);
     }
-    EXPECT_EQ(PublicVars::EnergyIndex, 0);
-    EXPECT_EQ(PublicVars::RmsIndex, EnergyRingLength % RmsRingLength);
-    EXPECT_FLOAT_EQ(PublicVars::EnergyRing[233], 9.0f * 2048);
-    EXPECT_FLOAT_EQ(PublicVars::RmsRing[5], 3.0f);
+    EXPECT_EQ(PublicVars.EnergyIndex, 0);
+    EXPECT_EQ(PublicVars.RmsIndex, EnergyRingLength % RmsRingLength);
+    EXPECT_FLOAT_EQ(PublicVars.EnergyRing[233], 9.0f * 2048);
+    EXPECT_FLOAT_EQ(PublicVars.RmsRing[5], 3.0f);
 }

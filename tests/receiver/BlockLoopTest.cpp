@@ -92,14 +92,14 @@ bool AllEqual(const std::vector<int16_t>& values, int16_t value) {
 class BlockLoop : public ::testing::Test {
 protected:
     void SetUp() override {
-        PublicVars::ResetForTest();
+        ResetPublicVarsForTest();
         ResetBlockLoopForTest();
         RealChain = IQChain = PassThroughChain;
         ResetChainBuffersForTest();
         ResetAGCForTest();
         chainCalls.clear();
         chainWork = nullptr;
-        PublicVars::DSPProfiler = std::make_shared<Profiler>();
+        PublicVars.DSPProfiler = std::make_shared<Profiler>();
         window.wavFile = &wavFile;
         SetMainWindow(&window);
 
@@ -115,7 +115,7 @@ protected:
         card.reset();
         SetMainWindow(nullptr);
         ResetBlockLoopForTest();
-        PublicVars::ResetForTest();
+        ResetPublicVarsForTest();
     }
 
     void RecordChains() {
@@ -159,8 +159,8 @@ TEST_F(BlockLoop, ReceiverKindAndChannelOrderPickTheChainAndItsInputs) {
         SCOPED_TRACE(testing::Message() << "IQMode " << c.iqMode << " FlipIQ " << c.flipIQ);
         RecordChains();
         chainCalls.clear();
-        PublicVars::IQMode = c.iqMode;
-        PublicVars::FlipIQ = c.flipIQ;
+        PublicVars.IQMode = c.iqMode;
+        PublicVars.FlipIQ = c.flipIQ;
         Feed(Stereo(left, right));
         ASSERT_EQ(chainCalls.size(), 1u);
         EXPECT_EQ(chainCalls[0].iq, c.iqChain);
@@ -170,7 +170,7 @@ TEST_F(BlockLoop, ReceiverKindAndChannelOrderPickTheChainAndItsInputs) {
 }
 
 TEST_F(BlockLoop, PassThroughChainSendsTheChainsFirstInputOut) {
-    PublicVars::FlipIQ = true;  // the single-channel chain takes the right channel
+    PublicVars.FlipIQ = true;  // the single-channel chain takes the right channel
     for (int16_t k = 1; k <= 10; ++k) Feed(Stereo(k, int16_t(-k)));
     const auto out = SentOut();
     ASSERT_EQ(out.size(), 4u);
@@ -179,9 +179,9 @@ TEST_F(BlockLoop, PassThroughChainSendsTheChainsFirstInputOut) {
 
 TEST_F(BlockLoop, PhaseBitCorrectionDelaysQByOneSampleAcrossBlocks) {
     RecordChains();
-    PublicVars::IQMode = true;
-    PublicVars::FlipIQ = true;  // first input left, second input right
-    PublicVars::PhaseBitCorrection = true;
+    PublicVars.IQMode = true;
+    PublicVars.FlipIQ = true;  // first input left, second input right
+    PublicVars.PhaseBitCorrection = true;
     const auto ramp = [](int32_t i) { return int16_t(i + 1); };
     Feed(Stereo([](int32_t) { return int16_t(5); }, [](int32_t i) { return int16_t(i == N - 1 ? 7 : 3); }));
     Feed(Stereo(ramp, ramp));
@@ -198,8 +198,8 @@ TEST_F(BlockLoop, PhaseBitCorrectionDelaysQByOneSampleAcrossBlocks) {
 
     // Off, or on a single-channel receiver: no delay.
     for (bool iqMode : {true, false}) {
-        PublicVars::IQMode = iqMode;
-        PublicVars::PhaseBitCorrection = iqMode ? false : true;
+        PublicVars.IQMode = iqMode;
+        PublicVars.PhaseBitCorrection = iqMode ? false : true;
         Feed(Stereo(ramp, ramp));
         EXPECT_EQ(chainCalls.back().second[0], 1);
     }
@@ -207,7 +207,7 @@ TEST_F(BlockLoop, PhaseBitCorrectionDelaysQByOneSampleAcrossBlocks) {
 
 TEST_F(BlockLoop, HandlerPumpsNearTheEndOfItsBudgetAndDropsTheBlockThatArrivesThen) {
     FakeClock clock(0, 0);
-    PublicVars::PerfStatsOn = true;
+    PublicVars.PerfStatsOn = true;
     int16_t next = 1;
     int pumps = 0;
     // A chain taking 40 ms (load 0.9375) for block 2 and 37.9 ms (0.888) for the others.
@@ -247,7 +247,7 @@ TEST_F(BlockLoop, StatisticsRingsHoldInputAndOutputPeaksAndWrapAfter47Blocks) {
     EXPECT_EQ(InPeakIndex, 0) << "statistics off";
     EXPECT_EQ(InPeakRing[0], 0);
 
-    PublicVars::PerfStatsOn = true;
+    PublicVars.PerfStatsOn = true;
     for (int16_t k = 1; k <= 48; ++k) Feed(block(k));
     EXPECT_EQ(InPeakRing[0], 4800);
     EXPECT_EQ(InPeakRing[1], 200);
@@ -261,9 +261,9 @@ TEST_F(BlockLoop, StatisticsRingsHoldInputAndOutputPeaksAndWrapAfter47Blocks) {
     EXPECT_EQ(BlockTimeRing[47], 0);
 
     // Off again: the rings keep their contents and resume where they stopped.
-    PublicVars::PerfStatsOn = false;
+    PublicVars.PerfStatsOn = false;
     Feed(block(60));
-    PublicVars::PerfStatsOn = true;
+    PublicVars.PerfStatsOn = true;
     Feed(block(61));
     EXPECT_EQ(InPeakRing[0], 4800);
     EXPECT_EQ(InPeakRing[1], 6100);
@@ -282,9 +282,9 @@ TEST_F(BlockLoop, MuteSilencesTheSoundCardButNotTheRecording) {
                           Case{false, true, 1, false}, Case{true, true, 3, true}}) {
         SCOPED_TRACE(testing::Message() << "MuteAf " << c.muteAf << " MuteAFOnDRM " << c.muteOnDRM << " mode "
                                         << c.demodMode);
-        PublicVars::MuteAf = c.muteAf;
-        PublicVars::DRM.MuteAFOnDRM = c.muteOnDRM;
-        PublicVars::DemodMode = c.demodMode;
+        PublicVars.MuteAf = c.muteAf;
+        PublicVars.DRM.MuteAFOnDRM = c.muteOnDRM;
+        PublicVars.DemodMode = c.demodMode;
         card->OutputAttenuation(0);  // as the chains set it for every block
         wavFile.recorded.clear();
         ASSERT_TRUE(device->CaptureBlock(Stereo(++k, 0)));
@@ -307,12 +307,12 @@ protected:
         BlockLoop::SetUp();
         FilterSet filters;
         CreateFilters(filters, 12000);
-        PublicVars::AFFilter = filters.AFFilter;  // 100 to 4500 Hz
-        PublicVars::NotchFilter = filters.NotchFilter;
-        PublicVars::NotchFilter->FLow = 900;
-        PublicVars::NotchFilter->FHigh = 1100;
-        PublicVars::NotchFilter->BandReject = true;
-        PublicVars::NotchFilter->MakeFilter();
+        PublicVars.AFFilter = filters.AFFilter;  // 100 to 4500 Hz
+        PublicVars.NotchFilter = filters.NotchFilter;
+        PublicVars.NotchFilter->FLow = 900;
+        PublicVars.NotchFilter->FHigh = 1100;
+        PublicVars.NotchFilter->BandReject = true;
+        PublicVars.NotchFilter->MakeFilter();
         wavFile.playing = [](size_t count, size_t start) {
             std::vector<float> mix = Signals::Tone(1000, 4000, count, start);
             const std::vector<float> high = Signals::Tone(8000, 4000, count, start);
@@ -344,9 +344,9 @@ TEST_F(BlockLoopPlayback, RecordingSkipsTheChainsThroughAudioFilterNotchAndLevel
         SCOPED_TRACE(testing::Message() << "mode " << c.playerMode << " IQ " << c.iqMode << " notch "
                                         << c.notchActive << " type " << c.notchType);
         wavFile.mode = c.playerMode;
-        PublicVars::IQMode = c.iqMode;
-        PublicVars::NotchFilter->Active = c.notchActive;
-        PublicVars::NotchType = c.notchType;
+        PublicVars.IQMode = c.iqMode;
+        PublicVars.NotchFilter->Active = c.notchActive;
+        PublicVars.NotchType = c.notchType;
         for (int i = 0; i < 12; ++i) Feed(Stereo(30000, 30000));
         EXPECT_TRUE(chainCalls.empty());
         const auto [at1k, at8k] = LastOutLevels();
@@ -362,8 +362,8 @@ TEST_F(BlockLoopPlayback, RecordingSkipsTheChainsThroughAudioFilterNotchAndLevel
 TEST_F(BlockLoopPlayback, RecordingFeedsTheSignalMeterAndTheDisplay) {
     auto display = std::make_shared<FakeDisplay>();
     display->Active = true;
-    PublicVars::SpectrumAnalyser = display;
-    PublicVars::VFO = std::make_shared<FakeVFO>();
+    PublicVars.SpectrumAnalyser = display;
+    PublicVars.VFO = std::make_shared<FakeVFO>();
     wavFile.mode = WavPlayerMode::Playing;
     wavFile.playing = [](size_t count, size_t start) { return Signals::Tone(1000, 4000, count, start); };
     for (int i = 0; i < 4; ++i) Feed(Stereo(30000, 30000));
@@ -373,7 +373,7 @@ TEST_F(BlockLoopPlayback, RecordingFeedsTheSignalMeterAndTheDisplay) {
     EXPECT_EQ(display->loads.back().first[0], 4000);  // the tone continues at a block boundary: cos 0
     EXPECT_EQ(display->loads.back().second[0], 30000);
     // Entry 0: √2 x the mean magnitude of the filtered block, 2/π x √2 x 4000 for a tone.
-    EXPECT_NEAR(PublicVars::RmsRing[0], 2.0 / M_PI * std::sqrt(2.0) * 4000, 40);
+    EXPECT_NEAR(PublicVars.RmsRing[0], 2.0 / M_PI * std::sqrt(2.0) * 4000, 40);
 }
 
 TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {
@@ -396,10 +396,10 @@ TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {
         {false, true, false, 0, {}, -1, false, false},  // the real handler sets IQMode even then
         {true, true, false, 0, {}, -1, false, true},
     };
-    PublicVars::VFO = std::make_shared<FakeVFO>();
-    PublicVars::BFOOffset = 1500;
-    PublicVars::HiSideLo = true;
-    PublicVars::IQSelectUpper = false;
+    PublicVars.VFO = std::make_shared<FakeVFO>();
+    PublicVars.BFOOffset = 1500;
+    PublicVars.HiSideLo = true;
+    PublicVars.IQSelectUpper = false;
     RecordChains();
     chainWork = [](int16_t* first) { std::transform(first, first + N, first, [](int16_t v) { return int16_t(v + 1); }); };
     for (const Case& c : cases) {
@@ -410,10 +410,10 @@ TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {
         display->FStart = 1000;
         display->FEnd = 25000;
         display->FOffset = -1;
-        PublicVars::SpectrumAnalyser = display;
-        PublicVars::IQMode = c.iq;
+        PublicVars.SpectrumAnalyser = display;
+        PublicVars.IQMode = c.iq;
         modSetupRX::VFOControl = c.vfoControl;
-        PublicVars::ScopeSource = c.scopeSource;
+        PublicVars.ScopeSource = c.scopeSource;
         Feed(Stereo(left, right));
         ASSERT_EQ(display->loads.size(), c.loads.size());
         for (size_t i = 0; i < c.loads.size(); ++i) {
@@ -430,22 +430,22 @@ TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {
 TEST_F(BlockLoop, FailingStepsAreSkippedAndTheBlockStillGoesOut) {
     // No display, VFO or profiler: each step that needs one fails. The single-channel handler
     // skips them even in development mode.
-    PublicVars::DSPProfiler.reset();
-    PublicVars::ScopeSource = 0;
-    PublicVars::RunningInIDE = true;
+    PublicVars.DSPProfiler.reset();
+    PublicVars.ScopeSource = 0;
+    PublicVars.RunningInIDE = true;
     for (int16_t k = 1; k <= 6; ++k) Feed(Stereo(k, 0));
     EXPECT_FALSE(RealBlockBusy);
 
     // The I/Q handler skips them outside development mode; in it the error ends the handler.
-    PublicVars::IQMode = true;
-    PublicVars::RunningInIDE = false;
+    PublicVars.IQMode = true;
+    PublicVars.RunningInIDE = false;
     Feed(Stereo(0, 7));
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(device->PlayBlock());
     const auto out = SentOut();
     ASSERT_EQ(out.size(), 8u);
     for (int16_t k = 1; k <= 7; ++k) EXPECT_TRUE(AllEqual(out[size_t(k - 1)], k)) << k;
     std::vector<int16_t> first(N, 5), second(N, 5);
-    PublicVars::RunningInIDE = true;
+    PublicVars.RunningInIDE = true;
     EXPECT_THROW(ProcessBlockIQ(first.data(), second.data(), N), NoObjectError);
     EXPECT_FALSE(IQBlockBusy);
 }

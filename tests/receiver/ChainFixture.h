@@ -41,18 +41,18 @@ protected:
     {
         ChainStageTest::SetUp();
         ResetChains();
-        PublicVars::IFCentre = 12000;
-        PublicVars::NCOFrequency = 12000;
-        PublicVars::RITSetting = 12000;
+        PublicVars.IFCentre = 12000;
+        PublicVars.NCOFrequency = 12000;
+        PublicVars.RITSetting = 12000;
         vfo = std::make_shared<clsVFO>();
-        PublicVars::VFO = vfo;
-        PublicVars::NoiseBlanker = std::make_shared<clsNoiseBlanker>();
-        PublicVars::LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNoiseReducer(*PublicVars::LMSNoiseReducer);
-        PublicVars::LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNotchFilter(*PublicVars::LMSNotchFilter);
+        PublicVars.VFO = vfo;
+        PublicVars.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
+        PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
+        PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
         display = std::make_shared<FakeDisplay>();
-        PublicVars::SpectrumAnalyser = display;
+        PublicVars.SpectrumAnalyser = display;
     }
     void TearDown() override
     {
@@ -76,23 +76,23 @@ protected:
     // The mode's filters as the filter rebuild designs them (IF filter band left as it is).
     static void DesignModeFilters(int32_t mode, bool iq)
     {
-        using namespace PublicVars;
-        const int32_t low = IFFilter->FLow, high = IFFilter->FHigh;
+        SharedState& v = PublicVars;
+        const int32_t low = v.IFFilter->FLow, high = v.IFFilter->FHigh;
         if (!iq) {
-            Design(*HilbertFilter0, low, high, false);
-            Design(*HilbertFilter1, low, high, true);
+            Design(*v.HilbertFilter0, low, high, false);
+            Design(*v.HilbertFilter1, low, high, true);
         }
         if (mode == AM || mode == FM) {
-            Design(*IQAMFilterI, low, high, false);
-            Design(*IQAMFilterQ, low, high, true);
+            Design(*v.IQAMFilterI, low, high, false);
+            Design(*v.IQAMFilterQ, low, high, true);
         } else if (mode == SAM) {
-            Design(*IQAMFilterI, iq ? 10000 : 0, iq ? 14000 : 5000, false);
-            Design(*IQAMFilterQ, iq ? 10000 : 0, iq ? 14000 : 5000, true);
+            Design(*v.IQAMFilterI, iq ? 10000 : 0, iq ? 14000 : 5000, false);
+            Design(*v.IQAMFilterQ, iq ? 10000 : 0, iq ? 14000 : 5000, true);
         } else if (mode == AM1) {
-            Design(*IQAMFilterI, low - NCOFrequency, high - NCOFrequency, false);
-            Design(*IQAMFilterQ, low - NCOFrequency, high - NCOFrequency, false);
+            Design(*v.IQAMFilterI, low - v.NCOFrequency, high - v.NCOFrequency, false);
+            Design(*v.IQAMFilterQ, low - v.NCOFrequency, high - v.NCOFrequency, false);
         }
-        PublicVars::DemodMode = mode;
+        PublicVars.DemodMode = mode;
     }
 
     // Runs `blocks` blocks of the source through the chain; returns the last block's audio.

@@ -23,16 +23,16 @@ protected:
     void SetUp() override
     {
         Reset();
-        PublicVars::FilterLo = 300;
-        PublicVars::FilterHi = 2400;
+        PublicVars.FilterLo = 300;
+        PublicVars.FilterHi = 2400;
         InstallFilters();
-        PublicVars::CreateFFTReal();
+        CreateFFTReal();
     }
     void TearDown() override { Reset(); }
 
     static void Reset()
     {
-        PublicVars::ResetForTest();
+        ResetPublicVarsForTest();
         frmMainDSP::ResetChainBuffersForTest();
         frmMainDSP::ResetDemodulatorsForTest();
         frmMainDSP::ResetAGCForTest();
@@ -46,13 +46,13 @@ protected:
     {
         FilterSet set;
         CreateFilters(set, 12000);
-        PublicVars::PublishFilters(set);
-        for (clsFFTFilter* f : {PublicVars::SSBFilterI.get(), PublicVars::SSBFilterQ.get()}) {
-            f->FLow = PublicVars::FilterLo;
-            f->FHigh = PublicVars::FilterHi;
+        PublishFilters(set);
+        for (clsFFTFilter* f : {PublicVars.SSBFilterI.get(), PublicVars.SSBFilterQ.get()}) {
+            f->FLow = PublicVars.FilterLo;
+            f->FHigh = PublicVars.FilterHi;
             f->MakeFilter();
         }
-        PublicVars::NotchFilter->MakeFilter();
+        PublicVars.NotchFilter->MakeFilter();
     }
 };
 

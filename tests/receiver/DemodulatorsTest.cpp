@@ -204,7 +204,7 @@ TEST_F(DemodulatorsInTheChains, BCFiltersTheIFOnceInBothChains)
             ResetChains();
             InstallFilters();
             DesignModeFilters(BC, chain.iq);
-            PublicVars::IFFilter->Active = ifFilter;
+            PublicVars.IFFilter->Active = ifFilter;
             const std::vector<float> audio = Run(chain.run, Station(chain.iq ? -12000 : 12000, chain.iq), 6);
             EXPECT_GT(Signals::GoertzelAmplitude(audio, 1000), 100);
             EXPECT_GE(Signals::SinadDb(audio.data(), audio.size(), 1000), 30);

@@ -29,15 +29,15 @@ class IQChainTest : public ChainTest {
 protected:
     void Tune(const Half& half)
     {
-        PublicVars::RITSetting = half.rit;
-        PublicVars::NCOFrequency = half.nco;
+        PublicVars.RITSetting = half.rit;
+        PublicVars.NCOFrequency = half.nco;
     }
     // The 1 kHz audio of a tone `offset` Hz from the station.
     double AudioAt1k(const Half& half, double offset, double toneHz = 1000)
     {
         ResetChains();
         InstallFilters();
-        DesignModeFilters(PublicVars::DemodMode, true);
+        DesignModeFilters(PublicVars.DemodMode, true);
         Tune(half);
         return GoertzelAmplitude(Run(frmMainDSP::DoDSPIQ, IQTone(half.station + offset), Blocks), toneHz);
     }
@@ -55,7 +55,7 @@ TEST_F(IQChainTest, SidebandsInBothHalvesAndAtTheBoundary)
         const double lsbWanted = AudioAt1k(half, -1000), lsbOther = AudioAt1k(half, 1000);
         EXPECT_GT(lsbWanted, 500);
         EXPECT_GE(Db(lsbWanted / lsbOther), 40);
-        EXPECT_EQ(PublicVars::IQSelectUpper, half.rit >= 24000);
+        EXPECT_EQ(PublicVars.IQSelectUpper, half.rit >= 24000);
     }
 }
 
@@ -80,7 +80,7 @@ TEST_F(IQChainTest, EnvelopeAndPhaseModesGiveTheModulatingTone)
 
 TEST_F(IQChainTest, DRMPassesTheIChannelOfTheHalf)
 {
-    PublicVars::DemodMode = DRM;
+    PublicVars.DemodMode = DRM;
     for (const Half& half : {Halves[0], Halves[1]}) {
         ResetChains();
         InstallFilters();
@@ -98,7 +98,7 @@ TEST_F(IQChainTest, DRMPassesTheIChannelOfTheHalf)
 
 TEST_F(IQChainTest, NoCorrectionLeavesTheChannelsBitIdentical)
 {
-    PublicVars::ScopeSource = 4;
+    PublicVars.ScopeSource = 4;
     for (const Half& half : {Halves[0], Halves[1]}) {
         Tune(half);
         display->iqMode = false;
@@ -143,11 +143,11 @@ TEST_F(IQChainTest, OneCorrectionRejectsTheImageInBothHalves)
     };
     for (const Half& half : {Halves[0], Halves[1]}) {
         SCOPED_TRACE(half.rit);
-        PublicVars::SoundcardCorrection = 0;
-        PublicVars::SoundcardCorrectionAmpBalance = 0;
+        PublicVars.SoundcardCorrection = 0;
+        PublicVars.SoundcardCorrectionAmpBalance = 0;
         EXPECT_LT(rejection(half), 37);
-        PublicVars::SoundcardCorrection = gain * std::sin(skew);
-        PublicVars::SoundcardCorrectionAmpBalance = 1 - 1 / (gain * std::cos(skew));
+        PublicVars.SoundcardCorrection = gain * std::sin(skew);
+        PublicVars.SoundcardCorrectionAmpBalance = 1 - 1 / (gain * std::cos(skew));
         EXPECT_GE(rejection(half), 40);
     }
 }
@@ -196,25 +196,25 @@ TEST_F(IQChainTest, HighSideTest)
 TEST_F(IQChainTest, BusyIsClearedWhenAStageFails)
 {
     DesignModeFilters(USB, true);
-    PublicVars::SSBFilterQ.reset();
+    PublicVars.SSBFilterQ.reset();
     std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 100);
     frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize);
-    EXPECT_FALSE(PublicVars::DSPBusy);
+    EXPECT_FALSE(PublicVars.DSPBusy);
 
     // In development mode the error reaches the block handler, and the flag is still cleared.
-    PublicVars::RunningInIDE = true;
+    PublicVars.RunningInIDE = true;
     EXPECT_THROW(frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize), NoObjectError);
-    EXPECT_FALSE(PublicVars::DSPBusy);
+    EXPECT_FALSE(PublicVars.DSPBusy);
 }
 
 // The AGC as the main window's load leaves it, on, following each block's own peak at once.
 void AGCOnOneBlock()
 {
-    PublicVars::AGCOn = true;
-    PublicVars::AGCDecayBlocks = 1;
-    PublicVars::AGCDecayRamp[0] = 1.0f;
-    PublicVars::AGCPeakHistory[0] = 16383.0f;
-    PublicVars::AGCAttackSamples = 0;
+    PublicVars.AGCOn = true;
+    PublicVars.AGCDecayBlocks = 1;
+    PublicVars.AGCDecayRamp[0] = 1.0f;
+    PublicVars.AGCPeakHistory[0] = 16383.0f;
+    PublicVars.AGCAttackSamples = 0;
 }
 
 // Where the level measurement and the AGC act, per mode: on the IF before demodulation (AM, BC,
@@ -239,17 +239,17 @@ TEST_F(IQChainTest, LevelAndAGCActBeforeOrAfterDemodulationByMode)
         SCOPED_TRACE(testing::Message() << "mode " << row.mode);
         ResetChains();
         InstallFilters();
-        PublicVars::EnergyIndex = PublicVars::RmsIndex = 0;
+        PublicVars.EnergyIndex = PublicVars.RmsIndex = 0;
         Tune(Halves[0]);
         DesignModeFilters(row.mode, true);
         AGCOnOneBlock();
         const std::vector<float> audio = Run(frmMainDSP::DoDSPIQ, Station(Halves[0].station, true), blocks);
 
-        EXPECT_EQ(PublicVars::EnergyIndex, blocks * row.entries);
+        EXPECT_EQ(PublicVars.EnergyIndex, blocks * row.entries);
         // the last block's first entry
-        const int32_t first = (PublicVars::RmsIndex - row.entries + frmMainDSP::RmsRingLength) % frmMainDSP::RmsRingLength;
+        const int32_t first = (PublicVars.RmsIndex - row.entries + frmMainDSP::RmsRingLength) % frmMainDSP::RmsRingLength;
         const double ifRms = Signals::Rms(frmMainDSP::SumBuf.data(), frmMainDSP::BlockSize);
-        EXPECT_EQ(std::fabs(PublicVars::RmsRing[first] / ifRms - 1) < 1e-4, row.before) << PublicVars::RmsRing[first] << " " << ifRms;
+        EXPECT_EQ(std::fabs(PublicVars.RmsRing[first] / ifRms - 1) < 1e-4, row.before) << PublicVars.RmsRing[first] << " " << ifRms;
         const float peak = *std::max_element(audio.begin(), audio.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_EQ(std::fabs(peak) == 16383.0f, row.after) << peak;
         if (row.mode == AM) {
@@ -268,9 +268,9 @@ TEST_F(IQChainTest, TheHalfSetsTheHilbertPairsDesignForTheNextRebuild)
     };
     for (const Row& row : {Row{23999, false, true}, Row{24000, true, false}}) {
         SCOPED_TRACE(row.rit);
-        PublicVars::RITSetting = row.rit;
-        clsFFTFilter& h0 = *PublicVars::HilbertFilter0;
-        clsFFTFilter& h1 = *PublicVars::HilbertFilter1;
+        PublicVars.RITSetting = row.rit;
+        clsFFTFilter& h0 = *PublicVars.HilbertFilter0;
+        clsFFTFilter& h1 = *PublicVars.HilbertFilter1;
         const auto taps = [](const clsFFTFilter& f) {
             std::vector<float> t(size_t(f.Points));
             f.GetFilterCoeffs_T_S(t.data());
@@ -324,9 +324,9 @@ TEST_F(IQChainTest, DisplaySourcesBeforeDemodulationAndAfterMixing)
         vfo->OscMultiplier(4);
         vfo->IFFrequency(455000);
         vfo->TunedFrequency(70001234);
-        PublicVars::BFOOffset = 700;
-        PublicVars::DemodMode = DRM;  // no mixing: the I/Q pair stays as the display got it
-        PublicVars::ScopeSource = row.source;
+        PublicVars.BFOOffset = 700;
+        PublicVars.DemodMode = DRM;  // no mixing: the I/Q pair stays as the display got it
+        PublicVars.ScopeSource = row.source;
         Tune(row.upper ? Halves[1] : Halves[0]);
         display->Active = true;
         display->FStart = 0;
@@ -362,7 +362,7 @@ TEST_F(IQChainTest, UnknownModesPassTheSignalOnAsDRMDoes)
         const auto audio = [&](int32_t mode) {
             ResetChains();
             InstallFilters();
-            PublicVars::DemodMode = mode;
+            PublicVars.DemodMode = mode;
             return Run(chain.run, Station(chain.iq ? -12000 : 12000, chain.iq), 2);
         };
         const std::vector<float> drm = audio(DRM);

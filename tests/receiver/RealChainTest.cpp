@@ -24,7 +24,7 @@ protected:
     {
         ResetChains();
         InstallFilters();
-        DesignModeFilters(PublicVars::DemodMode, false);
+        DesignModeFilters(PublicVars.DemodMode, false);
         const Source tone = RealSignal([=](size_t start, size_t count) { return Signals::Tone(ifHz, 3000, count, start); });
         return GoertzelAmplitude(Run(frmMainDSP::DoDSP, tone, Blocks), 1000);
     }
@@ -43,14 +43,14 @@ protected:
 TEST_F(RealChainTest, WantedSidebandForBothInjectionSidesAndBothMixers)
 {
     for (const int32_t centre : {12000, 12500}) {
-        PublicVars::NCOFrequency = centre;
-        PublicVars::RITSetting = centre;
+        PublicVars.NCOFrequency = centre;
+        PublicVars.RITSetting = centre;
         for (const bool hiSide : {false, true}) {
-            PublicVars::HiSideLo = hiSide;
+            PublicVars.HiSideLo = hiSide;
             const double above = centre + 1000, below = centre - 1000;
             for (const int32_t mode : {USB, LSB}) {
                 SCOPED_TRACE(testing::Message() << "centre " << centre << " high side " << hiSide << " mode " << mode);
-                PublicVars::DemodMode = mode;
+                PublicVars.DemodMode = mode;
                 const bool wantAbove = (mode == USB) != hiSide;
                 const double wanted = AudioAt1k(wantAbove ? above : below);
                 const double other = AudioAt1k(wantAbove ? below : above);
@@ -64,7 +64,7 @@ TEST_F(RealChainTest, WantedSidebandForBothInjectionSidesAndBothMixers)
 TEST_F(RealChainTest, SAMLocksOnASteadyCarrierFromTheSixthBlockAndDesignsOnce)
 {
     DesignModeFilters(SAM, false);
-    clsFFTFilter& carrierI = *PublicVars::CarrierFilterI;
+    clsFFTFilter& carrierI = *PublicVars.CarrierFilterI;
     for (size_t block = 0; block < 5; ++block) {
         SAMBlock(12000, block);
         EXPECT_FALSE(frmMainDSP::SAMLockVisible);
@@ -76,8 +76,8 @@ TEST_F(RealChainTest, SAMLocksOnASteadyCarrierFromTheSixthBlockAndDesignsOnce)
     EXPECT_EQ(frmMainDSP::SAMCarrier, 12000.0f);
     EXPECT_EQ(carrierI.FLow, 11941);
     EXPECT_EQ(carrierI.FHigh, 12059);
-    EXPECT_EQ(PublicVars::CarrierRejectFilter->FLow, 11941);
-    EXPECT_TRUE(PublicVars::CarrierRejectFilter->BandReject);
+    EXPECT_EQ(PublicVars.CarrierRejectFilter->FLow, 11941);
+    EXPECT_TRUE(PublicVars.CarrierRejectFilter->BandReject);
     // A redesign would overwrite the edges.
     carrierI.FLow = 1;
     for (size_t block = 6; block < 10; ++block) SAMBlock(12000, block);
@@ -102,7 +102,7 @@ TEST_F(RealChainTest, SAMHoldsACarrierJumpUntilSixEqualEstimatesFollow)
     SAMBlock(jumped, block);
     EXPECT_EQ(frmMainDSP::SAMCarrier, jumped);
     EXPECT_TRUE(frmMainDSP::SAMLockVisible);
-    EXPECT_EQ(PublicVars::CarrierFilterQ->FLow, VB::CLng(jumped - 5 * 11.71875));
+    EXPECT_EQ(PublicVars.CarrierFilterQ->FLow, VB::CLng(jumped - 5 * 11.71875));
 }
 
 // An IF filter band narrower than one search bin leaves the carrier as it was.
@@ -110,8 +110,8 @@ TEST_F(RealChainTest, SAMWithAnEmptySearchBandKeepsTheCarrier)
 {
     DesignModeFilters(SAM, false);
     for (size_t block = 0; block < 6; ++block) SAMBlock(12000, block);
-    PublicVars::IFFilter->FLow = 12000;
-    PublicVars::IFFilter->FHigh = 12005;
+    PublicVars.IFFilter->FLow = 12000;
+    PublicVars.IFFilter->FHigh = 12005;
     SAMBlock(12000, 6);
     EXPECT_EQ(frmMainDSP::SAMCarrier, 12000.0f);
     EXPECT_EQ(frmMainDSP::CarrierHistory[0], 12000.0f);
@@ -121,7 +121,7 @@ TEST_F(RealChainTest, SAMWithAnEmptySearchBandKeepsTheCarrier)
 // a peak of 30000 is limited to 16384 before a volume of 0.5 halves it.
 TEST_F(RealChainTest, TheLevelStageLimitsAndTheVolumeActsOnce)
 {
-    PublicVars::DemodMode = DRM;
+    PublicVars.DemodMode = DRM;
     struct Row {
         float volume;
         double amplitude;  // of the IF tone
@@ -132,7 +132,7 @@ TEST_F(RealChainTest, TheLevelStageLimitsAndTheVolumeActsOnce)
         SCOPED_TRACE(testing::Message() << "volume " << row.volume << ", amplitude " << row.amplitude);
         ResetChains();
         InstallFilters();
-        PublicVars::OutputAttenuation = row.volume;
+        PublicVars.OutputAttenuation = row.volume;
         const Source tone = RealSignal([&](size_t start, size_t count) { return Signals::Tone(3000, row.amplitude, count, start); });
         EXPECT_NEAR(GoertzelAmplitude(Run(frmMainDSP::DoDSP, tone, Blocks), 3000), row.expected, row.expected * 0.01);
     }
@@ -140,17 +140,17 @@ TEST_F(RealChainTest, TheLevelStageLimitsAndTheVolumeActsOnce)
 
 TEST_F(RealChainTest, BusyIsClearedWhenAStageFails)
 {
-    PublicVars::DemodMode = USB;
-    PublicVars::SSBFilterQ.reset();
+    PublicVars.DemodMode = USB;
+    PublicVars.SSBFilterQ.reset();
     std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 0);
     frmMainDSP::DoDSP(first.data(), second.data(), frmMainDSP::BlockSize);
-    EXPECT_FALSE(PublicVars::DSPBusy);
+    EXPECT_FALSE(PublicVars.DSPBusy);
 
     // In development mode the error is reported and ends the block.
     FakeUserDialogs dialogs;
-    PublicVars::RunningInIDE = true;
+    PublicVars.RunningInIDE = true;
     frmMainDSP::DoDSP(first.data(), second.data(), frmMainDSP::BlockSize);
-    EXPECT_FALSE(PublicVars::DSPBusy);
+    EXPECT_FALSE(PublicVars.DSPBusy);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Error in DoDSP, ErrNo=91ErrDesc=")));
 }
@@ -241,7 +241,7 @@ TEST_F(RealChainTest, DisplaySourceTwoInSAMShowsTheCarrierReferenceScaledAfterTh
         DesignModeFilters(SAM, false);
         display->Active = true;
         display->iqMode = true;
-        PublicVars::ScopeSource = source;
+        PublicVars.ScopeSource = source;
         for (size_t block = 0; block < 8; ++block) SAMBlock(12000, block);
         return lastAudio;
     };
@@ -270,15 +270,15 @@ TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
             ResetChains();
             InstallFilters();
             DesignModeFilters(USB, chain.iq);
-            clsFFTFilter& notch = *PublicVars::NotchFilter;
+            clsFFTFilter& notch = *PublicVars.NotchFilter;
             notch.FLow = ifHz - 100;
             notch.FHigh = ifHz + 100;
             notch.MakeFilter();
             notch.Active = true;
-            PublicVars::NotchType = notchType;
-            PublicVars::IFFilter->Active = true;
+            PublicVars.NotchType = notchType;
+            PublicVars.IFFilter->Active = true;
             display->Active = true;
-            PublicVars::ScopeSource = 1;
+            PublicVars.ScopeSource = 1;
             const Source tone = chain.iq ? IQTone(-11000) : RealSignal([](size_t start, size_t count) {
                 return Signals::Tone(13000, 3000, count, start);
             });

@@ -27,16 +27,16 @@ double Level(const std::vector<int16_t>& block) {
 using BlockLoopOnServer = SoundServerTest;
 
 TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
-    PublicVars::ResetForTest();
+    ResetPublicVarsForTest();
     frmMainDSP::ResetBlockLoopForTest();
     frmMainDSP::RealChain = frmMainDSP::IQChain = frmMainDSP::PassThroughChain;
-    PublicVars::DSPProfiler = std::make_shared<Profiler>();
-    PublicVars::PerfStatsOn = true;
+    PublicVars.DSPProfiler = std::make_shared<Profiler>();
+    PublicVars.PerfStatsOn = true;
     // The display after the chain sees the audio going out and the right channel beside it.
     auto display = std::make_shared<FakeDisplay>();
     display->Active = true;
-    PublicVars::SpectrumAnalyser = display;
-    PublicVars::ScopeSource = 3;
+    PublicVars.SpectrumAnalyser = display;
+    PublicVars.ScopeSource = 3;
 
     RozadAV8 card;
     frmMainDSP::SetBlockGeometry(card);
@@ -62,8 +62,8 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     ASSERT_TRUE(player.Started());
 
     ASSERT_TRUE(RunCard(card));
-    PublicVars::SpectrumAnalyser.reset();
-    PublicVars::ResetForTest();
+    PublicVars.SpectrumAnalyser.reset();
+    ResetPublicVarsForTest();
 
     EXPECT_TRUE(dialogs.shown.empty());
     ASSERT_GE(arrivals.size(), 200u);
