@@ -6,8 +6,7 @@
 #include "dsp/FilterRoster.h"
 #include "dsp/LMSFilterPresets.h"
 #include "dsp/clsLMSFilter_S.h"
-#include "receiver/AudioStage.h"
-#include "receiver/ChainBuffers.h"
+#include "receiver/ReceivePath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,10 +46,12 @@ void RunAudioLC(benchmark::State& state, bool lmsOn)
 {
     SetUpStage(lmsOn);
     const std::vector<float> in = Audio();
+    auto rx = std::make_unique<frmMainDSP::ReceivePath>();
+    float* audio = rx->AudioBuf.data();
     for (auto _ : state) {
-        std::copy(in.begin(), in.end(), frmMainDSP::AudioBuf.begin());
-        frmMainDSP::AudioLC(frmMainDSP::AudioBuf.data());
-        benchmark::DoNotOptimize(frmMainDSP::AudioBuf.data());
+        std::copy(in.begin(), in.end(), audio);
+        frmMainDSP::AudioLC(*rx, audio);
+        benchmark::DoNotOptimize(audio);
     }
     ResetPublicVarsForTest();
 }

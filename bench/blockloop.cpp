@@ -6,8 +6,8 @@
 #include "app/Profiler.h"
 #include "app/PublicVars.h"
 #include "app/SpectrumAnalyserService.h"
-#include "receiver/BlockLoop.h"
 #include "receiver/FakeVFO.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "support/FakeSoundDevice.h"
 
@@ -46,8 +46,7 @@ private:
 struct Receiver {
     explicit Receiver(bool iqMode) {
         ResetPublicVarsForTest();
-        frmMainDSP::ResetBlockLoopForTest();
-        frmMainDSP::RealChain = frmMainDSP::IQChain = frmMainDSP::PassThroughChain;
+        path->Loop.RealChain = path->Loop.IQChain = frmMainDSP::PassThroughChain;
         PublicVars.DSPProfiler = std::make_shared<Profiler>();
         auto display = std::make_shared<CopyingDisplay>();
         display->Active = true;
@@ -62,7 +61,7 @@ struct Receiver {
         device = owned.get();
         card = std::make_unique<RozadAV8>(std::move(owned));
         frmMainDSP::SetBlockGeometry(*card);
-        frmMainDSP::ConnectSoundCard(*card, scopeRedraw, tmrPerfStats);
+        frmMainDSP::ConnectSoundCard(*path, *card, scopeRedraw, tmrPerfStats);
         card->StartSound();
         for (int32_t i = 0; i < N; ++i) {
             const float phase = 2.0f * float(M_PI) * 1000.0f * float(i) / 48000.0f;
@@ -73,10 +72,10 @@ struct Receiver {
     }
     ~Receiver() {
         card.reset();
-        frmMainDSP::ResetBlockLoopForTest();
         ResetPublicVarsForTest();
     }
 
+    std::unique_ptr<frmMainDSP::ReceivePath> path = std::make_unique<frmMainDSP::ReceivePath>();
     QTimer scopeRedraw, tmrPerfStats;
     FakeSoundDevice* device = nullptr;
     std::unique_ptr<RozadAV8> card;
@@ -93,7 +92,7 @@ void Handler(benchmark::State& state, bool iqMode) {
     for (auto _ : state) {
         channel1 = left;  // the chain works in place
         channel2 = right;
-        frmMainDSP::SoundCard_DataReady(channel1, channel2, N);
+        frmMainDSP::SoundCard_DataReady(*receiver.path, channel1, channel2, N);
         benchmark::DoNotOptimize(channel1.data());
     }
 }

@@ -10,9 +10,8 @@
 #include "dsp/LMSFilterPresets.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
-#include "receiver/AGC.h"
-#include "receiver/IQChain.h"
 #include "receiver/PublishFilters.h"
+#include "receiver/ReceivePath.h"
 
 #include "RatioReporter.h"
 
@@ -97,7 +96,6 @@ void Design(clsFFTFilter& filter, int32_t low, int32_t high, bool quadrature)
 void SetUpOurs(int32_t mode, int32_t rit)
 {
     ResetPublicVarsForTest();
-    frmMainDSP::ResetIQChainForTest();
     PublicVars.IFCentre = 12000;
     FilterSet set;
     CreateFilters(set, PublicVars.IFCentre);
@@ -129,11 +127,12 @@ void RunOurs(benchmark::State& state, int32_t mode, int32_t rit)
     const Band& band = TheBand();
     // The block loop passes the right channel (Q) first.
     std::vector<int16_t> first(BlockSize), second(BlockSize);
+    auto rx = std::make_unique<frmMainDSP::ReceivePath>();
     for (auto _ : state) {
         for (size_t b = 0; b < Blocks; ++b) {
             std::copy_n(band.q.begin() + b * BlockSize, BlockSize, first.begin());
             std::copy_n(band.i.begin() + b * BlockSize, BlockSize, second.begin());
-            frmMainDSP::DoDSPIQ(first.data(), second.data(), BlockSize);
+            frmMainDSP::DoDSPIQ(*rx, first.data(), second.data(), BlockSize);
             benchmark::DoNotOptimize(first.data());
         }
     }

@@ -14,9 +14,7 @@
 #include "app/VFOService.h"
 #include "app/frmLog.h"
 #include "dsp/clsFFTFilter.h"
-#include "receiver/AGC.h"
-#include "receiver/BlockLoop.h"
-#include "receiver/ChainBuffers.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
 
@@ -74,47 +72,47 @@ void WaitForIdleChain() {
     }
 }
 
-void ShowSMeter() {
-    Steps.Run([] { SMeterLevel = Sum_S_1(PublicVars.RmsRing.data(), RmsRingLength) / RmsRingLength; });
-    if (SMeterZeroRequest) {
-        SMeterZeroRequest = false;
-        Steps.Run([] {
+void ShowSMeter(PostBlockState& state) {
+    Steps.Run([&] { state.SMeterLevel = Sum_S_1(PublicVars.RmsRing.data(), RmsRingLength) / RmsRingLength; });
+    if (state.SMeterZeroRequest) {
+        state.SMeterZeroRequest = false;
+        Steps.Run([&] {
             const float energy = Sum_S_1(PublicVars.EnergyRing.data(), EnergyRingLength);
-            MeterBackoff = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
+            state.MeterBackoff = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
         });
-        Steps.Run([] {
+        Steps.Run([&] {
             Window().ControlToolTip(picSmeter(SmeterMeter),
                                     QStringLiteral("Meter Backoff=") +
-                                        VB::Format(Decibels(MeterBackoff), QStringLiteral("#0.00 dB")));
+                                        VB::Format(Decibels(state.MeterBackoff), QStringLiteral("#0.00 dB")));
         });
     }
     // Below the zero reference the meter rests at 0.
-    SMeterLevel = std::max(SMeterLevel - MeterBackoff, 0.0f);
-    Steps.Run([] { Window().UpdateSMeter(SMeterLevel); });
+    state.SMeterLevel = std::max(state.SMeterLevel - state.MeterBackoff, 0.0f);
+    Steps.Run([&] { Window().UpdateSMeter(state.SMeterLevel); });
 }
 
-template <size_t Size>
-float PeakRingMean(const std::array<int16_t, Size>& ring) {
+float PeakRingMean(std::span<const int16_t, StatsRingLength> ring) {
     return float(Sum_Int16_1(ring.data(), StatsRingLength)) / StatsRingLength;
 }
 
-void ShowStatistics() {
-    PeakMean = PeakRingMean(InPeakRing);
-    Steps.Run([] { Window().ControlCaption(lblStatsVal(StatsInPeak), PeakText(PeakMean)); });
-    Steps.Run([] { Window().ControlForeColor(lblStatsVal(StatsInPeak), PeakColour(PeakMean)); });
-    PeakMean = PeakRingMean(OutPeakRing);
-    Steps.Run([] { Window().ControlCaption(lblStatsVal(StatsOutPeak), PeakText(PeakMean)); });
+void ShowStatistics(const ReceiveReadings& readings, PostBlockState& state) {
+    state.PeakMean = PeakRingMean(readings.InPeaks());
+    Steps.Run([&] { Window().ControlCaption(lblStatsVal(StatsInPeak), PeakText(state.PeakMean)); });
+    Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsInPeak), PeakColour(state.PeakMean)); });
+    state.PeakMean = PeakRingMean(readings.OutPeaks());
+    Steps.Run([&] { Window().ControlCaption(lblStatsVal(StatsOutPeak), PeakText(state.PeakMean)); });
     Steps.Run([] {
         Window().ControlCaption(lblStatsVal(StatsGain),
                                 VB::Format(PublicVars.AGCGain, QStringLiteral("#0.00  ")) +
                                     VB::Format(Decibels(PublicVars.AGCGain), QStringLiteral("#0.0 dB")));
     });
-    BlockTimeMean = float(Sum_Int32_1(BlockTimeRing.data(), StatsRingLength)) / StatsRingLength;
-    LoadMean = BlockLoad(BlockTimeMean);
-    const int32_t loadColour = LoadMean < OverloadShare ? StatsGreen : StatsRed;
-    Steps.Run([] { Window().ControlCaption(lblStatsVal(StatsLoad), VB::Format(LoadMean, QStringLiteral("#0%"))); });
-    Steps.Run([] {
-        Window().ControlCaption(lblStatsVal(StatsBlockTime), VB::Format(BlockTimeMean, QStringLiteral("#,##0 uS")));
+    state.BlockTimeMean = float(Sum_Int32_1(readings.BlockTimes().data(), StatsRingLength)) / StatsRingLength;
+    state.LoadMean = BlockLoad(state.BlockTimeMean);
+    const int32_t loadColour = state.LoadMean < OverloadShare ? StatsGreen : StatsRed;
+    Steps.Run([&] { Window().ControlCaption(lblStatsVal(StatsLoad), VB::Format(state.LoadMean, QStringLiteral("#0%"))); });
+    Steps.Run([&] {
+        Window().ControlCaption(lblStatsVal(StatsBlockTime),
+                                VB::Format(state.BlockTimeMean, QStringLiteral("#,##0 uS")));
     });
     Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsLoad), loadColour); });
     Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsBlockTime), loadColour); });
@@ -212,12 +210,14 @@ void ShowReceiverModel() {
 
 }  // namespace
 
-void tmrPerfStats_Timer() {
-    BusyGuard busy(PerfStatsBusy);
+void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) {
+    BusyGuard busy(state.PerfStatsBusy);
     if (!busy) return;
 
-    ShowSMeter();
-    if (Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; })) ShowStatistics();
+    ShowSMeter(state);
+    if (Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; })) {
+        ShowStatistics(readings, state);
+    }
 
     // Filters change only while no block is inside a receive chain.
     Steps.Run(WaitForIdleChain);
@@ -238,11 +238,6 @@ void tmrPerfStats_Timer() {
         Window().ControlCaption(lblStatsVal(StatsOscillator), VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
     });
     ShowReceiverModel();
-}
-
-void ResetPostBlockForTest() {
-    PerfStatsBusy = SMeterZeroRequest = false;
-    SMeterLevel = MeterBackoff = PeakMean = BlockTimeMean = LoadMean = 0;
 }
 
 }  // namespace frmMainDSP

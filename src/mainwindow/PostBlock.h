@@ -16,14 +16,18 @@
 
 namespace frmMainDSP {
 
-// Post-block state.
-inline bool PerfStatsBusy = false;
-inline float SMeterLevel = 0;          // the level last handed to the S-meter
-inline float MeterBackoff = 0;         // the S-meter's zero, RMS in sample units; 0 until "ZeroS"
-inline bool SMeterZeroRequest = false;  // "ZeroS" pressed; the next run takes the reference
-inline float PeakMean = 0;             // mean of the input, then the output peak ring
-inline float BlockTimeMean = 0;        // µs
-inline float LoadMean = 0;             // share of the block period
+class ReceiveReadings;
+
+// The post-block work's state, kept by the main window.
+struct PostBlockState {
+    bool PerfStatsBusy = false;
+    float SMeterLevel = 0;           // the level last handed to the S-meter
+    float MeterBackoff = 0;          // the S-meter's zero, RMS in sample units; 0 until "ZeroS"
+    bool SMeterZeroRequest = false;  // "ZeroS" pressed; the next run takes the reference
+    float PeakMean = 0;              // mean of the input, then the output peak ring
+    float BlockTimeMean = 0;         // µs
+    float LoadMean = 0;              // share of the block period
+};
 
 // Read-out colours, &H00BBGGRR.
 constexpr int32_t StatsYellow = 0x00FFFF;  // input peak below 2048: too quiet
@@ -37,10 +41,7 @@ constexpr int32_t AutoNotchHalfWidth = 100;  // Hz either side of the tracked to
 // so the wait is short and the filter work is then left for the next run.
 constexpr int64_t ChainIdleWaitTicks = Clock::TicksPerSecond / 10;
 
-// The tick of tmrPerfStats; the main window stops its one-shot timer and calls this.
-void tmrPerfStats_Timer();
-
-// Clears the post-block state.
-void ResetPostBlockForTest();
+// The tick of tmrPerfStats; the main window calls this with its receive path's readings.
+void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state);
 
 }  // namespace frmMainDSP

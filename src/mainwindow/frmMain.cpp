@@ -9,11 +9,10 @@
 #include "mainwindow/PostBlock.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBColour.h"
-#include "receiver/AGC.h"
-#include "receiver/BlockLoop.h"
 #include "receiver/LMSFilterSettings.h"
 #include "receiver/NoiseBlankerSettings.h"
 #include "receiver/PublishFilters.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
 #include "vectorlib/DorurLib.h"
@@ -43,12 +42,12 @@ void SeedAGCDelayLine() {
 
 frmMain::frmMain()
     : tmrPerfStats(this), tmrScopeRedraw(this), wavFile_(std::make_unique<clsWavFile>()),
-      soundCard_(std::make_unique<RozadAV8>()) {
+      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundCard_(std::make_unique<RozadAV8>()) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
-    frmMainDSP::ConnectSoundCard(*soundCard_, tmrScopeRedraw, tmrPerfStats);
+    frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrScopeRedraw, tmrPerfStats);
     // Only the block geometry here: the power button starts the sound.
     frmMainDSP::SetBlockGeometry(*soundCard_);
     setWindowTitle(App::Title());
@@ -74,6 +73,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     tmrScopeRedraw.stop();
     soundCard_->StopSound();
     soundCard_->ReleaseDevices();
+    // The card reaches the receive path through its connections: they go with the path.
+    QObject::disconnect(soundCard_.get(), nullptr, nullptr, nullptr);
+    receivePath_.reset();
     ReleaseDSPObjects();
     FlushSettings();
     QWidget::closeEvent(event);
@@ -179,5 +181,9 @@ void frmMain::ControlChecked(const QString& control, bool checked) {
 
 void frmMain::tmrPerfStats_Timer() {
     tmrPerfStats.stop();
-    frmMainDSP::tmrPerfStats_Timer();
+    if (receivePath_ != nullptr) frmMainDSP::tmrPerfStats_Timer(frmMainDSP::ReceiveReadings(*receivePath_), postBlock_);
 }
+
+void frmMain::cmdCalibrateSMeter_Click() { postBlock_.SMeterZeroRequest = true; }
+
+const frmMainDSP::ReceivePath* frmMain::Receiver() const { return receivePath_.get(); }

@@ -6,6 +6,7 @@
 
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
+#include "mainwindow/PostBlock.h"
 
 #include <QSet>
 #include <QTimer>
@@ -18,6 +19,9 @@ class QLabel;
 class QRadioButton;
 class clsWavFile;
 class RozadAV8;
+namespace frmMainDSP {
+struct ReceivePath;
+}
 
 class frmMain : public QWidget, public MainWindowService {
     Q_OBJECT
@@ -39,6 +43,12 @@ public:
     // display-update window).
     QTimer tmrPerfStats;
     QTimer tmrScopeRedraw;
+
+    // "ZeroS": the next post-block run takes the S-meter's zero reference.
+    void cmdCalibrateSMeter_Click();
+
+    // The receive path the sound card runs; null once the window has unloaded.
+    const frmMainDSP::ReceivePath* Receiver() const;
 
     std::array<QLabel*, ControlNames::lblStatsValCount> lblStatsVal{};
     std::array<QWidget*, ControlNames::picSmeterCount> picSmeter{};
@@ -63,6 +73,9 @@ private:
     void tmrPerfStats_Timer();
 
     std::unique_ptr<clsWavFile> wavFile_;
+    // Made with the window, released at unload; the sound card's notifications run it.
+    std::unique_ptr<frmMainDSP::ReceivePath> receivePath_;
+    frmMainDSP::PostBlockState postBlock_;
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
 };

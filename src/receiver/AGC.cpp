@@ -2,6 +2,7 @@
 
 #include "app/PublicVars.h"
 #include "app/VB.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "vectorlib/DorurLib.h"
 
@@ -12,7 +13,6 @@ namespace frmMainDSP {
 
 namespace {
 
-constexpr double BlocksPerSecond = 23.4375;
 // Beyond any attenuation the sound card keeps (it stores -10000 for anything below), and
 // within the range a whole number holds.
 constexpr float FullAttenuation = -1.0e9f;
@@ -56,42 +56,45 @@ void ApplyAGC(AGCGainState& state, float* samples)
     PublicVars.AGCGain = state.NewGain;
 }
 
-void SoundCardAttenuation(int32_t hundredths)
+void SoundCardAttenuation(ReceivePath& rx, int32_t hundredths)
 {
-    if (SoundCard != nullptr) SoundCard->OutputAttenuation(hundredths);
+    if (rx.SoundCard != nullptr) rx.SoundCard->OutputAttenuation(hundredths);
 }
 
 }  // namespace
 
-void MeasureBlockLevel(const float* Samples)
+void MeasureBlockLevel(ReceivePath& rx, const float* Samples)
 {
-    Sqr_S_2(Samples, LevelSquares.data(), BlockSize);
-    StoreLevel(Sum_S_1(LevelSquares.data(), BlockSize));
+    float* squares = rx.Levels.LevelSquares.data();
+    Sqr_S_2(Samples, squares, BlockSize);
+    StoreLevel(Sum_S_1(squares, BlockSize));
 }
 
-void DoAGC(float* Samples)
+void DoAGC(ReceivePath& rx, float* Samples)
 {
-    AGC.BlockPeak = MaxValueAbs_S(Samples, BlockSize);
-    ApplyAGC(AGC, Samples);
+    AGCGainState& state = rx.Levels.AGC;
+    state.BlockPeak = MaxValueAbs_S(Samples, BlockSize);
+    ApplyAGC(state, Samples);
 }
 
-void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain)
+void BlockLevelAGC(ReceivePath& rx, const float* SamplesIn, float* SamplesOut, VolumeGain gain)
 {
+    AGCGainState& state = rx.Levels.Level;
     StoreLevel(SumSqrs_S_1(SamplesIn, BlockSize));
-    Level.BlockPeak = MaxValueAbs_S(SamplesIn, BlockSize);
-    ApplyAGC(Level, SamplesOut);
-    Level.BlockPeak = OutputLevel(SamplesOut, gain);
+    state.BlockPeak = MaxValueAbs_S(SamplesIn, BlockSize);
+    ApplyAGC(state, SamplesOut);
+    state.BlockPeak = OutputLevel(rx, SamplesOut, gain);
 }
 
-float OutputLevel(float* Samples, VolumeGain gain)
+float OutputLevel(ReceivePath& rx, float* Samples, VolumeGain gain)
 {
     const float volume = PublicVars.OutputAttenuation;
     if (volume > 0) {
         if (gain == VolumeGain::Apply) Mpy_S_1(volume, Samples, BlockSize);
-        SoundCardAttenuation(0);
+        SoundCardAttenuation(rx, 0);
     } else {
         // A value beyond any whole number (or not a number) mutes, as the card's floor does.
-        SoundCardAttenuation(volume >= FullAttenuation ? VB::CLng(volume) : VB::CLng(FullAttenuation));
+        SoundCardAttenuation(rx, volume >= FullAttenuation ? VB::CLng(volume) : VB::CLng(FullAttenuation));
     }
     const float peak = MaxValueAbs_S(Samples, BlockSize);
     if (peak > LimiterPeak) Mpy_S_1(LimiterPeak / peak, Samples, BlockSize);
@@ -114,13 +117,6 @@ int32_t AGCAttackControl(int32_t value)
     PublicVars.AGCAttackSamples =
         VB::CLng(std::clamp(ms / 1000.0 * BlockSize / BlockPeriod, 0.0, double(BlockSize)));
     return ms;
-}
-
-void ResetAGCForTest()
-{
-    AGC = {};
-    Level = {};
-    LevelSquares.fill(0);
 }
 
 }  // namespace frmMainDSP

@@ -8,14 +8,14 @@
 // block's gain to the new one is spread over the first AGCAttackSamples samples. The gain is
 // computed and remembered also while the AGC is off, so switching it on starts from it.
 
-#include "receiver/ChainBuffers.h"
+#include "receiver/BlockGeometry.h"
 
 #include <array>
 #include <cstdint>
 
-class RozadAV8;
-
 namespace frmMainDSP {
+
+struct ReceivePath;
 
 constexpr float AGCTargetPeak = 16383.0f;
 constexpr float LimiterPeak = 16384.0f;  // half the 16-bit range
@@ -30,22 +30,22 @@ struct AGCGainState {
     float LastGain = 0;   // gain of the previous block, where the attack ramp starts
     alignas(64) std::array<float, BlockSize> GainRamp{};
 };
-inline AGCGainState AGC;    // DoAGC's
-inline AGCGainState Level;  // BlockLevelAGC's
-alignas(64) inline std::array<float, BlockSize> LevelSquares{};  // MeasureBlockLevel's
 
-// The sound card whose output attenuation the output level sets; the main window sets it, and
-// while it is null the attenuation goes nowhere.
-inline RozadAV8* SoundCard = nullptr;
+// The level stages' state in the receive path.
+struct AGCState {
+    AGCGainState AGC;    // DoAGC's
+    AGCGainState Level;  // BlockLevelAGC's
+    alignas(64) std::array<float, BlockSize> LevelSquares{};  // MeasureBlockLevel's
+};
 
 // The block's energy into PublicVars.EnergyRing and its RMS into PublicVars.RmsRing, each at
 // its index, which then advances (mod 234 and mod 6). The block is not changed.
-void MeasureBlockLevel(const float* Samples);
+void MeasureBlockLevel(ReceivePath& rx, const float* Samples);
 // Measures the block's peak, updates the peak history and the gain, and scales the block in
 // place when PublicVars.AGCOn. AGCDecayBlocks below 1 is set to 1; it is used up to 2048, and
 // AGCAttackSamples within 0..2048. A silent block leaves the history alone; a history whose
 // weighted peaks are all 0 keeps the previous gain.
-void DoAGC(float* Samples);
+void DoAGC(ReceivePath& rx, float* Samples);
 // Whether a stage applies a positive volume (PublicVars.OutputAttenuation above 0) as a gain on
 // its samples. The real-input chain runs BlockLevelAGC and then AudioLC; only the second applies
 // the gain, so that the volume acts once, as in the I/Q chain.
@@ -55,12 +55,14 @@ enum class VolumeGain { Apply, Leave };
 // SamplesIn and applied to SamplesOut, then OutputLevel on SamplesOut. Every caller passes the
 // same array twice: the real-input chain (leaving the volume gain to AudioLC) and the playback
 // path, which has no audio stage.
-void BlockLevelAGC(const float* SamplesIn, float* SamplesOut, VolumeGain gain = VolumeGain::Apply);
+void BlockLevelAGC(ReceivePath& rx, const float* SamplesIn, float* SamplesOut,
+                   VolumeGain gain = VolumeGain::Apply);
 // Output level and limiter. PublicVars.OutputAttenuation above 0 is a gain on the samples
 // (unless `gain` leaves it) and the sound card plays at full level; 0 or below goes to the
-// sound card as its attenuation in hundredths of a dB. Then a block whose peak is above 16384 is
-// scaled so that its peak is 16384. Returns the peak measured before the limiter.
-float OutputLevel(float* Samples, VolumeGain gain = VolumeGain::Apply);
+// receive path's sound card (while it has none, nowhere) as its attenuation in hundredths of a
+// dB. Then a block whose peak is above 16384 is scaled so that its peak is 16384. Returns the
+// peak measured before the limiter.
+float OutputLevel(ReceivePath& rx, float* Samples, VolumeGain gain = VolumeGain::Apply);
 
 // The AGC decay control (sldAGCAttack, value 5..100): PublicVars.AGCDecaySeconds = value / 10,
 // AGCDecayBlocks = seconds x 23.4375 rounded (kept within 1..2048), and AGCDecayRamp falling
@@ -70,8 +72,5 @@ float AGCDecayControl(int32_t value);
 // rounded, AGCAttackSamples = ms / 1000 x 2048 / 0.042666666 rounded, 48 a millisecond (kept
 // within 0..2048). Returns the milliseconds.
 int32_t AGCAttackControl(int32_t value);
-
-// Clears both gain states and the squares; the sound card pointer stays.
-void ResetAGCForTest();
 
 }  // namespace frmMainDSP

@@ -9,6 +9,7 @@
 #include "receiver/AGC.h"
 #include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
 
@@ -22,13 +23,14 @@ constexpr float AverageKeep = 0.95f;
 constexpr float AverageTake = 0.05f;
 
 // One step of the averaged spectrum and the search for its strongest bin in the audio band.
-void TrackPeak(float* block, int32_t n, double hzPerBin)
+void TrackPeak(AudioStageState& stage, float* block, int32_t n, double hzPerBin)
 {
-    Copy_S(block, NotchFFTIn.data(), n);
-    Mpy_S_2(BlockHannWindow(), NotchFFTIn.data(), n);
-    SetMemory_S(NotchFFTIn.data() + BlockSize, NotchFFTPoints - BlockSize, 0.0f);
-    RequireObject(PublicVars.FFTReal, "FFTReal")
-        .FFT_Real_S_2(NotchFFTIn.data(), NotchSpectrumRe.data(), NotchSpectrumIm.data());
+    float* in = stage.NotchFFTIn.data();
+    float* average = stage.NotchAverage.data();
+    Copy_S(block, in, n);
+    Mpy_S_2(BlockHannWindow(), in, n);
+    SetMemory_S(in + BlockSize, NotchFFTPoints - BlockSize, 0.0f);
+    RequireObject(PublicVars.FFTReal, "FFTReal").FFT_Real_S_2(in, stage.NotchSpectrumRe.data(), stage.NotchSpectrumIm.data());
 
     // The band edges count in whole-Hz bins of 12 Hz, the bins themselves are 11.71875 Hz.
     const int32_t wholeHzPerBin = VB::CLng(hzPerBin);
@@ -36,22 +38,22 @@ void TrackPeak(float* block, int32_t n, double hzPerBin)
     const auto bins = [](int64_t count) { return static_cast<int32_t>(std::clamp<int64_t>(count, 0, NotchBins)); };
     const int32_t top = bins(VB::IntDiv(filterHi, wholeHzPerBin));       // magnitudes taken
     const int32_t reach = bins(VB::CLng(filterHi / hzPerBin + 1));       // averages decayed
-    PowerSpectrum_S_2(NotchSpectrumRe.data(), NotchSpectrumIm.data(), NotchFFTIn.data(), top);
-    Mpy_S_1(AverageTake, NotchFFTIn.data(), reach);
-    Mpy_S_1(AverageKeep, NotchAverage.data(), reach);
-    Add_S_2(NotchFFTIn.data(), NotchAverage.data(), top);
+    PowerSpectrum_S_2(stage.NotchSpectrumRe.data(), stage.NotchSpectrumIm.data(), in, top);
+    Mpy_S_1(AverageTake, in, reach);
+    Mpy_S_1(AverageKeep, average, reach);
+    Add_S_2(in, average, top);
 
     // The search covers the audio band; an empty or inverted band keeps the last peak.
-    const auto peak = StrongestBin(NotchAverage.data(), NotchBins, filterLo, filterHi, wholeHzPerBin);
+    const auto peak = StrongestBin(average, NotchBins, filterLo, filterHi, wholeHzPerBin);
     if (!peak) return;
     // The library's index is 1-based.
-    NotchPeakIndex = peak->index - 1;
-    PublicVars.TrackedPeak = VB::CLng(static_cast<double>(peak->start + NotchPeakIndex) * hzPerBin);
+    stage.NotchPeakIndex = peak->index - 1;
+    PublicVars.TrackedPeak = VB::CLng(static_cast<double>(peak->start + stage.NotchPeakIndex) * hzPerBin);
 }
 
 // Decimation by 4, the LMS filters at 12000 Hz, zero insertion and the low-pass back at 48000 Hz;
 // each step skipped alone when it fails.
-void LMSStage(float* samples)
+void LMSStage(float* lmsBlock, float* samples)
 {
     using ErrorPolicy::RunStep;
     constexpr const char* where = "AudioLC";
@@ -65,15 +67,15 @@ void LMSStage(float* samples)
         RunStep(where, [] { RequireObject(PublicVars.LMSFilter, "LMSFilter").Active = false; });
         return;
     }
-    Decimate_S_2(LMSDecimation, samples, LMSBlock.data(), BlockSize);
-    RunStep(where, [] {
-        RequireObject(PublicVars.LMSNoiseReducer, "LMSNoiseReducer").Filter(LMSBlock.data(), LMSBlockSize);
+    Decimate_S_2(LMSDecimation, samples, lmsBlock, BlockSize);
+    RunStep(where, [&] {
+        RequireObject(PublicVars.LMSNoiseReducer, "LMSNoiseReducer").Filter(lmsBlock, LMSBlockSize);
     });
-    RunStep(where, [] {
-        RequireObject(PublicVars.LMSNotchFilter, "LMSNotchFilter").Filter(LMSBlock.data(), LMSBlockSize);
+    RunStep(where, [&] {
+        RequireObject(PublicVars.LMSNotchFilter, "LMSNotchFilter").Filter(lmsBlock, LMSBlockSize);
     });
     SetMemory_S(samples, BlockSize, 0.0f);
-    for (int32_t k = 0; k < LMSBlockSize; ++k) samples[LMSDecimation * k] = LMSBlock[k];
+    for (int32_t k = 0; k < LMSBlockSize; ++k) samples[LMSDecimation * k] = lmsBlock[k];
     // The gain of 4 makes up for the three zeros between samples; the low-pass removes the images.
     Mpy_S_1(float(LMSDecimation), samples, BlockSize);
     RunStep(where, [&] {
@@ -85,11 +87,11 @@ void LMSStage(float* samples)
 
 }  // namespace
 
-void AutoNotchAndIFFilter(float* Block, int32_t blockLength)
+void AutoNotchAndIFFilter(ReceivePath& rx, float* Block, int32_t blockLength)
 {
     clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
     if (notch.Active || PublicVars.DynFilterActive) {
-        TrackPeak(Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin);
+        TrackPeak(rx.Audio, Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin);
         // With the notch on the IF the chain has applied it before demodulation.
         if (notch.Active && PublicVars.NotchType == 0) notch.Filter_FFT_S_1(Block);
     }
@@ -97,25 +99,15 @@ void AutoNotchAndIFFilter(float* Block, int32_t blockLength)
     if (dyn.Active) dyn.Filter_FFT_S_1(Block);
 }
 
-void AudioLC(float* Samples)
+void AudioLC(ReceivePath& rx, float* Samples)
 {
     // Outside development mode RunStep skips what fails; in it the error arrives here.
     try {
-        LMSStage(Samples);
-        ErrorPolicy::RunStep("AudioLC", [&] { AudioPeak = OutputLevel(Samples); });
+        LMSStage(rx.LMSBlock.data(), Samples);
+        rx.Audio.AudioPeak = OutputLevel(rx, Samples);
     } catch (const VBError& error) {
-        ReportStageError("AudioLC", error);
+        ReportStageError(rx, "AudioLC", error);
     }
-}
-
-void ResetAudioStageForTest()
-{
-    AudioPeak = 0;
-    NotchFFTIn.fill(0);
-    NotchSpectrumRe.fill(0);
-    NotchSpectrumIm.fill(0);
-    NotchAverage.fill(0);
-    NotchPeakIndex = 0;
 }
 
 }  // namespace frmMainDSP

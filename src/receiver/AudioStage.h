@@ -14,7 +14,7 @@
 // the sound card, is reported in a message box ("Error in AudioLC, ErrNo=...") and the sound
 // card starts again.
 
-#include "receiver/ChainBuffers.h"
+#include "receiver/BlockGeometry.h"
 
 #include <array>
 #include <cstdint>
@@ -26,18 +26,20 @@ constexpr int32_t LMSBlockSize = BlockSize / LMSDecimation;  // 512 samples at 1
 constexpr int32_t NotchFFTPoints = 4096;
 constexpr int32_t NotchBins = NotchFFTPoints / 2;  // the bins a search can reach
 
+struct ReceivePath;
+
 // Audio-stage state.
-inline float AudioPeak = 0;  // the last block's peak, as the limiter measured it
-alignas(64) inline std::array<float, NotchFFTPoints> NotchFFTIn{};  // windowed block, then magnitudes
-alignas(64) inline ChainArray NotchSpectrumRe{};
-alignas(64) inline ChainArray NotchSpectrumIm{};
-alignas(64) inline ChainArray NotchAverage{};  // averaged magnitude spectrum, never cleared
-inline int32_t NotchPeakIndex = 0;  // strongest averaged bin, counted from the search's start bin
+struct AudioStageState {
+    float AudioPeak = 0;  // the last block's peak, as the limiter measured it
+    alignas(64) std::array<float, NotchFFTPoints> NotchFFTIn{};  // windowed block, then magnitudes
+    alignas(64) ChainArray NotchSpectrumRe{};
+    alignas(64) ChainArray NotchSpectrumIm{};
+    alignas(64) ChainArray NotchAverage{};  // averaged magnitude spectrum, never cleared
+    int32_t NotchPeakIndex = 0;  // strongest averaged bin, counted from the search's start bin
+};
 
 // Block and blockLength: the audio block and its length (the chains pass 2048; used up to 2048).
-void AutoNotchAndIFFilter(float* Block, int32_t blockLength);
-void AudioLC(float* Samples);
-
-void ResetAudioStageForTest();
+void AutoNotchAndIFFilter(ReceivePath& rx, float* Block, int32_t blockLength);
+void AudioLC(ReceivePath& rx, float* Samples);
 
 }  // namespace frmMainDSP

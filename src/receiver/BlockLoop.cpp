@@ -13,33 +13,23 @@
 #include "app/VFOService.h"
 #include "app/WavFileService.h"
 #include "dsp/clsFFTFilter.h"
-#include "receiver/AGC.h"
 #include "receiver/ChainSteps.h"
-#include "receiver/IQChain.h"
-#include "receiver/RealChain.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 #include "receiver/RozadAV8.h"
 #include "vectorlib/DorurLib.h"
 
-#include <QPointer>
-#include <QTimer>
 #include <algorithm>
 
 namespace frmMainDSP {
 
-void PassThroughChain(int16_t*, int16_t*, int32_t) {}
+void PassThroughChain(ReceivePath&, int16_t*, int16_t*, int32_t) {}
 
 namespace {
-
-constexpr ReceiveChain DefaultRealChain = DoDSP;
-constexpr ReceiveChain DefaultIQChain = DoDSPIQ;
 
 constexpr int32_t MuteAttenuation = -40000;
 constexpr int32_t ScopeSourceSoundCard = 0;
 constexpr int32_t ScopeSourceAudioOut = 3;
-
-QPointer<QTimer> scopeRedrawTimer;
-QPointer<QTimer> postBlockTimer;
 
 enum class Kind { Real, IQ };
 
@@ -55,9 +45,9 @@ WavFileService& WavFile() {
     return *wavFile;
 }
 
-RozadAV8& Card() {
-    if (SoundCard == nullptr) throw NoObjectError("frmMain.SoundCard");
-    return *SoundCard;
+RozadAV8& Card(const ReceivePath& rx) {
+    if (rx.SoundCard == nullptr) throw NoObjectError("frmMain.SoundCard");
+    return *rx.SoundCard;
 }
 
 bool RecordingPlays() {
@@ -76,24 +66,24 @@ ErrorPolicy::Steps HandlerSteps(Kind kind) {
 
 // The recording in place of the live chain: it holds demodulated audio, so only the audio
 // filter, the audio notch, a signal-meter entry and the level stage run on it.
-void PlaybackPath(const ErrorPolicy::Steps& steps, int16_t* first) {
-    float* audio = AudioBuf.data();
-    steps.Run([&] { Int16ToFloat_S_2(first, audio, BlockSize); });
+void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* first) {
+    float* audio = rx.AudioBuf.data();
+    float* squares = rx.LMSBlock.data();
+    Int16ToFloat_S_2(first, audio, BlockSize);
     steps.Run([&] { RequireObject(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
     if (steps.Holds([] { return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
         steps.Run([&] { RequireObject(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
     }
-    steps.Run([&] {
-        PowerSpectrum_S_2(audio, audio, LMSBlock.data(), BlockSize);
-        ShiftVectorRight_S_1(PublicVars.RmsRing.data(), RmsRingLength);
-        PublicVars.RmsRing[0] = Sum_S_1(LMSBlock.data(), BlockSize) / BlockSize;
-    });
-    steps.Run([&] { BlockLevelAGC(audio, audio); });
-    steps.Run([&] { FloatToInt16_S_2(audio, first, BlockSize); });
+    PowerSpectrum_S_2(audio, audio, squares, BlockSize);
+    ShiftVectorRight_S_1(PublicVars.RmsRing.data(), RmsRingLength);
+    PublicVars.RmsRing[0] = Sum_S_1(squares, BlockSize) / BlockSize;
+    BlockLevelAGC(rx, audio, audio);
+    FloatToInt16_S_2(audio, first, BlockSize);
 }
 
-void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
-    BusyGuard busy(kind == Kind::IQ ? IQBlockBusy : RealBlockBusy);
+void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
+    BlockLoopState& loop = rx.Loop;
+    BusyGuard busy(kind == Kind::IQ ? loop.IQBlockBusy : loop.RealBlockBusy);
     if (!busy) return;
     const ErrorPolicy::Steps steps = HandlerSteps(kind);
     const bool iq = kind == Kind::IQ;
@@ -117,39 +107,33 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
 
     // Q one sample late against I, carried on across blocks.
     if (iq && PublicVars.PhaseBitCorrection) {
-        steps.Run([&] {
-            std::copy_n(second, BlockSize, PhaseBitScratch.data());
-            second[0] = PublicVars.LastQSample;
-            PublicVars.LastQSample = PhaseBitScratch[BlockSize - 1];
-            std::copy_n(PhaseBitScratch.data(), BlockSize - 1, second + 1);
-        });
+        std::copy_n(second, BlockSize, loop.PhaseBitScratch.data());
+        second[0] = PublicVars.LastQSample;
+        PublicVars.LastQSample = loop.PhaseBitScratch[BlockSize - 1];
+        std::copy_n(loop.PhaseBitScratch.data(), BlockSize - 1, second + 1);
     }
 
     if (PublicVars.PerfStatsOn) {
-        steps.Run([&] {
-            InPeakRing[size_t(InPeakIndex)] = MaxValue_16(first, BlockSize);
-            AdvanceRing(InPeakIndex);
-        });
+        loop.InPeakRing[size_t(loop.InPeakIndex)] = MaxValue_16(first, BlockSize);
+        AdvanceRing(loop.InPeakIndex);
     }
 
     if (steps.Holds(RecordingPlays)) {
-        PlaybackPath(steps, first);
+        PlaybackPath(rx, steps, first);
     } else {
-        steps.Run([&] { (iq ? IQChain : RealChain)(first, second, BlockSize); });
+        steps.Run([&] { (iq ? loop.IQChain : loop.RealChain)(rx, first, second, BlockSize); });
     }
 
     if (PublicVars.PerfStatsOn) {
-        steps.Run([&] {
-            OutPeakRing[size_t(OutPeakIndex)] = MaxValue_16(first, BlockSize);
-            AdvanceRing(OutPeakIndex);
-        });
+        loop.OutPeakRing[size_t(loop.OutPeakIndex)] = MaxValue_16(first, BlockSize);
+        AdvanceRing(loop.OutPeakIndex);
     }
 
     // Muting attenuates the sound card only; the chains set the attenuation for every block,
     // so the mute ends with the first block after both flags are off.
-    if (PublicVars.MuteAf) steps.Run([] { Card().OutputAttenuation(MuteAttenuation); });
+    if (PublicVars.MuteAf) steps.Run([&] { Card(rx).OutputAttenuation(MuteAttenuation); });
     if (PublicVars.DRM.MuteAFOnDRM && PublicVars.DemodMode == DemodModes::DRM) {
-        steps.Run([] { Card().OutputAttenuation(MuteAttenuation); });
+        steps.Run([&] { Card(rx).OutputAttenuation(MuteAttenuation); });
     }
     // The recording takes the audio as it goes out, before the sound card's attenuation.
     if (steps.Holds([] { return PlayerMode() == WavPlayerMode::Recording; })) {
@@ -157,7 +141,7 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
     }
     steps.Run([&] {
         const std::span<const int16_t> audio(first, BlockSize);
-        Card().Output(audio, audio, BlockSize);
+        Card(rx).Output(audio, audio, BlockSize);
     });
 
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == ScopeSourceAudioOut; })) {
@@ -177,41 +161,42 @@ void ProcessBlock(Kind kind, int16_t* first, int16_t* second) {
     if (load > PumpLoad) steps.Run(PumpMessages);
     if (PublicVars.PerfStatsOn) {
         steps.Run([&] {
-            BlockTimeRing[size_t(BlockTimeIndex)] = VB::CLng(duration);
-            AdvanceRing(BlockTimeIndex);
+            loop.BlockTimeRing[size_t(loop.BlockTimeIndex)] = VB::CLng(duration);
+            AdvanceRing(loop.BlockTimeIndex);
         });
     }
 }
 
 }  // namespace
 
-ReceiveChain RealChain = DefaultRealChain;
-ReceiveChain IQChain = DefaultIQChain;
-
-void SoundCard_DataReady(std::span<int16_t> Channel1, std::span<int16_t> Channel2, int32_t) {
+void SoundCard_DataReady(ReceivePath& rx, std::span<int16_t> Channel1, std::span<int16_t> Channel2, int32_t) {
     int16_t* left = Channel1.data();
     int16_t* right = Channel2.data();
     // The two paths start from opposite orders; "L<->R" reverses both.
     if (PublicVars.IQMode) {
-        if (PublicVars.FlipIQ) ProcessBlockIQ(left, right, BlockSize);
-        else ProcessBlockIQ(right, left, BlockSize);
+        if (PublicVars.FlipIQ) ProcessBlockIQ(rx, left, right, BlockSize);
+        else ProcessBlockIQ(rx, right, left, BlockSize);
     } else {
-        if (PublicVars.FlipIQ) ProcessBlockReal(right, left, BlockSize);
-        else ProcessBlockReal(left, right, BlockSize);
+        if (PublicVars.FlipIQ) ProcessBlockReal(rx, right, left, BlockSize);
+        else ProcessBlockReal(rx, left, right, BlockSize);
     }
 }
 
-void SoundCard_DataOut(std::span<const int16_t>, int32_t, int32_t) {
-    if (scopeRedrawTimer) scopeRedrawTimer->start(ScopeRedrawDelayMs);
-    if (postBlockTimer) postBlockTimer->start(PostBlockDelayMs);
+void SoundCard_DataOut(ReceivePath& rx, std::span<const int16_t>, int32_t, int32_t) {
+    if (rx.Loop.ScopeRedrawTimer) rx.Loop.ScopeRedrawTimer->start(ScopeRedrawDelayMs);
+    if (rx.Loop.PostBlockTimer) rx.Loop.PostBlockTimer->start(PostBlockDelayMs);
 }
 
-void ProcessBlockReal(int16_t* first, int16_t* second, int32_t) { ProcessBlock(Kind::Real, first, second); }
+void ProcessBlockReal(ReceivePath& rx, int16_t* first, int16_t* second, int32_t) {
+    ProcessBlock(rx, Kind::Real, first, second);
+}
 
-void ProcessBlockIQ(int16_t* first, int16_t* second, int32_t) { ProcessBlock(Kind::IQ, first, second); }
+void ProcessBlockIQ(ReceivePath& rx, int16_t* first, int16_t* second, int32_t) {
+    ProcessBlock(rx, Kind::IQ, first, second);
+}
 
 void SetBlockGeometry(RozadAV8& card) {
-    card.FSampling(48000);
+    card.FSampling(SampleRate);
     card.NoChannelsIn(2);
     card.NoChannelsOut(1);
     card.NoBlocksInBuffer(4);
@@ -220,30 +205,23 @@ void SetBlockGeometry(RozadAV8& card) {
     card.Inp2OutpBufferRatio(2);
 }
 
-void ConnectSoundCard(RozadAV8& card, QTimer& scopeRedraw, QTimer& tmrPerfStats) {
-    SoundCard = &card;
+void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& scopeRedraw, QTimer& tmrPerfStats) {
+    rx.SoundCard = &card;
     scopeRedraw.setSingleShot(true);
     tmrPerfStats.setSingleShot(true);
-    scopeRedrawTimer = &scopeRedraw;
-    postBlockTimer = &tmrPerfStats;
-    QObject::connect(&card, &RozadAV8::DataReady, &card, &SoundCard_DataReady);
-    QObject::connect(&card, &RozadAV8::DataOut, &card, &SoundCard_DataOut);
-    QObject::connect(&card, &QObject::destroyed, [&card] {
-        if (SoundCard == &card) SoundCard = nullptr;
+    rx.Loop.ScopeRedrawTimer = &scopeRedraw;
+    rx.Loop.PostBlockTimer = &tmrPerfStats;
+    QObject::connect(&card, &RozadAV8::DataReady, &card,
+                     [&rx](std::span<int16_t> first, std::span<int16_t> second, int32_t count) {
+                         SoundCard_DataReady(rx, first, second, count);
+                     });
+    QObject::connect(&card, &RozadAV8::DataOut, &card,
+                     [&rx](std::span<const int16_t> buffer, int32_t offset, int32_t bytes) {
+                         SoundCard_DataOut(rx, buffer, offset, bytes);
+                     });
+    QObject::connect(&card, &QObject::destroyed, [&rx, &card] {
+        if (rx.SoundCard == &card) rx.SoundCard = nullptr;
     });
-}
-
-void ResetBlockLoopForTest() {
-    RealBlockBusy = IQBlockBusy = false;
-    InPeakRing.fill(0);
-    OutPeakRing.fill(0);
-    BlockTimeRing.fill(0);
-    InPeakIndex = OutPeakIndex = BlockTimeIndex = 0;
-    PhaseBitScratch.fill(0);
-    RealChain = DefaultRealChain;
-    IQChain = DefaultIQChain;
-    scopeRedrawTimer = nullptr;
-    postBlockTimer = nullptr;
 }
 
 }  // namespace frmMainDSP

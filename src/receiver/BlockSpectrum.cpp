@@ -1,7 +1,7 @@
 #include "receiver/BlockSpectrum.h"
 
 #include "app/VB.h"
-#include "receiver/ChainBuffers.h"
+#include "receiver/BlockGeometry.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "platform/UserDialogs.h"
-#include "receiver/AGC.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 
 namespace frmMainDSP {
@@ -18,15 +18,15 @@ void SetUpOscillator(clsNCO& nco)
     nco.init();
 }
 
-void ReportStageError(const char* procedure, const VBError& error)
+void ReportStageError(ReceivePath& rx, const char* procedure, const VBError& error)
 {
-    if (SoundCard != nullptr) SoundCard->StopSound();
+    if (rx.SoundCard != nullptr) rx.SoundCard->StopSound();
     Dialogs().MsgBox(QStringLiteral("Error in %1, ErrNo=%2ErrDesc=%3 Line=%4")
                          .arg(QString::fromUtf8(procedure))
                          .arg(error.Number())
                          .arg(QString::fromStdString(error.what()), App::Title()),
                      MsgBoxStyle::OKOnly, App::Title());
-    if (SoundCard != nullptr) SoundCard->StartSound();
+    if (rx.SoundCard != nullptr) rx.SoundCard->StartSound();
 }
 
 }  // namespace frmMainDSP

@@ -36,9 +36,11 @@ inline clsFFTFilter& Filter(const std::shared_ptr<clsFFTFilter>& filter, const c
 // A chain's oscillator ("NCO1", 48000 Hz, one block a call, gain 1), set up once.
 void SetUpOscillator(clsNCO& nco);
 
-// Development mode's report of a stage's error: the sound card stops, a message box says
-// "Error in <procedure>, ErrNo=...", and the sound card starts again.
-void ReportStageError(const char* procedure, const VBError& error);
+struct ReceivePath;
+
+// Development mode's report of a stage's error: the receive path's sound card stops, a message
+// box says "Error in <procedure>, ErrNo=...", and the sound card starts again.
+void ReportStageError(ReceivePath& rx, const char* procedure, const VBError& error);
 
 // The display's span in Hz, from its first to its last column.
 inline double DisplaySpan(const SpectrumAnalyserService& display) { return double(display.FEnd) - display.FStart; }

@@ -3,6 +3,7 @@
 #include "app/PublicVars.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/ChainSteps.h"
+#include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
@@ -42,12 +43,13 @@ void DemodSSB(float* I, float* Q, float* Out, bool Upper)
     else Sub_S_3(I, Q, Out, BlockSize);
 }
 
-void DemodSAM(float* I, float* Q, float* Out)
+void DemodSAM(ReceivePath& rx, float* I, float* Q, float* Out)
 {
+    float* difference = rx.Demod.SAMScratch.data();
     FilterSSBPair(I, Q);
     Add_S_3(I, Q, Out, BlockSize);
-    Sub_S_3(I, Q, SAMScratch.data(), BlockSize);
-    Add_S_2(SAMScratch.data(), Out, BlockSize);
+    Sub_S_3(I, Q, difference, BlockSize);
+    Add_S_2(difference, Out, BlockSize);
 }
 
 void DemodAM(const float* I, const float* Q, float* Out)
@@ -56,29 +58,32 @@ void DemodAM(const float* I, const float* Q, float* Out)
     Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
-void DemodBC(float* In, float* Out, int32_t count)
+void DemodBC(ReceivePath& rx, float* In, float* Out, int32_t count)
 {
+    float* history = rx.Demod.BCHistory.data();
     const int32_t n = std::clamp(count, 0, BlockSize);
     // No IF filter here: the chain has passed the IF through it, and one filter object carries
     // the overlap tail of one stream only.
     Sqr_S_1(In, n);
     // Out(k) is written after In(k) is read and no later In is touched, so Out may be In.
     for (int32_t k = 0; k < n; ++k) {
-        ShiftVectorRight_S_1(BCHistory.data(), BCWindow - 1);
-        BCHistory[0] = In[k];
-        const float sum = Sum_S_1(BCHistory.data(), BCWindow);
+        ShiftVectorRight_S_1(history, BCWindow - 1);
+        history[0] = In[k];
+        const float sum = Sum_S_1(history, BCWindow);
         Out[k] = static_cast<float>(std::sqrt(static_cast<double>(sum)) / BCWindow);
     }
     Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
-void DemodFM(const float* I, const float* Q, float* Out)
+void DemodFM(ReceivePath& rx, const float* I, const float* Q, float* Out)
 {
-    CartToPolar_S_2(I, Q, FMMagnitude.data(), FMPhase.data(), BlockSize);
-    Out[0] = FMScale * std::fabs(WrappedStep(FMPhase[0], FMLastPhase));
-    FMLastPhase = FMPhase[BlockSize - 1];
+    DemodulatorState& fm = rx.Demod;
+    const float* phase = fm.FMPhase.data();
+    CartToPolar_S_2(I, Q, fm.FMMagnitude.data(), fm.FMPhase.data(), BlockSize);
+    Out[0] = FMScale * std::fabs(WrappedStep(phase[0], fm.FMLastPhase));
+    fm.FMLastPhase = phase[BlockSize - 1];
     for (int32_t k = 1; k < BlockSize; ++k) {
-        Out[k] = FMScale * std::fabs(WrappedStep(FMPhase[k], FMPhase[k - 1]));
+        Out[k] = FMScale * std::fabs(WrappedStep(phase[k], phase[k - 1]));
     }
     Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
@@ -88,15 +93,6 @@ void HardLimit(const float* In, float* Out)
     Copy_S(In, Out, BlockSize);
     HiThresh_S_1(Out, 0.0f, 1.0f, BlockSize);
     LowThresh_S_1(Out, 0.0f, -1.0f, BlockSize);
-}
-
-void ResetDemodulatorsForTest()
-{
-    SAMScratch.fill(0);
-    BCHistory.fill(0);
-    FMPhase.fill(0);
-    FMMagnitude.fill(0);
-    FMLastPhase = 0;
 }
 
 }  // namespace frmMainDSP

@@ -7,40 +7,41 @@
 // Errors: a filter object that has not been made raises NoObjectError; the calling chain's
 // error policy deals with it.
 
-#include "receiver/ChainBuffers.h"
+#include "receiver/BlockGeometry.h"
 
 #include <array>
 #include <cstdint>
 
 namespace frmMainDSP {
 
+struct ReceivePath;
+
 // Demodulator state.
-alignas(64) inline ChainArray SAMScratch{};          // DemodSAM: I' - Q'
-inline std::array<float, 6> BCHistory{};             // DemodBC: the last six squares, newest first
-alignas(64) inline ChainArray FMPhase{};             // DemodFM: the phase of every sample
-alignas(64) inline std::array<float, 2049> FMMagnitude{};  // DemodFM: delivered alongside, unread
-inline float FMLastPhase = 0;                        // DemodFM: phase of the previous block's last sample
+struct DemodulatorState {
+    alignas(64) ChainArray SAMScratch{};              // DemodSAM: I' - Q'
+    std::array<float, 6> BCHistory{};                 // DemodBC: the last six squares, newest first
+    alignas(64) ChainArray FMPhase{};                 // DemodFM: the phase of every sample
+    alignas(64) std::array<float, 2049> FMMagnitude{};  // DemodFM: the conversion's magnitudes, unused
+    float FMLastPhase = 0;                            // DemodFM: phase of the previous block's last sample
+};
 
 // Phasing SSB: SSBFilterI filters I, SSBFilterQ (quadrature) filters Q, both in place; Out is
 // I' + Q' when Upper, I' - Q' otherwise. Which sideband that is depends on the caller's mixing.
 void DemodSSB(float* I, float* Q, float* Out, bool Upper);
 // Both sidebands: Out = (I' + Q') + (I' - Q'), with I and Q filtered as in DemodSSB.
-void DemodSAM(float* I, float* Q, float* Out);
+void DemodSAM(ReceivePath& rx, float* I, float* Q, float* Out);
 // Envelope: Out = |(I, Q)|, then the audio filter (AFFilter) on Out.
 void DemodAM(const float* I, const float* Q, float* Out);
 // In (the IF as the chain's IF filter left it) squared in place, then for each of the first
 // count samples the root of the sum of the last six squares over 6, then the audio filter on
 // Out. Out may be In; count is used up to 2048.
-void DemodBC(float* In, float* Out, int32_t count);
+void DemodBC(ReceivePath& rx, float* In, float* Out, int32_t count);
 // Phase discriminator: 256 x |phase step| per sample, the step taken into (-pi, pi], then the
 // audio filter on Out.
-void DemodFM(const float* I, const float* Q, float* Out);
+void DemodFM(ReceivePath& rx, const float* I, const float* Q, float* Out);
 
 // The SAM carrier's hard limiter: Out is In with every sample above 0 set to 1 and every one
 // below 0 to -1. One block.
 void HardLimit(const float* In, float* Out);
-
-// Zeroes the demodulator state.
-void ResetDemodulatorsForTest();
 
 }  // namespace frmMainDSP

@@ -9,6 +9,7 @@
 #include "receiver/AudioStage.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
+#include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
@@ -33,78 +34,78 @@ double FixedOscillator()
 
 // Without VFO control the injection side follows from where the tuning lies against the fixed
 // oscillator; a base frequency that cannot be had counts as high side.
-void HighSideTest()
+void HighSideTest(int32_t& lastTuned)
 {
     VFOService& vfo = VFO();
     const int32_t tuned = vfo.TunedFrequency();
-    if (tuned == LastTuned) return;
+    if (tuned == lastTuned) return;
     bool hiSide = true;
     try {
         const int64_t f = tuned / 10;
         const int32_t b = VB::CLng(FixedOscillator());
-        hiSide = f < b || (f == b && tuned < LastTuned);
+        hiSide = f < b || (f == b && tuned < lastTuned);
     } catch (const VBError&) {
         hiSide = true;
     }
     vfo.HiSideLo(hiSide);
-    LastTuned = tuned;
+    lastTuned = tuned;
 }
 
 // The phase and amplitude correction, on the channels as they come (first, second).
-void CorrectIQ(const float* first, float* second)
+void CorrectIQ(IQChainState& chain, const float* first, float* second)
 {
-    Copy_S(first, CorrBuf.data(), BlockSize);
-    Mpy_S_1(static_cast<float>(PublicVars.SoundcardCorrection), CorrBuf.data(), BlockSize);
-    Add_S_2(CorrBuf.data(), second, BlockSize);
+    float* scaled = chain.CorrBuf.data();
+    Copy_S(first, scaled, BlockSize);
+    Mpy_S_1(static_cast<float>(PublicVars.SoundcardCorrection), scaled, BlockSize);
+    Add_S_2(scaled, second, BlockSize);
     Mpy_S_1(static_cast<float>(1.0 - PublicVars.SoundcardCorrectionAmpBalance), second, BlockSize);
 }
 
 // SAM: the IF delayed by the carrier band-pass's own delay, so that the carrier references
 // meet the signal in phase (otherwise their product depends on where the carrier lies).
-const float* DelayedIF(const float* in, const clsFFTFilter& carrierFilter)
+const float* DelayedIF(IQChainState& chain, const float* in, const clsFFTFilter& carrierFilter)
 {
     const int32_t delay = std::clamp((carrierFilter.Points - 2) / 2, 0, BlockSize);
-    float* line = SAMDelayLine.data();
+    float* line = chain.SAMDelayLine.data();
     Copy_S(line + 2 * BlockSize - delay, line + BlockSize - delay, delay);
     Copy_S(in, line + BlockSize, BlockSize);
     return line + BlockSize - delay;
 }
 
-void Mix(int32_t mode, int32_t n, bool upper, ChainSteps& steps)
+void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps)
 {
-    float* audio = AudioBuf.data();
-    float* i = IQBufI.data();
-    float* q = IQBufQ.data();
+    IQChainState& chain = rx.IQ;
+    float* audio = rx.AudioBuf.data();
+    float* i = chain.IQBufI.data();
+    float* q = chain.IQBufQ.data();
     switch (mode) {
     case AM:
     case FM:
-        steps.Run([&] { Copy_S(audio, i, n); });
-        steps.Run([&] { Copy_S(audio, q, n); });
+        Copy_S(audio, i, n);
+        Copy_S(audio, q, n);
         steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
         steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
         break;
     case USB:
     case LSB:
     case AM1:
-        steps.Run([&] {
-            if (upper) NCOIQ.MakeFreq_S(NCOBufA.data(), NCOBufB.data());
-            else NCOIQ.MakeFreq_S(NCOBufB.data(), NCOBufA.data());
-        });
+        if (upper) chain.NCOIQ.MakeFreq_S(rx.NCOBufA.data(), rx.NCOBufB.data());
+        else chain.NCOIQ.MakeFreq_S(rx.NCOBufB.data(), rx.NCOBufA.data());
         // With the oscillator's cosine first and sine second, the products taken the other way
         // round (A into I, B into Q) would hand DemodSSB the opposite sideband in both halves;
         // the real-input chain's mixer gives I the sine product, and so does this one.
-        steps.Run([&] { Mpy_S_3(NCOBufB.data(), audio, i, n); });
-        steps.Run([&] { Mpy_S_3(NCOBufA.data(), audio, q, n); });
+        Mpy_S_3(rx.NCOBufB.data(), audio, i, n);
+        Mpy_S_3(rx.NCOBufA.data(), audio, q, n);
         break;
     case SAM: {
-        float* carrierI = SAMCarrierI.data();
-        float* carrierQ = SAMCarrierQ.data();
+        float* carrierI = chain.SAMCarrierI.data();
+        float* carrierQ = chain.SAMCarrierQ.data();
         HardLimit(audio, carrierI);
-        steps.Run([&] { Copy_S(carrierI, carrierQ, BlockSize); });
+        Copy_S(carrierI, carrierQ, BlockSize);
         steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
         steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
         steps.Run([&] {
-            const float* signal = DelayedIF(audio, Filter(PublicVars.IQAMFilterI, "IQAMFilterI"));
+            const float* signal = DelayedIF(chain, audio, Filter(PublicVars.IQAMFilterI, "IQAMFilterI"));
             Mpy_S_3(carrierI, signal, i, BlockSize);
             Mpy_S_3(carrierQ, signal, q, BlockSize);
         });
@@ -115,11 +116,11 @@ void Mix(int32_t mode, int32_t n, bool upper, ChainSteps& steps)
     }
 }
 
-void Demodulate(int32_t mode, ChainSteps& steps)
+void Demodulate(ReceivePath& rx, int32_t mode, ChainSteps& steps)
 {
-    float* audio = AudioBuf.data();
-    float* i = IQBufI.data();
-    float* q = IQBufQ.data();
+    float* audio = rx.AudioBuf.data();
+    float* i = rx.IQ.IQBufI.data();
+    float* q = rx.IQ.IQBufQ.data();
     const auto audioFilter = [&] { steps.Run([&] { Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); }); };
     switch (mode) {
     case AM: steps.Run([&] { DemodAM(i, q, audio); }); break;
@@ -128,10 +129,10 @@ void Demodulate(int32_t mode, ChainSteps& steps)
         steps.Run([&] { DemodSSB(i, q, audio, mode == USB); });
         audioFilter();
         break;
-    case FM: steps.Run([&] { DemodFM(i, q, audio); }); break;
-    case BC: steps.Run([&] { DemodBC(audio, audio, BlockSize); }); break;
+    case FM: steps.Run([&] { DemodFM(rx, i, q, audio); }); break;
+    case BC: steps.Run([&] { DemodBC(rx, audio, audio, BlockSize); }); break;
     case SAM:
-        steps.Run([&] { DemodSAM(i, q, audio); });
+        steps.Run([&] { DemodSAM(rx, i, q, audio); });
         audioFilter();
         break;
     case AM1:
@@ -140,39 +141,40 @@ void Demodulate(int32_t mode, ChainSteps& steps)
         steps.Run([&] { DemodAM(i, q, audio); });
         break;
     default:  // DRM and unknown modes: the I channel as the quadrature filter left it
-        steps.Run([&] { Copy_S(i, audio, BlockSize); });
+        Copy_S(i, audio, BlockSize);
         break;
     }
 }
 
-void LevelAndAGC(ChainSteps& steps)
+void LevelAndAGC(ReceivePath& rx)
 {
-    steps.Run([] { MeasureBlockLevel(AudioBuf.data()); });
-    steps.Run([] { DoAGC(AudioBuf.data()); });
+    MeasureBlockLevel(rx, rx.AudioBuf.data());
+    DoAGC(rx, rx.AudioBuf.data());
 }
 
 }  // namespace
 
-void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
+void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
 {
     BusyGuard busy(PublicVars.DSPBusy);
     if (!busy) return;
     ChainSteps steps("frmMain.DoDSPIQ");
     const int32_t n = std::clamp(numsamples, 0, BlockSize);
-    float* i = IQBufI.data();
-    float* q = IQBufQ.data();
-    float* audio = AudioBuf.data();
+    IQChainState& chain = rx.IQ;
+    float* i = chain.IQBufI.data();
+    float* q = chain.IQBufQ.data();
+    float* audio = rx.AudioBuf.data();
 
-    steps.Run([] { SetUpOscillator(NCOIQ); });
-    if (!modSetupRX::VFOControl) steps.Run(HighSideTest);
+    SetUpOscillator(chain.NCOIQ);
+    if (!modSetupRX::VFOControl) steps.Run([&] { HighSideTest(chain.LastTuned); });
     const bool upper = PublicVars.RITSetting >= UpperHalfFrom;
     PublicVars.IQSelectUpper = upper;
 
     // The correction belongs to the sound card's channels, so it runs before the half puts them
     // in its order: one setting then serves both halves.
-    steps.Run([&] { Int16ToFloat_S_2(Channel1, i, BlockSize); });
-    steps.Run([&] { Int16ToFloat_S_2(Channel2, q, BlockSize); });
-    steps.Run([&] { CorrectIQ(i, q); });
+    Int16ToFloat_S_2(Channel1, i, BlockSize);
+    Int16ToFloat_S_2(Channel2, q, BlockSize);
+    CorrectIQ(chain, i, q);
     if (upper) std::swap_ranges(i, i + BlockSize, q);
 
     if (PublicVars.ScopeSource == CorrectedIQ) {
@@ -197,9 +199,9 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
         filter.PhaseAngle = 0;
         filter.Filter_FFT_S_1(q);
     });
-    steps.Run([&] { Add_S_3(i, q, audio, BlockSize); });
-    steps.Run([&] { Copy_S(audio, SumBuf.data(), BlockSize); });
-    steps.Run([&] { Sub_S_3(i, q, DiffBuf.data(), BlockSize); });
+    Add_S_3(i, q, audio, BlockSize);
+    Copy_S(audio, chain.SumBuf.data(), BlockSize);
+    Sub_S_3(i, q, chain.DiffBuf.data(), BlockSize);
 
     if (steps.Holds([] { return Filter(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
         steps.Run([&] { Filter(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
@@ -209,8 +211,8 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == PreDemod; })) {
         steps.Run([] { Display().IQMode(true); });
         steps.Run([&] {
-            if (upper) Display().LoadSamples_S(DiffBuf.data(), SumBuf.data());
-            else Display().LoadSamples_S(SumBuf.data(), DiffBuf.data());
+            if (upper) Display().LoadSamples_S(chain.DiffBuf.data(), chain.SumBuf.data());
+            else Display().LoadSamples_S(chain.SumBuf.data(), chain.DiffBuf.data());
         });
         steps.Run([] {
             SpectrumAnalyserService& display = Display();
@@ -222,9 +224,9 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
     }
 
     const int32_t mode = PublicVars.DemodMode;
-    if (mode == AM || mode == BC || mode == SAM || mode == AM1) LevelAndAGC(steps);
-    steps.Run([] { NCOIQ.Frequency(PublicVars.NCOFrequency); });
-    Mix(mode, n, upper, steps);
+    if (mode == AM || mode == BC || mode == SAM || mode == AM1) LevelAndAGC(rx);
+    chain.NCOIQ.Frequency(PublicVars.NCOFrequency);
+    Mix(rx, mode, n, upper, steps);
 
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == PostMix; })) {
         steps.Run([] { Display().IQMode(false); });
@@ -237,20 +239,11 @@ void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
         steps.Run([&] { Display().ReverseSpectrum = !upper; });
     }
 
-    Demodulate(mode, steps);
-    steps.Run([&] { AutoNotchAndIFFilter(audio, n); });
-    if (mode != AM) LevelAndAGC(steps);
-    steps.Run([&] { AudioLC(audio); });
-    steps.Run([&] { FloatToInt16_S_2(audio, Channel1, BlockSize); });
-}
-
-void ResetIQChainForTest()
-{
-    for (ChainArray* a : {&IQBufI, &IQBufQ, &CorrBuf, &SumBuf, &DiffBuf, &SAMCarrierI, &SAMCarrierQ})
-        a->fill(0);
-    SAMDelayLine.fill(0);
-    NCOIQ = clsNCO{};
-    LastTuned = 0;
+    Demodulate(rx, mode, steps);
+    steps.Run([&] { AutoNotchAndIFFilter(rx, audio, n); });
+    if (mode != AM) LevelAndAGC(rx);
+    AudioLC(rx, audio);
+    FloatToInt16_S_2(audio, Channel1, BlockSize);
 }
 
 }  // namespace frmMainDSP

@@ -17,32 +17,35 @@
 // driver's base frequency.
 
 #include "dsp/clsNCO.h"
-#include "receiver/ChainBuffers.h"
+#include "receiver/BlockGeometry.h"
 
 #include <array>
 #include <cstdint>
 
 namespace frmMainDSP {
 
-// Work arrays: one block each, with the FFT filters' working room behind it.
-alignas(64) inline ChainArray IQBufI{};
-alignas(64) inline ChainArray IQBufQ{};
-alignas(64) inline ChainArray CorrBuf{};  // the correction's scaled copy of the first input
-alignas(64) inline ChainArray SumBuf{};   // I + Q before the IF filters, for the display
-alignas(64) inline ChainArray DiffBuf{};  // I - Q, for the display
-alignas(64) inline ChainArray SAMCarrierI{};  // SAM: the hard-limited IF, band-passed in phase
-alignas(64) inline ChainArray SAMCarrierQ{};  // and in quadrature
-// SAM: the IF delayed as the carrier band-pass delays the carrier (history, then the block).
-alignas(64) inline std::array<float, 4096> SAMDelayLine{};
+struct ReceivePath;
 
-inline clsNCO NCOIQ;           // the chain's oscillator, set up at the first block
-inline int32_t LastTuned = 0;  // dHz: the tuned frequency when the high-side test last ran
+// The I/Q chain's state.
+struct IQChainState {
+    // Work arrays: one block each, with the FFT filters' working room behind it.
+    alignas(64) ChainArray IQBufI{};
+    alignas(64) ChainArray IQBufQ{};
+    alignas(64) ChainArray CorrBuf{};  // the correction's scaled copy of the first input
+    alignas(64) ChainArray SumBuf{};   // I + Q before the IF filters, for the display
+    alignas(64) ChainArray DiffBuf{};  // I - Q, for the display
+    alignas(64) ChainArray SAMCarrierI{};  // SAM: the hard-limited IF, band-passed in phase
+    alignas(64) ChainArray SAMCarrierQ{};  // and in quadrature
+    // SAM: the IF delayed as the carrier band-pass delays the carrier (history, then the block).
+    alignas(64) std::array<float, 4096> SAMDelayLine{};
+
+    clsNCO NCOIQ;           // the chain's oscillator, set up at the first block
+    int32_t LastTuned = 0;  // dHz: the tuned frequency when the high-side test last ran
+};
 
 // Channel1, Channel2: the block's two inputs, 2048 samples each; Channel1 receives the audio.
 // numsamples: the block length (2048; used up to 2048) for the AM and FM copies, the mixer
 // products and the audio stage's notch search.
-void DoDSPIQ(int16_t* Channel1, int16_t* Channel2, int32_t numsamples);
-
-void ResetIQChainForTest();
+void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t numsamples);
 
 }  // namespace frmMainDSP

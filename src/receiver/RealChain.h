@@ -20,7 +20,7 @@
 
 #include "dsp/clsFFTReal.h"
 #include "dsp/clsNCO.h"
-#include "receiver/ChainBuffers.h"
+#include "receiver/BlockGeometry.h"
 
 #include <array>
 #include <cstdint>
@@ -30,34 +30,36 @@ namespace frmMainDSP {
 constexpr int32_t SAMFFTPoints = 4096;
 constexpr int32_t CarrierHistoryLength = 6;  // 23.4375 blocks a second / 4, rounded
 
-// Work arrays: one block each, with the FFT filters' working room behind it.
-alignas(64) inline ChainArray IFBlock{};       // the block, blanked, notched, filtered in place
-alignas(64) inline ChainArray SpectrumCopy{};  // IFBlock before the IF filter, for the display
-alignas(64) inline ChainArray MixI{};          // what the demodulators get
-alignas(64) inline ChainArray MixQ{};
-alignas(64) inline ChainArray CarrierRefI{};   // SAM: the limited IF, carrier band-passed in phase
-alignas(64) inline ChainArray CarrierRefQ{};   // and in quadrature
+struct ReceivePath;
 
-inline clsNCO MixerNCO;  // the chain's oscillator, set up at the first block
+// The real-input chain's state.
+struct RealChainState {
+    // Work arrays: one block each, with the FFT filters' working room behind it.
+    alignas(64) ChainArray IFBlock{};       // the block, blanked, notched, filtered in place
+    alignas(64) ChainArray SpectrumCopy{};  // IFBlock before the IF filter, for the display
+    alignas(64) ChainArray MixI{};          // what the demodulators get
+    alignas(64) ChainArray MixQ{};
+    alignas(64) ChainArray CarrierRefI{};   // SAM: the limited IF, carrier band-passed in phase
+    alignas(64) ChainArray CarrierRefQ{};   // and in quadrature
 
-// SAM carrier recovery.
-inline clsFFTReal SAMFFT;
-alignas(64) inline std::array<float, SAMFFTPoints> SAMFFTIn{};
-alignas(64) inline std::array<float, SAMFFTPoints> SAMSpectrumRe{};
-alignas(64) inline std::array<float, SAMFFTPoints> SAMSpectrumIm{};
-alignas(64) inline std::array<float, SAMFFTPoints / 2> SAMMagnitude{};
-inline double SAMPeakBin = 0;
-inline float SAMCarrier = 0;      // Hz, this block's estimate
-inline float SAMLastCarrier = 0;  // Hz, the previous block's
-inline std::array<float, CarrierHistoryLength> CarrierHistory{};  // raw estimates, newest first
-// The SAM lock lamp (the main window's shpSAMLock shows it): six agreeing estimates. Set only
-// on SAM blocks.
-inline bool SAMLockVisible = false;
+    clsNCO MixerNCO;  // the chain's oscillator, set up at the first block
+
+    // SAM carrier recovery.
+    clsFFTReal SAMFFT;
+    alignas(64) std::array<float, SAMFFTPoints> SAMFFTIn{};
+    alignas(64) std::array<float, SAMFFTPoints> SAMSpectrumRe{};
+    alignas(64) std::array<float, SAMFFTPoints> SAMSpectrumIm{};
+    alignas(64) std::array<float, SAMFFTPoints / 2> SAMMagnitude{};
+    float SAMCarrier = 0;      // Hz, this block's estimate
+    float SAMLastCarrier = 0;  // Hz, the previous block's
+    std::array<float, CarrierHistoryLength> CarrierHistory{};  // raw estimates, newest first
+    // The SAM lock lamp (the main window's shpSAMLock shows it): six agreeing estimates. Set
+    // only on SAM blocks.
+    bool SAMLockVisible = false;
+};
 
 // Channel1: the block's IF samples in, its audio out (2048). Channel2: not used. numsamples:
 // the block length (2048; used up to 2048) for the audio stage's notch search.
-void DoDSP(int16_t* Channel1, int16_t* Channel2, int32_t numsamples);
-
-void ResetRealChainForTest();
+void DoDSP(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t numsamples);
 
 }  // namespace frmMainDSP

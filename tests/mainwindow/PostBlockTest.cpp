@@ -7,7 +7,6 @@
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/SetupRXState.h"
-#include "receiver/BlockLoop.h"
 #include "receiver/ChainStageFixture.h"
 #include "receiver/FakeDisplay.h"
 #include "receiver/FakeVFO.h"
@@ -40,8 +39,6 @@ class PostBlockTest : public ChainStageTest {
 protected:
     void SetUp() override {
         ChainStageTest::SetUp();
-        ResetBlockLoopForTest();
-        ResetPostBlockForTest();
         modSetupRX::VFOControl = modSetupRX::LowSideLOOption = modSetupRX::IQMode = false;
         SetMainWindow(&window);
         PublicVars.VFO = vfo;
@@ -55,8 +52,6 @@ protected:
     void TearDown() override {
         SetPumpMessages(previousPump);
         SetMainWindow(nullptr);
-        ResetBlockLoopForTest();
-        ResetPostBlockForTest();
         modSetupRX::VFOControl = modSetupRX::LowSideLOOption = modSetupRX::IQMode = false;
         ChainStageTest::TearDown();
     }
@@ -74,6 +69,10 @@ protected:
         PublicVars.DynFilterLastPeak = 1000;
     }
 
+    // One run of the work on this test's receive path.
+    void RunPostBlock() { tmrPerfStats_Timer(ReceiveReadings(rx), state); }
+
+    PostBlockState state;
     FakeMainWindow window;
     std::shared_ptr<FakeVFO> vfo = std::make_shared<FakeVFO>();
     std::shared_ptr<FakeDisplay> display = std::make_shared<FakeDisplay>();
@@ -99,14 +98,14 @@ TEST_F(PostBlockTest, InputPeakReadsInCountAndDecibelsColouredByLevel) {
     PublicVars.PerfStatsOn = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.peak);
-        InPeakRing.fill(c.peak);
-        OutPeakRing.fill(c.peak);
-        tmrPerfStats_Timer();
+        rx.Loop.InPeakRing.fill(c.peak);
+        rx.Loop.OutPeakRing.fill(c.peak);
+        RunPostBlock();
         EXPECT_EQ(window.captions[InPeak].toStdString(), c.text);
         EXPECT_EQ(window.colours[InPeak], c.colour);
         EXPECT_EQ(window.captions[OutPeak].toStdString(), c.text);
         EXPECT_EQ(window.colours.count(OutPeak), 0u);  // the output peak keeps its colour
-        EXPECT_FLOAT_EQ(PeakMean, c.peak);
+        EXPECT_FLOAT_EQ(state.PeakMean, c.peak);
     }
 }
 
@@ -125,8 +124,8 @@ TEST_F(PostBlockTest, LoadTimeAndGainReadOuts) {
     PublicVars.AGCGain = 2.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blockTimeUs);
-        BlockTimeRing.fill(c.blockTimeUs);
-        tmrPerfStats_Timer();
+        rx.Loop.BlockTimeRing.fill(c.blockTimeUs);
+        RunPostBlock();
         EXPECT_EQ(window.captions[Load], c.load);
         EXPECT_EQ(window.captions[BlockTime], c.time);
         EXPECT_EQ(window.colours[Load], c.colour);
@@ -144,7 +143,7 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
         PublicVars.RmsRing.fill(10.0f);
         vfo->osc = 70'000'000;
         PublicVars.FiltersChanged(true);
-        tmrPerfStats_Timer();
+        RunPostBlock();
 
         for (const QString& label : {InPeak, OutPeak, Gain, Load, BlockTime}) {
             EXPECT_EQ(window.captions.count(label), 0u) << label.toStdString();
@@ -160,19 +159,19 @@ TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNega
     // Blocks of RMS 100: energy 2048 x 100^2 each.
     PublicVars.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
     PublicVars.RmsRing.fill(100.0f);
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_EQ(window.toolTips.count(QStringLiteral("picSmeter_2")), 0u);
 
-    SMeterZeroRequest = true;
-    tmrPerfStats_Timer();
-    EXPECT_FALSE(SMeterZeroRequest);
-    EXPECT_FLOAT_EQ(MeterBackoff, 100.0f);
+    state.SMeterZeroRequest = true;
+    RunPostBlock();
+    EXPECT_FALSE(state.SMeterZeroRequest);
+    EXPECT_FLOAT_EQ(state.MeterBackoff, 100.0f);
     EXPECT_EQ(window.toolTips[QStringLiteral("picSmeter_2")], "Meter Backoff=40.00 dB");
 
     PublicVars.RmsRing.fill(60.0f);
-    tmrPerfStats_Timer();
+    RunPostBlock();
     PublicVars.RmsRing.fill(150.0f);
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_EQ(window.sMeter, (std::vector<float>{100.0f, 0.0f, 0.0f, 50.0f}));
 }
 
@@ -194,7 +193,7 @@ TEST_F(PostBlockTest, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBan
         SCOPED_TRACE(c.move);
         DynBand(c.active);
         PublicVars.TrackedPeak = 1000 + c.move;
-        tmrPerfStats_Timer();
+        RunPostBlock();
         const clsFFTFilter& dyn = *PublicVars.DynFilter;
         EXPECT_EQ(dyn.FLow, c.low);
         EXPECT_EQ(dyn.FHigh, c.high);
@@ -213,19 +212,19 @@ TEST_F(PostBlockTest, AutomaticNotchRebuildsOnlyForAMoveBeyondOneBin) {
     PublicVars.NotchCentrePrevious = 1000;
 
     PublicVars.TrackedPeak = 1000;
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_EQ(PublicVars.NotchLow, 900);
     EXPECT_EQ(PublicVars.NotchHigh, 1100);
 
     PublicVars.TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_EQ(PublicVars.NotchLow, 911);
     EXPECT_EQ(notch.FLow, 950);
     EXPECT_EQ(notch2.FLow, 950);
     EXPECT_EQ(PublicVars.NotchCentrePrevious, 1000);
 
     PublicVars.TrackedPeak = 1012;
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_FALSE(PublicVars.NotchChanged);
     EXPECT_EQ(PublicVars.NotchCentrePrevious, 1012);
     for (const clsFFTFilter* f : {&notch, &notch2}) {
@@ -245,7 +244,7 @@ TEST_F(PostBlockTest, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
     PublicVars.NotchHigh = 1600;
     PublicVars.NotchChanged = true;
     PublicVars.TrackedPeak = 700;  // a manual notch does not follow the tone
-    tmrPerfStats_Timer();
+    RunPostBlock();
     for (const clsFFTFilter* f : {PublicVars.NotchFilter.get(), PublicVars.NotchFilter2.get()}) {
         EXPECT_EQ(f->FLow, 1400);
         EXPECT_EQ(f->FHigh, 1600);
@@ -259,17 +258,17 @@ TEST_F(PostBlockTest, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
 TEST_F(PostBlockTest, PendingFilterChangeRunsExactlyOneRebuild) {
     PublicVars.FiltersChanged(true);  // while the receiver runs: only stored
     ASSERT_EQ(window.makeFilters, 0);
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_EQ(window.makeFilters, 1);
     EXPECT_EQ(display->scopeTunes, 1);
     EXPECT_FALSE(PublicVars.FiltersChanged());
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_EQ(window.makeFilters, 1);
 
     // A late tick after the receiver went off: writing the flag rebuilds, and that is all.
     PublicVars.FiltersChanged(true);
     PublicVars.PowerOn = false;
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_EQ(window.makeFilters, 2);
     EXPECT_EQ(display->scopeTunes, 2);
     EXPECT_FALSE(PublicVars.FiltersChanged());
@@ -280,7 +279,7 @@ TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     PublicVars.DSPBusy = true;
     onPump = [this] { if (pumps == 3) PublicVars.DSPBusy = false; };
     PublicVars.FiltersChanged(true);
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_EQ(window.makeFilters, 1);
 
     // Run from a pump inside the chain, the block cannot leave: the work gives up in time.
@@ -291,20 +290,20 @@ TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     DynBand(true);
     PublicVars.TrackedPeak = 1500;
     vfo->osc = 35'000'000;
-    tmrPerfStats_Timer();
+    RunPostBlock();
     EXPECT_EQ(window.makeFilters, 1);
     EXPECT_TRUE(PublicVars.FiltersChanged());
     EXPECT_EQ(PublicVars.DynFilter->FHigh, 2085);
     EXPECT_EQ(window.captions[LO], "3 500 000 Hz");
-    EXPECT_FALSE(PerfStatsBusy);
+    EXPECT_FALSE(state.PerfStatsBusy);
 }
 
 TEST_F(PostBlockTest, RunFromItsOwnPumpReturnsAtOnce) {
     PublicVars.RmsRing.fill(1.0f);
-    onPump = [] { tmrPerfStats_Timer(); };
-    tmrPerfStats_Timer();
+    onPump = [this] { RunPostBlock(); };
+    RunPostBlock();
     EXPECT_EQ(window.sMeter.size(), 1u);
-    EXPECT_FALSE(PerfStatsBusy);
+    EXPECT_FALSE(state.PerfStatsBusy);
 }
 
 TEST_F(PostBlockTest, ControlsFollowTheReceiverModel) {
@@ -316,7 +315,7 @@ TEST_F(PostBlockTest, ControlsFollowTheReceiverModel) {
         modSetupRX::VFOControl = c.vfoControl;
         modSetupRX::LowSideLOOption = c.lowSideLO;
         modSetupRX::IQMode = c.iq;
-        tmrPerfStats_Timer();
+        RunPostBlock();
         EXPECT_EQ(window.visible[QStringLiteral("chkIQSelectUpper")], !c.vfoControl);
         EXPECT_EQ(window.visible[QStringLiteral("chkTuneLo")], c.lowSideLO);
         EXPECT_EQ(window.visible[QStringLiteral("optMode_6")], !c.iq);
@@ -338,11 +337,11 @@ TEST_F(PostBlockTest, WithoutMainWindowTheFilterWorkStillRunsInBothModes) {
         PublicVars.NotchCentrePrevious = 1000;
         PublicVars.TrackedPeak = 1500;
         vfo->osc = 70'000'000;
-        EXPECT_NO_THROW(tmrPerfStats_Timer());
+        EXPECT_NO_THROW(RunPostBlock());
         EXPECT_EQ(PublicVars.DynFilter->FHigh, 2300);
         EXPECT_EQ(PublicVars.NotchFilter->FLow, 1400);  // the steps after the read-outs ran too
         EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
-        EXPECT_FALSE(PerfStatsBusy);
+        EXPECT_FALSE(state.PerfStatsBusy);
     }
 }
 

@@ -10,7 +10,6 @@
 #include "mainwindow/PostBlock.h"
 #include "mainwindow/frmMain.h"
 #include "platform/VBError.h"
-#include "receiver/BlockLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,6 @@ namespace {
 class MainWindowPostBlock : public SupervisorFixture {
 protected:
     void TearDown() override {
-        frmMainDSP::ResetPostBlockForTest();
         modSetupRX::LowSideLOOption = false;
         SupervisorFixture::TearDown();
     }
@@ -42,14 +40,13 @@ TEST_F(MainWindowPostBlock, TimerTickWritesTheFrontPanel) {
     tuneLo->setChecked(true);
     QWidget* meter = main->picSmeter[2];
 
-    frmMainDSP::InPeakRing.fill(0);
     PublicVars.PerfStatsOn = true;
     modSetupRX::LowSideLOOption = false;
-    frmMainDSP::SMeterZeroRequest = true;
+    main->cmdCalibrateSMeter_Click();
     auto* timer = main->findChild<QTimer*>(QStringLiteral("tmrPerfStats"));
     ASSERT_NE(timer, nullptr);
     timer->start(0);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !frmMainDSP::SMeterZeroRequest; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([meter] { return !meter->toolTip().isEmpty(); }, 3000));
 
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(peak->text(), QStringLiteral("0  0 dB"));

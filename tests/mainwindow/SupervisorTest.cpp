@@ -21,7 +21,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
-#include "receiver/AGC.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsAD9835.h"
@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -348,7 +349,8 @@ TEST_F(Supervisor, MainWindowMakesTheSoundCardForTheBlockLoop) {
     auto supervisor = MakeSupervisor();
     supervisor->Form_Load();
     ASSERT_NE(supervisor->MainForm(), nullptr);
-    const RozadAV8* card = frmMainDSP::SoundCard;
+    ASSERT_NE(supervisor->MainForm()->Receiver(), nullptr);
+    const RozadAV8* card = supervisor->MainForm()->Receiver()->SoundCard;
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->FSampling(), 48000);
     EXPECT_EQ(card->NoChannelsIn(), 2);
@@ -360,9 +362,11 @@ TEST_F(Supervisor, MainWindowMakesTheSoundCardForTheBlockLoop) {
     EXPECT_FALSE(card->Prepared);  // the power button starts the sound
     EXPECT_NE(supervisor->MainForm()->findChild<QTimer*>(QStringLiteral("tmrPerfStats")), nullptr);
 
-    supervisor->MainForm()->close();
+    QPointer<frmMain> window = supervisor->MainForm();
+    window->close();
+    EXPECT_EQ(window->Receiver(), nullptr);  // released at unload, with the card's connections
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
-    EXPECT_EQ(frmMainDSP::SoundCard, nullptr);
+    EXPECT_TRUE(window.isNull());
 }
 
 namespace {

@@ -28,12 +28,12 @@ protected:
 // The two AGC procedures, each run on one block in place, and their gain state.
 struct Procedure {
     const char* name;
-    std::function<void(float*)> run;
-    AGCGainState* state;
+    std::function<void(ReceivePath&, float*)> run;
+    AGCGainState AGCState::*state;
 };
 const Procedure Procedures[] = {
-    {"DoAGC", [](float* s) { DoAGC(s); }, &AGC},
-    {"BlockLevelAGC", [](float* s) { BlockLevelAGC(s, s); }, &Level},
+    {"DoAGC", [](ReceivePath& rx, float* s) { DoAGC(rx, s); }, &AGCState::AGC},
+    {"BlockLevelAGC", [](ReceivePath& rx, float* s) { BlockLevelAGC(rx, s, s); }, &AGCState::Level},
 };
 
 }  // namespace
@@ -65,14 +65,14 @@ TEST_F(AGCStage, OneDecayBlockFollowsThePeakAndSilenceKeepsTheGain)
         PublicVars.OutputAttenuation = 1.0f;
         auto block = Constant(100.0f);
         block[7] = -4000.0f;
-        p.run(block.data());
+        p.run(rx, block.data());
         EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 4000.0f);
         EXPECT_FLOAT_EQ(block[7], -16383.0f);
         EXPECT_FLOAT_EQ(block[8], 100.0f * 16383.0f / 4000.0f);
 
         const float history = PublicVars.AGCPeakHistory[0];
         auto silent = Constant(0.0f);
-        p.run(silent.data());
+        p.run(rx, silent.data());
         EXPECT_EQ(PublicVars.AGCPeakHistory[0], history);
         EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 4000.0f);
         EXPECT_EQ(MaxValueAbs_S(silent.data(), BlockSize), 0.0f);
@@ -86,9 +86,9 @@ TEST_F(AGCStage, AnEmptyHistoryKeepsTheLastGainInsteadOfDividingByZero)
         SetUpAGC(1, 0, true);
         PublicVars.AGCPeakHistory[0] = 0.0f;  // never set by a load step, all silence since
         PublicVars.AGCDecayBlocks = 0;        // forced to 1 block
-        p.state->LastGain = 3.0f;
+        (rx.Levels.*p.state).LastGain = 3.0f;
         auto silent = Constant(0.0f);
-        p.run(silent.data());
+        p.run(rx, silent.data());
         EXPECT_EQ(PublicVars.AGCDecayBlocks, 1);
         EXPECT_EQ(PublicVars.AGCGain, 3.0f);
         EXPECT_EQ(MaxValueAbs_S(silent.data(), BlockSize), 0.0f);
@@ -99,7 +99,7 @@ TEST_F(AGCStage, OffLeavesTheSamplesWhileTheGainFollows)
 {
     SetUpAGC(1, 48, false);
     auto block = Constant(500.0f);
-    DoAGC(block.data());
+    DoAGC(rx, block.data());
     EXPECT_EQ(block[0], 500.0f);
     EXPECT_EQ(block[2047], 500.0f);
     EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 500.0f);
@@ -109,10 +109,10 @@ TEST_F(AGCStage, TheAttackRampRunsFromTheLastGainToTheNewOne)
 {
     SetUpAGC(1, 48, true);
     auto first = Constant(1000.0f);
-    DoAGC(first.data());
+    DoAGC(rx, first.data());
     const float last = PublicVars.AGCGain;
     auto second = Constant(2000.0f);
-    DoAGC(second.data());
+    DoAGC(rx, second.data());
     const float gain = PublicVars.AGCGain;
     EXPECT_FLOAT_EQ(second[0] / 2000.0f, last);
     for (int32_t k = 1; k < 48; ++k) {
@@ -128,22 +128,22 @@ TEST_F(AGCStage, AStrongBlockHoldsTheGainDownAndFadesOverTheDecayBlocks)
     SetUpAGC(n, 0, true);
     std::fill_n(PublicVars.AGCPeakHistory.begin(), n, 100.0f);
     auto strong = Constant(12000.0f);
-    DoAGC(strong.data());
+    DoAGC(rx, strong.data());
     for (int32_t k = 1; k < n; ++k) {
         auto weak = Constant(100.0f);
-        DoAGC(weak.data());
+        DoAGC(rx, weak.data());
         // The strong peak, k blocks old, weighs 1 - k / n.
         EXPECT_NEAR(16383.0f / PublicVars.AGCGain, 12000.0f * (1.0f - float(k) / n), 0.01f) << k;
     }
     auto weak = Constant(100.0f);
-    DoAGC(weak.data());
+    DoAGC(rx, weak.data());
     EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 100.0f);
 }
 
 TEST_F(AGCStage, OutputLevelScalesOrAttenuatesAndTheLimiterCapsAt16384)
 {
     RozadAV8 card(std::make_unique<FakeSoundDevice>());
-    SoundCard = &card;
+    rx.SoundCard = &card;
     SetUpAGC(1, 0, false);
     struct Case {
         float volume;
@@ -161,7 +161,7 @@ TEST_F(AGCStage, OutputLevelScalesOrAttenuatesAndTheLimiterCapsAt16384)
         card.OutputAttenuation(5000);
         PublicVars.OutputAttenuation = c.volume;
         auto block = Constant(c.sample);
-        BlockLevelAGC(block.data(), block.data(), c.gain);
+        BlockLevelAGC(rx, block.data(), block.data(), c.gain);
         EXPECT_EQ(block[0], c.expected);
         EXPECT_EQ(block[2047], c.expected);
         EXPECT_EQ(card.OutputAttenuation(), c.cardDb);
@@ -174,8 +174,8 @@ TEST_F(AGCStage, TheLevelRingsTakeEnergyAndRMSAndWrap)
     for (int32_t k = 0; k < EnergyRingLength; ++k) {
         ASSERT_EQ(PublicVars.EnergyIndex, k);
         ASSERT_EQ(PublicVars.RmsIndex, k % RmsRingLength);
-        if (k % 2) MeasureBlockLevel(block.data());
-        else BlockLevelAGC(block.data(), block.data());
+        if (k % 2) MeasureBlockLevel(rx, block.data());
+        else BlockLevelAGC(rx, block.data(), block.data());
         block.assign(block.size(), 3.0f);
     }
     EXPECT_EQ(PublicVars.EnergyIndex, 0);

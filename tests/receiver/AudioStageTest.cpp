@@ -39,16 +39,16 @@ TEST_F(AudioStage, WithoutLMSTheSamplesPassAndVolumeZeroLeavesTheCardAtFullLevel
 {
     RozadAV8 card(std::make_unique<FakeSoundDevice>());
     card.OutputAttenuation(5000);
-    SoundCard = &card;
+    rx.SoundCard = &card;
     PublicVars.LMSFilter->Active = true;
     PublicVars.OutputAttenuation = 0;
     const auto in = ToneBlock(1000, 3000, 0);
     auto samples = in;
-    AudioLC(samples.data());
+    AudioLC(rx, samples.data());
     EXPECT_TRUE(std::equal(in.begin(), in.begin() + BlockSize, samples.begin()));
     EXPECT_FALSE(PublicVars.LMSFilter->Active);
     EXPECT_EQ(card.OutputAttenuation(), 0);
-    EXPECT_FLOAT_EQ(AudioPeak, 3000.0f);
+    EXPECT_FLOAT_EQ(rx.Audio.AudioPeak, 3000.0f);
 }
 
 TEST_F(AudioStage, TheLMSStageRunsAt12kHzAndComesBackWithoutImages)
@@ -62,8 +62,8 @@ TEST_F(AudioStage, TheLMSStageRunsAt12kHzAndComesBackWithoutImages)
     for (size_t b = 0; b < 3; ++b) {
         const auto in = ToneBlock(1000, 3000, b);
         samples = in;
-        AudioLC(samples.data());
-        for (int32_t k = 0; k < LMSBlockSize; ++k) ASSERT_EQ(LMSBlock[k], in[4 * k]) << k;
+        AudioLC(rx, samples.data());
+        for (int32_t k = 0; k < LMSBlockSize; ++k) ASSERT_EQ(rx.LMSBlock[k], in[4 * k]) << k;
     }
     EXPECT_TRUE(PublicVars.LMSFilter->Active);
     EXPECT_NEAR(Signals::GoertzelAmplitude(samples.data(), BlockSize, 1000), 3000, 60);
@@ -77,9 +77,9 @@ TEST_F(AudioStage, TheLimiterBringsThePeakTo16384AndKeepsIt)
     for (auto [peak, after] : {std::pair{-20000.0f, -16384.0f}, std::pair{16384.0f, 16384.0f}}) {
         std::vector<float> samples(ChainArray{}.size(), 100.0f);
         samples[9] = peak;
-        AudioLC(samples.data());
+        AudioLC(rx, samples.data());
         EXPECT_EQ(samples[9], after);
-        EXPECT_EQ(AudioPeak, std::fabs(peak));
+        EXPECT_EQ(rx.Audio.AudioPeak, std::fabs(peak));
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(AudioStage, TheTrackedPeakLandsOnTheStrongestToneOfTheAudioBand)
     };
     for (const Case& c : {Case{100, 2400, true}, Case{300, 2400, true}, Case{2400, 300, false}}) {
         SCOPED_TRACE(c.filterLo);
-        ResetAudioStageForTest();
+        rx.Audio = {};
         PublicVars.FilterLo = c.filterLo;
         PublicVars.FilterHi = c.filterHi;
         PublicVars.DynFilterActive = true;
@@ -100,7 +100,7 @@ TEST_F(AudioStage, TheTrackedPeakLandsOnTheStrongestToneOfTheAudioBand)
         for (size_t b = 0; b < 8; ++b) {
             auto block = ToneBlock(1000, 1000, b);
             for (int32_t k = 0; k < BlockSize; ++k) block[k] += noise[b * BlockSize + k];
-            AutoNotchAndIFFilter(block.data(), BlockSize);
+            AutoNotchAndIFFilter(rx, block.data(), BlockSize);
         }
         if (c.found) EXPECT_NEAR(PublicVars.TrackedPeak, 1000, HzPerBin);
         else EXPECT_EQ(PublicVars.TrackedPeak, 777);
@@ -118,7 +118,7 @@ TEST_F(AudioStage, TheNotchActsOnTheAudioOnlyWhenItIsNotOnTheIF)
         for (size_t b = 0; b < 3; ++b) {
             in = ToneBlock(1000, 1000, b);
             samples = in;
-            AutoNotchAndIFFilter(samples.data(), BlockSize);
+            AutoNotchAndIFFilter(rx, samples.data(), BlockSize);
         }
         if (type == 0) EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 1000), 30);
         else EXPECT_TRUE(std::equal(in.begin(), in.begin() + BlockSize, samples.begin()));
@@ -133,7 +133,7 @@ TEST_F(AudioStage, TheDynFilterActsWheneverItIsActive)
     std::vector<float> samples;
     for (size_t b = 0; b < 3; ++b) {
         samples = ToneBlock(8000, 1000, b);
-        AutoNotchAndIFFilter(samples.data(), BlockSize);
+        AutoNotchAndIFFilter(rx, samples.data(), BlockSize);
     }
     EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 8000), 10);
     EXPECT_EQ(PublicVars.TrackedPeak, 777);
@@ -149,17 +149,17 @@ TEST_F(AudioStage, AFailingStepIsSkippedOrInDevelopmentModeReported)
 
     // Skipped: the condition counts as held, the missing filter's step is left out, the rest runs.
     auto samples = ToneBlock(1000, 1000, 0);
-    AudioLC(samples.data());
+    AudioLC(rx, samples.data());
     EXPECT_TRUE(PublicVars.LMSFilter->Active);
-    EXPECT_GT(AudioPeak, 1500.0f);  // the volume of 2 still applied
+    EXPECT_GT(rx.Audio.AudioPeak, 1500.0f);  // the volume of 2 still applied
     EXPECT_TRUE(dialogs.shown.empty());
 
     PublicVars.RunningInIDE = true;
-    AudioPeak = 0;
-    AudioLC(samples.data());
+    rx.Audio.AudioPeak = 0;
+    AudioLC(rx, samples.data());
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].prompt,
               "Error in AudioLC, ErrNo=91ErrDesc=LMSNoiseReducer: Object variable not set Line=RovuvOZI");
     EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
-    EXPECT_EQ(AudioPeak, 0.0f);
+    EXPECT_EQ(rx.Audio.AudioPeak, 0.0f);
 }

@@ -13,9 +13,9 @@
 #include "app/WavFileService.h"
 #include "dsp/FilterRoster.h"
 #include "platform/VBError.h"
-#include "receiver/AGC.h"
 #include "receiver/FakeDisplay.h"
 #include "receiver/FakeVFO.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "support/FakeClock.h"
 #include "support/FakeMainWindow.h"
@@ -44,7 +44,7 @@ std::vector<ChainCall> chainCalls;
 std::function<void(int16_t* first)> chainWork;
 
 template <bool IQ>
-void RecordingChain(int16_t* first, int16_t* second, int32_t count) {
+void RecordingChain(ReceivePath&, int16_t* first, int16_t* second, int32_t count) {
     EXPECT_EQ(count, N);
     chainCalls.push_back({IQ, {first, first + N}, {second, second + N}});
     if (chainWork) chainWork(first);
@@ -93,10 +93,7 @@ class BlockLoop : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetPublicVarsForTest();
-        ResetBlockLoopForTest();
-        RealChain = IQChain = PassThroughChain;
-        ResetChainBuffersForTest();
-        ResetAGCForTest();
+        rx.Loop.RealChain = rx.Loop.IQChain = PassThroughChain;
         chainCalls.clear();
         chainWork = nullptr;
         PublicVars.DSPProfiler = std::make_shared<Profiler>();
@@ -107,20 +104,19 @@ protected:
         device = owned.get();
         card = std::make_unique<RozadAV8>(std::move(owned));
         SetBlockGeometry(*card);
-        ConnectSoundCard(*card, scopeRedraw, tmrPerfStats);
+        ConnectSoundCard(rx, *card, scopeRedraw, tmrPerfStats);
         ASSERT_TRUE(card->StartSound());
     }
 
     void TearDown() override {
         card.reset();
         SetMainWindow(nullptr);
-        ResetBlockLoopForTest();
         ResetPublicVarsForTest();
     }
 
     void RecordChains() {
-        RealChain = RecordingChain<false>;
-        IQChain = RecordingChain<true>;
+        rx.Loop.RealChain = RecordingChain<false>;
+        rx.Loop.IQChain = RecordingChain<true>;
     }
 
     // One captured block, and once playback runs one played block.
@@ -141,6 +137,8 @@ protected:
     FakeUserDialogs dialogs;
     FakeWavFile wavFile;
     FakeMainWindow window;
+    std::unique_ptr<ReceivePath> path = std::make_unique<ReceivePath>();  // outlives the card
+    ReceivePath& rx = *path;
     FakeSoundDevice* device = nullptr;
     std::unique_ptr<RozadAV8> card;
     QTimer scopeRedraw;
@@ -212,7 +210,7 @@ TEST_F(BlockLoop, HandlerPumpsNearTheEndOfItsBudgetAndDropsTheBlockThatArrivesTh
     int pumps = 0;
     // A chain taking 40 ms (load 0.9375) for block 2 and 37.9 ms (0.888) for the others.
     chainWork = [&](int16_t* first) { clock.Advance(first[0] == 2 ? 400'000 : 379'000); };
-    RealChain = RecordingChain<false>;
+    rx.Loop.RealChain = RecordingChain<false>;
     // The pass of the event loop delivers the next captured block in the middle of the handler.
     const auto previous = SetPumpMessages([&] {
         ++pumps;
@@ -230,10 +228,10 @@ TEST_F(BlockLoop, HandlerPumpsNearTheEndOfItsBudgetAndDropsTheBlockThatArrivesTh
     std::vector<int16_t> sent;
     for (const auto& block : SentOut()) sent.push_back(block[0]);
     EXPECT_EQ(sent, (std::vector<int16_t>{1, 2, 4, 5, 6, 7}));
-    EXPECT_FALSE(RealBlockBusy);
-    EXPECT_EQ(BlockTimeRing[0], 37900);
-    EXPECT_EQ(BlockTimeRing[1], 40000);
-    EXPECT_EQ(BlockTimeIndex, 11);
+    EXPECT_FALSE(rx.Loop.RealBlockBusy);
+    EXPECT_EQ(rx.Loop.BlockTimeRing[0], 37900);
+    EXPECT_EQ(rx.Loop.BlockTimeRing[1], 40000);
+    EXPECT_EQ(rx.Loop.BlockTimeIndex, 11);
 }
 
 TEST_F(BlockLoop, StatisticsRingsHoldInputAndOutputPeaksAndWrapAfter47Blocks) {
@@ -244,29 +242,29 @@ TEST_F(BlockLoop, StatisticsRingsHoldInputAndOutputPeaksAndWrapAfter47Blocks) {
         return Stereo([k](int32_t i) { return int16_t(i == 0 ? -30000 : 100 * k); }, [](int32_t) { return int16_t(0); });
     };
     Feed(block(1));
-    EXPECT_EQ(InPeakIndex, 0) << "statistics off";
-    EXPECT_EQ(InPeakRing[0], 0);
+    EXPECT_EQ(rx.Loop.InPeakIndex, 0) << "statistics off";
+    EXPECT_EQ(rx.Loop.InPeakRing[0], 0);
 
     PublicVars.PerfStatsOn = true;
     for (int16_t k = 1; k <= 48; ++k) Feed(block(k));
-    EXPECT_EQ(InPeakRing[0], 4800);
-    EXPECT_EQ(InPeakRing[1], 200);
-    EXPECT_EQ(InPeakRing[46], 4700);
-    EXPECT_EQ(InPeakRing[47], 0);
-    EXPECT_EQ(OutPeakRing[0], 2400);
-    EXPECT_EQ(OutPeakRing[46], 2350);
-    EXPECT_EQ(InPeakIndex, 1);
-    EXPECT_EQ(OutPeakIndex, 1);
-    EXPECT_EQ(BlockTimeIndex, 1);
-    EXPECT_EQ(BlockTimeRing[47], 0);
+    EXPECT_EQ(rx.Loop.InPeakRing[0], 4800);
+    EXPECT_EQ(rx.Loop.InPeakRing[1], 200);
+    EXPECT_EQ(rx.Loop.InPeakRing[46], 4700);
+    EXPECT_EQ(rx.Loop.InPeakRing[47], 0);
+    EXPECT_EQ(rx.Loop.OutPeakRing[0], 2400);
+    EXPECT_EQ(rx.Loop.OutPeakRing[46], 2350);
+    EXPECT_EQ(rx.Loop.InPeakIndex, 1);
+    EXPECT_EQ(rx.Loop.OutPeakIndex, 1);
+    EXPECT_EQ(rx.Loop.BlockTimeIndex, 1);
+    EXPECT_EQ(rx.Loop.BlockTimeRing[47], 0);
 
     // Off again: the rings keep their contents and resume where they stopped.
     PublicVars.PerfStatsOn = false;
     Feed(block(60));
     PublicVars.PerfStatsOn = true;
     Feed(block(61));
-    EXPECT_EQ(InPeakRing[0], 4800);
-    EXPECT_EQ(InPeakRing[1], 6100);
+    EXPECT_EQ(rx.Loop.InPeakRing[0], 4800);
+    EXPECT_EQ(rx.Loop.InPeakRing[1], 6100);
 }
 
 TEST_F(BlockLoop, MuteSilencesTheSoundCardButNotTheRecording) {
@@ -434,7 +432,7 @@ TEST_F(BlockLoop, FailingStepsAreSkippedAndTheBlockStillGoesOut) {
     PublicVars.ScopeSource = 0;
     PublicVars.RunningInIDE = true;
     for (int16_t k = 1; k <= 6; ++k) Feed(Stereo(k, 0));
-    EXPECT_FALSE(RealBlockBusy);
+    EXPECT_FALSE(rx.Loop.RealBlockBusy);
 
     // The I/Q handler skips them outside development mode; in it the error ends the handler.
     PublicVars.IQMode = true;
@@ -446,8 +444,8 @@ TEST_F(BlockLoop, FailingStepsAreSkippedAndTheBlockStillGoesOut) {
     for (int16_t k = 1; k <= 7; ++k) EXPECT_TRUE(AllEqual(out[size_t(k - 1)], k)) << k;
     std::vector<int16_t> first(N, 5), second(N, 5);
     PublicVars.RunningInIDE = true;
-    EXPECT_THROW(ProcessBlockIQ(first.data(), second.data(), N), NoObjectError);
-    EXPECT_FALSE(IQBlockBusy);
+    EXPECT_THROW(ProcessBlockIQ(rx, first.data(), second.data(), N), NoObjectError);
+    EXPECT_FALSE(rx.Loop.IQBlockBusy);
 }
 
 TEST_F(BlockLoop, PlayedBlockArmsTheDisplayRedrawAndThePostBlockWorkOnce) {
@@ -470,9 +468,9 @@ TEST_F(BlockLoop, PlayedBlockArmsTheDisplayRedrawAndThePostBlockWorkOnce) {
 }
 
 TEST_F(BlockLoop, SoundCardPointerFollowsTheCard) {
-    EXPECT_EQ(SoundCard, card.get());
+    EXPECT_EQ(rx.SoundCard, card.get());
     card.reset();
-    EXPECT_EQ(SoundCard, nullptr);
+    EXPECT_EQ(rx.SoundCard, nullptr);
 }
 
 }  // namespace

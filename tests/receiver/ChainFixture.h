@@ -12,8 +12,6 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "platform/VBError.h"
-#include "receiver/IQChain.h"
-#include "receiver/RealChain.h"
 #include "support/Signals.h"
 #include "tuning/clsSoftDDS.h"
 #include "tuning/clsVFO.h"
@@ -26,7 +24,7 @@ using namespace DemodModes;
 
 class ChainTest : public ChainStageTest {
 protected:
-    using Chain = void (*)(int16_t*, int16_t*, int32_t);
+    using Chain = frmMainDSP::ReceiveChain;
     // The two chains, for the tests that run both.
     struct ChainKind {
         const char* name;
@@ -40,7 +38,7 @@ protected:
     void SetUp() override
     {
         ChainStageTest::SetUp();
-        ResetChains();
+        modSetupRX::VFOControl = false;
         PublicVars.IFCentre = 12000;
         PublicVars.NCOFrequency = 12000;
         PublicVars.RITSetting = 12000;
@@ -56,14 +54,15 @@ protected:
     }
     void TearDown() override
     {
-        ResetChains();
+        modSetupRX::VFOControl = false;
         ChainStageTest::TearDown();
     }
-    static void ResetChains()
+    // The two chains' own state as at start-up.
+    void ResetChains()
     {
         modSetupRX::VFOControl = false;
-        frmMainDSP::ResetIQChainForTest();
-        frmMainDSP::ResetRealChainForTest();
+        rx.Real = {};
+        rx.IQ = {};
     }
 
     static void Design(clsFFTFilter& filter, int32_t low, int32_t high, bool quadrature)
@@ -96,14 +95,15 @@ protected:
     }
 
     // Runs `blocks` blocks of the source through the chain; returns the last block's audio.
-    static std::vector<float> Run(Chain chain, const Source& source, int blocks)
+    std::vector<float> Run(Chain chain, const Source& source, int blocks) { return Run(rx, chain, source, blocks); }
+    static std::vector<float> Run(frmMainDSP::ReceivePath& path, Chain chain, const Source& source, int blocks)
     {
         std::vector<int16_t> first, second;
         for (int b = 0; b < blocks; ++b) {
             const Signals::IQ in = source(size_t(b) * frmMainDSP::BlockSize, frmMainDSP::BlockSize);
             first = Signals::ToInt16(in.q);
             second = Signals::ToInt16(in.i);
-            chain(first.data(), second.data(), frmMainDSP::BlockSize);
+            chain(path, first.data(), second.data(), frmMainDSP::BlockSize);
         }
         return std::vector<float>(first.begin(), first.end());
     }

@@ -68,7 +68,7 @@ TEST_F(Demodulators, SAMIsTheSumOfTheUpperAndLowerSSBOutputs)
     };
     const auto upper = run([](float* i, float* q, float* o) { DemodSSB(i, q, o, true); });
     const auto lower = run([](float* i, float* q, float* o) { DemodSSB(i, q, o, false); });
-    const auto sam = run(DemodSAM);
+    const auto sam = run([&](float* i, float* q, float* o) { DemodSAM(rx, i, q, o); });
     for (int32_t k = 0; k < BlockSize; ++k) ASSERT_EQ(sam[k], upper[k] + lower[k]) << k;
 }
 
@@ -101,10 +101,10 @@ TEST_F(Demodulators, BCIsTheRootOfTheLastSixSquaresCarriedAcrossBlocks)
     std::vector<float> squares;  // every square so far, in order
     for (const auto& block : blocks) {
         std::vector<float> in = block, out(block.size());
-        DemodBC(in.data(), out.data(), BlockSize);
+        DemodBC(rx, in.data(), out.data(), BlockSize);
         // The input is left squared; the history holds its last six squares.
         squares.insert(squares.end(), in.begin(), in.begin() + BlockSize);
-        for (int32_t j = 0; j < 6; ++j) ASSERT_EQ(BCHistory[j], in[BlockSize - 1 - j]);
+        for (int32_t j = 0; j < 6; ++j) ASSERT_EQ(rx.Demod.BCHistory[j], in[BlockSize - 1 - j]);
         std::vector<float> expected(block.size(), 0.0f);
         const size_t first = squares.size() - BlockSize;
         for (int32_t k = 0; k < BlockSize; ++k) {
@@ -118,11 +118,11 @@ TEST_F(Demodulators, BCIsTheRootOfTheLastSixSquaresCarriedAcrossBlocks)
     }
 
     // In place, from the same start, gives the same audio.
-    ResetDemodulatorsForTest();
+    rx.Demod = {};
     InstallFilters();
     for (size_t b = 0; b < blocks.size(); ++b) {
         std::vector<float> inOut = blocks[b];
-        DemodBC(inOut.data(), inOut.data(), BlockSize);
+        DemodBC(rx, inOut.data(), inOut.data(), BlockSize);
         for (int32_t k = 0; k < BlockSize; ++k) ASSERT_EQ(inOut[k], outputs[b][k]) << b << "/" << k;
     }
 }
@@ -130,18 +130,18 @@ TEST_F(Demodulators, BCIsTheRootOfTheLastSixSquaresCarriedAcrossBlocks)
 TEST_F(Demodulators, FMOfAConstantPhaseIsZeroAndTheFirstStepStartsAtPhaseZero)
 {
     std::vector<float> re(ChainArray{}.size(), 1000.0f), im(re.size(), 0.0f), out(re.size(), 1.0f);
-    DemodFM(re.data(), im.data(), out.data());
+    DemodFM(rx, re.data(), im.data(), out.data());
     EXPECT_EQ(MaxValueAbs_S(out.data(), BlockSize), 0.0f);
 
     // Phase pi/2 throughout: only the first sample steps, from 0.
     InstallFilters();
-    ResetDemodulatorsForTest();
-    DemodFM(im.data(), re.data(), out.data());
+    rx.Demod = {};
+    DemodFM(rx, im.data(), re.data(), out.data());
     std::vector<float> expected(re.size(), 0.0f);
     expected[0] = 256 * std::numbers::pi_v<float> / 2;
     FreshAFFilter()->Filter_FFT_S_1(expected.data());
     for (int32_t k = 0; k < BlockSize; ++k) ASSERT_NEAR(out[k], expected[k], 1e-3f) << k;
-    EXPECT_FLOAT_EQ(FMLastPhase, std::numbers::pi_v<float> / 2);
+    EXPECT_FLOAT_EQ(rx.Demod.FMLastPhase, std::numbers::pi_v<float> / 2);
 }
 
 TEST_F(Demodulators, FMOfAnAnalyticCarrierIsCleanAcrossThePhaseWrap)
@@ -155,7 +155,7 @@ TEST_F(Demodulators, FMOfAnAnalyticCarrierIsCleanAcrossThePhaseWrap)
     std::vector<float> audio;
     std::vector<float> out(ChainArray{}.size());
     for (size_t b = 0; b < bi.size(); ++b) {
-        DemodFM(bi[b].data(), bq[b].data(), out.data());
+        DemodFM(rx, bi[b].data(), bq[b].data(), out.data());
         if (b >= 2) audio.insert(audio.end(), out.begin(), out.begin() + BlockSize);
     }
     // Three blocks hold 128 whole cycles of 1 kHz.
@@ -174,12 +174,12 @@ TEST_F(Demodulators, FMOfARealSignalKeepsItsStepsAndGivesTheTone)
     std::vector<float> audio, out(ChainArray{}.size());
     float previous = 0;
     for (size_t b = 0; b < blocks.size(); ++b) {
-        DemodFM(blocks[b].data(), blocks[b].data(), out.data());
+        DemodFM(rx, blocks[b].data(), blocks[b].data(), out.data());
         std::vector<float> raw(out.size(), 0.0f);
         for (int32_t k = 0; k < BlockSize; ++k) {
-            raw[k] = 256 * std::fabs(FMPhase[k] - (k == 0 ? previous : FMPhase[k - 1]));
+            raw[k] = 256 * std::fabs(rx.Demod.FMPhase[k] - (k == 0 ? previous : rx.Demod.FMPhase[k - 1]));
         }
-        previous = FMPhase[BlockSize - 1];
+        previous = rx.Demod.FMPhase[BlockSize - 1];
         reference->Filter_FFT_S_1(raw.data());
         for (int32_t k = 0; k < BlockSize; ++k) ASSERT_NEAR(out[k], raw[k], 0.05f) << b << "/" << k;
         if (b >= 2) audio.insert(audio.end(), out.begin(), out.begin() + BlockSize);
@@ -201,7 +201,7 @@ TEST_F(DemodulatorsInTheChains, BCFiltersTheIFOnceInBothChains)
     for (const ChainKind& chain : BothChains) {
         for (const bool ifFilter : {true, false}) {
             SCOPED_TRACE(testing::Message() << chain.name << " chain, IF filter " << (ifFilter ? "on" : "off"));
-            ResetChains();
+            FreshPath();
             InstallFilters();
             DesignModeFilters(BC, chain.iq);
             PublicVars.IFFilter->Active = ifFilter;

@@ -105,7 +105,7 @@ TEST_F(IQChainTest, NoCorrectionLeavesTheChannelsBitIdentical)
         const Signals::IQ in = Signals::ComplexTone(3000, 7000, frmMainDSP::BlockSize);
         std::vector<int16_t> first = Signals::ToInt16(in.q), second = Signals::ToInt16(in.i);
         const std::vector<float> firstIn(first.begin(), first.end()), secondIn(second.begin(), second.end());
-        frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize);
+        frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize);
         const bool upper = half.rit >= 24000;
         EXPECT_EQ(display->samplesI, upper ? secondIn : firstIn);
         EXPECT_EQ(display->samplesQ, upper ? firstIn : secondIn);
@@ -185,11 +185,11 @@ TEST_F(IQChainTest, HighSideTest)
         vfo->OscMultiplier(row.multiplier);
         vfo->TunedFrequency(row.tuned);
         vfo->HiSideLo(row.hiSideBefore);
-        frmMainDSP::LastTuned = row.lastTuned;
+        rx.IQ.LastTuned = row.lastTuned;
         std::vector<int16_t> first(frmMainDSP::BlockSize), second(frmMainDSP::BlockSize);
-        frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize);
+        frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize);
         EXPECT_EQ(vfo->HiSideLo(), row.hiSideAfter);
-        EXPECT_EQ(frmMainDSP::LastTuned, row.lastTunedAfter);
+        EXPECT_EQ(rx.IQ.LastTuned, row.lastTunedAfter);
     }
 }
 
@@ -198,12 +198,12 @@ TEST_F(IQChainTest, BusyIsClearedWhenAStageFails)
     DesignModeFilters(USB, true);
     PublicVars.SSBFilterQ.reset();
     std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 100);
-    frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize);
+    frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize);
     EXPECT_FALSE(PublicVars.DSPBusy);
 
     // In development mode the error reaches the block handler, and the flag is still cleared.
     PublicVars.RunningInIDE = true;
-    EXPECT_THROW(frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize), NoObjectError);
+    EXPECT_THROW(frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize), NoObjectError);
     EXPECT_FALSE(PublicVars.DSPBusy);
 }
 
@@ -248,7 +248,7 @@ TEST_F(IQChainTest, LevelAndAGCActBeforeOrAfterDemodulationByMode)
         EXPECT_EQ(PublicVars.EnergyIndex, blocks * row.entries);
         // the last block's first entry
         const int32_t first = (PublicVars.RmsIndex - row.entries + frmMainDSP::RmsRingLength) % frmMainDSP::RmsRingLength;
-        const double ifRms = Signals::Rms(frmMainDSP::SumBuf.data(), frmMainDSP::BlockSize);
+        const double ifRms = Signals::Rms(rx.IQ.SumBuf.data(), frmMainDSP::BlockSize);
         EXPECT_EQ(std::fabs(PublicVars.RmsRing[first] / ifRms - 1) < 1e-4, row.before) << PublicVars.RmsRing[first] << " " << ifRms;
         const float peak = *std::max_element(audio.begin(), audio.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_EQ(std::fabs(peak) == 16383.0f, row.after) << peak;
@@ -284,7 +284,7 @@ TEST_F(IQChainTest, TheHalfSetsTheHilbertPairsDesignForTheNextRebuild)
         h0.QPhase = !row.qPhase0;
         h1.QPhase = !row.qPhase1;
         std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 100);
-        frmMainDSP::DoDSPIQ(first.data(), second.data(), frmMainDSP::BlockSize);
+        frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize);
         EXPECT_EQ(h0.QPhase, row.qPhase0);
         EXPECT_EQ(h1.QPhase, row.qPhase1);
         for (clsFFTFilter* f : {&h0, &h1}) {
@@ -336,10 +336,10 @@ TEST_F(IQChainTest, DisplaySourcesBeforeDemodulationAndAfterMixing)
         Run(frmMainDSP::DoDSPIQ, IQTone(3000), 1);
 
         using namespace frmMainDSP;
-        const std::vector<float> sum(SumBuf.begin(), SumBuf.begin() + BlockSize);
-        const std::vector<float> diff(DiffBuf.begin(), DiffBuf.begin() + BlockSize);
-        const std::vector<float> i(IQBufI.begin(), IQBufI.begin() + BlockSize);
-        const std::vector<float> q(IQBufQ.begin(), IQBufQ.begin() + BlockSize);
+        const std::vector<float> sum(rx.IQ.SumBuf.begin(), rx.IQ.SumBuf.begin() + BlockSize);
+        const std::vector<float> diff(rx.IQ.DiffBuf.begin(), rx.IQ.DiffBuf.begin() + BlockSize);
+        const std::vector<float> i(rx.IQ.IQBufI.begin(), rx.IQ.IQBufI.begin() + BlockSize);
+        const std::vector<float> q(rx.IQ.IQBufQ.begin(), rx.IQ.IQBufQ.begin() + BlockSize);
         if (row.source == 1) {
             EXPECT_EQ(display->samplesI, row.upper ? diff : sum);
             EXPECT_EQ(display->samplesQ, row.upper ? sum : diff);

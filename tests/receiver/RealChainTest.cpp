@@ -67,13 +67,13 @@ TEST_F(RealChainTest, SAMLocksOnASteadyCarrierFromTheSixthBlockAndDesignsOnce)
     clsFFTFilter& carrierI = *PublicVars.CarrierFilterI;
     for (size_t block = 0; block < 5; ++block) {
         SAMBlock(12000, block);
-        EXPECT_FALSE(frmMainDSP::SAMLockVisible);
-        EXPECT_EQ(frmMainDSP::SAMCarrier, 0.0f);
+        EXPECT_FALSE(rx.Real.SAMLockVisible);
+        EXPECT_EQ(rx.Real.SAMCarrier, 0.0f);
         EXPECT_EQ(carrierI.FLow, 11950);  // as start-up left it
     }
     SAMBlock(12000, 5);
-    EXPECT_TRUE(frmMainDSP::SAMLockVisible);
-    EXPECT_EQ(frmMainDSP::SAMCarrier, 12000.0f);
+    EXPECT_TRUE(rx.Real.SAMLockVisible);
+    EXPECT_EQ(rx.Real.SAMCarrier, 12000.0f);
     EXPECT_EQ(carrierI.FLow, 11941);
     EXPECT_EQ(carrierI.FHigh, 12059);
     EXPECT_EQ(PublicVars.CarrierRejectFilter->FLow, 11941);
@@ -82,7 +82,7 @@ TEST_F(RealChainTest, SAMLocksOnASteadyCarrierFromTheSixthBlockAndDesignsOnce)
     carrierI.FLow = 1;
     for (size_t block = 6; block < 10; ++block) SAMBlock(12000, block);
     EXPECT_EQ(carrierI.FLow, 1);
-    EXPECT_TRUE(frmMainDSP::SAMLockVisible);
+    EXPECT_TRUE(rx.Real.SAMLockVisible);
     EXPECT_GT(GoertzelAmplitude(lastAudio, 1000), 100);
     EXPECT_GT(Signals::SinadDb(lastAudio.data(), lastAudio.size(), 1000), 15);
 }
@@ -92,16 +92,16 @@ TEST_F(RealChainTest, SAMHoldsACarrierJumpUntilSixEqualEstimatesFollow)
     DesignModeFilters(SAM, false);
     size_t block = 0;
     for (; block < 6; ++block) SAMBlock(12000, block);
-    ASSERT_EQ(frmMainDSP::SAMCarrier, 12000.0f);
+    ASSERT_EQ(rx.Real.SAMCarrier, 12000.0f);
     const float jumped = float(1058 * 11.71875);  // 12398.4375 Hz, on a bin
     for (int held = 0; held < 5; ++held, ++block) {
         SAMBlock(jumped, block);
-        EXPECT_EQ(frmMainDSP::SAMCarrier, 12000.0f);
-        EXPECT_FALSE(frmMainDSP::SAMLockVisible);
+        EXPECT_EQ(rx.Real.SAMCarrier, 12000.0f);
+        EXPECT_FALSE(rx.Real.SAMLockVisible);
     }
     SAMBlock(jumped, block);
-    EXPECT_EQ(frmMainDSP::SAMCarrier, jumped);
-    EXPECT_TRUE(frmMainDSP::SAMLockVisible);
+    EXPECT_EQ(rx.Real.SAMCarrier, jumped);
+    EXPECT_TRUE(rx.Real.SAMLockVisible);
     EXPECT_EQ(PublicVars.CarrierFilterQ->FLow, VB::CLng(jumped - 5 * 11.71875));
 }
 
@@ -113,8 +113,8 @@ TEST_F(RealChainTest, SAMWithAnEmptySearchBandKeepsTheCarrier)
     PublicVars.IFFilter->FLow = 12000;
     PublicVars.IFFilter->FHigh = 12005;
     SAMBlock(12000, 6);
-    EXPECT_EQ(frmMainDSP::SAMCarrier, 12000.0f);
-    EXPECT_EQ(frmMainDSP::CarrierHistory[0], 12000.0f);
+    EXPECT_EQ(rx.Real.SAMCarrier, 12000.0f);
+    EXPECT_EQ(rx.Real.CarrierHistory[0], 12000.0f);
 }
 
 // The level stage keeps its 16384 limiter, and a positive volume acts once, in the audio stage:
@@ -143,13 +143,13 @@ TEST_F(RealChainTest, BusyIsClearedWhenAStageFails)
     PublicVars.DemodMode = USB;
     PublicVars.SSBFilterQ.reset();
     std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 0);
-    frmMainDSP::DoDSP(first.data(), second.data(), frmMainDSP::BlockSize);
+    frmMainDSP::DoDSP(rx, first.data(), second.data(), frmMainDSP::BlockSize);
     EXPECT_FALSE(PublicVars.DSPBusy);
 
     // In development mode the error is reported and ends the block.
     FakeUserDialogs dialogs;
     PublicVars.RunningInIDE = true;
-    frmMainDSP::DoDSP(first.data(), second.data(), frmMainDSP::BlockSize);
+    frmMainDSP::DoDSP(rx, first.data(), second.data(), frmMainDSP::BlockSize);
     EXPECT_FALSE(PublicVars.DSPBusy);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Error in DoDSP, ErrNo=91ErrDesc=")));
@@ -211,8 +211,8 @@ TEST_F(RealChainTest, NothingIsMixedWhileTheRecorderPlays)
         InstallFilters();
         DesignModeFilters(AM, false);
         Run(DoDSP, Station(12000, false), 1);
-        EXPECT_EQ(std::equal(IFBlock.begin(), IFBlock.begin() + BlockSize, MixI.begin()), playing);
-        EXPECT_EQ(std::equal(IFBlock.begin(), IFBlock.begin() + BlockSize, MixQ.begin()), playing);
+        EXPECT_EQ(std::equal(rx.Real.IFBlock.begin(), rx.Real.IFBlock.begin() + BlockSize, rx.Real.MixI.begin()), playing);
+        EXPECT_EQ(std::equal(rx.Real.IFBlock.begin(), rx.Real.IFBlock.begin() + BlockSize, rx.Real.MixQ.begin()), playing);
 
         ResetChains();
         InstallFilters();
@@ -224,8 +224,8 @@ TEST_F(RealChainTest, NothingIsMixedWhileTheRecorderPlays)
         InstallFilters();
         DesignModeFilters(SAM, false);
         for (size_t block = 0; block < 6; ++block) SAMBlock(12000, block);
-        EXPECT_EQ(SAMCarrier, playing ? 0.0f : 12000.0f);
-        EXPECT_EQ(CarrierHistory[0], playing ? 0.0f : 12000.0f);
+        EXPECT_EQ(rx.Real.SAMCarrier, playing ? 0.0f : 12000.0f);
+        EXPECT_EQ(rx.Real.CarrierHistory[0], playing ? 0.0f : 12000.0f);
         SetMainWindow(nullptr);
     }
 }
@@ -250,8 +250,8 @@ TEST_F(RealChainTest, DisplaySourceTwoInSAMShowsTheCarrierReferenceScaledAfterTh
     EXPECT_EQ(shown, plain);
     using namespace frmMainDSP;
     EXPECT_FALSE(display->iqMode);
-    EXPECT_EQ(display->samplesI, std::vector<float>(IFBlock.begin(), IFBlock.begin() + BlockSize));
-    EXPECT_EQ(display->samplesQ, std::vector<float>(CarrierRefI.begin(), CarrierRefI.begin() + BlockSize));
+    EXPECT_EQ(display->samplesI, std::vector<float>(rx.Real.IFBlock.begin(), rx.Real.IFBlock.begin() + BlockSize));
+    EXPECT_EQ(display->samplesQ, std::vector<float>(rx.Real.CarrierRefI.begin(), rx.Real.CarrierRefI.begin() + BlockSize));
     // The band-passed limited carrier is about 1 at its peaks.
     const float peak = MaxValueAbs_S(display->samplesQ.data(), BlockSize);
     EXPECT_GT(peak, 0.5f * 8192);

@@ -2,7 +2,7 @@
 // tone played into the left channel of the null sink from outside comes through in whole blocks
 // at the block rate, none dropped, and what the loop plays comes back on the right channel.
 
-#include "receiver/BlockLoop.h"
+#include "receiver/ReceivePath.h"
 
 #include "app/Profiler.h"
 #include "app/PublicVars.h"
@@ -28,8 +28,9 @@ using BlockLoopOnServer = SoundServerTest;
 
 TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     ResetPublicVarsForTest();
-    frmMainDSP::ResetBlockLoopForTest();
-    frmMainDSP::RealChain = frmMainDSP::IQChain = frmMainDSP::PassThroughChain;
+    const auto path = std::make_unique<frmMainDSP::ReceivePath>();  // outlives the card
+    frmMainDSP::ReceivePath& rx = *path;
+    rx.Loop.RealChain = rx.Loop.IQChain = frmMainDSP::PassThroughChain;
     PublicVars.DSPProfiler = std::make_shared<Profiler>();
     PublicVars.PerfStatsOn = true;
     // The display after the chain sees the audio going out and the right channel beside it.
@@ -52,7 +53,7 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
         EXPECT_EQ(n, N);
         arrivals.push_back(clock.elapsed());
     });
-    frmMainDSP::ConnectSoundCard(card, scopeRedraw, tmrPerfStats);
+    frmMainDSP::ConnectSoundCard(rx, card, scopeRedraw, tmrPerfStats);
 
     // The tone in the left channel only.
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
@@ -70,7 +71,7 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);
     // Every block went through the handler, and its time was measured.
     EXPECT_EQ(display->loads.size(), arrivals.size());
-    EXPECT_EQ(frmMainDSP::BlockTimeIndex, int32_t(arrivals.size() % frmMainDSP::StatsRingLength));
+    EXPECT_EQ(rx.Loop.BlockTimeIndex, int32_t(arrivals.size() % frmMainDSP::StatsRingLength));
 
     // Once the tone is there it is in every block, its phase running on across every boundary:
     // a dropped block would break it there.

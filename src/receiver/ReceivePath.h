@@ -1,0 +1,68 @@
+#pragma once
+// The receive path: everything the receive chains, the demodulators, the level and audio stages
+// and the block loop keep from one block to the next. The main window makes one at start-up,
+// hands it to the block loop with its sound card and releases it at unload; tests make as many
+// as they need, each starting as a fresh program's would.
+//
+// The settings the front panel writes and the chains read stay in PublicVars; what the front
+// panel shows of the path it reads through ReceiveReadings.
+
+#include "receiver/AGC.h"
+#include "receiver/AudioStage.h"
+#include "receiver/BlockGeometry.h"
+#include "receiver/BlockLoop.h"
+#include "receiver/Demodulators.h"
+#include "receiver/IQChain.h"
+#include "receiver/RealChain.h"
+
+#include <span>
+
+class RozadAV8;
+
+namespace frmMainDSP {
+
+struct ReceivePath {
+    // The block arrays the stages share: the demodulated audio (the chains' output block), the
+    // chain oscillator's two outputs, and the audio decimated by 4 (the playback path's scratch).
+    alignas(64) ChainArray AudioBuf{};
+    alignas(64) ChainArray NCOBufA{};
+    alignas(64) ChainArray NCOBufB{};
+    alignas(64) ChainArray LMSBlock{};
+
+    AGCState Levels;
+    DemodulatorState Demod;
+    AudioStageState Audio;
+    RealChainState Real;
+    IQChainState IQ;
+    BlockLoopState Loop;
+
+    // The sound card whose output attenuation the output level sets and which an error report
+    // stops; set by ConnectSoundCard, and while it is null the attenuation goes nowhere.
+    RozadAV8* SoundCard = nullptr;
+};
+
+// What the post-block work and the front panel show of a receive path.
+class ReceiveReadings {
+public:
+    explicit ReceiveReadings(const ReceivePath& rx) : rx_(rx) {}
+
+    // The statistics rings: block peaks as they arrive and as they leave, handler times in µs.
+    std::span<const int16_t, StatsRingLength> InPeaks() const { return Ring(rx_.Loop.InPeakRing); }
+    std::span<const int16_t, StatsRingLength> OutPeaks() const { return Ring(rx_.Loop.OutPeakRing); }
+    std::span<const int32_t, StatsRingLength> BlockTimes() const { return Ring(rx_.Loop.BlockTimeRing); }
+    // The SAM lock lamp: the carrier estimate has held for six blocks.
+    bool SAMLock() const { return rx_.Real.SAMLockVisible; }
+    // The last block's peak as the limiter measured it.
+    float AudioPeak() const { return rx_.Audio.AudioPeak; }
+
+private:
+    template <typename T>
+    static std::span<const T, StatsRingLength> Ring(const StatsRing<T>& ring)
+    {
+        return std::span<const T, StatsRingLength>(ring.data(), StatsRingLength);
+    }
+
+    const ReceivePath& rx_;
+};
+
+}  // namespace frmMainDSP

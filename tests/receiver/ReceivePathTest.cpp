@@ -1,0 +1,69 @@
+// Two receive paths side by side, each fed its own station block by block in turn, give exactly
+// the audio each gives alone: no chain state is shared between them. (The filter objects are
+// shared state, not the path's: each path here publishes its own set before its block.)
+
+#include "ChainFixture.h"
+
+#include <memory>
+
+namespace {
+
+using namespace frmMainDSP;
+
+class ReceivePaths : public ChainTest {
+protected:
+    static constexpr int Blocks = 6;
+
+    // The filters of one path: its own set, designed for the mode.
+    static FilterSet ModeFilters(int32_t mode, bool iq)
+    {
+        FilterSet set = InstallFilters();
+        DesignModeFilters(mode, iq);
+        return set;
+    }
+    // The source's blocks through a fresh path with fresh filters: the last block's audio.
+    static std::vector<float> Alone(Chain chain, int32_t mode, bool iq, const Source& source)
+    {
+        ModeFilters(mode, iq);
+        const auto path = std::make_unique<ReceivePath>();
+        return Run(*path, chain, source, Blocks);
+    }
+    // One block of the source, from its start, through the path with its filters published.
+    static std::vector<float> Step(ReceivePath& path, const FilterSet& filters, Chain chain, const Source& source,
+                                   int block)
+    {
+        PublishFilters(filters);
+        const Source from = [&](size_t, size_t count) { return source(size_t(block) * BlockSize, count); };
+        return Run(path, chain, from, 1);
+    }
+};
+
+TEST_F(ReceivePaths, TwoPathsSideBySideHearOnlyTheirOwnStation)
+{
+    for (const ChainKind& chain : BothChains) {
+        for (const int32_t mode : {USB, FM, SAM}) {
+            SCOPED_TRACE(testing::Message() << chain.name << " chain, mode " << mode);
+            const Modulation heard = mode == FM ? Modulation::FM : Modulation::AM;
+            const Source a = Station(chain.iq ? -12000 : 12000, chain.iq, heard);
+            const Source b = Station(chain.iq ? -11000 : 11500, chain.iq, Modulation::FM, 2000);
+            const std::vector<float> aloneA = Alone(chain.run, mode, chain.iq, a);
+            const std::vector<float> aloneB = Alone(chain.run, mode, chain.iq, b);
+
+            const FilterSet filtersA = ModeFilters(mode, chain.iq);
+            const FilterSet filtersB = ModeFilters(mode, chain.iq);
+            const auto pathA = std::make_unique<ReceivePath>();
+            const auto pathB = std::make_unique<ReceivePath>();
+            std::vector<float> audioA, audioB;
+            for (int block = 0; block < Blocks; ++block) {
+                audioA = Step(*pathA, filtersA, chain.run, a, block);
+                audioB = Step(*pathB, filtersB, chain.run, b, block);
+            }
+            EXPECT_EQ(audioA, aloneA);
+            EXPECT_EQ(audioB, aloneB);
+            EXPECT_GT(Signals::Rms(audioA.data(), BlockSize), 10);
+            EXPECT_GT(Signals::Rms(audioB.data(), BlockSize), 10);
+        }
+    }
+}
+
+}  // namespace
