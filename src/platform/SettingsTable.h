@@ -40,17 +40,20 @@ class SettingsTable {
 public:
     class Entry {
     public:
+        // Saved and restored.
         template <typename Value, typename Param>
             requires SettingValue<Stored<Value>> && std::same_as<Stored<Param>, Stored<Value>>
         Entry(const char* key, Value (Object::*get)() const, void (Object::*set)(Param))
             : Entry(key, get, set, std::nullopt) {}
 
+        // Saved, and restored when the stored value lies in low..high.
         template <typename Value, typename Param>
             requires SettingValue<Stored<Value>> && std::same_as<Stored<Param>, Stored<Value>>
         Entry(const char* key, Value (Object::*get)() const, void (Object::*set)(Param),
               std::type_identity_t<Stored<Value>> low, std::type_identity_t<Stored<Value>> high)
             : Entry(key, get, set, std::pair(low, high)) {}
 
+        // Saved only.
         template <typename Value>
             requires SettingValue<Stored<Value>>
         Entry(const char* key, Value (Object::*get)() const) : key_(key), save_(Saver(get)) {}
