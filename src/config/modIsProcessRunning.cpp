@@ -2,8 +2,7 @@
 
 namespace modIsProcessRunning {
 
-// No decoder is ever started yet, so there is nothing to close; starting and closing the
-// decoder's process come together with the decoder-link work.
+// No decoder process is ever started, so this closes nothing.
 void CloseProcessWindows() {}
 
 }  // namespace modIsProcessRunning

@@ -6,5 +6,4 @@ void clsSpectrumAnalyser::LoadSamples_S(const float*, const float*) {}
 
 void clsSpectrumAnalyser::UpdateShpScopeTune() {}
 
-// The display does nothing with the filter taps it is handed.
 void clsSpectrumAnalyser::LoadFilterCoeffs_T_S(const float*, int32_t) {}

@@ -1,6 +1,6 @@
 #pragma once
-// The spectrum and scope display object. Here the members the receive chains use; drawing comes
-// with the display work.
+// The spectrum and scope display object: the members the receive chains use. It keeps the I/Q
+// mode and ignores the samples, the tuning mark and the filter taps it is handed; it draws nothing.
 
 #include "app/SpectrumAnalyserService.h"
 

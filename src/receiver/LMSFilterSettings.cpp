@@ -1,58 +1,47 @@
 #include "receiver/LMSFilterSettings.h"
 
 #include "dsp/clsLMSFilter_S.h"
-#include "platform/SettingsStore.h"
+#include "platform/SettingsTable.h"
 
+namespace {
+
+using Filter = clsLMSFilter_S;
+
+// Written for information, never read back.
+const SettingsTable<LMSStrength> presetSettings{
+    {"FilterTaps", &LMSStrength::FilterTaps},
+    {"DelayLineLen", &LMSStrength::DelayLineLen},
+    {"Mu", &LMSStrength::Mu},
+    {"LeakageFactor", &LMSStrength::LeakageFactor},
+    {"NormaliseGain", &LMSStrength::NormaliseGain},
+    {"Algorithm", &LMSStrength::Algorithm},
+};
+
+const SettingsTable<Filter> currentSettings{
+    {"FilterTaps", &Filter::FilterTaps, &Filter::FilterTaps, LMSControls::MinTaps, LMSControls::MaxTaps},
+    {"DelayLineLen", &Filter::DelayLineLen, &Filter::DelayLineLen, LMSControls::MinDelay, LMSControls::MaxDelay},
+    {"Mu", &Filter::Mu, &Filter::Mu, LMSControls::MinMu, LMSControls::MaxMu},
+    {"LeakageFactor", &Filter::LeakageFactor, &Filter::LeakageFactor, LMSControls::MinLeakage,
+     LMSControls::MaxLeakage},
+    {"NormaliseGain", &Filter::NormaliseGain, &Filter::NormaliseGain},
+    {"Algorithm", &Filter::Algorithm, &Filter::Algorithm},
+    {"FilterMode", &Filter::FilterMode, &Filter::FilterMode},
+    {"Active", &Filter::Active, &Filter::Active},
+};
+
+}  // namespace
 
 void SaveSettings(const clsLMSFilter_S& filter)
 {
     const QString section = QString::fromStdString(filter.Name);
     const auto& presets = filter.Strengths();
     for (size_t i = 0; i < presets.size(); ++i) {
-        const LMSStrength& p = presets[i];
-        const QString index = QStringLiteral("(%1)").arg(i);
-        SaveSettingLong(section, "FilterTaps" + index, p.FilterTaps);
-        SaveSettingLong(section, "DelayLineLen" + index, p.DelayLineLen);
-        SaveSettingDouble(section, "Mu" + index, p.Mu);
-        SaveSettingDouble(section, "LeakageFactor" + index, p.LeakageFactor);
-        SaveSettingBool(section, "NormaliseGain" + index, p.NormaliseGain);
-        SaveSettingBool(section, "Algorithm" + index, p.Algorithm);
+        presetSettings.Save(presets[i], section, QStringLiteral("(%1)").arg(i));
     }
-    SaveSettingLong(section, "FilterTaps", filter.FilterTaps());
-    SaveSettingLong(section, "DelayLineLen", filter.DelayLineLen());
-    SaveSettingDouble(section, "Mu", filter.Mu());
-    SaveSettingDouble(section, "LeakageFactor", filter.LeakageFactor());
-    SaveSettingBool(section, "NormaliseGain", filter.NormaliseGain());
-    SaveSettingLong(section, "Algorithm", filter.Algorithm());
-    SaveSettingLong(section, "FilterMode", filter.FilterMode());
-    SaveSettingBool(section, "Active", filter.Active());
+    currentSettings.Save(filter, section);
 }
-
-namespace {
-
-// A stored value outside its control's range (or not a number, which compares with nothing)
-// keeps the current one.
-template <typename T>
-T WithinControl(T stored, T low, T high, T current)
-{
-    return stored >= low && stored <= high ? stored : current;
-}
-
-}  // namespace
 
 void RestoreSettings(clsLMSFilter_S& filter)
 {
-    const QString section = QString::fromStdString(filter.Name);
-    filter.FilterTaps(WithinControl(GetSettingLong(section, "FilterTaps", filter.FilterTaps()), LMSControls::MinTaps,
-                                    LMSControls::MaxTaps, filter.FilterTaps()));
-    filter.DelayLineLen(WithinControl(GetSettingLong(section, "DelayLineLen", filter.DelayLineLen()),
-                                      LMSControls::MinDelay, LMSControls::MaxDelay, filter.DelayLineLen()));
-    filter.Mu(WithinControl(GetSettingDouble(section, "Mu", filter.Mu()), LMSControls::MinMu, LMSControls::MaxMu,
-                            filter.Mu()));
-    filter.LeakageFactor(WithinControl(GetSettingDouble(section, "LeakageFactor", filter.LeakageFactor()),
-                                       LMSControls::MinLeakage, LMSControls::MaxLeakage, filter.LeakageFactor()));
-    filter.NormaliseGain(GetSettingBool(section, "NormaliseGain", filter.NormaliseGain()));
-    filter.Algorithm(GetSettingLong(section, "Algorithm", filter.Algorithm()));
-    filter.FilterMode(GetSettingLong(section, "FilterMode", filter.FilterMode()));
-    filter.Active(GetSettingBool(section, "Active", filter.Active()));
+    currentSettings.Restore(filter, QString::fromStdString(filter.Name));
 }

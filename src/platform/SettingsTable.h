@@ -1,0 +1,134 @@
+#pragma once
+// An object's settings as one table: each entry is a key, the getter and the setter of one value
+// (the two overloads of a property), and an optional inclusive range.
+//
+//     const SettingsTable<clsNoiseBlanker> blankerSettings{
+//         {"Active", &clsNoiseBlanker::Active, &clsNoiseBlanker::Active},
+//         {"Threshold", &clsNoiseBlanker::Threshold, &clsNoiseBlanker::Threshold, 0.0f, 100.0f},
+//     };
+//     blankerSettings.Save(blanker, section);     // each key from its getter, in table order
+//     blankerSettings.Restore(blanker, section);  // each key to its setter, in table order
+//
+// The getter's type is the stored type: bool a Boolean, int32_t a Long, float a Single, double a
+// Double, QString plain text. Restoring reads each key with the current value as the default, so
+// a missing or unreadable key, and a value outside the range (or NaN, which compares with
+// nothing), hand the setter the current value. An entry with a getter alone (a const member
+// function or a data member) is saved, never restored. A key suffix such as "(2)" makes indexed
+// keys.
+
+#include "platform/SettingsStore.h"
+
+#include <QString>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <typename Value>
+concept SettingValue = std::same_as<Value, bool> || std::same_as<Value, int32_t> || std::same_as<Value, float> ||
+                       std::same_as<Value, double> || std::same_as<Value, QString>;
+
+template <typename Object>
+class SettingsTable {
+    template <typename Value>
+    using Stored = std::remove_cvref_t<Value>;
+
+public:
+    class Entry {
+    public:
+        // Saved and restored.
+        template <typename Value, typename Param>
+            requires SettingValue<Stored<Value>> && std::same_as<Stored<Param>, Stored<Value>>
+        Entry(const char* key, Value (Object::*get)() const, void (Object::*set)(Param))
+            : Entry(key, get, set, std::nullopt) {}
+
+        // Saved, and restored when the stored value lies in low..high.
+        template <typename Value, typename Param>
+            requires SettingValue<Stored<Value>> && std::same_as<Stored<Param>, Stored<Value>>
+        Entry(const char* key, Value (Object::*get)() const, void (Object::*set)(Param),
+              std::type_identity_t<Stored<Value>> low, std::type_identity_t<Stored<Value>> high)
+            : Entry(key, get, set, std::pair(low, high)) {}
+
+        // Saved only.
+        template <typename Value>
+            requires SettingValue<Stored<Value>>
+        Entry(const char* key, Value (Object::*get)() const) : key_(key), save_(Saver(get)) {}
+
+        template <typename Value>
+            requires SettingValue<Value>
+        Entry(const char* key, Value Object::*field) : key_(key), save_(Saver(field)) {}
+
+    private:
+        friend class SettingsTable;
+
+        template <typename Value, typename Param>
+        Entry(const char* key, Value (Object::*get)() const, void (Object::*set)(Param),
+              std::optional<std::pair<Stored<Value>, Stored<Value>>> range)
+            : key_(key), save_(Saver(get)),
+              restore_([get, set, range](Object& object, const QString& section, const QString& key) {
+                  const Stored<Value> current = (object.*get)();
+                  const Stored<Value> stored = Read(section, key, current);
+                  const bool within = !range || (stored >= range->first && stored <= range->second);
+                  (object.*set)(within ? stored : current);
+              }) {}
+
+        template <typename Getter>
+        static auto Saver(Getter get) {
+            return [get](const Object& object, const QString& section, const QString& key) {
+                Write(section, key, std::invoke(get, object));
+            };
+        }
+
+        const char* key_;
+        std::function<void(const Object&, const QString& section, const QString& key)> save_;
+        std::function<void(Object&, const QString& section, const QString& key)> restore_;  // empty: saved only
+    };
+
+    SettingsTable(std::initializer_list<Entry> entries) : entries_(entries) {}
+
+    void Save(const Object& object, const QString& section, const QString& keySuffix = {}) const {
+        for (const Entry& entry : entries_) entry.save_(object, section, entry.key_ + keySuffix);
+    }
+
+    void Restore(Object& object, const QString& section, const QString& keySuffix = {}) const {
+        for (const Entry& entry : entries_) {
+            if (entry.restore_) entry.restore_(object, section, entry.key_ + keySuffix);
+        }
+    }
+
+private:
+    static bool Read(const QString& section, const QString& key, bool current) {
+        return GetSettingBool(section, key, current);
+    }
+    static int32_t Read(const QString& section, const QString& key, int32_t current) {
+        return GetSettingLong(section, key, current);
+    }
+    static float Read(const QString& section, const QString& key, float current) {
+        return GetSettingSingle(section, key, current);
+    }
+    static double Read(const QString& section, const QString& key, double current) {
+        return GetSettingDouble(section, key, current);
+    }
+    static QString Read(const QString& section, const QString& key, const QString& current) {
+        return GetSetting(section, key, current);
+    }
+    static void Write(const QString& section, const QString& key, bool value) { SaveSettingBool(section, key, value); }
+    static void Write(const QString& section, const QString& key, int32_t value) {
+        SaveSettingLong(section, key, value);
+    }
+    static void Write(const QString& section, const QString& key, float value) {
+        SaveSettingSingle(section, key, value);
+    }
+    static void Write(const QString& section, const QString& key, double value) {
+        SaveSettingDouble(section, key, value);
+    }
+    static void Write(const QString& section, const QString& key, const QString& value) {
+        SaveSetting(section, key, value);
+    }
+
+    std::vector<Entry> entries_;
+};
