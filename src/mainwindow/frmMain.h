@@ -6,6 +6,7 @@
 
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
+#include "app/OneShotTimer.h"
 
 #include <QSet>
 #include <QTimer>
@@ -39,6 +40,8 @@ public:
     // display-update window).
     QTimer tmrPerfStats;
     QTimer tmrScopeRedraw;
+    // The receiver-reset countdown that the VFO restarts on every tuning change.
+    QtOneShotTimer tmrRxReset;
 
     std::array<QLabel*, ControlNames::lblStatsValCount> lblStatsVal{};
     std::array<QWidget*, ControlNames::picSmeterCount> picSmeter{};
@@ -61,6 +64,8 @@ private:
 
     // The post-block work, one run for each tick of the one-shot timer.
     void tmrPerfStats_Timer();
+    // The countdown ran out: the next tuning change resets the receiver hardware first.
+    void tmrRxReset_Timer();
 
     std::unique_ptr<clsWavFile> wavFile_;
     std::unique_ptr<RozadAV8> soundCard_;
