@@ -43,8 +43,8 @@ void SeedAGCDelayLine() {
 }  // namespace
 
 frmMain::frmMain()
-    : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }), wavFile_(std::make_unique<clsWavFile>()),
-      soundCard_(std::make_unique<RozadAV8>()) {
+    : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }),
+      wavFile_(std::make_unique<clsWavFile>()), soundCard_(std::make_unique<RozadAV8>()) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));

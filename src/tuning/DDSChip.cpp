@@ -116,7 +116,8 @@ const SettingsTable<DDSChip>& ClockBaseAutoRefreshRig() {
 }
 
 const SettingsTable<DDSChip>& ClockBaseAutoRefreshXtalCap() {
-    static const SettingsTable<DDSChip> table{Clock, Base, AutoRefresh, {"XtalCap", &DDSChip::XtalCap, &DDSChip::XtalCap}};
+    static const SettingsTable<DDSChip> table{Clock, Base, AutoRefresh,
+                                              {"XtalCap", &DDSChip::XtalCap, &DDSChip::XtalCap}};
     return table;
 }
 
@@ -172,9 +173,8 @@ void DDSChipCommon::ClkIn(double hz) {
         KeepIfItDoesNotFit([&] { maxFreq_.Store(clockDHz_ / 2); });
         CapMaxFreq();
     }
-    tuningFactor_ = 0;
+    tuningFactor_ = clockDHz_ != 0 ? 4294967296.0 / clockDHz_ : 0.0;
     if (clockDHz_ == 0) throw DivisionByZeroError(name_.toStdString() + ".ClkIn");
-    tuningFactor_ = 4294967296.0 / clockDHz_;
 }
 
 void DDSChipCommon::BaseFrequency(int32_t hz) {

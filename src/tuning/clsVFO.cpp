@@ -108,7 +108,8 @@ void clsVFO::Refresh() {
     float ratio = 0;
     steps.Run([&] { ratio = static_cast<float>(Ratio()); });
     steps.Run([&] {
-        const int32_t sum = VB::CLng(static_cast<double>(tunedFrequency_) + calibOffset_ + (hiSideLo_ ? ifOffset_ : -ifOffset_));
+        const double signal = static_cast<double>(tunedFrequency_) + calibOffset_;
+        const int32_t sum = VB::CLng(hiSideLo_ ? signal + ifOffset_ : signal - ifOffset_);  // a 32-bit sum
         oscOut_ = VB::CLng(std::abs(ratio * static_cast<double>(sum)));
     });
     if (steps.Holds([&] { return oscOut_ > Driver().MaxFreq(); })) {
@@ -175,8 +176,14 @@ const SettingsTable<clsVFO>& clsVFO::Settings() {
     return table;
 }
 
-void clsVFO::RestoreSettings() { Settings().Restore(*this, name_); }
-void clsVFO::SaveSettings() { Settings().Save(*this, name_); }
+// Nothing before set-up has named the section: a VFO released unnamed leaves no stray section.
+void clsVFO::RestoreSettings() {
+    if (!name_.isEmpty()) Settings().Restore(*this, name_);
+}
+
+void clsVFO::SaveSettings() {
+    if (!name_.isEmpty()) Settings().Save(*this, name_);
+}
 
 void clsVFO::Release() {
     SaveSettings();

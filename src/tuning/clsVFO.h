@@ -100,7 +100,7 @@ public:
     // As Inc_Freq, downwards; Decrement is overwritten with the signed step taken.
     double Dec_Freq(double* Decrement = nullptr);
 
-    // The frequency plan in the section Name. A restore neither clamps nor refreshes: the tuned
+    // The frequency plan in the section Name (nothing while it is empty). A restore neither clamps nor refreshes: the tuned
     // frequency, step and multipliers are taken as stored, the grid and the driver's scaling
     // stay as they are.
     void RestoreSettings();

@@ -12,7 +12,8 @@ TEST(QtOneShotTimer, IsRunningOnlyWhenEnabledWithAnInterval) {
         bool enabled;
         bool running;
     };
-    for (const Case c : {Case{0, true, false}, Case{-5, true, false}, Case{10000, false, false}, Case{10000, true, true}}) {
+    for (const Case c :
+         {Case{0, true, false}, Case{-5, true, false}, Case{10000, false, false}, Case{10000, true, true}}) {
         QtOneShotTimer timer(nullptr, [] {});
         timer.Enabled(c.enabled);
         timer.Interval(c.interval);

@@ -209,7 +209,8 @@ TEST(DDSChip, TheClockSavedAsCLKInIsRestoredAsClkIn) {
     saving.AutoRefresh(true);
     saving.SaveSettings();
     FlushSettings();
-    EXPECT_EQ(settings.FileLines(), QStringList({"[RXModel.Test]", "CLKIn=180000000", "BaseFrequency=-3", "AutoRefresh=True"}));
+    EXPECT_EQ(settings.FileLines(),
+              QStringList({"[RXModel.Test]", "CLKIn=180000000", "BaseFrequency=-3", "AutoRefresh=True"}));
     ResetSettingsForTest();  // a new run reads the file
 
     clsAD9851 restoring;

@@ -338,6 +338,11 @@ TEST_F(VFOTest, SettingsRoundTripAndARestoreNeitherClampsNorRefreshes) {
 
 TEST_F(VFOTest, ReleaseSavesAndLetsTheDriverAndTimerGo) {
     TemporarySettings settings;
+    clsVFO unnamed;
+    unnamed.Release();
+    FlushSettings();
+    EXPECT_TRUE(settings.FileLines().isEmpty());
+
     vfo.Name("RXModel.Test");
     vfo.CalibOffset(-20);
     vfo.Release();
