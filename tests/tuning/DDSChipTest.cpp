@@ -221,6 +221,11 @@ TEST(DDSChip, TheClockSavedAsCLKInIsRestoredAsClkIn) {
     EXPECT_TRUE(restoring.AutoRefresh());
     EXPECT_EQ(restoring.MaxFreq(), 899999936);  // the range formula, as the base came last
     EXPECT_EQ(restoring.MinFreq(), -900000000);
+
+    SaveSetting("RXModel.Other", "clkin", "150000000");  // any spelling of the key is found
+    restoring.RxName("RXModel.Other");
+    restoring.Initialise();
+    EXPECT_EQ(restoring.ClkIn(), 150000000);
 }
 
 TEST(DDSChip, ReleaseSavesOnlyAnInitialisedDriverAndLetsItsReferencesGo) {
