@@ -1,5 +1,5 @@
 #pragma once
-// The CY27EE16 clock-generator driver. Only the construction values: it writes no register yet.
+// The CY27EE16 clock-generator driver: the behaviour all drivers share; it writes no register yet.
 
 #include "tuning/DDSChip.h"
 

@@ -1,1 +1,22 @@
 #include "hwif/DDSInterfaceCommon.h"
+
+#include "app/BusyGuard.h"
+#include "platform/VBError.h"
+
+int32_t DDSInterfaceCommon::SendFrame(const std::vector<uint8_t>& Buffer, int16_t NumBytes, BitOrder order) {
+    if (NumBytes > 0 && Buffer.size() < size_t(NumBytes)) throw SubscriptError(name_.toStdString() + ".SendSeq");
+    BusyGuard busy(frameBusy_[size_t(order)]);
+    if (!busy) return -32767;
+    IOUPD(0);
+    SCLCK(0);
+    for (int16_t i = 0; i < NumBytes; ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            const int shift = order == BitOrder::MSBFirst ? 7 - bit : bit;
+            sData(Buffer[size_t(i)] & (1 << shift));
+            SCLCK(1);
+            SCLCK(0);
+        }
+    }
+    IOUPD(1);
+    return 0;
+}

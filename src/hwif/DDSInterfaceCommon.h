@@ -1,8 +1,10 @@
 #pragma once
-// The state every interface handler keeps for the common members, and the line settings of the
-// handlers that drive bits of a port. The handlers drive no lines yet.
+// The state every interface handler keeps for the common members, the frame its line operations
+// make, and the line settings of the handlers that drive bits of a port.
 
 #include "tuning/DDSInterface.h"
+
+#include <array>
 
 class DDSInterfaceCommon : public DDSInterface {
 public:
@@ -17,10 +19,21 @@ public:
 protected:
     DDSInterfaceCommon(const QString& name, double waitTime) : name_(name), waitTime_(waitTime) {}
 
+    enum class BitOrder { MSBFirst, LSBFirst };
+    // One frame over the handler's own line operations: strobe low, clock low; for each of
+    // Buffer[0 .. NumBytes - 1] eight bits in the given order, each as data, clock high, clock
+    // low; strobe high. 0 when done; -32767, with no line touched, while a frame of the same order
+    // is being sent (a line wait let a message handler in). SubscriptError when Buffer is shorter
+    // than NumBytes.
+    int32_t SendFrame(const std::vector<uint8_t>& Buffer, int16_t NumBytes, BitOrder order);
+
     QString name_;
     QString rxName_;
     double waitTime_;
     bool initialised_ = false;
+
+private:
+    std::array<bool, 2> frameBusy_{};  // per BitOrder
 };
 
 // Port address, polarity and the bit numbers of the data, clock and strobe lines.

@@ -15,6 +15,7 @@
 #include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
+#include "tuning/clsVFO.h"
 #include "vectorlib/DorurLib.h"
 
 #include <QAbstractButton>
@@ -41,12 +42,14 @@ void SeedAGCDelayLine() {
 }  // namespace
 
 frmMain::frmMain()
-    : tmrPerfStats(this), tmrScopeRedraw(this), wavFile_(std::make_unique<clsWavFile>()),
-      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundCard_(std::make_unique<RozadAV8>()) {
+    : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }),
+      wavFile_(std::make_unique<clsWavFile>()), receivePath_(std::make_unique<frmMainDSP::ReceivePath>()),
+      soundCard_(std::make_unique<RozadAV8>()) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
+    tmrRxReset.timer.setObjectName(QStringLiteral("tmrRxReset"));
     frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrScopeRedraw, tmrPerfStats);
     // Only the block geometry here: the power button starts the sound.
     frmMainDSP::SetBlockGeometry(*soundCard_);
@@ -64,6 +67,9 @@ frmMain::frmMain()
 
 frmMain::~frmMain() {
     if (MainWindow() == this) SetMainWindow(nullptr);
+    if (auto* vfo = dynamic_cast<clsVFO*>(PublicVars.VFO.get()); vfo && vfo->RXResetTimer() == &tmrRxReset) {
+        vfo->RXResetTimer(nullptr);
+    }
     PublicVars.SpectrumAnalyser.reset();
     PublicVars.FFTReal.reset();
 }
@@ -177,6 +183,11 @@ void frmMain::ControlVisible(const QString& control, bool visible) {
 
 void frmMain::ControlChecked(const QString& control, bool checked) {
     if (auto* button = Named<QAbstractButton>(control)) button->setChecked(checked);
+}
+
+void frmMain::tmrRxReset_Timer() {
+    tmrRxReset.Enabled(false);
+    ErrorPolicy::RunStep("frmMain.tmrRxReset_Timer", [] { SharedVFO().DoRxReset(true); });
 }
 
 void frmMain::tmrPerfStats_Timer() {

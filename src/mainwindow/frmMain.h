@@ -6,6 +6,7 @@
 
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
+#include "app/OneShotTimer.h"
 #include "mainwindow/PostBlock.h"
 
 #include <QSet>
@@ -43,6 +44,8 @@ public:
     // display-update window).
     QTimer tmrPerfStats;
     QTimer tmrScopeRedraw;
+    // The receiver-reset countdown that the VFO restarts on every tuning change.
+    QtOneShotTimer tmrRxReset;
 
     // "ZeroS": the next post-block run takes the S-meter's zero reference.
     void cmdCalibrateSMeter_Click();
@@ -71,6 +74,8 @@ private:
 
     // The post-block work, one run for each tick of the one-shot timer.
     void tmrPerfStats_Timer();
+    // The countdown ran out: the next tuning change resets the receiver hardware first.
+    void tmrRxReset_Timer();
 
     std::unique_ptr<clsWavFile> wavFile_;
     // Made with the window, released at unload; the sound card's notifications run it.

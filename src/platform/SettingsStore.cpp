@@ -90,6 +90,13 @@ QString ShortestText(T value) {
     return QString::fromLatin1(text, r.ptr - text);
 }
 
+// A whole number below 10^15 in plain digits, as the system has always written a clock in Hz
+// ("100000000", never "1e+08"); other values as the shortest text that reads back the same.
+QString DoubleText(double value) {
+    if (value != std::trunc(value) || std::fabs(value) >= 1e15) return ShortestText(value);
+    return QString::number(value, 'f', 0);
+}
+
 }  // namespace
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
@@ -145,7 +152,7 @@ void SaveSettingSingle(const QString& section, const QString& key, float value) 
 }
 
 void SaveSettingDouble(const QString& section, const QString& key, double value) {
-    SaveSetting(section, key, ShortestText(value));
+    SaveSetting(section, key, DoubleText(value));
 }
 
 void FlushSettings() {

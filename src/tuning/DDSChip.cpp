@@ -1,8 +1,14 @@
 #include "tuning/DDSChip.h"
 
+#include "app/App.h"
+#include "app/BusyGuard.h"
+#include "app/VB.h"
+#include "platform/SettingsTable.h"
+#include "platform/UserDialogs.h"
 #include "platform/VBError.h"
 
 #include <cmath>
+#include <limits>
 
 void DDSChip::Missing(const char* member) const {
     throw MissingMemberError(Name().toStdString() + "." + member);
@@ -84,11 +90,160 @@ const MemberTable& DDSChipMemberTable() {
     return table;
 }
 
-DDSChipCommon::DDSChipCommon(const QString& name, double clkInHz) : name_(name) { ClkIn(clkInHz); }
+namespace DDSChipKeys {
+
+namespace {
+using Entry = SettingsTable<DDSChip>::Entry;
+const Entry Clock{"CLKIn", &DDSChip::ClkIn, &DDSChip::ClkIn};
+const Entry Base{"BaseFrequency", &DDSChip::BaseFrequency, &DDSChip::BaseFrequency};
+const Entry AutoRefresh{"AutoRefresh", &DDSChip::AutoRefresh, &DDSChip::AutoRefresh};
+}  // namespace
+
+const SettingsTable<DDSChip>& ClockBase() {
+    static const SettingsTable<DDSChip> table{Clock, Base};
+    return table;
+}
+
+const SettingsTable<DDSChip>& ClockBaseAutoRefresh() {
+    static const SettingsTable<DDSChip> table{Clock, Base, AutoRefresh};
+    return table;
+}
+
+const SettingsTable<DDSChip>& ClockBaseAutoRefreshRig() {
+    static const SettingsTable<DDSChip> table{Clock, Base, AutoRefresh, {"RigNo", &DDSChip::RigNo, &DDSChip::RigNo},
+                                              {"RigDesc", &DDSChip::RigDesc, &DDSChip::RigDesc}};
+    return table;
+}
+
+const SettingsTable<DDSChip>& ClockBaseAutoRefreshXtalCap() {
+    static const SettingsTable<DDSChip> table{Clock, Base, AutoRefresh,
+                                              {"XtalCap", &DDSChip::XtalCap, &DDSChip::XtalCap}};
+    return table;
+}
+
+const SettingsTable<DDSChip>& BaseAutoRefresh() {
+    static const SettingsTable<DDSChip> table{Base, AutoRefresh};
+    return table;
+}
+
+}  // namespace DDSChipKeys
+
+void DDSChipLimit::Store(double dHz) {
+    if (type_ == DDSChipVariant::Limits::Integer) {
+        integer_ = VB::CLng(dHz);
+    } else {
+        if (std::abs(dHz) > std::numeric_limits<float>::max()) throw OverflowError("DDSChip limit");
+        single_ = static_cast<float>(dHz);
+    }
+}
+
+void DDSChipLimit::LowerTo(double ceiling) {
+    if (Value() <= ceiling) return;
+    if (type_ == DDSChipVariant::Limits::Integer) {
+        integer_ = static_cast<int32_t>(std::floor(ceiling));
+    } else {
+        single_ = static_cast<float>(ceiling);
+        if (single_ > ceiling) single_ = std::nextafter(single_, -std::numeric_limits<float>::infinity());
+    }
+}
+
+namespace {
+// A computed limit that does not fit its type keeps its previous value; nothing is reported.
+template <typename Store>
+void KeepIfItDoesNotFit(Store&& store) {
+    try {
+        store();
+    } catch (const OverflowError&) {
+    }
+}
+}  // namespace
+
+DDSChipCommon::DDSChipCommon(const DDSChipVariant& variant)
+    : variant_(variant), name_(variant.name), maxFreq_(variant.limits), minFreq_(variant.limits) {
+    ClkIn(variant.clkIn);
+}
 
 double DDSChipCommon::ClkIn() const { return std::floor(clockDHz_ / 10.0 + 0.5); }
 
 void DDSChipCommon::ClkIn(double hz) {
     clockDHz_ = hz * 10.0;
+    if (variant_.clockWriteSetsBoth) {
+        SetRangeLimits();
+    } else {
+        KeepIfItDoesNotFit([&] { maxFreq_.Store(clockDHz_ / 2); });
+        CapMaxFreq();
+    }
     tuningFactor_ = clockDHz_ != 0 ? 4294967296.0 / clockDHz_ : 0.0;
+    if (clockDHz_ == 0) throw DivisionByZeroError(name_.toStdString() + ".ClkIn");
+}
+
+void DDSChipCommon::BaseFrequency(int32_t hz) {
+    baseFrequency_ = hz;
+    SetRangeLimits();
+}
+
+void DDSChipCommon::SetRangeLimits() {
+    const double span = ClkIn() / variant_.clockDivisor * freqScaling_;
+    KeepIfItDoesNotFit([&] { maxFreq_.Store((span + baseFrequency_) * 10); });
+    KeepIfItDoesNotFit([&] { MinFreq((baseFrequency_ - span) * 10); });
+    CapMaxFreq();
+}
+
+void DDSChipCommon::CapMaxFreq() {
+    if (variant_.capBelowHalfClock && clockDHz_ > 0) maxFreq_.LowerTo(std::floor(clockDHz_ / 2) - 1);
+}
+
+void DDSChipCommon::MinFreq(double dHz) {
+    minFreq_.Store(dHz);
+    if (variant_.minFreqNotNegative && minFreq_.Value() < 0) minFreq_.Store(0);
+}
+
+int32_t DDSChipCommon::TuningWord(int32_t f) const { return VB::CLng(f * tuningFactor_); }
+
+void DDSChipCommon::SetTuningWordOrTwo(int32_t f) {
+    currentTuningWord_ = 2;
+    try {
+        currentTuningWord_ = TuningWord(f);
+    } catch (const OverflowError&) {
+        // 2 is sent.
+    }
+}
+
+int32_t DDSChipCommon::Initialise() {
+    BusyGuard busy(initialiseBusy_);
+    if (!busy) return 0;
+    if (variant_.restoresOnInitialise) RestoreSettings();
+    InitialiseDevice();
+    initialised_ = true;
+    return 0;
+}
+
+std::optional<int32_t> DDSChipCommon::SetFrequency(int32_t FrequencyToSet) {
+    if (!initialised_ && !variant_.tunesUninitialised) return std::nullopt;
+    BusyGuard busy(setFrequencyBusy_);
+    if (!busy) return FrequencyToSet;
+
+    int32_t f = FrequencyToSet;
+    if (variant_.clamp != DDSChipVariant::Clamp::None && MaxFreq() < f) f = VB::CLng(MaxFreq());
+    if (variant_.clamp == DDSChipVariant::Clamp::ToBoth && MinFreq() > f) f = VB::CLng(MinFreq());
+    if (variant_.clockTest && !(tuningFactor_ > 0)) {
+        Dialogs().MsgBox(QStringLiteral("Clkin is not set correctly, Clkin=") + QString::number(ClkIn(), 'f', 0),
+                         MsgBoxStyle::OKOnly, App::Title());
+        return f;
+    }
+    return SendFrequency(f);
+}
+
+void DDSChipCommon::SaveSettings() {
+    if (!rxName_.isEmpty()) variant_.settings->Save(*this, rxName_);
+}
+
+void DDSChipCommon::RestoreSettings() {
+    if (!rxName_.isEmpty()) variant_.settings->Restore(*this, rxName_);
+}
+
+void DDSChipCommon::Release() {
+    if (initialised_) SaveSettings();
+    ifHandler_.reset();
+    parent_ = nullptr;
 }

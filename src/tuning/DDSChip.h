@@ -14,6 +14,8 @@
 
 class DDSInterface;
 class clsVFO;
+template <typename Object>
+class SettingsTable;
 
 class DDSChip {
 public:
@@ -73,7 +75,59 @@ protected:
 // Member name -> the driver classes that offer it.
 const MemberTable& DDSChipMemberTable();
 
-// The state every driver keeps for the common members; the drivers add their device protocol.
+// How one driver class keeps its limits and runs the common steps: a row of the drivers' variants.
+struct DDSChipVariant {
+    enum class Limits { Integer, Float };    // how MaxFreq and MinFreq are stored
+    enum class Clamp { ToMax, ToBoth, None };  // what SetFrequency applies to a request
+
+    QString name;                      // Name at construction
+    double clkIn = 0;                  // ClkIn at construction, Hz
+    Limits limits = Limits::Integer;
+    int32_t clockDivisor = 2;          // the range is ClkIn / divisor x FreqScaling about the base
+    bool clockWriteSetsBoth = false;   // a ClkIn write recomputes both limits by the range formula
+    bool minFreqNotNegative = false;   // a negative MinFreq is kept as 0
+    // MaxFreq is kept below half the clock, so that every request it lets through has a tuning
+    // word: at or above half the clock the word would not fit and the chip would go to about 0 Hz
+    // while the display shows the tuned frequency.
+    bool capBelowHalfClock = false;
+    Clamp clamp = Clamp::ToMax;
+    bool tunesUninitialised = false;   // SetFrequency acts before the first Initialise
+    bool clockTest = true;             // SetFrequency refuses a clock that is not positive
+    bool restoresOnInitialise = false;
+    const SettingsTable<DDSChip>* settings = nullptr;  // the keys saved and restored
+};
+
+// The drivers' settings keys, kept in the section RxName. The clock is written as "CLKIn" and
+// found again under "ClkIn" (keys compare without regard to case).
+namespace DDSChipKeys {
+const SettingsTable<DDSChip>& ClockBase();
+const SettingsTable<DDSChip>& ClockBaseAutoRefresh();
+const SettingsTable<DDSChip>& ClockBaseAutoRefreshRig();
+const SettingsTable<DDSChip>& ClockBaseAutoRefreshXtalCap();
+const SettingsTable<DDSChip>& BaseAutoRefresh();
+}  // namespace DDSChipKeys
+
+// A frequency limit in the driver's own type: a 32-bit integer or a 32-bit float.
+class DDSChipLimit {
+public:
+    explicit DDSChipLimit(DDSChipVariant::Limits type) : type_(type) {}
+    double Value() const {
+        return type_ == DDSChipVariant::Limits::Integer ? static_cast<double>(integer_) : static_cast<double>(single_);
+    }
+    // The integer rounded halves to even; OverflowError when it does not fit the type.
+    void Store(double dHz);
+    // Lowers the limit to at most `ceiling`, the largest value of the type not above it.
+    void LowerTo(double ceiling);
+
+private:
+    DDSChipVariant::Limits type_;
+    int32_t integer_ = 0;
+    float single_ = 0;
+};
+
+// The behaviour every driver shares: clock, limits, tuning word, the common steps of
+// SetFrequency and Initialise, and termination. A driver adds its device protocol through
+// InitialiseDevice and SendFrequency.
 class DDSChipCommon : public DDSChip {
 public:
     clsVFO* Parent() const override { return parent_; }
@@ -82,30 +136,60 @@ public:
     void Name(const QString& value) override { name_ = value; }
     QString RxName() const override { return rxName_; }
     void RxName(const QString& value) override { rxName_ = value; }
-    // Stored as the clock in 0.1 Hz; read back in Hz rounded, halves upwards.
+    // Stored as the clock in 0.1 Hz; read back in Hz rounded, halves upwards. A write sets the
+    // limits from the clock and the tuning factor; a clock of 0 leaves the factor 0 and raises
+    // DivisionByZeroError.
     double ClkIn() const override;
     void ClkIn(double hz) override;
     int32_t BaseFrequency() const override { return baseFrequency_; }
-    void BaseFrequency(int32_t hz) override { baseFrequency_ = hz; }
+    // Stores the base and sets both limits by the range formula.
+    void BaseFrequency(int32_t hz) override;
     std::shared_ptr<DDSInterface> IFHandler() const override { return ifHandler_; }
     void IFHandler(std::shared_ptr<DDSInterface> handler) override { ifHandler_ = std::move(handler); }
     float FreqScaling() const override { return freqScaling_; }
+    // Counts from the next ClkIn or BaseFrequency write on.
     void FreqScaling(double value) override { freqScaling_ = static_cast<float>(value); }
+    int32_t Initialise() override;
     bool Initialised() const override { return initialised_; }
-    double MaxFreq() const override { return maxFreq_; }
-    void MaxFreq(double dHz) override { maxFreq_ = dHz; }
-    double MinFreq() const override { return minFreq_; }
-    void MinFreq(double dHz) override { minFreq_ = dHz; }
+    double MaxFreq() const override { return maxFreq_.Value(); }
+    void MaxFreq(double dHz) override { maxFreq_.Store(dHz); }
+    double MinFreq() const override { return minFreq_.Value(); }
+    void MinFreq(double dHz) override;
+    std::optional<int32_t> SetFrequency(int32_t FrequencyToSet) override;
     int32_t CurrentTuningWord() const override { return currentTuningWord_; }
+    // Re-sends the last setting; a driver without a device to refresh does nothing.
+    void Refresh() override {}
     bool CMDOutActive() const override { return cmdOutActive_; }
     void CMDOutActive(bool value) override { cmdOutActive_ = value; }
+    // The variant's keys, while RxName is set; a restore reads each with the current value as
+    // the default and writes it through its member, so the limits follow the clock and base.
+    void SaveSettings() override;
+    void RestoreSettings() override;
 
     // 2^32 divided by the stored clock: the tuning-word increment per 0.1 Hz.
     double TuningFactor() const { return tuningFactor_; }
 
-protected:
-    DDSChipCommon(const QString& name, double clkInHz);
+    // Termination at shutdown: an initialised driver saves its settings; the handler and the
+    // VFO are let go.
+    void Release();
 
+protected:
+    explicit DDSChipCommon(const DDSChipVariant& variant);
+
+    // The driver's own part of Initialise: the handler's lines to their start state, the device
+    // programmed. Nothing by default.
+    virtual void InitialiseDevice() {}
+    // The driver's own part of SetFrequency for the clamped request f: the device's words sent.
+    // The result is SetFrequency's; by default f, with nothing sent.
+    virtual std::optional<int32_t> SendFrequency(int32_t f) { return f; }
+
+    // The tuning word of f (0.1 Hz): f x the tuning factor, halves to even; OverflowError when
+    // it does not fit 32 bits (f at or above half the clock).
+    int32_t TuningWord(int32_t f) const;
+    // CurrentTuningWord becomes the word of f, or 2 (about 0 Hz) when that does not fit.
+    void SetTuningWordOrTwo(int32_t f);
+
+    const DDSChipVariant variant_;
     clsVFO* parent_ = nullptr;
     QString name_;
     QString rxName_;
@@ -115,8 +199,16 @@ protected:
     std::shared_ptr<DDSInterface> ifHandler_;
     float freqScaling_ = 1.0f;
     bool initialised_ = false;
-    double maxFreq_ = 0;
-    double minFreq_ = 0;
+    DDSChipLimit maxFreq_;
+    DDSChipLimit minFreq_;
     int32_t currentTuningWord_ = 0;
     bool cmdOutActive_ = false;
+
+private:
+    // Both limits from the clock as read, the scaling and the base.
+    void SetRangeLimits();
+    void CapMaxFreq();
+
+    bool initialiseBusy_ = false;
+    bool setFrequencyBusy_ = false;
 };

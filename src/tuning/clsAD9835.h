@@ -1,10 +1,16 @@
 #pragma once
 // The AD9835 direct digital synthesiser driver.
-// Only the construction values: it sends nothing to the device yet.
+// The behaviour all drivers share; it sends nothing to the device yet.
 
 #include "tuning/DDSChip.h"
 
 class clsAD9835 : public DDSChipCommon {
 public:
-    clsAD9835() : DDSChipCommon(QStringLiteral("clsAD9835"), 5000000) {}
+    clsAD9835()
+        : DDSChipCommon({.name = QStringLiteral("clsAD9835"),
+                         .clkIn = 5000000,
+                         .capBelowHalfClock = true,
+                         .clamp = DDSChipVariant::Clamp::ToBoth,
+                         .restoresOnInitialise = true,
+                         .settings = &DDSChipKeys::ClockBase()}) {}
 };

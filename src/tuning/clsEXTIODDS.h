@@ -1,12 +1,18 @@
 #pragma once
 // The driver of an ExtIO plug-in library.
-// Only the construction values: it sends nothing to the device yet.
+// The behaviour all drivers share; it sends nothing to the device yet.
 
 #include "tuning/DDSChip.h"
 
 class clsEXTIODDS : public DDSChipCommon {
 public:
-    clsEXTIODDS() : DDSChipCommon(QStringLiteral("clsExtioDDS"), 100000000) {}
+    clsEXTIODDS()
+        : DDSChipCommon({.name = QStringLiteral("clsExtioDDS"),
+                         .clkIn = 100000000,
+                         .limits = DDSChipVariant::Limits::Float,
+                         .clockTest = false,
+                         .restoresOnInitialise = true,
+                         .settings = &DDSChipKeys::BaseAutoRefresh()}) {}
     bool AutoRefresh() const override { return autoRefresh_; }
     void AutoRefresh(bool value) override { autoRefresh_ = value; }
     int32_t RigNo() const override { return rigNo_; }

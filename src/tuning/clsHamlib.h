@@ -1,12 +1,17 @@
 #pragma once
 // The driver of a rig tuned through Hamlib.
-// Only the construction values: it sends nothing to the device yet.
+// The behaviour all drivers share; it sends nothing to the device yet.
 
 #include "tuning/DDSChip.h"
 
 class clsHamlib : public DDSChipCommon {
 public:
-    clsHamlib() : DDSChipCommon(QStringLiteral("clsHamLib"), 100000000) {}
+    clsHamlib()
+        : DDSChipCommon({.name = QStringLiteral("clsHamLib"),
+                         .clkIn = 100000000,
+                         .limits = DDSChipVariant::Limits::Float,
+                         .restoresOnInitialise = true,
+                         .settings = &DDSChipKeys::ClockBaseAutoRefreshRig()}) {}
     bool AutoRefresh() const override { return autoRefresh_; }
     void AutoRefresh(bool value) override { autoRefresh_ = value; }
     int32_t RigNo() const override { return rigNo_; }

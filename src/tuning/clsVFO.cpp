@@ -1,18 +1,209 @@
 #include "tuning/clsVFO.h"
 
+#include "app/BusyGuard.h"
+#include "app/ErrorPolicy.h"
+#include "app/OneShotTimer.h"
+#include "app/PublicVars.h"
 #include "app/SetupRXState.h"
+#include "app/VB.h"
+#include "platform/SettingsTable.h"
 #include "platform/VBError.h"
 #include "tuning/DDSChip.h"
+#include "tuning/DDSInterface.h"
+
+#include <cmath>
+
+using ErrorPolicy::Skip;
+using ErrorPolicy::Steps;
+
+namespace {
+
+// Cut down (towards zero) to a multiple of ten times the model's tuning resolution.
+int32_t AtResolution(int32_t dHz) {
+    const int64_t step = 10 * static_cast<int64_t>(modSetupRX::TuneResolution);
+    if (step == 0) return dHz;
+    return static_cast<int32_t>(dHz / step * step);
+}
+
+// Hz held as 0.1 Hz.
+int32_t TimesTen(int32_t hz) { return VB::CLng(hz * 10.0); }
+int32_t HalfUpHz(int32_t dHz) { return static_cast<int32_t>(VB::Int(dHz / 10.0 + 0.5)); }
+
+}  // namespace
 
 clsVFO::clsVFO() = default;
 
-int32_t clsVFO::TunedFrequency() const {
-    const int64_t step = 10 * static_cast<int64_t>(modSetupRX::TuneResolution);
-    if (step == 0) return tunedFrequency_;
-    return static_cast<int32_t>(tunedFrequency_ / step * step);
+int32_t clsVFO::RXMinFreq() const { return VB::CLng(rxMinFreq_ / 10.0); }
+void clsVFO::RXMinFreq(int32_t hz) { rxMinFreq_ = TimesTen(hz); }
+int32_t clsVFO::RxMaxFreq() const { return VB::CLng(rxMaxFreq_ / 10.0); }
+void clsVFO::RxMaxFreq(int32_t hz) { rxMaxFreq_ = TimesTen(hz); }
+
+void clsVFO::TuneStep(double dHz) {
+    if (tuneStepLock_) return;
+    tuneStep_ = dHz;
+    TuneStepLSD(dHz);
 }
 
-int32_t clsVFO::OscBaseFrequency() const {
-    if (oscType_ == nullptr) throw NoObjectError("clsVFO.OscType");
-    return oscType_->BaseFrequency();
+void clsVFO::TuneStepLSD(double dHz) {
+    if (tuneStepLock_) return;
+    tuneStepLSD_ = dHz > 10000 ? 10000 : dHz;
+}
+
+void clsVFO::OscMultiplier(int32_t value) {
+    oscMultiplier_ = value;
+    Driver().FreqScaling(Ratio());
+}
+
+void clsVFO::PLLMultiplier(int32_t value) {
+    pllMultiplier_ = value;
+    Driver().FreqScaling(Ratio());
+}
+
+double clsVFO::Ratio() const {
+    if (pllMultiplier_ == 0) throw DivisionByZeroError("clsVFO.PLLMultiplier");
+    return static_cast<double>(oscMultiplier_) / pllMultiplier_;
+}
+
+int32_t clsVFO::OscOut() const { return AtResolution(oscOut_); }
+int32_t clsVFO::CalibOffset() const { return HalfUpHz(calibOffset_); }
+void clsVFO::CalibOffset(int32_t hz) { calibOffset_ = TimesTen(hz); }
+int32_t clsVFO::IFFrequency() const { return HalfUpHz(ifOffset_); }
+void clsVFO::IFFrequency(int32_t hz) { ifOffset_ = TimesTen(hz); }
+
+int32_t clsVFO::TunedFrequency() const { return AtResolution(tunedFrequency_); }
+
+void clsVFO::TunedFrequency(int32_t dHz) {
+    BusyGuard busy(tuneBusy_);
+    if (!busy) return;
+    const Steps steps("clsVFO.TunedFrequency", Skip::Always);
+    steps.Run([&] { tunedFrequency_ = VB::CLng(std::abs(static_cast<double>(dHz))); });
+    ClampToLimits();
+    if (doRxReset_) {
+        doRxReset_ = false;
+        steps.Run([&] {
+            const std::shared_ptr<DDSInterface> handler = Driver().IFHandler();
+            if (!handler) throw NoObjectError("clsVFO.OscType.IFHandler");
+            handler->ResetDevice();
+        });
+        steps.Run([&] { Driver().Initialise(); });
+        steps.Run([&] { ResetTimer().Interval(rxResetTimeOut_); });
+        steps.Run([&] { ResetTimer().Enabled(true); });
+    } else {
+        steps.Run([&] { ResetTimer().Enabled(false); });
+        steps.Run([&] { ResetTimer().Interval(rxResetTimeOut_); });
+        steps.Run([&] { ResetTimer().Enabled(true); });
+    }
+    Refresh();
+}
+
+QString clsVFO::FormattedTunedFreq() const { return VB::Format(TunedFrequency(), QStringLiteral("000000000")); }
+
+int32_t clsVFO::OscBaseFrequency() const { return Driver().BaseFrequency(); }
+
+void clsVFO::Refresh() {
+    BusyGuard busy(refreshBusy_);
+    if (!busy) return;
+    const Steps steps("clsVFO.Refresh", Skip::Always);
+    ClampToLimits();
+    float ratio = 0;
+    steps.Run([&] { ratio = static_cast<float>(Ratio()); });
+    steps.Run([&] {
+        const double signal = static_cast<double>(tunedFrequency_) + calibOffset_;
+        const int32_t sum = VB::CLng(hiSideLo_ ? signal + ifOffset_ : signal - ifOffset_);  // a 32-bit sum
+        oscOut_ = VB::CLng(std::abs(ratio * static_cast<double>(sum)));
+    });
+    if (steps.Holds([&] { return oscOut_ > Driver().MaxFreq(); })) {
+        steps.Run([&] { oscOut_ = VB::CLng(Driver().MaxFreq()); });
+        steps.Run([&] { TuneFromOscOut(ratio); });
+    }
+    if (steps.Holds([&] { return oscOut_ < Driver().MinFreq(); })) {
+        steps.Run([&] { oscOut_ = VB::CLng(Driver().MinFreq()); });
+        steps.Run([&] { TuneFromOscOut(ratio); });
+    }
+    steps.Run([&] { Driver().SetFrequency(oscOut_); });
+}
+
+void clsVFO::TuneFromOscOut(float ratio) {
+    if (ratio == 0) throw DivisionByZeroError("clsVFO.Refresh");
+    const double signal = oscOut_ / static_cast<double>(ratio) - calibOffset_;
+    tunedFrequency_ = VB::CLng(hiSideLo_ ? signal - ifOffset_ : signal + ifOffset_);
+}
+
+void clsVFO::ClampToLimits() {
+    if (tunedFrequency_ > rxMaxFreq_) tunedFrequency_ = rxMaxFreq_;
+    if (tunedFrequency_ < rxMinFreq_) tunedFrequency_ = rxMinFreq_;
+}
+
+double clsVFO::Inc_Freq(double* Increment) {
+    BusyGuard busy(incBusy_);
+    if (!busy) return 0;
+    const Steps steps("clsVFO.Inc_Freq", Skip::Always);
+    const bool autoUpdate = autoUpdate_;
+    autoUpdate_ = false;
+    lastSnapped_ = tuneStepLSD_ == 0 ? tunedFrequency_ : VB::Int(tunedFrequency_ / tuneStepLSD_ + 0.5) * tuneStepLSD_;
+    const double step = Increment != nullptr && *Increment != 0 ? *Increment : tuneStep_;
+    steps.Run([&] { TunedFrequency(VB::CLng(lastSnapped_ + step)); });
+    autoUpdate_ = autoUpdate;
+    return TunedFrequency();
+}
+
+double clsVFO::Dec_Freq(double* Decrement) {
+    BusyGuard busy(decBusy_);
+    if (!busy) return 0;
+    double none = 0;
+    double& step = Decrement != nullptr ? *Decrement : none;
+    if (step == 0) step = tuneStep_;
+    step = -std::abs(step);
+    return Inc_Freq(&step);
+}
+
+double clsVFO::SavedTuneStep() const { return VB::Int(tuneStep_ + 0.5); }
+
+const SettingsTable<clsVFO>& clsVFO::Settings() {
+    using V = clsVFO;
+    static const SettingsTable<clsVFO> table{
+        {"IFFrequency", &V::IFFrequency, &V::IFFrequency},
+        {"HiSideLo", &V::HiSideLo, &V::HiSideLo},
+        {"AutoUpdate", &V::AutoUpdate, &V::AutoUpdate},
+        {"TunedFrequency", &V::TunedFrequency, &V::RestoredTunedFrequency},
+        {"TuneStep", &V::SavedTuneStep, &V::RestoredTuneStep},
+        {"OscMultiplier", &V::OscMultiplier, &V::RestoredOscMultiplier},
+        {"PLLMultiplier", &V::PLLMultiplier, &V::RestoredPLLMultiplier},
+        {"CalibOffset", &V::CalibOffset, &V::CalibOffset},
+        {"DDSInterfaceType", &V::DDSInterfaceType, &V::DDSInterfaceType},
+        {"CanDoRxHWReset", &V::CanDoRxHWReset, &V::CanDoRxHWReset},
+    };
+    return table;
+}
+
+// Nothing before set-up has named the section: a VFO released unnamed leaves no stray section.
+void clsVFO::RestoreSettings() {
+    if (!name_.isEmpty()) Settings().Restore(*this, name_);
+}
+
+void clsVFO::SaveSettings() {
+    if (!name_.isEmpty()) Settings().Save(*this, name_);
+}
+
+void clsVFO::Release() {
+    SaveSettings();
+    oscType_.reset();
+    rxResetTimer_ = nullptr;
+}
+
+DDSChip& clsVFO::Driver() const {
+    if (!oscType_) throw NoObjectError("clsVFO.OscType");
+    return *oscType_;
+}
+
+OneShotTimer& clsVFO::ResetTimer() const {
+    if (rxResetTimer_ == nullptr) throw NoObjectError("clsVFO.RXResetTimer");
+    return *rxResetTimer_;
+}
+
+clsVFO& SharedVFO() {
+    if (!PublicVars.VFO) throw NoObjectError("PublicVars.VFO");
+    auto* vfo = dynamic_cast<clsVFO*>(PublicVars.VFO.get());
+    if (vfo == nullptr) throw TypeMismatchError("PublicVars.VFO");
+    return *vfo;
 }

@@ -124,7 +124,7 @@ TEST_F(Supervisor, CreatesTheObjectsInOrderWithTheirConstructionValues) {
         EXPECT_EQ(row.driver->FreqScaling(), 1.0f);
         EXPECT_FALSE(row.driver->CMDOutActive());
     }
-    EXPECT_EQ(PublicVars.AD9951->MaxFreq(), 1800480000.0);  // half the clock, 0.1 Hz
+    EXPECT_EQ(PublicVars.AD9951->MaxFreq(), 1800479999.0);  // just below half the clock, 0.1 Hz
     EXPECT_EQ(PublicVars.AD9951->MinFreq(), 0.0);
     EXPECT_EQ(PublicVars.SoftDDS->BaseFrequency(), 28304000);
     EXPECT_EQ(PublicVars.Hamlib->RigNo(), 2502);

@@ -65,6 +65,19 @@ TEST_F(SettingsStore, RoundTripsThroughTheFileOnceTheLoopIsIdle) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(SettingsStore, WholeDoublesAreWrittenInPlainDigits) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case c : {Case{1e8, "100000000"}, Case{-2e9, "-2000000000"}, Case{100000, "100000"},
+                         Case{0.5, "0.5"}, Case{1e-7, "1e-07"}, Case{1e15, "1e+15"}}) {
+        SaveSettingDouble("T", "Value", c.value);
+        EXPECT_EQ(GetSetting("T", "Value"), c.text);
+        EXPECT_EQ(GetSettingDouble("T", "Value", 0), c.value);
+    }
+}
+
 TEST_F(SettingsStore, TypedReadsConvertOrKeepTheDefault) {
     SaveSetting("T", "Number", "3");
     SaveSetting("T", "Zero", "0");

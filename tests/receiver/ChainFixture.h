@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 using namespace DemodModes;
@@ -43,6 +44,7 @@ protected:
         PublicVars.NCOFrequency = 12000;
         PublicVars.RITSetting = 12000;
         vfo = std::make_shared<clsVFO>();
+        vfo->RxMaxFreq(30000000);  // 30 MHz: no tuning of these tests is clamped
         PublicVars.VFO = vfo;
         PublicVars.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
         PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
@@ -56,6 +58,15 @@ protected:
     {
         modSetupRX::VFOControl = false;
         ChainStageTest::TearDown();
+    }
+    // A software oscillator on a 7 MHz crystal whose range clamps no tuning of these tests.
+    static std::shared_ptr<clsSoftDDS> CrystalDriver()
+    {
+        auto driver = std::make_shared<clsSoftDDS>();
+        driver->BaseFrequency(7000000);
+        driver->MaxFreq(std::numeric_limits<int32_t>::max());
+        driver->MinFreq(std::numeric_limits<int32_t>::min());
+        return driver;
     }
     // The two chains' own state as at start-up.
     void ResetChains()

@@ -179,11 +179,11 @@ TEST_F(IQChainTest, HighSideTest)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         modSetupRX::VFOControl = row.vfoControl;
-        auto driver = std::make_shared<clsSoftDDS>();
-        driver->BaseFrequency(7000000);
-        vfo->OscType(row.driver ? driver : nullptr);
+        auto driver = CrystalDriver();
+        vfo->OscType(driver);
         vfo->OscMultiplier(row.multiplier);
         vfo->TunedFrequency(row.tuned);
+        vfo->OscType(row.driver ? driver : nullptr);
         vfo->HiSideLo(row.hiSideBefore);
         rx.IQ.LastTuned = row.lastTuned;
         std::vector<int16_t> first(frmMainDSP::BlockSize), second(frmMainDSP::BlockSize);
@@ -312,8 +312,7 @@ TEST_F(IQChainTest, DisplaySourcesBeforeDemodulationAndAfterMixing)
         {1, true, false, 1271000},  {2, false, true, 6976123}, {2, true, true, 6976123},
         {2, false, false, 6975423}, {2, true, false, 6975423},
     };
-    auto driver = std::make_shared<clsSoftDDS>();
-    driver->BaseFrequency(7000000);
+    auto driver = CrystalDriver();
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "source " << row.source << (row.upper ? " upper" : " lower")
                                         << (row.vfoControl ? " VFO control" : ""));

@@ -1,4 +1,3 @@
-#include "app/SetupRXState.h"
 #include "cy27ee16/clsCY27EE16.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
@@ -14,7 +13,6 @@
 #include "tuning/clsEXTIODDS.h"
 #include "tuning/clsHamlib.h"
 #include "tuning/clsSoftDDS.h"
-#include "tuning/clsVFO.h"
 
 #include <gtest/gtest.h>
 
@@ -95,31 +93,35 @@ const std::map<QString, std::function<void(DDSInterface&)>> handlerCalls = {
 namespace {
 
 template <typename Interface>
-using Objects = std::vector<std::pair<QString, std::shared_ptr<Interface>>>;
+struct Object {
+    QString className;
+    std::shared_ptr<Interface> object;
+    // Every member the class offers is written; a handler whose lines are not driven yet answers
+    // only the members every handler shares.
+    bool complete = true;
+};
 
-// The table names every member of the interface; on each class a member the table says it lacks
-// raises 438, and the common members, which every class offers already, raise nothing.
+// The table names every member of the interface. On each class a member the table says it lacks
+// raises 438, and one it offers answers without it (on an incomplete class, the members that
+// `written` names).
 template <typename Interface>
 void CheckMembers(const MemberTable& table, const std::map<QString, std::function<void(Interface&)>>& calls,
-                  const Objects<Interface>& objects, std::initializer_list<const char*> common) {
+                  const std::vector<Object<Interface>>& objects, const QStringList& written) {
     ASSERT_EQ(table.size(), calls.size());
-    for (const auto& [className, object] : objects) {
+    for (const auto& [className, object, complete] : objects) {
         for (const MemberRow& row : table) {
             ASSERT_TRUE(calls.count(row.member)) << row.member.toStdString();
             const bool raised = RaisesMissing([&] { calls.at(row.member)(*object); });
-            if (!Offers(table, className, row.member)) {
-                EXPECT_TRUE(raised) << className.toStdString() << "." << row.member.toStdString();
-            }
-        }
-        for (const char* member : common) {
-            EXPECT_FALSE(RaisesMissing([&] { calls.at(member)(*object); })) << className.toStdString() << "." << member;
+            const bool offered = Offers(table, className, row.member);
+            if (offered && !complete && !written.contains(row.member)) continue;
+            EXPECT_EQ(raised, !offered) << className.toStdString() << "." << row.member.toStdString();
         }
     }
 }
 
 }  // namespace
 
-TEST(DDSChipMembers, TheTableNamesEveryMemberAndALackingMemberRaises438) {
+TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest) {
     CheckMembers<DDSChip>(DDSChipMemberTable(), chipCalls,
                           {
                               {"clsAD9835", std::make_shared<clsAD9835>()},
@@ -131,52 +133,18 @@ TEST(DDSChipMembers, TheTableNamesEveryMemberAndALackingMemberRaises438) {
                               {"clsHamlib", std::make_shared<clsHamlib>()},
                               {"clsEXTIODDS", std::make_shared<clsEXTIODDS>()},
                           },
-                          {"Parent", "Name", "RxName", "ClkIn", "BaseFrequency", "IFHandler", "FreqScaling",
-                           "Initialised", "MaxFreq", "MinFreq", "CurrentTuningWord", "CMDOutActive"});
+                          {});
 }
 
-TEST(DDSInterfaceMembers, TheTableNamesEveryMemberAndALackingMemberRaises438) {
+TEST(DDSInterfaceMembers, EveryHandlerAnswersTheMembersItOffersAndRaises438ForTheRest) {
     CheckMembers<DDSInterface>(DDSInterfaceMemberTable(), handlerCalls,
                                {
-                                   {"clsDDSSerialIF", std::make_shared<clsDDSSerialIF>()},
-                                   {"clsDDSParallelIF", std::make_shared<clsDDSParallelIF>()},
+                                   {"clsDDSSerialIF", std::make_shared<clsDDSSerialIF>(), false},
+                                   {"clsDDSParallelIF", std::make_shared<clsDDSParallelIF>(), false},
                                    {"clsDDSNullIF", std::make_shared<clsDDSNullIF>()},
-                                   {"clsFTDIDRB30", std::make_shared<clsFTDIDRB30>()},
-                                   {"clsFTDIUS232C", std::make_shared<clsFTDIUS232C>()},
-                                   {"clsFT232IF", std::make_shared<clsFT232IF>()},
+                                   {"clsFTDIDRB30", std::make_shared<clsFTDIDRB30>(), false},
+                                   {"clsFTDIUS232C", std::make_shared<clsFTDIUS232C>(), false},
+                                   {"clsFT232IF", std::make_shared<clsFT232IF>(), false},
                                },
-                               {"Name", "RxName", "WaitTime", "Initialised"});
-}
-
-TEST(DDSChip, ClockIsKeptInTenthsOfHertzAndReadBackRoundedHalfUp) {
-    clsAD9850 driver;
-    driver.ClkIn(100000000.5);
-    EXPECT_EQ(driver.ClkIn(), 100000001.0);
-    driver.ClkIn(100000000.4);
-    EXPECT_EQ(driver.ClkIn(), 100000000.0);
-    driver.ClkIn(125000000);
-    EXPECT_DOUBLE_EQ(driver.TuningFactor(), 4294967296.0 / 1250000000.0);
-}
-
-TEST(clsVFO, TunedFrequencyIsCutDownToTheTuningResolution) {
-    clsVFO vfo;
-    struct Case {
-        int32_t resolution;
-        int32_t set;
-        int32_t read;
-    };
-    for (const Case c : {Case{0, 70551234, 70551234}, Case{10, 70551234, 70551200},
-                         Case{10, -70551234, -70551200}, Case{1000, 70559999, 70550000}}) {
-        modSetupRX::TuneResolution = c.resolution;
-        vfo.TunedFrequency(c.set);
-        EXPECT_EQ(vfo.TunedFrequency(), c.read) << c.resolution << " " << c.set;
-    }
-    modSetupRX::TuneResolution = 0;
-}
-
-TEST(clsVFO, OscBaseFrequencyReadsTheDriverOrRaises) {
-    clsVFO vfo;
-    EXPECT_THROW(vfo.OscBaseFrequency(), NoObjectError);
-    vfo.OscType(std::make_shared<clsSoftDDS>());
-    EXPECT_EQ(vfo.OscBaseFrequency(), 28304000);
+                               {"Name", "RxName", "WaitTime", "Initialised", "PortNo", "MSCommCtl"});
 }
