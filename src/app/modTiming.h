@@ -13,6 +13,9 @@ void InitTiming();
 // Returns once at least Microseconds (in whole clock ticks) have passed; at once before
 // InitTiming. Waits longer than 500 microseconds pump messages while they wait.
 void DelayMicroseconds(float Microseconds);
+// As DelayMicroseconds, never pumping: for a wait inside a pulse that no timer or other handler
+// may put its own line changes into.
+void DelayMicrosecondsWithoutPumping(float Microseconds);
 
 void ResetForTest();
 

@@ -63,17 +63,25 @@ TEST(DelayMicroseconds, WaitsAtLeastTheTimeAndPumpsOnlyAbove500) {
         bool pumps;
     };
     for (const Case c : {Case{3000, true}, Case{500, false}, Case{0.04f, false}, Case{0, false}, Case{-5, false}}) {
-        pumped = 0;
-        clock.readings = 0;
-        const int64_t start = clock.now;
-        modTiming::DelayMicroseconds(c.microseconds);
-        const int64_t waited = clock.now - start - clock.autoStep;  // the last reading's step is not waited
-        const int64_t ticks = std::max<int64_t>(0, std::llround(c.microseconds * 10));
-        EXPECT_GE(waited, ticks) << c.microseconds;
-        EXPECT_LE(waited, ticks + clock.autoStep) << c.microseconds;
-        EXPECT_EQ(pumped > 0, c.pumps) << c.microseconds;
-        if (c.microseconds <= 0) {
-            EXPECT_EQ(clock.readings, 2);
+        // The wait without pumping waits the same and never pumps.
+        for (const bool mayPump : {true, false}) {
+            SCOPED_TRACE(mayPump ? "DelayMicroseconds" : "DelayMicrosecondsWithoutPumping");
+            pumped = 0;
+            clock.readings = 0;
+            const int64_t start = clock.now;
+            if (mayPump) {
+                modTiming::DelayMicroseconds(c.microseconds);
+            } else {
+                modTiming::DelayMicrosecondsWithoutPumping(c.microseconds);
+            }
+            const int64_t waited = clock.now - start - clock.autoStep;  // the last reading's step is not waited
+            const int64_t ticks = std::max<int64_t>(0, std::llround(c.microseconds * 10));
+            EXPECT_GE(waited, ticks) << c.microseconds;
+            EXPECT_LE(waited, ticks + clock.autoStep) << c.microseconds;
+            EXPECT_EQ(pumped > 0, c.pumps && mayPump) << c.microseconds;
+            if (c.microseconds <= 0) {
+                EXPECT_EQ(clock.readings, 2);
+            }
         }
     }
     modTiming::ResetForTest();
