@@ -1,6 +1,7 @@
 #pragma once
 // An object's settings as one table: each entry is a key, the getter and the setter of one value
-// (the two overloads of a property), and an optional inclusive range.
+// (the two overloads of a property, declared in the object's class or a base of it), and an
+// optional inclusive range.
 //
 //     const SettingsTable<clsNoiseBlanker> blankerSettings{
 //         {"Active", &clsNoiseBlanker::Active, &clsNoiseBlanker::Active},
@@ -41,22 +42,24 @@ public:
     class Entry {
     public:
         // Saved and restored.
-        template <typename Value, typename Param>
-            requires SettingValue<Stored<Value>> && std::same_as<Stored<Param>, Stored<Value>>
-        Entry(const char* key, Value (Object::*get)() const, void (Object::*set)(Param))
+        template <typename Value, typename Param, typename GetOwner, typename SetOwner>
+            requires SettingValue<Stored<Value>> && std::same_as<Stored<Param>, Stored<Value>> &&
+                     std::derived_from<Object, GetOwner> && std::derived_from<Object, SetOwner>
+        Entry(const char* key, Value (GetOwner::*get)() const, void (SetOwner::*set)(Param))
             : Entry(key, get, set, std::nullopt) {}
 
         // Saved, and restored when the stored value lies in low..high.
-        template <typename Value, typename Param>
-            requires SettingValue<Stored<Value>> && std::same_as<Stored<Param>, Stored<Value>>
-        Entry(const char* key, Value (Object::*get)() const, void (Object::*set)(Param),
+        template <typename Value, typename Param, typename GetOwner, typename SetOwner>
+            requires SettingValue<Stored<Value>> && std::same_as<Stored<Param>, Stored<Value>> &&
+                     std::derived_from<Object, GetOwner> && std::derived_from<Object, SetOwner>
+        Entry(const char* key, Value (GetOwner::*get)() const, void (SetOwner::*set)(Param),
               std::type_identity_t<Stored<Value>> low, std::type_identity_t<Stored<Value>> high)
             : Entry(key, get, set, std::pair(low, high)) {}
 
         // Saved only.
-        template <typename Value>
-            requires SettingValue<Stored<Value>>
-        Entry(const char* key, Value (Object::*get)() const) : key_(key), save_(Saver(get)) {}
+        template <typename Value, typename GetOwner>
+            requires SettingValue<Stored<Value>> && std::derived_from<Object, GetOwner>
+        Entry(const char* key, Value (GetOwner::*get)() const) : key_(key), save_(Saver(get)) {}
 
         template <typename Value>
             requires SettingValue<Value>
@@ -65,8 +68,8 @@ public:
     private:
         friend class SettingsTable;
 
-        template <typename Value, typename Param>
-        Entry(const char* key, Value (Object::*get)() const, void (Object::*set)(Param),
+        template <typename Value, typename Param, typename GetOwner, typename SetOwner>
+        Entry(const char* key, Value (GetOwner::*get)() const, void (SetOwner::*set)(Param),
               std::optional<std::pair<Stored<Value>, Stored<Value>>> range)
             : key_(key), save_(Saver(get)),
               restore_([get, set, range](Object& object, const QString& section, const QString& key) {
