@@ -9,14 +9,16 @@ int32_t DDSInterfaceCommon::SendFrame(const std::vector<uint8_t>& Buffer, int16_
     if (!busy) return -32767;
     IOUPD(0);
     SCLCK(0);
-    for (int16_t i = 0; i < NumBytes; ++i) {
-        for (int bit = 0; bit < 8; ++bit) {
-            const int shift = order == BitOrder::MSBFirst ? 7 - bit : bit;
-            sData(Buffer[size_t(i)] & (1 << shift));
-            SCLCK(1);
-            SCLCK(0);
-        }
-    }
+    for (int16_t i = 0; i < NumBytes; ++i) ClockOut(Buffer[size_t(i)], 8, order);
     IOUPD(1);
     return 0;
+}
+
+void DDSInterfaceCommon::ClockOut(uint32_t value, int bits, BitOrder order) {
+    for (int bit = 0; bit < bits; ++bit) {
+        const int shift = order == BitOrder::MSBFirst ? bits - 1 - bit : bit;
+        sData(int32_t(value >> shift & 1));
+        SCLCK(1);
+        SCLCK(0);
+    }
 }

@@ -2,6 +2,7 @@
 // The state every interface handler keeps for the common members, the frame its line operations
 // make, and the line settings of the handlers that drive bits of a port.
 
+#include "platform/SettingsTable.h"
 #include "tuning/DDSInterface.h"
 
 #include <array>
@@ -26,6 +27,8 @@ protected:
     // is being sent (a line wait let a message handler in). SubscriptError when Buffer is shorter
     // than NumBytes.
     int32_t SendFrame(const std::vector<uint8_t>& Buffer, int16_t NumBytes, BitOrder order);
+    // The low `bits` bits of value in the given order, each as data, clock high, clock low.
+    void ClockOut(uint32_t value, int bits, BitOrder order);
 
     QString name_;
     QString rxName_;
@@ -36,6 +39,23 @@ private:
     std::array<bool, 2> frameBusy_{};  // per BitOrder
 };
 
+// One line's bit of a port's output byte. A write keeps the number And 7 and the mask 2 to
+// that power.
+class PortBit {
+public:
+    explicit PortBit(int32_t number) { Number(number); }
+    int32_t Number() const { return number_; }
+    void Number(int32_t value) {
+        number_ = value & 7;
+        mask_ = uint8_t(1u << number_);
+    }
+    uint8_t Mask() const { return mask_; }
+
+private:
+    int32_t number_ = 0;
+    uint8_t mask_ = 1;
+};
+
 // Port address, polarity and the bit numbers of the data, clock and strobe lines.
 class BitLineSettings {
 public:
@@ -43,24 +63,42 @@ public:
     void PortAddress(int32_t value) { portAddress_ = value; }
     bool Inverting() const { return inverting_; }
     void Inverting(bool value) { inverting_ = value; }
-    int32_t SDATABitNo() const { return sdataBitNo_; }
-    void SDATABitNo(int32_t value) { sdataBitNo_ = value; }
-    int32_t SCLCKBitNo() const { return sclckBitNo_; }
-    void SCLCKBitNo(int32_t value) { sclckBitNo_ = value; }
-    int32_t IOUPDBitNo() const { return ioupdBitNo_; }
-    void IOUPDBitNo(int32_t value) { ioupdBitNo_ = value; }
+    int32_t SDATABitNo() const { return sdata_.Number(); }
+    void SDATABitNo(int32_t value) { sdata_.Number(value); }
+    int32_t SCLCKBitNo() const { return sclck_.Number(); }
+    void SCLCKBitNo(int32_t value) { sclck_.Number(value); }
+    int32_t IOUPDBitNo() const { return ioupd_.Number(); }
+    void IOUPDBitNo(int32_t value) { ioupd_.Number(value); }
 
 protected:
-    BitLineSettings(int32_t sdata, int32_t sclck, int32_t ioupd)
-        : sdataBitNo_(sdata), sclckBitNo_(sclck), ioupdBitNo_(ioupd) {}
+    BitLineSettings(int32_t sdata, int32_t sclck, int32_t ioupd) : sdata_(sdata), sclck_(sclck), ioupd_(ioupd) {}
+
+    uint8_t SDATAMask() const { return sdata_.Mask(); }
+    uint8_t SCLCKMask() const { return sclck_.Mask(); }
+    uint8_t IOUPDMask() const { return ioupd_.Mask(); }
 
 private:
     int32_t portAddress_ = 888;
     bool inverting_ = false;
-    int32_t sdataBitNo_;
-    int32_t sclckBitNo_;
-    int32_t ioupdBitNo_;
+    PortBit sdata_;
+    PortBit sclck_;
+    PortBit ioupd_;
 };
+
+// The settings of a handler that drives bits of a port, in the section RxName: the port address,
+// the bit delay in seconds, the polarity and the strobe, data and clock bit numbers.
+template <typename Handler>
+const SettingsTable<Handler>& BitLineKeys() {
+    static const SettingsTable<Handler> table{
+        {"PortAddress", &Handler::PortAddress, &Handler::PortAddress},
+        {"ParallelWaitTime", &Handler::WaitTime, &Handler::WaitTime},
+        {"Inverting", &Handler::Inverting, &Handler::Inverting},
+        {"IOUPDBitNo", &Handler::IOUPDBitNo, &Handler::IOUPDBitNo},
+        {"SDATABitNo", &Handler::SDATABitNo, &Handler::SDATABitNo},
+        {"SCLCKBitNo", &Handler::SCLCKBitNo, &Handler::SCLCKBitNo},
+    };
+    return table;
+}
 
 // The bit delay of the serial handlers: one bit time at 230400 baud.
 inline constexpr double SerialBitTime = 1.0 / 230400.0;

@@ -5,6 +5,7 @@
 #include "app/PumpMessages.h"
 #include "hwif/clsDDSNullIF.h"
 #include "platform/VBError.h"
+#include "support/ScopedPump.h"
 
 #include <gtest/gtest.h>
 
@@ -55,15 +56,6 @@ std::vector<uint8_t> Decode(const std::string& trace, bool msbFirst) {
     return bytes;
 }
 
-class Pump {
-public:
-    explicit Pump(std::function<void()> handler) : previous_(SetPumpMessages(std::move(handler))) {}
-    ~Pump() { SetPumpMessages(previous_); }
-
-private:
-    std::function<void()> previous_;
-};
-
 }  // namespace
 
 TEST(HandlerFrame, SendsEachByteInItsBitOrderBetweenTheStrobeEdges) {
@@ -95,7 +87,7 @@ TEST(HandlerFrame, AFrameReenteredFromAWaitIsRefused) {
     LineRecorder handler;
     std::vector<int32_t> inner;
     {
-        Pump pump([&] {
+        ScopedPump pump([&] {
             if (!inner.empty()) return;
             inner.push_back(handler.SendSeqMSB({0xFF}, 1));
             inner.push_back(handler.SendSeqLSB({}, 0));
