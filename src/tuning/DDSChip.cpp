@@ -209,6 +209,11 @@ void DDSChipCommon::SetTuningWordOrTwo(int32_t f) {
     }
 }
 
+std::shared_ptr<DDSInterface> DDSChipCommon::Handler() const {
+    if (!ifHandler_) throw NoObjectError(name_.toStdString() + ".IFHandler");
+    return ifHandler_;
+}
+
 int32_t DDSChipCommon::Initialise() {
     BusyGuard busy(initialiseBusy_);
     if (!busy) return 0;

@@ -188,6 +188,9 @@ protected:
     int32_t TuningWord(int32_t f) const;
     // CurrentTuningWord becomes the word of f, or 2 (about 0 Hz) when that does not fit.
     void SetTuningWordOrTwo(int32_t f);
+    // IFHandler, held for a whole sequence (a wait may let the handler be replaced); NoObjectError
+    // when there is none.
+    std::shared_ptr<DDSInterface> Handler() const;
 
     const DDSChipVariant variant_;
     clsVFO* parent_ = nullptr;

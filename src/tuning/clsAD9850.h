@@ -1,19 +1,15 @@
 #pragma once
-// The AD9850 direct digital synthesiser driver.
-// The behaviour all drivers share; it sends nothing to the device yet.
+// The AD9850 direct digital synthesiser driver: integer limits, control byte 0 (phase 0, powered
+// up). It keeps the clock and base that receiver set-up gives it; its settings are written only.
 
-#include "tuning/DDSChip.h"
+#include "tuning/AD985xDriver.h"
 
-class clsAD9850 : public DDSChipCommon {
+class clsAD9850 : public AD985xDriver {
 public:
     clsAD9850()
-        : DDSChipCommon({.name = QStringLiteral("clsAD9850"),
-                         .clkIn = 100000000,
-                         .capBelowHalfClock = true,
-                         .settings = &DDSChipKeys::ClockBaseAutoRefresh()}) {}
-    bool AutoRefresh() const override { return autoRefresh_; }
-    void AutoRefresh(bool value) override { autoRefresh_ = value; }
-
-private:
-    bool autoRefresh_ = false;
+        : AD985xDriver({.name = QStringLiteral("clsAD9850"),
+                        .clkIn = 100000000,
+                        .capBelowHalfClock = true,
+                        .settings = &DDSChipKeys::ClockBaseAutoRefresh()},
+                       0) {}
 };

@@ -1,21 +1,17 @@
 #pragma once
-// The AD9851 direct digital synthesiser driver.
-// The behaviour all drivers share; it sends nothing to the device yet.
+// The AD9851 direct digital synthesiser driver: float limits, control byte 1 (the 6x reference
+// multiplier on, so ClkIn is the multiplied clock). Each Initialise first restores its settings.
 
-#include "tuning/DDSChip.h"
+#include "tuning/AD985xDriver.h"
 
-class clsAD9851 : public DDSChipCommon {
+class clsAD9851 : public AD985xDriver {
 public:
     clsAD9851()
-        : DDSChipCommon({.name = QStringLiteral("clsAD9851"),
-                         .clkIn = 100000000,
-                         .limits = DDSChipVariant::Limits::Float,
-                         .capBelowHalfClock = true,
-                         .restoresOnInitialise = true,
-                         .settings = &DDSChipKeys::ClockBaseAutoRefresh()}) {}
-    bool AutoRefresh() const override { return autoRefresh_; }
-    void AutoRefresh(bool value) override { autoRefresh_ = value; }
-
-private:
-    bool autoRefresh_ = false;
+        : AD985xDriver({.name = QStringLiteral("clsAD9851"),
+                        .clkIn = 100000000,
+                        .limits = DDSChipVariant::Limits::Float,
+                        .capBelowHalfClock = true,
+                        .restoresOnInitialise = true,
+                        .settings = &DDSChipKeys::ClockBaseAutoRefresh()},
+                       1) {}
 };

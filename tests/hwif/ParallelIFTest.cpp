@@ -7,6 +7,8 @@
 #include "support/FakeParallelPort.h"
 #include "support/ScopedPump.h"
 #include "support/TemporarySettings.h"
+#include "tuning/clsAD9850.h"
+#include "tuning/clsVFO.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +251,33 @@ TEST_F(ParallelIFTest, SettingsRestoredAtInitialiseAndSavedAtRelease) {
     EXPECT_EQ(lines.mid(lines.indexOf("[RXModel.Saved]")),
               QStringList({"[RXModel.Saved]", "PortAddress=632", "ParallelWaitTime=1e-05", "Inverting=True",
                            "IOUPDBitNo=5", "SDATABitNo=3", "SCLCKBitNo=6"}));
+}
+
+// The whole road on a receiver with an AD9850 at 100 MHz, an I/Q mixer at four times the
+// oscillator and the IF 12 kHz above the tuned frequency: 7 MHz tunes the chip to 28.048 MHz,
+// one frame of 123 register writes (strobe low, clock low, three per bit, strobe high).
+TEST_F(ParallelIFTest, TheVFOsFrequencyReachesThePortAsOneFrame) {
+    auto driver = std::make_shared<clsAD9850>();
+    driver->IFHandler(std::shared_ptr<DDSInterface>(&handler, [](DDSInterface*) {}));
+    clsVFO vfo;
+    vfo.OscType(driver);
+    vfo.OscMultiplier(4);
+    vfo.IFFrequency(12000);
+    vfo.HiSideLo(true);
+    vfo.RXMinFreq(10000);
+    vfo.RxMaxFreq(30000000);
+    handler.Initialise();
+    driver->Initialise();
+    port.Clear();
+
+    vfo.TunedFrequency(70000000);
+    const uint32_t word = 1204652427;  // 28048000 Hz x 2^32 / 100 MHz
+    std::vector<uint8_t> expected = {0x00, 0x00};  // strobe low, clock low
+    for (int bit = 0; bit < 40; ++bit) {
+        const uint8_t data = bit < 32 ? uint8_t(word >> bit & 1) : 0;
+        expected.insert(expected.end(), {data, uint8_t(data | 0x02), data});
+    }
+    expected.push_back(uint8_t(expected.back() | 0x04));  // strobe high
+    EXPECT_EQ(port.Values(), expected);
+    EXPECT_EQ(driver->CurrentTuningWord(), int32_t(word));
 }

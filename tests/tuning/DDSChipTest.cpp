@@ -4,6 +4,7 @@
 #include "RecordingDriver.h"
 
 #include "app/App.h"
+#include "hwif/clsDDSNullIF.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
 #include "support/FakeUserDialogs.h"
@@ -214,6 +215,7 @@ TEST(DDSChip, TheClockSavedAsCLKInIsRestoredAsClkIn) {
     ResetSettingsForTest();  // a new run reads the file
 
     clsAD9851 restoring;
+    restoring.IFHandler(std::make_shared<clsDDSNullIF>());
     restoring.RxName("RXModel.Test");
     restoring.Initialise();
     EXPECT_EQ(restoring.ClkIn(), 180000000);

@@ -6,6 +6,7 @@
 #include "hwif/clsFTDIDRB30.h"
 #include "hwif/clsFTDIUS232C.h"
 #include "platform/VBError.h"
+#include "support/FakeParallelPort.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsAD9851.h"
@@ -119,19 +120,27 @@ void CheckMembers(const MemberTable& table, const std::map<QString, std::functio
     }
 }
 
+// A driver wired to the null handler, so that its handler calls succeed.
+template <typename Driver>
+std::shared_ptr<DDSChip> Wired() {
+    auto driver = std::make_shared<Driver>();
+    driver->IFHandler(std::make_shared<clsDDSNullIF>());
+    return driver;
+}
+
 }  // namespace
 
 TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest) {
     CheckMembers<DDSChip>(DDSChipMemberTable(), chipCalls,
                           {
-                              {"clsAD9835", std::make_shared<clsAD9835>()},
-                              {"clsAD9850", std::make_shared<clsAD9850>()},
-                              {"clsAD9851", std::make_shared<clsAD9851>()},
-                              {"clsAD9951", std::make_shared<clsAD9951>()},
-                              {"clsCY27EE16", std::make_shared<clsCY27EE16>()},
-                              {"clsSoftDDS", std::make_shared<clsSoftDDS>()},
-                              {"clsHamlib", std::make_shared<clsHamlib>()},
-                              {"clsEXTIODDS", std::make_shared<clsEXTIODDS>()},
+                              {"clsAD9835", Wired<clsAD9835>()},
+                              {"clsAD9850", Wired<clsAD9850>()},
+                              {"clsAD9851", Wired<clsAD9851>()},
+                              {"clsAD9951", Wired<clsAD9951>()},
+                              {"clsCY27EE16", Wired<clsCY27EE16>()},
+                              {"clsSoftDDS", Wired<clsSoftDDS>()},
+                              {"clsHamlib", Wired<clsHamlib>()},
+                              {"clsEXTIODDS", Wired<clsEXTIODDS>()},
                           },
                           {});
 }
@@ -140,7 +149,8 @@ TEST(DDSInterfaceMembers, EveryHandlerAnswersTheMembersItOffersAndRaises438ForTh
     CheckMembers<DDSInterface>(DDSInterfaceMemberTable(), handlerCalls,
                                {
                                    {"clsDDSSerialIF", std::make_shared<clsDDSSerialIF>(), false},
-                                   {"clsDDSParallelIF", std::make_shared<clsDDSParallelIF>(), false},
+                                   {"clsDDSParallelIF",
+                                    std::make_shared<clsDDSParallelIF>(std::make_unique<FakeParallelPort>())},
                                    {"clsDDSNullIF", std::make_shared<clsDDSNullIF>()},
                                    {"clsFTDIDRB30", std::make_shared<clsFTDIDRB30>(), false},
                                    {"clsFTDIUS232C", std::make_shared<clsFTDIUS232C>(), false},
