@@ -37,10 +37,13 @@ public:
     void Write(int32_t address, uint8_t value) override {
         if (fd_ >= 0 && address != address_) Close();
         if (fd_ < 0 && !Open(address)) return;
-        if (ioctl(fd_, PPWDATA, &value) != 0) {
-            Fail(device_ + QStringLiteral(" cannot be written: ") + QString::fromLocal8Bit(std::strerror(errno)));
-            Close();
+        if (ioctl(fd_, PPWDATA, &value) == 0) {
+            reported_ = false;
+            return;
         }
+        const int error = errno;
+        Close();
+        Fail(device_ + QStringLiteral(" cannot be written: ") + QString::fromLocal8Bit(std::strerror(error)));
     }
 
     void Close() override {
@@ -68,7 +71,6 @@ private:
         fd_ = fd;
         address_ = address;
         device_ = device;
-        reported_ = false;
         return true;
     }
 

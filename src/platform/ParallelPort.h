@@ -26,6 +26,6 @@ public:
 QString ParallelPortDevice(int32_t address, const QString& procRoot = QStringLiteral("/proc"));
 
 // The ppdev port. A write that finds no port, or cannot open or write it, sends one line to
-// trace, and no further line until a port has opened.
+// trace, and no further line until a write has reached a port.
 std::unique_ptr<ParallelPort> CreatePpdevParallelPort(std::function<void(const QString&)> trace,
                                                       const QString& procRoot = QStringLiteral("/proc"));

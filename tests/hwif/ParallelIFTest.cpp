@@ -20,10 +20,11 @@ namespace {
 
 using Written = FakeParallelPort::Written;
 
-// What a chip on the lines reads from the register bytes written, starting from `before`: "v"
-// where the strobe falls, "^" where it rises, and the data level at each rising clock edge.
-std::string ChipView(const std::vector<uint8_t>& values, uint8_t before, uint8_t data = 1, uint8_t clock = 2,
-                     uint8_t strobe = 4) {
+// What a chip on the default lines (data bit 0, clock bit 1, strobe bit 2) reads from the
+// register bytes written, starting from `before`: "v" where the strobe falls, "^" where it
+// rises, and the data level at each rising clock edge.
+std::string ChipView(const std::vector<uint8_t>& values, uint8_t before) {
+    constexpr uint8_t data = 0x01, clock = 0x02, strobe = 0x04;
     std::string view;
     for (const uint8_t value : values) {
         if ((before & strobe) && !(value & strobe)) view += 'v';
@@ -73,7 +74,7 @@ TEST_F(ParallelIFTest, ABitNumberKeepsItsLowThreeBitsAndTheirMask) {
             c.write(n.written);
             EXPECT_EQ(c.read(), n.read);
             c.raiseLine();
-            EXPECT_EQ(port.Values().front(), n.mask);
+            EXPECT_EQ(port.Values().at(0), n.mask);
         }
     }
 }
@@ -233,6 +234,8 @@ TEST_F(ParallelIFTest, SettingsRestoredAtInitialiseAndSavedAtRelease) {
     SaveSetting("RXModel.Test", "SDATABitNo", "9");
     SaveSetting("RXModel.Test", "IOUPDBitNo", "5");
     SaveSetting("RXModel.Test", "SCLCKBitNo", "6");
+    FlushSettings();
+    ResetSettingsForTest();  // a new run reads the file
     handler.Initialise();
     EXPECT_EQ(handler.PortAddress(), 632);
     EXPECT_DOUBLE_EQ(handler.WaitTime(), 0.00001);

@@ -183,6 +183,8 @@ TEST(AD985x, OnlyTheAD9851RestoresItsSettingsAtInitialise) {
         TemporarySettings settings;
         SaveSetting("RXModel.Test", "CLKIn", "150000000");
         SaveSetting("RXModel.Test", "AutoRefresh", "True");
+        FlushSettings();
+        ResetSettingsForTest();  // a new run reads the file
         Wired wired(ad9851, 180000000);
         wired.driver->RxName("RXModel.Test");
         wired.driver->Initialise();
