@@ -1,5 +1,8 @@
 #include "cy27ee16/clsCY27EE16.h"
 
+#include "platform/VBError.h"
+#include "tuning/DDSInterface.h"
+
 clsCY27EE16::clsCY27EE16()
     : DDSChipCommon({.name = QStringLiteral("clsCY27EE16"),
                      .clkIn = 100000000,
@@ -8,3 +11,11 @@ clsCY27EE16::clsCY27EE16()
                      .clockTest = false,
                      .restoresOnInitialise = true,
                      .settings = &DDSChipKeys::ClockBaseAutoRefreshXtalCap()}) {}
+
+// Clock and data high, then sent: the FT232R handler only buffers line states until
+// UpdateDevice.
+void clsCY27EE16::InitialiseDevice() {
+    if (!ifHandler_) throw NoObjectError("clsCY27EE16.IFHandler");
+    ifHandler_->I2CInit();
+    ifHandler_->UpdateDevice();
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The CY27EE16 clock-generator driver: the behaviour all drivers share; it writes no register yet.
+// The CY27EE16 clock-generator driver: the behaviour all drivers share, and at Initialise the I2C
+// bus released; it writes no frequency register yet.
 
 #include "tuning/DDSChip.h"
 
@@ -14,6 +15,8 @@ public:
     void XtalCap(int32_t value) override { xtalCap_ = value; }
 
 private:
+    void InitialiseDevice() override;
+
     bool autoRefresh_ = false;
     bool calibMode_ = false;
     int32_t xtalCap_ = 0;

@@ -22,14 +22,16 @@
 
 namespace {
 
-// True when the call raised the missing-member error; any other error fails the test.
+// True when the call raised the missing-member error. Another error comes from a member that
+// ran and failed on the bare object (an Initialise without a handler): it is there.
 bool RaisesMissing(const std::function<void()>& call) {
     try {
         call();
         return false;
-    } catch (const VBError& error) {
-        if (error.Number() != MissingMemberError::Code) ADD_FAILURE() << error.what();
+    } catch (const MissingMemberError&) {
         return true;
+    } catch (const VBError&) {
+        return false;
     }
 }
 
