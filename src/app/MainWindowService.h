@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+class QObject;
 class WavFileService;
 
 class MainWindowService {
@@ -19,6 +20,9 @@ public:
     virtual void UpdateSMeter(float& level) = 0;
     // The recorder, frmMain.WavFile; null before the load step made it.
     virtual WavFileService* WavFile() = 0;
+    // The serial-communications control, frmMain.MSComm1, owned by the window; set-up hands it
+    // to the serial handler.
+    virtual QObject* MSComm1() = 0;
 
     // Front-panel controls, named by their objectName (the names of app/ControlNames.h). A name
     // the window does not have is traced once and raises ControlNotFoundError in development mode.

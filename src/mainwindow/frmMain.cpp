@@ -16,6 +16,7 @@
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
 #include "tuning/clsVFO.h"
+#include "tuning/modSetupRX.h"
 #include "vectorlib/DorurLib.h"
 
 #include <QAbstractButton>
@@ -43,13 +44,14 @@ void SeedAGCDelayLine() {
 
 frmMain::frmMain()
     : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }),
-      wavFile_(std::make_unique<clsWavFile>()), receivePath_(std::make_unique<frmMainDSP::ReceivePath>()),
+      msComm1_(new QObject(this)), wavFile_(std::make_unique<clsWavFile>()), receivePath_(std::make_unique<frmMainDSP::ReceivePath>()),
       soundCard_(std::make_unique<RozadAV8>()) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
     tmrRxReset.timer.setObjectName(QStringLiteral("tmrRxReset"));
+    msComm1_->setObjectName(QStringLiteral("MSComm1"));
     frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrScopeRedraw, tmrPerfStats);
     // Only the block geometry here: the power button starts the sound.
     frmMainDSP::SetBlockGeometry(*soundCard_);
@@ -183,6 +185,14 @@ void frmMain::ControlVisible(const QString& control, bool visible) {
 
 void frmMain::ControlChecked(const QString& control, bool checked) {
     if (auto* button = Named<QAbstractButton>(control)) button->setChecked(checked);
+}
+
+void frmMain::InitialiseRX() {
+    ErrorPolicy::TraceLine(QStringLiteral("frmMain.InitialiseRX:Start"));
+    PublicVars.SDRModelNo = GetSettingLong(QStringLiteral("frmMain"), QStringLiteral("SDRModelNo"), 0);
+    int32_t model = -1;
+    modSetupRX::InitialiseRX(model);
+    ErrorPolicy::TraceLine(QStringLiteral("frmMain.InitialiseRX:End"));
 }
 
 void frmMain::tmrRxReset_Timer() {

@@ -34,6 +34,7 @@ public:
     int32_t WindowState() const override;
     void UpdateSMeter(float& level) override;
     WavFileService* WavFile() override;
+    QObject* MSComm1() override { return msComm1_; }
     void ControlCaption(const QString& control, const QString& text) override;
     void ControlForeColor(const QString& control, int32_t colour) override;
     void ControlToolTip(const QString& control, const QString& text) override;
@@ -46,6 +47,9 @@ public:
     QTimer tmrScopeRedraw;
     // The receiver-reset countdown that the VFO restarts on every tuning change.
     QtOneShotTimer tmrRxReset;
+
+    // The stored receiver model ("SDRModelNo") set up: its VFO, driver and handler.
+    void InitialiseRX();
 
     // "ZeroS": the next post-block run takes the S-meter's zero reference.
     void cmdCalibrateSMeter_Click();
@@ -77,6 +81,7 @@ private:
     // The countdown ran out: the next tuning change resets the receiver hardware first.
     void tmrRxReset_Timer();
 
+    QObject* msComm1_;  // the serial control; the serial handler drives it
     std::unique_ptr<clsWavFile> wavFile_;
     // Made with the window, released at unload; the sound card's notifications run it.
     std::unique_ptr<frmMainDSP::ReceivePath> receivePath_;

@@ -44,6 +44,7 @@
 #include "tuning/clsHamlib.h"
 #include "tuning/clsSoftDDS.h"
 #include "tuning/clsVFO.h"
+#include "tuning/modSetupRX.h"
 #include "tuning/modRigList.h"
 
 #include <QApplication>
@@ -83,6 +84,28 @@ std::vector<frmSupervisor::ObjectStep> DefaultObjectSteps() {
         {"SoftDDS", [] { PublicVars.SoftDDS = std::make_shared<clsSoftDDS>(); }},
         {"Hamlib", [] { PublicVars.Hamlib = std::make_shared<clsHamlib>(); }},
         {"EXTIODDS", [] { PublicVars.EXTIODDS = std::make_shared<clsEXTIODDS>(); }},
+    };
+}
+
+// Receiver set-up chooses among the shared drivers and handlers by their codes.
+void OfferSetUpChoices() {
+    modSetupRX::DriverChoices = {
+        {modSetupRX::SoftwareOscillatorCode, PublicVars.SoftDDS},
+        {1, PublicVars.Hamlib},
+        {2, PublicVars.EXTIODDS},
+        {9835, PublicVars.AD9835},
+        {9850, PublicVars.AD9850},
+        {9851, PublicVars.AD9851},
+        {9951, PublicVars.AD9951},
+        {273316, PublicVars.CY27EE16},
+    };
+    modSetupRX::HandlerChoices = {
+        {0, {PublicVars.DDSSerialIF, QStringLiteral("DDSInterface.Serial")}},
+        {1, {PublicVars.DDSParallelIF, QStringLiteral("DDSInterface.Parallel")}},
+        {modSetupRX::NullInterfaceCode, {PublicVars.DDSNullIF, QStringLiteral("DDSInterface.Null")}},
+        {4, {PublicVars.FTDIDRB30, QStringLiteral("DDSInterface.NTIUSB")}},
+        {5, {PublicVars.FTDIUS232C, QStringLiteral("DDSInterface.DDSFTDIUS232C")}},
+        {6, {PublicVars.FT232IF, QStringLiteral("DDSInterface.DDSFTDIFT232IF")}},
     };
 }
 
@@ -158,6 +181,7 @@ int32_t frmSupervisor::Initialise() {
     Trace(QStringLiteral(" : Start"));
     Trace(QStringLiteral(" : Initialising Objects"));
     for (const ObjectStep& step : ObjectSteps) RunStep(Where, step.create);
+    OfferSetUpChoices();
     PublicVars.IFCentre = 12000;
 
     Trace(QStringLiteral(" : Initialising Dorur.DLL : Dorur.INIT"));

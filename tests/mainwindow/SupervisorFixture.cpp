@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/modRigList.h"
+#include "tuning/modSetupRX.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,8 @@ namespace {
 void ResetState() {
     ResetPublicVarsForTest();
     modBandPlan::MainBands.clear();
-    RXDefinitions::RXModels.clear();
+    RXDefinitions::ResetForTest();
+    modSetupRX::ResetForTest();
     modRigList::Rigs.clear();
     modRigList::LastRigIndex = 0;
     MouseOverS::ShaftProfiler.reset();

@@ -13,6 +13,7 @@ public:
     int32_t WindowState() const override { return windowState; }
     void UpdateSMeter(float& level) override { sMeter.push_back(level); }
     WavFileService* WavFile() override { return wavFile; }
+    QObject* MSComm1() override { return serialControl; }
     void ControlCaption(const QString& control, const QString& text) override { captions[control] = text; }
     void ControlForeColor(const QString& control, int32_t colour) override { colours[control] = colour; }
     void ControlToolTip(const QString& control, const QString& text) override { toolTips[control] = text; }
@@ -21,6 +22,7 @@ public:
 
     int32_t windowState = 0;  // 1 minimised
     WavFileService* wavFile = nullptr;
+    QObject* serialControl = nullptr;
     int32_t makeFilters = 0;
     std::vector<float> sMeter;  // every level handed to the S-meter
     std::map<QString, QString> captions, toolTips;

@@ -1,0 +1,241 @@
+#include "tuning/modSetupRX.h"
+
+#include "app/App.h"
+#include "app/ErrorPolicy.h"
+#include "app/MainWindowService.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "platform/SettingsStore.h"
+#include "platform/UserDialogs.h"
+#include "platform/VBError.h"
+#include "tuning/DDSChip.h"
+#include "tuning/DDSInterface.h"
+#include "tuning/RXDefinitions.h"
+#include "tuning/clsVFO.h"
+
+namespace modSetupRX {
+
+namespace {
+
+constexpr int32_t SerialInterfaceCode = 0;
+constexpr int32_t ExtIOCode = 2;
+
+void SetRxTrace(const QString& text) { ErrorPolicy::TraceLine(QStringLiteral("modSetupRx.SetRx") + text); }
+void InitialiseRXTrace(const QString& text) {
+    ErrorPolicy::TraceLine(QStringLiteral("modSetupRx.InitialiseRX") + text);
+}
+
+// A bit number is a byte: a stored value outside 0..255 reads as the default, as any value that
+// does not fit its type does.
+uint8_t GetSettingByte(const QString& section, const QString& key, uint8_t defaultValue) {
+    const int32_t value = GetSettingLong(section, key, defaultValue);
+    return value >= 0 && value <= 255 ? static_cast<uint8_t>(value) : defaultValue;
+}
+
+// The model's keys, each with the table's value as its default.
+void ReadSettings(const RxDefinition& row) {
+    const QString& s = RXModelSection;
+    LOOffset = GetSettingLong(s, "LOOffset", row.LOOffset);
+    HiSideLo = GetSettingBool(s, "HiSideLo", (row.LowSideDefault ^ 1) != 0);
+    AutoUpdate = GetSettingBool(s, "AutoUpdate", false);
+    TunedFrequency = GetSettingLong(s, "TunedFrequency", VB::CLng(row.TunedFrequency * 10.0));
+    TuneStep = GetSettingLong(s, "TuneStep", row.TuneStep);
+    OscMultiplier = GetSettingLong(s, "OscMultiplier", row.OscMultiplier);
+    PLLMultiplier = GetSettingLong(s, "PLLMultiplier", row.PLLMultiplier);
+    CalibOffset = GetSettingLong(s, "CalibOffset", 0);
+    DDSInterfaceType = GetSettingLong(s, "DDSInterfaceType", row.DDSInterfaceType);
+    DDSChip = GetSettingLong(s, "DDSChip", row.DDSChip);
+    DDSClock = GetSettingLong(s, "DDSClock", row.DDSClock);
+    DDSChipName = GetSetting(s, "DDSChipName", row.DDSChipName);
+    XtalFrequency = GetSettingLong(s, "XtalFrequency", row.XtalFrequency);
+    IQMode = GetSettingBool(s, "IQMode", row.IQMode);
+    VFOControl = GetSettingBool(s, "VFOControl", row.VFOControl);
+    LowSideLOOption = GetSettingBool(s, "LowSideLOOption", row.LowSideLOOption);
+    IOUPDBitNo = GetSettingByte(s, "IOUPDBitNo", row.IOUPDBitNo);
+    SCLCKBitNo = GetSettingByte(s, "SCLCKBitNo", row.SCLCKBitNo);
+    SDATABitNo = GetSettingByte(s, "SDATABitNo", row.SDATABitNo);
+    Inverting = GetSettingBool(s, "Inverting", row.Inverting);
+    WaitTime = GetSettingDouble(s, "WaitTime", 5e-06);
+    RXMaxFreq = GetSettingLong(s, "RXMaxFreq", row.RXMaxFreq);
+    RXMinFreq = GetSettingLong(s, "RXMinFreq", row.RXMinFreq);
+    CanDoHWReset = GetSettingBool(s, "CanDoHWReset", row.CanDoHWReset);
+    IFCount = GetSettingLong(s, "IFCount", row.IFCount);
+    TuneResolution = GetSettingLong(s, "TuneResolution", row.TuneResolution);
+    ExtIODLLName = row.ExtIODLLName;
+}
+
+void ChooseHandler() {
+    auto choice = HandlerChoices.find(DDSInterfaceType);
+    if (choice == HandlerChoices.end()) choice = HandlerChoices.find(NullInterfaceCode);
+    const HandlerChoice chosen = choice != HandlerChoices.end() ? choice->second : HandlerChoice{};
+    IFHandler = chosen.handler;
+    IFHandlerName = chosen.name;
+}
+
+void ChooseDriver() {
+    auto choice = DriverChoices.find(DDSChip);
+    if (choice == DriverChoices.end()) {
+        choice = DriverChoices.find(SoftwareOscillatorCode);
+        Dialogs().MsgBox(QStringLiteral("Unknown DDSChip"), MsgBoxStyle::OKOnly, App::Title());
+    }
+    OscType = choice != DriverChoices.end() ? choice->second : nullptr;
+}
+
+::DDSChip& Driver() {
+    if (!OscType) throw NoObjectError("modSetupRX.OscType");
+    return *OscType;
+}
+
+DDSInterface& Handler() {
+    const std::shared_ptr<DDSInterface> handler = Driver().IFHandler();
+    if (!handler) throw NoObjectError("modSetupRX.OscType.IFHandler");
+    return *handler;
+}
+
+// The frequency plan, through the VFO's properties. Its first tuning reaches the driver before
+// the driver has its clock and handler; the hardware drivers send nothing until initialised.
+void LoadVFO(clsVFO& vfo) {
+    vfo.Name(RXModelSection);
+    vfo.OscType(OscType);
+    Driver().Parent(&vfo);
+    vfo.AutoUpdate(AutoUpdate);
+    vfo.CalibOffset(CalibOffset);
+    vfo.HiSideLo(HiSideLo);
+    vfo.IFFrequency(LOOffset);
+    vfo.OscMultiplier(OscMultiplier);
+    vfo.PLLMultiplier(PLLMultiplier);
+    vfo.TuneStep(TuneStep);
+    vfo.DDSInterfaceType(DDSInterfaceType);
+    vfo.RxMaxFreq(RXMaxFreq);
+    vfo.RXMinFreq(RXMinFreq);
+    vfo.AutoUpdate(false);
+    vfo.TunedFrequency(TunedFrequency);
+    vfo.RestoreSettings();
+    vfo.AutoUpdate(AutoUpdate);
+}
+
+void WireDriver(const clsVFO& vfo) {
+    ::DDSChip& driver = Driver();
+    driver.Name(DDSChipName);
+    driver.RxName(vfo.Name());
+    driver.ClkIn(DDSClock);
+    driver.BaseFrequency(XtalFrequency);
+    driver.IFHandler(IFHandler);
+}
+
+void WireHandler(const clsVFO& vfo) {
+    DDSInterface& handler = Handler();
+    handler.Name(IFHandlerName);
+    handler.RxName(vfo.Name());
+    handler.WaitTime(WaitTime);
+}
+
+// The serial handler opens its port on the main window's serial control; a port that does not
+// open is reported and set-up goes on.
+void OpenSerialPort() {
+    DDSInterface& handler = Handler();
+    MainWindowService* window = MainWindow();
+    if (window == nullptr) throw NoObjectError("frmMain.MSComm1");
+    handler.MSCommCtl(window->MSComm1());
+    handler.Initialise();
+    if (handler.OpenPort(&PublicVars.EnableShaftEncoder) != 0) return;
+    Dialogs().MsgBox(QStringLiteral("Unable to open Serial Interface COM") + QString::number(handler.PortNo()) +
+                         QStringLiteral("\r\nmodSetupRx.InitialiseRX:") + QString::number(LastFailure.step) +
+                         QStringLiteral("\r\nError Code=") + QString::number(LastFailure.number) +
+                         QStringLiteral("\r\nError Desc=") + LastFailure.description,
+                     MsgBoxStyle::OKOnly, App::Title());
+}
+
+}  // namespace
+
+bool SetRx(int32_t& model) {
+    SetRxTrace(QStringLiteral(":Start"));
+    if (!RXDefinitions::Initialised) RXDefinitions::Initialise();
+    const int32_t number = model >= 0 ? model : ModelIndex;
+    if (number > RXDefinitions::LastModelIndex) {
+        SetRxTrace(QStringLiteral(":no model %1, model 0 set up").arg(number));
+        model = 0;
+        PublicVars.SDRModelNo = 0;
+    }
+    ModelIndex = static_cast<int16_t>(number <= RXDefinitions::LastModelIndex ? number : 0);
+    const RxDefinition& row = RXDefinitions::RXModels[ModelIndex];
+
+    RXModelSection = QStringLiteral("RXModel.") + row.ModelName;
+    ReadSettings(row);
+    if (XtalFrequency < 0) XtalFrequency = 0;
+    ChooseHandler();
+    ChooseDriver();
+    DDSChipName = QStringLiteral("DDSChip.") + DDSChipName;
+    SetRxTrace(QStringLiteral(":End"));
+    return true;
+}
+
+void InitialiseRX(int32_t& model) {
+    InitialiseRXTrace(QStringLiteral(":Start"));
+    int32_t step = 1;
+    try {
+        if (model < 0) model = PublicVars.SDRModelNo;
+        SetRx(model);
+        step = 2;
+        PublicVars.IQMode = IQMode;
+        step = 3;
+        clsVFO& vfo = SharedVFO();
+        LoadVFO(vfo);
+        step = 4;
+        WireDriver(vfo);
+        step = 5;
+        WireHandler(vfo);
+        step = 6;
+        if (vfo.DDSInterfaceType() == SerialInterfaceCode) OpenSerialPort();
+        else Handler().Initialise();
+        step = 7;
+        Driver().Initialise();
+        step = 8;
+        if (DDSChip == ExtIOCode) Driver().LibraryName(App::Path() + QStringLiteral("/") + ExtIODLLName);
+    } catch (const VBError& error) {
+        LastFailure = {step, error.Number(), QString::fromStdString(error.what())};
+        throw;
+    }
+    InitialiseRXTrace(QStringLiteral(":End"));
+}
+
+void ReleaseRX() {
+    OscType.reset();
+    IFHandler.reset();
+}
+
+void ResetForTest() {
+    DriverChoices.clear();
+    HandlerChoices.clear();
+    ModelIndex = 0;
+    RXModelSection.clear();
+    LOOffset = 0;
+    HiSideLo = false;
+    AutoUpdate = false;
+    TunedFrequency = 0;
+    TuneStep = 0;
+    OscMultiplier = 0;
+    PLLMultiplier = 0;
+    CalibOffset = 0;
+    DDSInterfaceType = 0;
+    IFHandlerName.clear();
+    DDSChip = 0;
+    DDSClock = 0;
+    DDSChipName.clear();
+    XtalFrequency = 0;
+    IQMode = false;
+    VFOControl = false;
+    LowSideLOOption = false;
+    IOUPDBitNo = SCLCKBitNo = SDATABitNo = 0;
+    Inverting = false;
+    WaitTime = 0;
+    RXMaxFreq = RXMinFreq = 0;
+    CanDoHWReset = false;
+    IFCount = 0;
+    TuneResolution = 0;
+    ExtIODLLName.clear();
+    ReleaseRX();
+    LastFailure = {};
+}
+
+}  // namespace modSetupRX

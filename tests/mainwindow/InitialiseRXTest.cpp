@@ -1,0 +1,56 @@
+// The main window sets up the stored receiver model with the objects start-up made.
+
+#include "SupervisorFixture.h"
+
+#include "app/PublicVars.h"
+#include "app/frmLog.h"
+#include "hwif/clsDDSParallelIF.h"
+#include "mainwindow/frmMain.h"
+#include "tuning/clsAD9850.h"
+#include "tuning/clsVFO.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
+
+using MainWindowInitialiseRX = SupervisorFixture;
+
+TEST_F(MainWindowInitialiseRX, SetsUpTheStoredModelAndTracesBothProcedures) {
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings.FilePath()).path()));
+    QFile stored(settings.FilePath());
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write("[frmMain]\r\nSDRModelNo=2\r\n");
+    stored.close();
+    auto supervisor = MakeSupervisor({"trace"});
+    supervisor->Form_Load();
+    frmMain* main = supervisor->MainForm();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->findChild<QObject*>(QStringLiteral("MSComm1")), main->MSComm1());
+
+    main->InitialiseRX();
+    EXPECT_EQ(PublicVars.SDRModelNo, 2);
+    const clsVFO& vfo = SharedVFO();
+    EXPECT_EQ(vfo.Name(), "RXModel.IQ,AD9850 DDS");
+    EXPECT_EQ(vfo.OscType(), PublicVars.AD9850);
+    EXPECT_EQ(PublicVars.AD9850->IFHandler(), PublicVars.DDSParallelIF);
+    EXPECT_EQ(PublicVars.DDSParallelIF->Name(), "DDSInterface.Parallel");
+
+    QStringList setUpLines;
+    const QListWidget* log = supervisor->LogWindow()->lstLog;
+    for (int row = 0; row < log->count(); ++row) {
+        const QString line = log->item(row)->text();
+        if (line.contains(QStringLiteral("InitialiseRX:")) || line.contains(QStringLiteral("SetRx:"))) {
+            setUpLines << line;
+        }
+    }
+    EXPECT_EQ(setUpLines, QStringList({"frmMain.InitialiseRX:Start", "modSetupRx.InitialiseRX:Start",
+                                       "modSetupRx.SetRx:Start", "modSetupRx.SetRx:End",
+                                       "modSetupRx.InitialiseRX:End", "frmMain.InitialiseRX:End"}));
+
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+}

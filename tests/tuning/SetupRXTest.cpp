@@ -1,0 +1,340 @@
+// Receiver set-up from settings files: the model's plan into the VFO, the driver and handler
+// chosen by code and wired, the serial port's report, and the model-number fallback.
+
+#include "app/App.h"
+#include "app/MainWindowService.h"
+#include "app/PublicVars.h"
+#include "cy27ee16/clsCY27EE16.h"
+#include "hwif/clsDDSNullIF.h"
+#include "hwif/clsDDSParallelIF.h"
+#include "platform/SettingsStore.h"
+#include "platform/VBError.h"
+#include "support/FakeMainWindow.h"
+#include "support/FakeUserDialogs.h"
+#include "support/TemporarySettings.h"
+#include "tuning/RXDefinitions.h"
+#include "tuning/clsAD9835.h"
+#include "tuning/clsAD9850.h"
+#include "tuning/clsAD9851.h"
+#include "tuning/clsAD9951.h"
+#include "tuning/clsEXTIODDS.h"
+#include "tuning/clsHamlib.h"
+#include "tuning/clsSoftDDS.h"
+#include "tuning/clsVFO.h"
+#include "tuning/modSetupRX.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A handler whose hardware comes later: it logs what set-up asks of it.
+class HandlerStandIn final : public DDSInterfaceCommon {
+public:
+    HandlerStandIn() : DDSInterfaceCommon(QStringLiteral("HandlerStandIn"), 0) {}
+    int32_t Initialise() override {
+        log.push_back("Initialise");
+        initialised_ = true;
+        return 0;
+    }
+    int32_t OpenPort(bool* EventMode) override {
+        log.push_back(EventMode != nullptr && *EventMode ? "OpenPort event" : "OpenPort poll");
+        return openPortResult;
+    }
+    QObject* MSCommCtl() const override { return msCommCtl_; }
+    void MSCommCtl(QObject* control) override { msCommCtl_ = control; }
+    int32_t PortNo() const override { return 3; }
+    void I2CInit() override { log.push_back("I2CInit"); }
+    int32_t UpdateDevice() override {
+        log.push_back("UpdateDevice");
+        return 0;
+    }
+
+    Log log;
+    int32_t openPortResult = 1;
+
+private:
+    QObject* msCommCtl_ = nullptr;
+};
+
+// The plug-in driver as set-up sees it.
+class PlugInStandIn final : public DDSChipCommon {
+public:
+    PlugInStandIn() : DDSChipCommon({.name = QStringLiteral("PlugInStandIn"), .clkIn = 100000000}) {}
+    int32_t Initialise() override {
+        log.push_back("Initialise");
+        return DDSChipCommon::Initialise();
+    }
+    void LibraryName(const QString& value) override { log.push_back("LibraryName " + value.toStdString()); }
+
+    Log log;
+};
+
+class SetupRX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshProgram();
+        window.serialControl = &serialControl;
+        previousWindow_ = SetMainWindow(&window);
+    }
+    void TearDown() override {
+        SetMainWindow(previousWindow_);
+        modSetupRX::ResetForTest();
+        RXDefinitions::ResetForTest();
+        ResetPublicVarsForTest();
+    }
+
+    // The shared objects as start-up makes them, with stand-ins for the handlers whose hardware
+    // comes later, and nothing shown yet.
+    void FreshProgram() {
+        ResetPublicVarsForTest();
+        RXDefinitions::ResetForTest();
+        modSetupRX::ResetForTest();
+        PublicVars.IFCentre = 12000;
+        PublicVars.VFO = std::make_shared<clsVFO>();
+        PublicVars.DDSParallelIF = std::make_shared<clsDDSParallelIF>();
+        PublicVars.DDSNullIF = std::make_shared<clsDDSNullIF>();
+        PublicVars.SoftDDS = std::make_shared<clsSoftDDS>();
+        PublicVars.AD9850 = std::make_shared<clsAD9850>();
+        PublicVars.CY27EE16 = std::make_shared<clsCY27EE16>();
+        serial = std::make_shared<HandlerStandIn>();
+        ft232 = std::make_shared<HandlerStandIn>();
+        modSetupRX::DriverChoices = {
+            {0, PublicVars.SoftDDS},
+            {1, std::make_shared<clsHamlib>()},
+            {2, std::make_shared<clsEXTIODDS>()},
+            {9835, std::make_shared<clsAD9835>()},
+            {9850, PublicVars.AD9850},
+            {9851, std::make_shared<clsAD9851>()},
+            {9951, std::make_shared<clsAD9951>()},
+            {273316, PublicVars.CY27EE16},
+        };
+        modSetupRX::HandlerChoices = {
+            {0, {serial, "DDSInterface.Serial"}},
+            {1, {PublicVars.DDSParallelIF, "DDSInterface.Parallel"}},
+            {3, {PublicVars.DDSNullIF, "DDSInterface.Null"}},
+            {4, {std::make_shared<HandlerStandIn>(), "DDSInterface.NTIUSB"}},
+            {5, {std::make_shared<HandlerStandIn>(), "DDSInterface.DDSFTDIUS232C"}},
+            {6, {ft232, "DDSInterface.DDSFTDIFT232IF"}},
+        };
+        dialogs.shown.clear();
+    }
+
+    // The settings file as the user left it.
+    void Stored(const QString& text) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settings.FilePath()).path()));
+        QFile file(settings.FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        ResetSettingsForTest();
+    }
+
+    void SetUpModel(int32_t model) { modSetupRX::InitialiseRX(model); }
+
+    TemporarySettings settings;
+    FakeUserDialogs dialogs;
+    FakeMainWindow window;
+    QObject serialControl;
+    std::shared_ptr<HandlerStandIn> serial;
+    std::shared_ptr<HandlerStandIn> ft232;
+
+private:
+    MainWindowService* previousWindow_ = nullptr;
+};
+
+TEST_F(SetupRX, AFirstStartTakesTheModelTablesPlan) {
+    SetUpModel(2);
+    const clsVFO& vfo = SharedVFO();
+    EXPECT_EQ(modSetupRX::TunedFrequency, 100000000);
+    EXPECT_EQ(vfo.TunedFrequency(), 100000000);
+    EXPECT_EQ(vfo.RXMinFreq(), 10000);
+    EXPECT_EQ(vfo.RxMaxFreq(), 30000000);
+    EXPECT_EQ(vfo.TuneStep(), 100);
+    EXPECT_EQ(vfo.IFFrequency(), 12000);
+    EXPECT_TRUE(vfo.HiSideLo());
+    EXPECT_EQ(vfo.OscMultiplier(), 4);
+    EXPECT_EQ(vfo.PLLMultiplier(), 1);
+    EXPECT_EQ(vfo.Name(), "RXModel.IQ,AD9850 DDS");
+    EXPECT_EQ(vfo.OscType(), PublicVars.AD9850);
+    EXPECT_TRUE(PublicVars.IQMode);
+
+    const DDSChip& driver = *PublicVars.AD9850;
+    EXPECT_EQ(driver.Name(), "DDSChip.AD9850");
+    EXPECT_EQ(driver.RxName(), vfo.Name());
+    EXPECT_EQ(driver.Parent(), &vfo);
+    EXPECT_EQ(driver.ClkIn(), 100000000);
+    EXPECT_EQ(driver.FreqScaling(), 4.0f);
+    EXPECT_EQ(driver.IFHandler(), PublicVars.DDSParallelIF);
+    EXPECT_TRUE(driver.Initialised());
+    const DDSInterface& handler = *PublicVars.DDSParallelIF;
+    EXPECT_EQ(handler.Name(), "DDSInterface.Parallel");
+    EXPECT_EQ(handler.RxName(), vfo.Name());
+    EXPECT_DOUBLE_EQ(handler.WaitTime(), 5e-6);
+    EXPECT_TRUE(handler.Initialised());
+
+    SetUpModel(6);
+    EXPECT_EQ(modSetupRX::TunedFrequency, 70640000);
+    EXPECT_FALSE(modSetupRX::VFOControl);
+    EXPECT_EQ(SharedVFO().OscType(), PublicVars.SoftDDS);
+    EXPECT_EQ(PublicVars.SoftDDS->BaseFrequency(), 28304000);
+    EXPECT_EQ(PublicVars.SoftDDS->ClkIn(), 48000);
+    EXPECT_EQ(PublicVars.SoftDDS->IFHandler(), PublicVars.DDSNullIF);
+    EXPECT_EQ(PublicVars.DDSNullIF->Name(), "DDSInterface.Null");
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    modSetupRX::ReleaseRX();
+    EXPECT_EQ(modSetupRX::OscType, nullptr);
+    EXPECT_EQ(modSetupRX::IFHandler, nullptr);
+}
+
+// Each stored key overrides the model table's value; a code or number no object has takes the
+// fallback.
+TEST_F(SetupRX, StoredSettingsOverrideTheModelTable) {
+    struct Case {
+        const char* what;
+        int32_t model;
+        const char* stored;
+        std::function<void()> check;
+    };
+    const auto nullHandler = [] {
+        EXPECT_EQ(modSetupRX::IFHandler, PublicVars.DDSNullIF);
+        EXPECT_EQ(modSetupRX::IFHandlerName, "DDSInterface.Null");
+        EXPECT_EQ(PublicVars.DDSNullIF->Name(), "DDSInterface.Null");
+    };
+    const Case cases[] = {
+        {"interface 2, reserved", 2, "DDSInterfaceType=2", nullHandler},
+        {"interface 3, null", 2, "DDSInterfaceType=3", nullHandler},
+        {"interface 7, unknown", 2, "DDSInterfaceType=7", nullHandler},
+        {"interface -1, unknown", 2, "DDSInterfaceType=-1", nullHandler},
+        {"an unknown chip", 2, "DDSChip=9852",
+         [this] {
+             EXPECT_EQ(modSetupRX::OscType, PublicVars.SoftDDS);
+             EXPECT_EQ(PublicVars.SoftDDS->Name(), "DDSChip.AD9850");
+             ASSERT_EQ(dialogs.shown.size(), 1u);
+             EXPECT_EQ(dialogs.shown[0].prompt, "Unknown DDSChip");
+             EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
+             EXPECT_EQ(dialogs.shown[0].title, App::Title());
+         }},
+        {"no crystal", 6, "XtalFrequency=-1",
+         [] {
+             EXPECT_EQ(modSetupRX::XtalFrequency, 0);
+             EXPECT_EQ(PublicVars.SoftDDS->BaseFrequency(), 0);
+         }},
+        {"the VFO's own offset", 2, "LOOffset=13000\r\nIFFrequency=15000",
+         [] {
+             EXPECT_EQ(modSetupRX::LOOffset, 13000);
+             EXPECT_EQ(SharedVFO().IFFrequency(), 15000);
+         }},
+        {"the model's offset", 2, "LOOffset=13000", [] { EXPECT_EQ(SharedVFO().IFFrequency(), 13000); }},
+        {"a bit number that is no byte", 2, "SDATABitNo=300\r\nSCLCKBitNo=5",
+         [] {
+             EXPECT_EQ(modSetupRX::SDATABitNo, 0);
+             EXPECT_EQ(modSetupRX::SCLCKBitNo, 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshProgram();
+        RXDefinitions::Initialise();
+        Stored(QStringLiteral("[RXModel.%1]\r\n%2\r\n")
+                   .arg(RXDefinitions::RXModels[c.model].ModelName, QString::fromLatin1(c.stored)));
+        SetUpModel(c.model);
+        c.check();
+    }
+}
+
+TEST_F(SetupRX, TheModelNumberComesFromTheCallerOrTheStoredModel) {
+    struct Case {
+        int32_t sdrModelNo, argument;
+        const char* section;
+        int32_t argumentAfter, sdrModelNoAfter;
+    };
+    for (const Case& c : {Case{6, -1, "RXModel.FunkAmateur IQ-SDR4080-7076", 6, 6},
+                          Case{6, 19, "RXModel.Elektor 2007-05 IQ SDR", 19, 6},
+                          Case{99, -1, "RXModel.Sat Schneider DEV1", 0, 0},
+                          Case{6, 25, "RXModel.Sat Schneider DEV1", 0, 0}}) {
+        SCOPED_TRACE(c.section);
+        PublicVars.SDRModelNo = c.sdrModelNo;
+        int32_t model = c.argument;
+        modSetupRX::InitialiseRX(model);
+        EXPECT_EQ(SharedVFO().Name(), c.section);
+        EXPECT_EQ(model, c.argumentAfter);
+        EXPECT_EQ(PublicVars.SDRModelNo, c.sdrModelNoAfter);
+        EXPECT_EQ(modSetupRX::ModelIndex, c.argumentAfter);
+    }
+
+    int32_t model = -1;  // SetRx alone keeps the row set up last
+    modSetupRX::SetRx(model);
+    EXPECT_EQ(modSetupRX::RXModelSection, "RXModel.Sat Schneider DEV1");
+    EXPECT_EQ(model, -1);
+}
+
+// The plug-in gets its library, an absolute path, only after its Initialise.
+TEST_F(SetupRX, ThePlugInLibraryIsNamedAfterTheDriversInitialise) {
+    auto plugIn = std::make_shared<PlugInStandIn>();
+    modSetupRX::DriverChoices[2] = plugIn;
+    SetUpModel(24);
+    EXPECT_EQ(plugIn->log, (Log{"Initialise", "LibraryName " + App::Path().toStdString() + "/EXTIO_Pappradio.dll"}));
+    EXPECT_EQ(modSetupRX::ExtIODLLName, "EXTIO_Pappradio.dll");
+}
+
+// The CY27EE16 restores its keys at Initialise, then releases the I2C bus and sends it.
+TEST_F(SetupRX, TheClockGeneratorRestoresItsKeysAndReleasesTheBus) {
+    struct Case {
+        int32_t model;
+        Log handlerLog;
+    };
+    for (const Case& c : {Case{17, {"Initialise", "OpenPort poll", "I2CInit", "UpdateDevice"}},
+                          Case{19, {"Initialise", "I2CInit", "UpdateDevice"}}}) {
+        SCOPED_TRACE(c.model);
+        FreshProgram();
+        RXDefinitions::Initialise();
+        Stored(QStringLiteral("[RXModel.%1]\r\nClkIn=200000000\r\nAutoRefresh=True\r\nXtalCap=12\r\n")
+                   .arg(RXDefinitions::RXModels[c.model].ModelName));
+        SetUpModel(c.model);
+        const DDSChip& driver = *PublicVars.CY27EE16;
+        EXPECT_EQ(driver.Name(), "DDSChip.CY27EE16");
+        EXPECT_EQ(driver.ClkIn(), 200000000);
+        EXPECT_TRUE(driver.AutoRefresh());
+        EXPECT_EQ(driver.XtalCap(), 12);
+        // Float limits without a cap: the range about a base of 0, scaled by 4, beyond 32 bits.
+        EXPECT_EQ(driver.MaxFreq(), 4000000000.0);
+        EXPECT_EQ((c.model == 17 ? serial : ft232)->log, c.handlerLog);
+    }
+}
+
+// The port's failure is told and set-up goes on; the box names the set-up step that failed
+// last, with its error.
+TEST_F(SetupRX, ASerialPortThatDoesNotOpenIsReportedAndSetUpGoesOn) {
+    serial->openPortResult = 0;
+    PublicVars.EnableShaftEncoder = true;
+    SetUpModel(17);
+    EXPECT_EQ(serial->MSCommCtl(), &serialControl);
+    EXPECT_EQ(serial->log, (Log{"Initialise", "OpenPort event", "I2CInit", "UpdateDevice"}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt, "Unable to open Serial Interface COM3\r\nmodSetupRx.InitialiseRX:0\r\n"
+                                       "Error Code=0\r\nError Desc=");
+    EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
+
+    PublicVars.VFO.reset();
+    EXPECT_THROW(SetUpModel(17), NoObjectError);
+    PublicVars.VFO = std::make_shared<clsVFO>();
+    PublicVars.EnableShaftEncoder = false;
+    serial->log.clear();
+    SetUpModel(17);
+    EXPECT_EQ(serial->log, (Log{"Initialise", "OpenPort poll", "I2CInit", "UpdateDevice"}));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].prompt, "Unable to open Serial Interface COM3\r\nmodSetupRx.InitialiseRX:3\r\n"
+                                       "Error Code=91\r\nError Desc=PublicVars.VFO: Object variable not set");
+}
+
+}  // namespace
