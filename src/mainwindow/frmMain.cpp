@@ -44,8 +44,8 @@ void SeedAGCDelayLine() {
 
 frmMain::frmMain()
     : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }),
-      msComm1_(new QObject(this)), wavFile_(std::make_unique<clsWavFile>()), receivePath_(std::make_unique<frmMainDSP::ReceivePath>()),
-      soundCard_(std::make_unique<RozadAV8>()) {
+      msComm1_(new QObject(this)), wavFile_(std::make_unique<clsWavFile>()),
+      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundCard_(std::make_unique<RozadAV8>()) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));

@@ -44,8 +44,8 @@
 #include "tuning/clsHamlib.h"
 #include "tuning/clsSoftDDS.h"
 #include "tuning/clsVFO.h"
-#include "tuning/modSetupRX.h"
 #include "tuning/modRigList.h"
+#include "tuning/modSetupRX.h"
 
 #include <QApplication>
 #include <QDir>

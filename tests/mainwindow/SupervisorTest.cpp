@@ -33,6 +33,7 @@
 #include "tuning/clsSoftDDS.h"
 #include "tuning/clsVFO.h"
 #include "tuning/modRigList.h"
+#include "tuning/modSetupRX.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 using Supervisor = SupervisorFixture;
 
@@ -147,6 +149,39 @@ TEST_F(Supervisor, CreatesTheObjectsInOrderWithTheirConstructionValues) {
     EXPECT_NE(MouseOverS::ShaftProfiler, nullptr);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(ended, 0);
+}
+
+// Receiver set-up reaches the drivers and handlers of the folders above it by these codes.
+TEST_F(Supervisor, OffersTheSharedDriversAndHandlersToReceiverSetUpByCode) {
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    ASSERT_EQ(MakeSupervisor()->Initialise(), frmSupervisor::Completed);
+    const std::map<int32_t, std::shared_ptr<DDSChip>> drivers = {
+        {0, PublicVars.SoftDDS},     {1, PublicVars.Hamlib},      {2, PublicVars.EXTIODDS},
+        {9835, PublicVars.AD9835},   {9850, PublicVars.AD9850},   {9851, PublicVars.AD9851},
+        {9951, PublicVars.AD9951},   {273316, PublicVars.CY27EE16},
+    };
+    EXPECT_EQ(modSetupRX::DriverChoices, drivers);
+    struct HandlerRow {
+        int32_t code;
+        std::shared_ptr<DDSInterface> handler;
+        const char* name;
+    };
+    const HandlerRow handlers[] = {
+        {0, PublicVars.DDSSerialIF, "DDSInterface.Serial"},
+        {1, PublicVars.DDSParallelIF, "DDSInterface.Parallel"},
+        {3, PublicVars.DDSNullIF, "DDSInterface.Null"},
+        {4, PublicVars.FTDIDRB30, "DDSInterface.NTIUSB"},
+        {5, PublicVars.FTDIUS232C, "DDSInterface.DDSFTDIUS232C"},
+        {6, PublicVars.FT232IF, "DDSInterface.DDSFTDIFT232IF"},
+    };
+    ASSERT_EQ(modSetupRX::HandlerChoices.size(), std::size(handlers));
+    for (const HandlerRow& row : handlers) {
+        SCOPED_TRACE(row.code);
+        ASSERT_TRUE(modSetupRX::HandlerChoices.contains(row.code));
+        EXPECT_NE(row.handler, nullptr);
+        EXPECT_EQ(modSetupRX::HandlerChoices[row.code].handler, row.handler);
+        EXPECT_EQ(modSetupRX::HandlerChoices[row.code].name, row.name);
+    }
 }
 
 TEST_F(Supervisor, ListsTheBandPlansInNameOrderMatchedWithoutRegardToCase) {

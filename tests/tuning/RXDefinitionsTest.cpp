@@ -101,7 +101,8 @@ TEST_F(ModelTable, TheIFCentreAtBuildMovesTheIQOffsetAndTheCrystalRowsTuning) {
         const RxDefinition& before = first[row];
         const RxDefinition& after = RXDefinitions::RXModels[row];
         EXPECT_EQ(after.LOOffset, before.IQMode ? 11000 : before.LOOffset);
-        EXPECT_EQ(after.TunedFrequency, before.XtalFrequency > 0 ? before.TunedFrequency + 1000 : before.TunedFrequency);
+        const int32_t moved = before.XtalFrequency > 0 ? 1000 : 0;  // the crystal rows
+        EXPECT_EQ(after.TunedFrequency, before.TunedFrequency + moved);
     }
     EXPECT_EQ(RXDefinitions::RXModels[9].TunedFrequency, 3568500);
     EXPECT_EQ(RXDefinitions::RXModels[0].LOOffset, 45000000);
