@@ -151,13 +151,12 @@ void OpenSerialPort() {
 bool SetRx(int32_t& model) {
     SetRxTrace(QStringLiteral(":Start"));
     if (!RXDefinitions::Initialised) RXDefinitions::Initialise();
-    const int32_t number = model >= 0 ? model : ModelIndex;
+    int32_t number = model >= 0 ? model : ModelIndex;
     if (number > RXDefinitions::LastModelIndex) {
         SetRxTrace(QStringLiteral(":no model %1, model 0 set up").arg(number));
-        model = 0;
-        PublicVars.SDRModelNo = 0;
+        number = model = PublicVars.SDRModelNo = 0;
     }
-    ModelIndex = static_cast<int16_t>(number <= RXDefinitions::LastModelIndex ? number : 0);
+    ModelIndex = static_cast<int16_t>(number);
     const RxDefinition& row = RXDefinitions::RXModels[ModelIndex];
 
     RXModelSection = QStringLiteral("RXModel.") + row.ModelName;
