@@ -1,6 +1,5 @@
 #include "cy27ee16/clsCY27EE16.h"
 
-#include "platform/VBError.h"
 #include "tuning/DDSInterface.h"
 
 clsCY27EE16::clsCY27EE16()
@@ -15,7 +14,7 @@ clsCY27EE16::clsCY27EE16()
 // Clock and data high, then sent: the FT232R handler only buffers line states until
 // UpdateDevice.
 void clsCY27EE16::InitialiseDevice() {
-    if (!ifHandler_) throw NoObjectError("clsCY27EE16.IFHandler");
-    ifHandler_->I2CInit();
-    ifHandler_->UpdateDevice();
+    const std::shared_ptr<DDSInterface> handler = Handler();
+    handler->I2CInit();
+    handler->UpdateDevice();
 }

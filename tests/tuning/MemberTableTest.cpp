@@ -22,16 +22,14 @@
 
 namespace {
 
-// True when the call raised the missing-member error. Another error comes from a member that
-// ran and failed on the bare object (an Initialise without a handler): it is there.
+// True when the call raised the missing-member error; any other error fails the test.
 bool RaisesMissing(const std::function<void()>& call) {
     try {
         call();
         return false;
-    } catch (const MissingMemberError&) {
+    } catch (const VBError& error) {
+        if (error.Number() != MissingMemberError::Code) ADD_FAILURE() << error.what();
         return true;
-    } catch (const VBError&) {
-        return false;
     }
 }
 
@@ -122,11 +120,17 @@ void CheckMembers(const MemberTable& table, const std::map<QString, std::functio
     }
 }
 
+// The null handler with an I2C bus, for the driver that releases one at Initialise.
+class NullI2CHandler final : public clsDDSNullIF {
+public:
+    void I2CInit() override {}
+};
+
 // A driver wired to the null handler, so that its handler calls succeed.
-template <typename Driver>
+template <typename Driver, typename Handler = clsDDSNullIF>
 std::shared_ptr<DDSChip> Wired() {
     auto driver = std::make_shared<Driver>();
-    driver->IFHandler(std::make_shared<clsDDSNullIF>());
+    driver->IFHandler(std::make_shared<Handler>());
     return driver;
 }
 
@@ -139,7 +143,7 @@ TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest)
                               {"clsAD9850", Wired<clsAD9850>()},
                               {"clsAD9851", Wired<clsAD9851>()},
                               {"clsAD9951", Wired<clsAD9951>()},
-                              {"clsCY27EE16", Wired<clsCY27EE16>()},
+                              {"clsCY27EE16", Wired<clsCY27EE16, NullI2CHandler>()},
                               {"clsSoftDDS", Wired<clsSoftDDS>()},
                               {"clsHamlib", Wired<clsHamlib>()},
                               {"clsEXTIODDS", Wired<clsEXTIODDS>()},

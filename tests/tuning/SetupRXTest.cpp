@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
 #include "support/FakeMainWindow.h"
+#include "support/FakeParallelPort.h"
 #include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 #include "tuning/RXDefinitions.h"
@@ -100,7 +101,7 @@ protected:
         modSetupRX::ResetForTest();
         PublicVars.IFCentre = 12000;
         PublicVars.VFO = std::make_shared<clsVFO>();
-        PublicVars.DDSParallelIF = std::make_shared<clsDDSParallelIF>();
+        PublicVars.DDSParallelIF = std::make_shared<clsDDSParallelIF>(std::make_unique<FakeParallelPort>());
         PublicVars.DDSNullIF = std::make_shared<clsDDSNullIF>();
         PublicVars.SoftDDS = std::make_shared<clsSoftDDS>();
         PublicVars.AD9850 = std::make_shared<clsAD9850>();
