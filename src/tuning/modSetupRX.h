@@ -63,7 +63,7 @@ inline QString ExtIODLLName;
 inline std::shared_ptr<::DDSChip> OscType;
 inline std::shared_ptr<DDSInterface> IFHandler;
 
-// The set-up step (1 to 9) that failed last and its error; none while step is 0.
+// The set-up step (1 to 8) that failed last and its error; none while step is 0.
 struct Failure {
     int32_t step = 0;
     int32_t number = 0;

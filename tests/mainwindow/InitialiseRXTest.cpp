@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QTest>
 
@@ -20,11 +18,7 @@ using MainWindowInitialiseRX = SupervisorFixture;
 
 TEST_F(MainWindowInitialiseRX, SetsUpTheStoredModelAndTracesBothProcedures) {
     AddFile(QStringLiteral("Broadcast.bpl"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings.FilePath()).path()));
-    QFile stored(settings.FilePath());
-    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
-    stored.write("[frmMain]\r\nSDRModelNo=2\r\n");
-    stored.close();
+    settings.WriteFile("[frmMain]\r\nSDRModelNo=2\r\n");
     auto supervisor = MakeSupervisor({"trace"});
     supervisor->Form_Load();
     frmMain* main = supervisor->MainForm();

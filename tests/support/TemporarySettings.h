@@ -4,7 +4,9 @@
 
 #include "platform/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -22,6 +24,14 @@ public:
     TemporarySettings& operator=(const TemporarySettings&) = delete;
 
     QString FilePath() const { return home.filePath(QStringLiteral("RovuvOZI/RovuvOZI.ini")); }
+    // The settings file as a user left it; the store reads it at its next use.
+    void WriteFile(const QByteArray& text) const {
+        QDir().mkpath(QFileInfo(FilePath()).path());
+        QFile file(FilePath());
+        if (file.open(QIODevice::WriteOnly)) file.write(text);
+        file.close();
+        ResetSettingsForTest();
+    }
     // The settings file's lines, in file order (written files only: flush first).
     QStringList FileLines() const {
         QFile file(FilePath());

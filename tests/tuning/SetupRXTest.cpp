@@ -26,8 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QObject>
 #include <functional>
 #include <string>
@@ -129,15 +127,6 @@ protected:
         dialogs.shown.clear();
     }
 
-    // The settings file as the user left it.
-    void Stored(const QString& text) {
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(settings.FilePath()).path()));
-        QFile file(settings.FilePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-        file.close();
-        ResetSettingsForTest();
-    }
 
     void SetUpModel(int32_t model) { modSetupRX::InitialiseRX(model); }
 
@@ -246,8 +235,8 @@ TEST_F(SetupRX, StoredSettingsOverrideTheModelTable) {
         SCOPED_TRACE(c.what);
         FreshProgram();
         RXDefinitions::Initialise();
-        Stored(QStringLiteral("[RXModel.%1]\r\n%2\r\n")
-                   .arg(RXDefinitions::RXModels[c.model].ModelName, QString::fromLatin1(c.stored)));
+        const QString& name = RXDefinitions::RXModels[c.model].ModelName;
+        settings.WriteFile("[RXModel." + name.toUtf8() + "]\r\n" + c.stored + "\r\n");
         SetUpModel(c.model);
         c.check();
     }
@@ -299,8 +288,8 @@ TEST_F(SetupRX, TheClockGeneratorRestoresItsKeysAndReleasesTheBus) {
         SCOPED_TRACE(c.model);
         FreshProgram();
         RXDefinitions::Initialise();
-        Stored(QStringLiteral("[RXModel.%1]\r\nClkIn=200000000\r\nAutoRefresh=True\r\nXtalCap=12\r\n")
-                   .arg(RXDefinitions::RXModels[c.model].ModelName));
+        const QString& name = RXDefinitions::RXModels[c.model].ModelName;
+        settings.WriteFile("[RXModel." + name.toUtf8() + "]\r\nClkIn=200000000\r\nAutoRefresh=True\r\nXtalCap=12\r\n");
         SetUpModel(c.model);
         const DDSChip& driver = *PublicVars.CY27EE16;
         EXPECT_EQ(driver.Name(), "DDSChip.CY27EE16");
