@@ -228,6 +228,7 @@ std::optional<int32_t> DDSChipCommon::SetFrequency(int32_t FrequencyToSet) {
     BusyGuard busy(setFrequencyBusy_);
     if (!busy) return FrequencyToSet;
 
+    lastRequest_ = FrequencyToSet;
     int32_t f = FrequencyToSet;
     if (variant_.clamp != DDSChipVariant::Clamp::None && MaxFreq() < f) f = VB::CLng(MaxFreq());
     if (variant_.clamp == DDSChipVariant::Clamp::ToBoth && MinFreq() > f) f = VB::CLng(MinFreq());

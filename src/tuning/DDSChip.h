@@ -205,6 +205,8 @@ protected:
     DDSChipLimit maxFreq_;
     DDSChipLimit minFreq_;
     int32_t currentTuningWord_ = 0;
+    // The latest request that passed the initialised and re-entrance tests, before clamping.
+    int32_t lastRequest_ = 0;
     bool cmdOutActive_ = false;
 
 private:
