@@ -1,3 +1,4 @@
+#include "app/PublicVars.h"
 #include "cy27ee16/clsCY27EE16.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
@@ -14,6 +15,7 @@
 #include "tuning/clsEXTIODDS.h"
 #include "tuning/clsHamlib.h"
 #include "tuning/clsSoftDDS.h"
+#include "tuning/clsVFO.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +132,17 @@ std::shared_ptr<DDSChip> Wired() {
 
 }  // namespace
 
+// Each driver wired to the null handler, with a shared VFO, so that the members that drive the
+// device answer.
+template <typename Driver>
+std::shared_ptr<DDSChip> Wired() {
+    auto driver = std::make_shared<Driver>();
+    driver->IFHandler(std::make_shared<clsDDSNullIF>());
+    return driver;
+}
+
 TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest) {
+    PublicVars.VFO = std::make_shared<clsVFO>();
     CheckMembers<DDSChip>(DDSChipMemberTable(), chipCalls,
                           {
                               {"clsAD9835", Wired<clsAD9835>()},
@@ -143,6 +155,7 @@ TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest)
                               {"clsEXTIODDS", Wired<clsEXTIODDS>()},
                           },
                           {});
+    ResetPublicVarsForTest();
 }
 
 TEST(DDSInterfaceMembers, EveryHandlerAnswersTheMembersItOffersAndRaises438ForTheRest) {
