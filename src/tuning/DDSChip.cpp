@@ -209,6 +209,10 @@ void DDSChipCommon::SetTuningWordOrTwo(int32_t f) {
     }
 }
 
+uint8_t DDSChipCommon::TuningWordByte(int k) const {
+    return uint8_t(int64_t(currentTuningWord_) / (int64_t(1) << (8 * k)));
+}
+
 std::shared_ptr<DDSInterface> DDSChipCommon::Handler() const {
     if (!ifHandler_) throw NoObjectError(name_.toStdString() + ".IFHandler");
     return ifHandler_;

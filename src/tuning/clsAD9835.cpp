@@ -6,19 +6,19 @@
 #include "tuning/clsVFO.h"
 
 void clsAD9835::InitialiseDevice() {
-    DDSInterface& handler = Handler();
-    handler.sData(0);
-    handler.SCLCK(0);
-    handler.IOUPD(0);
-    handler.IOUPD(1);
-    handler.sData(0);
-    handler.SCLCK(1);
+    const std::shared_ptr<DDSInterface> handler = Handler();
+    handler->sData(0);
+    handler->SCLCK(0);
+    handler->IOUPD(0);
+    handler->IOUPD(1);
+    handler->sData(0);
+    handler->SCLCK(1);
     // The control words, each framed here as two bytes.
     for (const uint16_t control : {0xF800, 0xC000, 0x8000}) {
-        handler.IOUPD(0);
-        handler.Out8(uint8_t(control >> 8));
-        handler.Out8(uint8_t(control));
-        handler.IOUPD(1);
+        handler->IOUPD(0);
+        handler->Out8(uint8_t(control >> 8));
+        handler->Out8(uint8_t(control));
+        handler->IOUPD(1);
     }
 }
 
@@ -34,18 +34,15 @@ std::optional<int32_t> clsAD9835::SetFrequency(int32_t FrequencyToSet) {
 
 std::optional<int32_t> clsAD9835::SendFrequency(int32_t f) {
     currentTuningWord_ = TuningWord(f);
-    if (!ifHandler_) return std::nullopt;
-    const auto word = static_cast<uint32_t>(currentTuningWord_);
+    const std::shared_ptr<DDSInterface> handler = ifHandler_;
+    if (!handler) return std::nullopt;
     // Two control words, then the word's bytes, most significant first; UpdateDevice sends what
     // a buffering handler holds.
-    const uint16_t words[] = {0x8000,
-                              0xC000,
-                              uint16_t(0x3300 | (word >> 24 & 0xFF)),
-                              uint16_t(0x2200 | (word >> 16 & 0xFF)),
-                              uint16_t(0x3100 | (word >> 8 & 0xFF)),
-                              uint16_t(0x2000 | (word & 0xFF))};
-    for (const uint16_t w : words) ifHandler_->Out16(w);
-    ifHandler_->UpdateDevice();
+    for (const uint16_t word : {0x8000, 0xC000, 0x3300 | TuningWordByte(3), 0x2200 | TuningWordByte(2),
+                                0x3100 | TuningWordByte(1), 0x2000 | TuningWordByte(0)}) {
+        handler->Out16(word);
+    }
+    handler->UpdateDevice();
     return f;
 }
 
