@@ -16,15 +16,12 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using Log = RecordingHandler::Log;
 
-Calls FrequencyWords(const char* w3, const char* w2, const char* w1, const char* w0) {
-    return {"Out16 8000",
-            "Out16 C000",
-            std::string("Out16 33") + w3,
-            std::string("Out16 22") + w2,
-            std::string("Out16 31") + w1,
-            std::string("Out16 20") + w0,
+// The six words of the tuning word with the bytes given, most significant first.
+Log FrequencyWords(uint8_t w3, uint8_t w2, uint8_t w1, uint8_t w0) {
+    return {LogLine("Out16", {0x8000}),      LogLine("Out16", {0xC000}),      LogLine("Out16", {0x3300 + w3}),
+            LogLine("Out16", {0x2200 + w2}), LogLine("Out16", {0x3100 + w1}), LogLine("Out16", {0x2000 + w0}),
             "UpdateDevice"};
 }
 
@@ -34,7 +31,7 @@ struct AD9835 : ::testing::Test {
         driver.IFHandler(handler);
         driver.ClkIn(50000000);
         driver.Initialise();
-        handler->calls.clear();
+        handler->log.clear();
     }
     ~AD9835() override { ResetPublicVarsForTest(); }
 
@@ -50,19 +47,19 @@ TEST_F(AD9835, SetFrequencySendsSixWordsWithinBothLimits) {
         const char* what;
         std::function<void(clsAD9835&)> writes;
         int32_t request, result, word;
-        Calls calls;
+        Log log;
     };
     const Case cases[] = {
-        {"455 kHz", [](clsAD9835&) {}, 4550000, 4550000, 39084202, FrequencyWords("02", "54", "60", "AA")},
-        {"7 MHz", [](clsAD9835&) {}, 70000000, 70000000, 601295421, FrequencyWords("23", "D7", "0A", "3D")},
+        {"455 kHz", [](clsAD9835&) {}, 4550000, 4550000, 39084202, FrequencyWords(0x02, 0x54, 0x60, 0xAA)},
+        {"7 MHz", [](clsAD9835&) {}, 70000000, 70000000, 601295421, FrequencyWords(0x23, 0xD7, 0x0A, 0x3D)},
         {"scaling 2 tops below half the clock",
          [](clsAD9835& d) {
              d.FreqScaling(2);
              d.BaseFrequency(0);
          },
-         250000000, 249999999, 2147483639, FrequencyWords("7F", "FF", "FF", "F7")},
+         250000000, 249999999, 2147483639, FrequencyWords(0x7F, 0xFF, 0xFF, 0xF7)},
         {"below MinFreq", [](clsAD9835& d) { d.MinFreq(4550000); }, 0, 4550000, 39084202,
-         FrequencyWords("02", "54", "60", "AA")},
+         FrequencyWords(0x02, 0x54, 0x60, 0xAA)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,10 +69,10 @@ TEST_F(AD9835, SetFrequencySendsSixWordsWithinBothLimits) {
         d.ClkIn(50000000);
         c.writes(d);
         d.Initialise();
-        recording->calls.clear();
+        recording->log.clear();
         EXPECT_EQ(d.SetFrequency(c.request), c.result);
         EXPECT_EQ(d.CurrentTuningWord(), c.word);
-        EXPECT_EQ(recording->calls, c.calls);
+        EXPECT_EQ(recording->log, c.log);
     }
 }
 
@@ -84,12 +81,12 @@ TEST_F(AD9835, SetFrequencySendsSixWordsWithinBothLimits) {
 TEST_F(AD9835, AFailedFrequencyWriteSendsNothingMoreAndReturnsNothing) {
     PublicVars.RunningInIDE = true;
     driver.SetFrequency(70000000);
-    handler->calls.clear();
+    handler->log.clear();
 
     driver.MaxFreq(500000000);
     EXPECT_EQ(driver.SetFrequency(250000000), std::nullopt);
     EXPECT_EQ(driver.CurrentTuningWord(), 601295421);  // kept
-    EXPECT_TRUE(handler->calls.empty());
+    EXPECT_TRUE(handler->log.empty());
 
     driver.IFHandler(nullptr);
     EXPECT_EQ(driver.SetFrequency(4550000), std::nullopt);
@@ -98,11 +95,11 @@ TEST_F(AD9835, AFailedFrequencyWriteSendsNothingMoreAndReturnsNothing) {
     auto withoutOut16 = std::make_shared<RecordingHandler>(QStringList{"Out16"});
     driver.IFHandler(withoutOut16);
     EXPECT_EQ(driver.SetFrequency(70000000), std::nullopt);
-    EXPECT_TRUE(withoutOut16->calls.empty());
+    EXPECT_TRUE(withoutOut16->log.empty());
 
     driver.IFHandler(handler);
     EXPECT_EQ(driver.SetFrequency(70000000), 70000000);
-    EXPECT_EQ(handler->calls, FrequencyWords("23", "D7", "0A", "3D"));
+    EXPECT_EQ(handler->log, FrequencyWords(0x23, 0xD7, 0x0A, 0x3D));
 }
 
 // Each Initialise takes the clock and base saved before, sets the lines and sends the three
@@ -127,17 +124,15 @@ TEST(AD9835Settings, InitialiseRestoresClockAndBaseAndSendsTheControlWords) {
     EXPECT_EQ(driver.BaseFrequency(), -3);
     EXPECT_EQ(driver.MaxFreq(), 249999970);
     EXPECT_EQ(driver.MinFreq(), -250000030);
-    const Calls start = {"sData 0", "SCLCK 0", "IOUPD 0", "IOUPD 1", "sData 0", "SCLCK 1",
-                         "IOUPD 0", "Out8 F8", "Out8 00", "IOUPD 1",
-                         "IOUPD 0", "Out8 C0", "Out8 00", "IOUPD 1",
-                         "IOUPD 0", "Out8 80", "Out8 00", "IOUPD 1"};
-    EXPECT_EQ(handler->calls, start);
+    Log start = {"sData 0", "SCLCK 0", "IOUPD 0", "IOUPD 1", "sData 0", "SCLCK 1"};
+    for (const int control : {0xF8, 0xC0, 0x80}) start = Concat(start, {"IOUPD 0", LogLine("Out8", {control}), "Out8 0", "IOUPD 1"});
+    EXPECT_EQ(handler->log, start);
 
-    handler->calls.clear();
+    handler->log.clear();
     driver.ClkIn(5000000);
     driver.Initialise();  // a later one restores again and sends the same
     EXPECT_EQ(driver.ClkIn(), 50000000);
-    EXPECT_EQ(handler->calls, start);
+    EXPECT_EQ(handler->log, start);
 
     clsAD9835 lacking;
     lacking.IFHandler(std::make_shared<RecordingHandler>(RecordingHandler::LikeFT232R()));
@@ -154,17 +149,17 @@ TEST_F(AD9835, RefreshSendsTheWordOfTheVFOsOscillatorFrequencyAtThePresentClock)
     vfo->OscOut(70000000);
     PublicVars.VFO = vfo;
     driver.Refresh();
-    EXPECT_EQ(handler->calls, FrequencyWords("23", "D7", "0A", "3D"));
+    EXPECT_EQ(handler->log, FrequencyWords(0x23, 0xD7, 0x0A, 0x3D));
 
-    handler->calls.clear();
+    handler->log.clear();
     driver.ClkIn(50000100);  // as calibration writes it
     driver.Refresh();
     EXPECT_EQ(driver.CurrentTuningWord(), 601294219);
-    EXPECT_EQ(handler->calls, FrequencyWords("23", "D7", "05", "8B"));
+    EXPECT_EQ(handler->log, FrequencyWords(0x23, 0xD7, 0x05, 0x8B));
     EXPECT_FALSE(driver.CMDOutActive());
 
-    handler->calls.clear();
+    handler->log.clear();
     driver.CMDOutActive(true);  // a refresh already sending
     driver.Refresh();
-    EXPECT_TRUE(handler->calls.empty());
+    EXPECT_TRUE(handler->log.empty());
 }

@@ -13,18 +13,17 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using Log = RecordingHandler::Log;
 
-Calls SetUpCalls(const char* cfr2Last) {
-    return {"sData 0",      "SCLCK 0",
-            "IOUPD 1",      "ResetDevice",
-            "SendSeqMSB 00 00 00 02 02", "UpdateDevice",
-            std::string("SendSeqMSB 01 00 00 ") + cfr2Last, "UpdateDevice"};
-}
-
-Calls Plus(Calls calls, const Calls& more) {
-    calls.insert(calls.end(), more.begin(), more.end());
-    return calls;
+Log SetUpCalls(uint8_t cfr2Last) {
+    return {"sData 0",
+            "SCLCK 0",
+            "IOUPD 1",
+            "ResetDevice",
+            LogLine("SendSeqMSB", {0x00, 0x00, 0x00, 0x02, 0x02}),
+            "UpdateDevice",
+            LogLine("SendSeqMSB", {0x01, 0x00, 0x00, cfr2Last}),
+            "UpdateDevice"};
 }
 
 struct AD9951 : ::testing::Test {
@@ -79,12 +78,12 @@ TEST_F(AD9951, LimitsFollowClockScalingAndBaseWithinHalfTheClock) {
 TEST_F(AD9951, InitialiseSetsTheLinesResetsAndWritesBothControlRegisters) {
     driver.Initialise();
     EXPECT_TRUE(driver.Initialised());
-    EXPECT_EQ(handler->calls, SetUpCalls("47"));
+    EXPECT_EQ(handler->log, SetUpCalls(0x47));
 
-    handler->calls.clear();
+    handler->log.clear();
     driver.ClkIn(150);
     driver.Initialise();
-    EXPECT_EQ(handler->calls, SetUpCalls("43"));
+    EXPECT_EQ(handler->log, SetUpCalls(0x43));
 }
 
 TEST_F(AD9951, SetFrequencyWritesTheTuningWordRegisterWithinTheLimits) {
@@ -92,15 +91,15 @@ TEST_F(AD9951, SetFrequencyWritesTheTuningWordRegisterWithinTheLimits) {
         const char* what;
         std::function<void(clsAD9951&)> writes;
         int32_t request, result, word;
-        const char* bytes;
+        std::string frame;
     };
     const Case cases[] = {
-        {"45 MHz", [](clsAD9951&) {}, 450000000, 450000000, 536727785, "04 1F FD D0 E9"},
-        {"above MaxFreq", [](clsAD9951&) {}, 2000000000, 1800479999, 2147483647, "04 7F FF FF FF"},
+        {"45 MHz", [](clsAD9951&) {}, 450000000, 450000000, 536727785, LogLine("SendSeqMSB", {0x04, 0x1F, 0xFD, 0xD0, 0xE9})},
+        {"above MaxFreq", [](clsAD9951&) {}, 2000000000, 1800479999, 2147483647, LogLine("SendSeqMSB", {0x04, 0x7F, 0xFF, 0xFF, 0xFF})},
         {"below MinFreq", [](clsAD9951& d) { d.BaseFrequency(200000000); }, 0, 199520000, 237973172,
-         "04 0E 2F 2E B4"},
+         LogLine("SendSeqMSB", {0x04, 0x0E, 0x2F, 0x2E, 0xB4})},
         {"a word that does not fit writes 2", [](clsAD9951& d) { d.MaxFreq(2000000000); }, 1900000000, 1900000000,
-         2, "04 00 00 00 02"},
+         2, LogLine("SendSeqMSB", {0x04, 0x00, 0x00, 0x00, 0x02})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,10 +108,10 @@ TEST_F(AD9951, SetFrequencyWritesTheTuningWordRegisterWithinTheLimits) {
         d.IFHandler(recording);
         c.writes(d);
         d.Initialise();
-        recording->calls.clear();
+        recording->log.clear();
         EXPECT_EQ(d.SetFrequency(c.request), c.result);
         EXPECT_EQ(d.CurrentTuningWord(), c.word);
-        EXPECT_EQ(recording->calls, Calls({std::string("SendSeqMSB ") + c.bytes, "UpdateDevice"}));
+        EXPECT_EQ(recording->log, Log({c.frame, "UpdateDevice"}));
     }
 }
 
@@ -120,16 +119,16 @@ TEST_F(AD9951, SetFrequencyWritesTheTuningWordRegisterWithinTheLimits) {
 // rather than what the limits made of it.
 TEST_F(AD9951, RefreshSetsTheChipUpAgainAndRewritesTheLastRequest) {
     EXPECT_EQ(driver.SetFrequency(450000000), std::nullopt);  // uninitialised: not a request
-    EXPECT_TRUE(handler->calls.empty());
+    EXPECT_TRUE(handler->log.empty());
     driver.Refresh();
-    EXPECT_EQ(handler->calls, Plus(SetUpCalls("47"), {"SendSeqMSB 04 00 00 00 00", "UpdateDevice"}));
+    EXPECT_EQ(handler->log, Concat(SetUpCalls(0x47), {LogLine("SendSeqMSB", {0x04, 0, 0, 0, 0}), "UpdateDevice"}));
 
     EXPECT_EQ(driver.SetFrequency(2000000000), 1800479999);
     driver.ClkIn(400000000);
-    handler->calls.clear();
+    handler->log.clear();
     driver.Refresh();
     EXPECT_EQ(driver.MaxFreq(), 1999999999);
-    EXPECT_EQ(handler->calls, Plus(SetUpCalls("47"), {"SendSeqMSB 04 7F FF FF FF", "UpdateDevice"}));
+    EXPECT_EQ(handler->log, Concat(SetUpCalls(0x47), {LogLine("SendSeqMSB", {0x04, 0x7F, 0xFF, 0xFF, 0xFF}), "UpdateDevice"}));
 }
 
 // The set-up's errors go to the caller and leave the driver as it was; a frequency write steps

@@ -132,17 +132,8 @@ std::shared_ptr<DDSChip> Wired() {
 
 }  // namespace
 
-// Each driver wired to the null handler, with a shared VFO, so that the members that drive the
-// device answer.
-template <typename Driver>
-std::shared_ptr<DDSChip> Wired() {
-    auto driver = std::make_shared<Driver>();
-    driver->IFHandler(std::make_shared<clsDDSNullIF>());
-    return driver;
-}
-
 TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest) {
-    PublicVars.VFO = std::make_shared<clsVFO>();
+    PublicVars.VFO = std::make_shared<clsVFO>();  // the VFO an AD9835's Refresh reads
     CheckMembers<DDSChip>(DDSChipMemberTable(), chipCalls,
                           {
                               {"clsAD9835", Wired<clsAD9835>()},

@@ -1,23 +1,32 @@
 #pragma once
-// A handler that writes each call a driver makes into one list, as "sData 0", "Out16 3302",
-// "SendSeqMSB 04 1F FD D0 E9", "UpdateDevice" (values in hex). The members named as lacking
-// raise 438 as a handler without them does.
+// A handler that writes each call a driver makes into one log, values in decimal: "IOUPD 1",
+// "Out16 13058", "SendSeqLSB 31 133 235 17 0", "UpdateDevice". The members named as lacking
+// raise 438 as a handler without them does; so does every member not written here.
 
 #include "hwif/DDSInterfaceCommon.h"
 
 #include <QStringList>
-#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+// One log line: the member and its values.
+inline std::string LogLine(std::string member, const std::vector<int64_t>& values = {}) {
+    for (const int64_t value : values) member.append(" ").append(std::to_string(value));
+    return member;
+}
+
 class RecordingHandler final : public DDSInterfaceCommon {
 public:
+    using Log = std::vector<std::string>;
+
     explicit RecordingHandler(QStringList lacking = {})
         : DDSInterfaceCommon(QStringLiteral("RecordingHandler"), 0), lacking_(std::move(lacking)) {}
 
     // The line operations, word operations and frames an FT232R adapter does not offer.
     static QStringList LikeFT232R() {
-        return {"ResetDevice", "UpdateDevice", "sData", "SCLCK", "IOUPD", "Out8", "Out16", "SendSeqMSB"};
+        return {"ResetDevice", "UpdateDevice", "sData", "SCLCK", "IOUPD", "Out8", "Out8LSB", "Out16",
+                "SendSeqMSB", "SendSeqLSB"};
     }
 
     int32_t ResetDevice() override {
@@ -26,36 +35,43 @@ public:
     }
     int32_t UpdateDevice() override {
         Record("UpdateDevice");
+        if (whileUpdating) whileUpdating();
         return 0;
     }
-    void sData(int32_t State) override { Record("sData", State); }
-    void SCLCK(int32_t State) override { Record("SCLCK", State); }
-    void IOUPD(int32_t State) override { Record("IOUPD", State); }
-    void Out8(uint8_t value) override { Record("Out8", Hex(value, 2)); }
-    void Out16(uint16_t value) override { Record("Out16", Hex(value, 4)); }
+    void sData(int32_t State) override { Record("sData", {State}); }
+    void SCLCK(int32_t State) override { Record("SCLCK", {State}); }
+    void IOUPD(int32_t State) override { Record("IOUPD", {State}); }
+    void Out8(uint8_t value) override { Record("Out8", {value}); }
+    void Out8LSB(uint8_t value) override { Record("Out8LSB", {value}); }
+    void Out16(uint16_t value) override { Record("Out16", {value}); }
     int32_t SendSeqMSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) override {
-        std::string bytes;
-        for (int16_t i = 0; i < NumBytes; ++i) {
-            if (i > 0) bytes += ' ';
-            bytes += Hex(Buffer.at(size_t(i)), 2);
-        }
-        Record("SendSeqMSB", bytes);
+        Record("SendSeqMSB", Bytes(Buffer, NumBytes));
+        return 0;
+    }
+    int32_t SendSeqLSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) override {
+        Record("SendSeqLSB", Bytes(Buffer, NumBytes));
         return 0;
     }
 
-    std::vector<std::string> calls;
+    Log log;
+    std::function<void()> whileUpdating;  // a message handler let in, or a failing call
 
 private:
-    static std::string Hex(unsigned value, int digits) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%0*X", digits, value);
-        return text;
+    static std::vector<int64_t> Bytes(const std::vector<uint8_t>& Buffer, int16_t NumBytes) {
+        std::vector<int64_t> bytes;
+        for (int16_t i = 0; i < NumBytes; ++i) bytes.push_back(Buffer.at(size_t(i)));
+        return bytes;
     }
-    void Record(const char* member, const std::string& argument = {}) {
+    void Record(const char* member, const std::vector<int64_t>& values = {}) {
         if (lacking_.contains(QLatin1String(member))) Missing(member);
-        calls.push_back(argument.empty() ? member : std::string(member) + " " + argument);
+        log.push_back(LogLine(member, values));
     }
-    void Record(const char* member, int32_t state) { Record(member, std::to_string(state)); }
 
     QStringList lacking_;
 };
+
+// The calls of a, then those of b.
+inline RecordingHandler::Log Concat(RecordingHandler::Log a, const RecordingHandler::Log& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
