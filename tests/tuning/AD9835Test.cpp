@@ -125,7 +125,9 @@ TEST(AD9835Settings, InitialiseRestoresClockAndBaseAndSendsTheControlWords) {
     EXPECT_EQ(driver.MaxFreq(), 249999970);
     EXPECT_EQ(driver.MinFreq(), -250000030);
     Log start = {"sData 0", "SCLCK 0", "IOUPD 0", "IOUPD 1", "sData 0", "SCLCK 1"};
-    for (const int control : {0xF8, 0xC0, 0x80}) start = Concat(start, {"IOUPD 0", LogLine("Out8", {control}), "Out8 0", "IOUPD 1"});
+    for (const int control : {0xF8, 0xC0, 0x80}) {
+        start = Concat(start, {"IOUPD 0", LogLine("Out8", {control}), "Out8 0", "IOUPD 1"});
+    }
     EXPECT_EQ(handler->log, start);
 
     handler->log.clear();

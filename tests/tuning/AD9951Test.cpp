@@ -94,8 +94,10 @@ TEST_F(AD9951, SetFrequencyWritesTheTuningWordRegisterWithinTheLimits) {
         std::string frame;
     };
     const Case cases[] = {
-        {"45 MHz", [](clsAD9951&) {}, 450000000, 450000000, 536727785, LogLine("SendSeqMSB", {0x04, 0x1F, 0xFD, 0xD0, 0xE9})},
-        {"above MaxFreq", [](clsAD9951&) {}, 2000000000, 1800479999, 2147483647, LogLine("SendSeqMSB", {0x04, 0x7F, 0xFF, 0xFF, 0xFF})},
+        {"45 MHz", [](clsAD9951&) {}, 450000000, 450000000, 536727785,
+         LogLine("SendSeqMSB", {0x04, 0x1F, 0xFD, 0xD0, 0xE9})},
+        {"above MaxFreq", [](clsAD9951&) {}, 2000000000, 1800479999, 2147483647,
+         LogLine("SendSeqMSB", {0x04, 0x7F, 0xFF, 0xFF, 0xFF})},
         {"below MinFreq", [](clsAD9951& d) { d.BaseFrequency(200000000); }, 0, 199520000, 237973172,
          LogLine("SendSeqMSB", {0x04, 0x0E, 0x2F, 0x2E, 0xB4})},
         {"a word that does not fit writes 2", [](clsAD9951& d) { d.MaxFreq(2000000000); }, 1900000000, 1900000000,
@@ -128,7 +130,8 @@ TEST_F(AD9951, RefreshSetsTheChipUpAgainAndRewritesTheLastRequest) {
     handler->log.clear();
     driver.Refresh();
     EXPECT_EQ(driver.MaxFreq(), 1999999999);
-    EXPECT_EQ(handler->log, Concat(SetUpCalls(0x47), {LogLine("SendSeqMSB", {0x04, 0x7F, 0xFF, 0xFF, 0xFF}), "UpdateDevice"}));
+    EXPECT_EQ(handler->log,
+              Concat(SetUpCalls(0x47), {LogLine("SendSeqMSB", {0x04, 0x7F, 0xFF, 0xFF, 0xFF}), "UpdateDevice"}));
 }
 
 // The set-up's errors go to the caller and leave the driver as it was; a frequency write steps
