@@ -36,7 +36,5 @@ void AD985xDriver::Refresh() {
 }
 
 std::array<uint8_t, 5> AD985xDriver::Frame() const {
-    // Byte k is the word divided by 256^k, truncated, then its low 8 bits.
-    const int64_t word = currentTuningWord_;
-    return {uint8_t(word), uint8_t(word / 0x100), uint8_t(word / 0x10000), uint8_t(word / 0x1000000), controlByte_};
+    return {TuningWordByte(0), TuningWordByte(1), TuningWordByte(2), TuningWordByte(3), controlByte_};
 }

@@ -209,6 +209,10 @@ void DDSChipCommon::SetTuningWordOrTwo(int32_t f) {
     }
 }
 
+uint8_t DDSChipCommon::TuningWordByte(int k) const {
+    return uint8_t(int64_t(currentTuningWord_) / (int64_t(1) << (8 * k)));
+}
+
 std::shared_ptr<DDSInterface> DDSChipCommon::Handler() const {
     if (!ifHandler_) throw NoObjectError(name_.toStdString() + ".IFHandler");
     return ifHandler_;
@@ -228,6 +232,7 @@ std::optional<int32_t> DDSChipCommon::SetFrequency(int32_t FrequencyToSet) {
     BusyGuard busy(setFrequencyBusy_);
     if (!busy) return FrequencyToSet;
 
+    lastRequest_ = FrequencyToSet;
     int32_t f = FrequencyToSet;
     if (variant_.clamp != DDSChipVariant::Clamp::None && MaxFreq() < f) f = VB::CLng(MaxFreq());
     if (variant_.clamp == DDSChipVariant::Clamp::ToBoth && MinFreq() > f) f = VB::CLng(MinFreq());

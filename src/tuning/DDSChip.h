@@ -188,6 +188,9 @@ protected:
     int32_t TuningWord(int32_t f) const;
     // CurrentTuningWord becomes the word of f, or 2 (about 0 Hz) when that does not fit.
     void SetTuningWordOrTwo(int32_t f);
+    // Byte k (0 the least significant) of CurrentTuningWord: the word divided by 256^k,
+    // truncated toward zero, then its low 8 bits.
+    uint8_t TuningWordByte(int k) const;
     // IFHandler, held for a whole sequence (a wait may let the handler be replaced); NoObjectError
     // when there is none.
     std::shared_ptr<DDSInterface> Handler() const;
@@ -205,6 +208,8 @@ protected:
     DDSChipLimit maxFreq_;
     DDSChipLimit minFreq_;
     int32_t currentTuningWord_ = 0;
+    // The latest request that passed the initialised and re-entrance tests, before clamping.
+    int32_t lastRequest_ = 0;
     bool cmdOutActive_ = false;
 
 private:

@@ -7,7 +7,9 @@
 #include "support/FakeParallelPort.h"
 #include "support/ScopedPump.h"
 #include "support/TemporarySettings.h"
+#include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
+#include "tuning/clsAD9951.h"
 #include "tuning/clsVFO.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +285,48 @@ TEST_F(ParallelIFTest, TheVFOsFrequencyReachesThePortAsOneFrame) {
     expected.push_back(uint8_t(expected.back() | 0x04));  // strobe high
     EXPECT_EQ(port.Values(), expected);
     EXPECT_EQ(driver->CurrentTuningWord(), int32_t(word));
+}
+
+// The AD9951's register writes and the AD9835's framed words as the chip reads them off the
+// port, from Initialise through one frequency: the AD9951 at 45 MHz, the AD9835 at 455 kHz.
+TEST_F(ParallelIFTest, TheAD9951AndAD9835DriversReachThePortInOrder) {
+    // One frame: strobe low, the values' bits most significant first, strobe high.
+    const auto frame = [](std::initializer_list<uint32_t> values, int width) {
+        std::string view = "v";
+        for (const uint32_t value : values) {
+            for (int bit = width - 1; bit >= 0; --bit) view += (value >> bit & 1) ? '1' : '0';
+        }
+        return view + "^";
+    };
+    const auto words = [&](std::initializer_list<uint32_t> values) {
+        std::string view;
+        for (const uint32_t value : values) view += frame({value}, 16);
+        return view;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<DDSChip> driver;
+        double clkIn;
+        int32_t frequency;
+        std::string view;
+    };
+    const Case cases[] = {
+        {"AD9951", std::make_shared<clsAD9951>(), 360096000, 450000000,
+         frame({0x00, 0x00, 0x00, 0x02, 0x02}, 8) + frame({0x01, 0x00, 0x00, 0x47}, 8) +
+             frame({0x04, 0x1F, 0xFD, 0xD0, 0xE9}, 8)},
+        // The clock pulse before the control words falls outside a frame, where the chip ignores it.
+        {"AD9835", std::make_shared<clsAD9835>(), 50000000, 4550000,
+         "v^0" + words({0xF800, 0xC000, 0x8000}) + words({0x8000, 0xC000, 0x3302, 0x2254, 0x3160, 0x20AA})},
+    };
+    handler.Initialise();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.driver->IFHandler(std::shared_ptr<DDSInterface>(&handler, [](DDSInterface*) {}));
+        c.driver->ClkIn(c.clkIn);
+        const uint8_t before = handler.PortState();
+        port.Clear();
+        c.driver->Initialise();
+        EXPECT_EQ(c.driver->SetFrequency(c.frequency), c.frequency);
+        EXPECT_EQ(ChipView(port.Values(), before), c.view);
+    }
 }

@@ -1,6 +1,8 @@
 // The AD9850 and AD9851 drivers: the frames and line sequences they hand their handler, their
 // settings, and how they fail on a handler that lacks a member.
 
+#include "RecordingHandler.h"
+
 #include "app/PublicVars.h"
 #include "hwif/clsDDSSerialIF.h"
 #include "platform/SettingsStore.h"
@@ -20,41 +22,9 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-// A handler that writes each call it gets into a log: "IOUPD 1", "Out8LSB 31",
-// "SendSeqLSB 31 133 235 17 0".
-class RecordingHandler final : public DDSInterface {
-public:
-    void sData(int32_t State) override { Call("sData", State); }
-    void SCLCK(int32_t State) override { Call("SCLCK", State); }
-    void IOUPD(int32_t State) override { Call("IOUPD", State); }
-    void Out8LSB(uint8_t value) override { Call("Out8LSB", value); }
-    int32_t SendSeqLSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) override {
-        std::string call = "SendSeqLSB";
-        for (int16_t i = 0; i < NumBytes; ++i) call.append(" ").append(std::to_string(Buffer[size_t(i)]));
-        log.push_back(call);
-        return 0;
-    }
-    int32_t UpdateDevice() override {
-        log.push_back("UpdateDevice");
-        if (whileUpdating) whileUpdating();
-        return 0;
-    }
-
-    Log log;
-    std::function<void()> whileUpdating;  // a message handler let in, or a failing call
-
-private:
-    void Call(std::string member, int32_t value) { log.push_back(member.append(" ").append(std::to_string(value))); }
-};
+using Log = RecordingHandler::Log;
 
 const Log InitialLines = {"sData 0", "SCLCK 0", "IOUPD 0", "IOUPD 1", "IOUPD 0"};
-
-Log Concat(Log a, const Log& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::shared_ptr<DDSChip> NewDriver(bool ad9851) {
     if (ad9851) return std::make_shared<clsAD9851>();

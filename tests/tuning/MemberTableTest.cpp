@@ -1,3 +1,4 @@
+#include "app/PublicVars.h"
 #include "cy27ee16/clsCY27EE16.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
@@ -14,6 +15,7 @@
 #include "tuning/clsEXTIODDS.h"
 #include "tuning/clsHamlib.h"
 #include "tuning/clsSoftDDS.h"
+#include "tuning/clsVFO.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,7 @@ std::shared_ptr<DDSChip> Wired() {
 }  // namespace
 
 TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest) {
+    PublicVars.VFO = std::make_shared<clsVFO>();  // the VFO an AD9835's Refresh reads
     CheckMembers<DDSChip>(DDSChipMemberTable(), chipCalls,
                           {
                               {"clsAD9835", Wired<clsAD9835>()},
@@ -149,6 +152,7 @@ TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest)
                               {"clsEXTIODDS", Wired<clsEXTIODDS>()},
                           },
                           {});
+    ResetPublicVarsForTest();
 }
 
 TEST(DDSInterfaceMembers, EveryHandlerAnswersTheMembersItOffersAndRaises438ForTheRest) {
