@@ -52,6 +52,14 @@ public:
     void MSCommCtl(QObject* control) override { msCommCtl_ = control; }
     int32_t PortNo() const override { return 3; }
     void I2CInit() override { log.push_back("I2CInit"); }
+    // The lines and frames a driver's Initialise sends, taken and dropped.
+    int32_t ResetDevice() override { return 0; }
+    int32_t SendSeqMSB(const std::vector<uint8_t>&, int16_t) override { return 0; }
+    void sData(int32_t) override {}
+    void SCLCK(int32_t) override {}
+    void IOUPD(int32_t) override {}
+    void Out8(uint8_t) override {}
+    void Out16(uint16_t) override {}
     int32_t UpdateDevice() override {
         log.push_back("UpdateDevice");
         return 0;
