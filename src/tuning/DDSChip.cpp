@@ -57,6 +57,8 @@ QString DDSChip::RigDesc() const { Missing("RigDesc"); }
 void DDSChip::RigDesc(const QString&) { Missing("RigDesc"); }
 int32_t DDSChip::XtalCap() const { Missing("XtalCap"); }
 void DDSChip::XtalCap(int32_t) { Missing("XtalCap"); }
+int32_t DDSChip::OscOut() const { Missing("OscOut"); }
+void DDSChip::OscOut(int32_t) { Missing("OscOut"); }
 
 const MemberTable& DDSChipMemberTable() {
     static const QStringList all = {"clsAD9835", "clsAD9850", "clsAD9851", "clsAD9951",
@@ -86,6 +88,7 @@ const MemberTable& DDSChipMemberTable() {
         {"RigNo", {"clsHamlib", "clsEXTIODDS"}},
         {"RigDesc", {"clsHamlib", "clsEXTIODDS"}},
         {"XtalCap", {"clsCY27EE16"}},
+        {"OscOut", {"clsSoftDDS"}},
     };
     return table;
 }

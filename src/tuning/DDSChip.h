@@ -67,6 +67,8 @@ public:
     virtual void RigDesc(const QString& value);
     virtual int32_t XtalCap() const;
     virtual void XtalCap(int32_t value);
+    virtual int32_t OscOut() const;
+    virtual void OscOut(int32_t dHz);
 
 protected:
     [[noreturn]] void Missing(const char* member) const;

@@ -1,20 +1,24 @@
 #pragma once
-// The software oscillator inside the sound-card band.
-// The behaviour all drivers share; it sends nothing to the device yet.
+// The software oscillator of receivers whose oscillator stays on its crystal (BaseFrequency):
+// tuning moves the signal inside the sound-card band instead. A requested oscillator frequency
+// becomes an offset from the crystal at the tuned frequency, limited to a quarter of the sample
+// rate (ClkIn) either way, which the BFO value label's record carries to the receive chain's
+// software mixer. It sends nothing to any hardware.
 
 #include "tuning/DDSChip.h"
 
 class clsSoftDDS : public DDSChipCommon {
 public:
-    clsSoftDDS()
-        : DDSChipCommon({.name = QStringLiteral("clsSoftDDS"),
-                         .clkIn = 48000,
-                         .clockDivisor = 4,
-                         .clockWriteSetsBoth = true,
-                         .clamp = DDSChipVariant::Clamp::ToBoth,
-                         .tunesUninitialised = true,
-                         .restoresOnInitialise = true,
-                         .settings = &DDSChipKeys::ClockBase()}) {
-        baseFrequency_ = 28304000;  // the crystal; the range stays the one of a base of 0
-    }
+    clsSoftDDS();
+
+    // Stored only; nothing here sets it.
+    int32_t OscOut() const override { return oscOut_; }
+    void OscOut(int32_t dHz) override { oscOut_ = dHz; }
+
+private:
+    // The offset of f from the crystal at the tuned frequency, Hz, within a quarter of the clock,
+    // written as the BFO record's value and applied by its handler.
+    std::optional<int32_t> SendFrequency(int32_t f) override;
+
+    int32_t oscOut_ = 0;
 };

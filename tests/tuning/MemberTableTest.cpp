@@ -61,6 +61,7 @@ const std::map<QString, std::function<void(DDSChip&)>> chipCalls = {
     {"RigNo", [](DDSChip& c) { c.RigNo(c.RigNo()); }},
     {"RigDesc", [](DDSChip& c) { c.RigDesc(c.RigDesc()); }},
     {"XtalCap", [](DDSChip& c) { c.XtalCap(c.XtalCap()); }},
+    {"OscOut", [](DDSChip& c) { c.OscOut(c.OscOut()); }},
 };
 
 const std::map<QString, std::function<void(DDSInterface&)>> handlerCalls = {
