@@ -1,5 +1,7 @@
 #include "display/clsSpectrumAnalyser.h"
 
+void clsSpectrumAnalyser::SetChannelBrightness(int16_t, int16_t) {}
+
 void clsSpectrumAnalyser::LoadSamples_INT16(const int16_t*, const int16_t*) {}
 
 void clsSpectrumAnalyser::LoadSamples_S(const float*, const float*) {}
