@@ -6,6 +6,7 @@
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
+#include "mainwindow/LoadTrace.h"
 #include "mainwindow/PostBlock.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBColour.h"
@@ -29,8 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-void LoadTrace(const QString& text) { ErrorPolicy::TraceLine(QStringLiteral("frmMain:frmMain:Form_Load") + text); }
 
 // The AGC's peak history starts full of its target peak, so its first gains stay near 1 and rise
 // as those peaks fade out, instead of lifting the first quiet blocks to full level at once.
