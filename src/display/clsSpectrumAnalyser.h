@@ -1,7 +1,7 @@
 #pragma once
-// The spectrum and scope display object. It keeps every value the main window and the receive
-// chains give it and answers with what it keeps, starting from its construction values; it
-// ignores the samples, pictures, tuning mark and filter taps it is handed and draws nothing.
+// The spectrum and scope display object. It keeps every value and picture the main window and
+// the receive chains give it and answers with what it keeps, starting from its construction
+// values; it ignores the samples and filter taps it is handed and draws nothing yet.
 
 #include "app/SpectrumAnalyserService.h"
 

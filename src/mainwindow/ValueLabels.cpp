@@ -41,7 +41,7 @@ constexpr int16_t Mirrored[] = {1, 9, 10};
 
 bool In(std::span<const int16_t> set, int16_t index) { return std::ranges::find(set, index) != set.end(); }
 
-// The audio notch's place and the IF notch's, a quarter of the band either side of the IF centre.
+// The notch centre's range and first value at the audio notch (0) and at the IF notch (1).
 void FillNotchSettings() {
     PublicVars.NotchSettings[0] = {.Max = 6000, .Min = 0, .Value = 1000};
     PublicVars.NotchSettings[1] = {.Max = SampleRate / 4 * 3, .Min = -(SampleRate / 4), .Value = 1000};
