@@ -1,6 +1,6 @@
 #pragma once
-// A handler that writes each call a driver makes into one log, values in decimal: "IOUPD 1",
-// "Out16 13058", "SendSeqLSB 31 133 235 17 0", "UpdateDevice". The members named as lacking
+// A handler that writes each call a driver or set-up makes into one log, values in decimal:
+// "IOUPD 1", "Out16 13058", "SendSeqLSB 31 133 235 17 0", "UpdateDevice", "Initialise". The members named as lacking
 // raise 438 as a handler without them does; so does every member not written here.
 
 #include "hwif/DDSInterfaceCommon.h"
@@ -29,6 +29,11 @@ public:
                 "SendSeqMSB", "SendSeqLSB"};
     }
 
+    int32_t Initialise() override {
+        Record("Initialise");
+        initialised_ = true;
+        return 0;
+    }
     int32_t ResetDevice() override {
         Record("ResetDevice");
         return 0;

@@ -1,17 +1,21 @@
 // The software oscillator: the quarter-clock range about the crystal, and the offset it hands to
-// the BFO value label's record, alone and through the VFO.
+// the BFO value label's record, alone, through the VFO and after receiver set-up.
 
+#include "RecordingHandler.h"
+
+#include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
 #include "platform/SettingsStore.h"
 #include "support/TemporarySettings.h"
+#include "tuning/RXDefinitions.h"
 #include "tuning/clsSoftDDS.h"
 #include "tuning/clsVFO.h"
+#include "tuning/modSetupRX.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -24,7 +28,12 @@ protected:
             if (whileApplying) whileApplying();
         };
     }
-    void TearDown() override { modWheelMouse::ResetForTest(); }
+    void TearDown() override {
+        modWheelMouse::ResetForTest();
+        modSetupRX::ResetForTest();
+        RXDefinitions::ResetForTest();
+        ResetPublicVarsForTest();
+    }
 
     static float Offset() { return modWheelMouse::ctlArray[lblBFOIndex].Value; }
 
@@ -157,12 +166,7 @@ TEST_F(SoftDDSTest, TuningThroughTheVFOMovesTheOffset) {
 // them again.
 TEST_F(SoftDDSTest, InitialiseRestoresTheClockAndCrystalOnEveryCall) {
     TemporarySettings settings;
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings.FilePath()).path()));
-    QFile file(settings.FilePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[RXModel.Soft]\r\nCLKIn=96000\r\nBaseFrequency=7000000\r\n");
-    file.close();
-    ResetSettingsForTest();
+    settings.WriteFile("[RXModel.Soft]\r\nCLKIn=96000\r\nBaseFrequency=7000000\r\n");
 
     clsSoftDDS driver;
     driver.FreqScaling(4);
@@ -183,4 +187,35 @@ TEST_F(SoftDDSTest, InitialiseRestoresTheClockAndCrystalOnEveryCall) {
     driver.Release();
     FlushSettings();
     EXPECT_EQ(settings.FileLines(), QStringList({"[RXModel.Soft]", "CLKIn=48000", "BaseFrequency=28304000"}));
+}
+
+// The crystal model of 7076 kHz set up as a previous run left its section: tuning moves only the
+// offset, and no interface handler hears of it beyond set-up's own Initialise.
+TEST_F(SoftDDSTest, ACrystalModelSetUpFromItsSettingsTunesTheOffsetOnly) {
+    TemporarySettings settings;
+    settings.WriteFile("[RXModel.FunkAmateur IQ-SDR4080-7076]\r\nTunedFrequency=70640000\r\nHiSideLo=True\r\n"
+                       "OscMultiplier=4\r\nCLKIn=48000\r\nBaseFrequency=28304000\r\n");
+    ResetPublicVarsForTest();
+    PublicVars.IFCentre = 12000;
+    PublicVars.VFO = std::make_shared<clsVFO>();
+    auto driver = std::make_shared<clsSoftDDS>();
+    modSetupRX::DriverChoices = {{modSetupRX::SoftwareOscillatorCode, driver}};
+    std::map<int32_t, std::shared_ptr<RecordingHandler>> handlers;
+    for (const int32_t code : {0, 1, 3, 4, 5, 6}) {
+        handlers[code] = std::make_shared<RecordingHandler>();
+        modSetupRX::HandlerChoices[code] = {handlers[code], "DDSInterface.Recording"};
+    }
+
+    int32_t model = 6;
+    modSetupRX::InitialiseRX(model);
+    ASSERT_EQ(SharedVFO().OscType(), driver);
+    handlerRuns = 0;
+    SharedVFO().TunedFrequency(70700000);
+    EXPECT_EQ(Offset(), 6000);
+    EXPECT_EQ(handlerRuns, 1);
+    for (const auto& [code, handler] : handlers) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(handler->log, code == modSetupRX::NullInterfaceCode ? RecordingHandler::Log{"Initialise"}
+                                                                      : RecordingHandler::Log{});
+    }
 }
