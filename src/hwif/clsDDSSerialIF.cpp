@@ -201,36 +201,27 @@ int32_t clsDDSSerialIF::Send(uint8_t ByteToSend) {
     return 0;
 }
 
-void clsDDSSerialIF::ClockBits(uint32_t value, int count) {
-    for (int bit = count - 1; bit >= 0; --bit) {
-        sData(static_cast<int32_t>(value >> bit & 1));
-        SCLCK(1);
-        SCLCK(0);
-    }
-}
-
 void clsDDSSerialIF::Out8(uint8_t ByteToSend) {
     SCLCK(0);
-    ClockBits(ByteToSend, 8);
+    ClockOut(ByteToSend, 8, BitOrder::MSBFirst);
 }
 
 void clsDDSSerialIF::Out16(uint16_t value) {
     IOUPDNoWait(0);
     SCLCKNoWait(0);
-    ClockBits(value, 16);
+    ClockOut(value, 16, BitOrder::MSBFirst);
     IOUPDNoWait(1);
 }
 
 void clsDDSSerialIF::Out32(int32_t value) {
     IOUPD(0);
     SCLCK(0);
-    ClockBits(static_cast<uint32_t>(value), 32);
+    ClockOut(static_cast<uint32_t>(value), 32, BitOrder::MSBFirst);
     IOUPD(1);
 }
 
 int32_t clsDDSSerialIF::SendSeqMSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) {
-    if (!initialised_) return 0;
-    return SendFrame(Buffer, NumBytes, BitOrder::MSBFirst);
+    return initialised_ ? SendFrame(Buffer, NumBytes, BitOrder::MSBFirst) : 0;
 }
 
 void clsDDSSerialIF::I2CSCL(int16_t level) {

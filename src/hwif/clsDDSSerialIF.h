@@ -102,8 +102,6 @@ public:
 
 private:
     void Line(SerialLine line, bool on);
-    // The count low bits of value from the most significant down: data, clock high, clock low.
-    void ClockBits(uint32_t value, int count);
     void Wait() const { modTiming::DelayMicroseconds(static_cast<float>(waitTime_)); }
     // The control as the serial control it must be; NoObjectError when it is not.
     MSComm& Control() const;

@@ -2,14 +2,15 @@
 // waits, the port it opens and the boxes when it cannot, its settings, and the modem-line events
 // of event mode.
 
-#include "app/PumpMessages.h"
 #include "hwif/MSComm.h"
 #include "hwif/clsDDSSerialIF.h"
 #include "platform/SerialLines.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
+#include "support/FakeClock.h"
 #include "support/FakeSerialLines.h"
 #include "support/FakeUserDialogs.h"
+#include "support/ScopedPump.h"
 #include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,8 @@ std::vector<SerialLine> LinesOf(const Changes& changes) {
     return lines;
 }
 
-std::multiset<double> WaitsOf(const Changes& changes) {
-    std::multiset<double> waits;
+std::multiset<int64_t> WaitsOf(const Changes& changes) {
+    std::multiset<int64_t> waits;
     for (const auto& change : changes) waits.insert(change.waitMicroseconds);
     return waits;
 }
@@ -114,6 +115,7 @@ protected:
     }
 
     TemporarySettings settings;
+    FakeClock clock{0, 1};
     FakeSerialLines lines;
     FakeUserDialogs dialogs;
     clsDDSSerialIF handler;
@@ -128,7 +130,7 @@ TEST_F(SerialHandler, EachLineOperationChangesItsLineWithOrWithoutAWait) {
         std::function<void()> call;
         SerialLine line;
         bool on;
-        double wait;
+        int64_t wait;
     };
     const std::vector<Case> cases = {
         {"SCLCK 1", [&] { handler.SCLCK(1); }, SerialLine::Break, true, 1},
@@ -192,9 +194,9 @@ TEST_F(SerialHandler, WordsGoOutMostSignificantBitFirstOnTheInvertedDataLine) {
             EXPECT_EQ(changes.back().line, SerialLine::DTR);
             EXPECT_FALSE(changes.back().on) << c.operation;  // strobe high
         }
-        const std::multiset<double> waits = WaitsOf(changes);
-        EXPECT_EQ(waits.count(0.0), size_t(c.unwaited)) << c.operation;
-        EXPECT_EQ(waits.count(1.0), changes.size() - c.unwaited) << c.operation;
+        const std::multiset<int64_t> waits = WaitsOf(changes);
+        EXPECT_EQ(waits.count(0), size_t(c.unwaited)) << c.operation;
+        EXPECT_EQ(waits.count(1), changes.size() - c.unwaited) << c.operation;
     }
 }
 
@@ -244,11 +246,12 @@ TEST_F(SerialHandler, AFrameReenteredFromAPumpingWaitIsRefused) {
     handler.WaitTime(0.0006);
     lines.ClearChanges();
     std::vector<int32_t> inner;
-    const auto previous = SetPumpMessages([&] {
-        if (inner.empty()) inner.push_back(handler.SendSeqMSB({0xFF}, 1));
-    });
-    EXPECT_EQ(handler.SendSeqMSB({0xC3}, 1), 0);
-    SetPumpMessages(previous);
+    {
+        const ScopedPump pump([&] {
+            if (inner.empty()) inner.push_back(handler.SendSeqMSB({0xFF}, 1));
+        });
+        EXPECT_EQ(handler.SendSeqMSB({0xC3}, 1), 0);
+    }
     EXPECT_EQ(inner, std::vector<int32_t>{-32767});
     const Changes frame = lines.Changes();
     EXPECT_EQ(ClockedBits(frame), "11000011");
@@ -278,7 +281,7 @@ TEST_F(SerialHandler, WaitTimeIsHeldInMicroseconds) {
     EXPECT_EQ(handler.WaitTime(), 0.000001);
     OpenPoll();
     handler.sData(1);
-    EXPECT_EQ(lines.Changes().at(0).waitMicroseconds, 1.0);
+    EXPECT_EQ(lines.Changes().at(0).waitMicroseconds, 1);
 }
 
 TEST_F(SerialHandler, EncoderBitsAreTheModemStatusOfAnOpenPort) {
@@ -443,6 +446,7 @@ TEST_F(SerialHandler, EventModeSetsTheControlUpAndReportsEachModemLineChange) {
 }
 
 TEST(MSComm, RaisesTheLinesItIsSetToAndClosesWhenDestroyed) {
+    FakeClock clock{0, 1};
     FakeSerialLines lines;
     {
         MSComm control;

@@ -1,5 +1,8 @@
 #include "support/FakeSerialLines.h"
 
+#include "platform/Clock.h"
+#include "support/FakeClock.h"
+
 #include <cerrno>
 
 FakeSerialLines::FakeSerialLines() : previous_(SetSerialLines(this)) {}
@@ -19,7 +22,7 @@ int32_t FakeSerialLines::Open(const std::string& device, int& error) {
 int FakeSerialLines::Close(int32_t handle) { return open.erase(handle) == 1 ? 0 : EBADF; }
 
 int FakeSerialLines::SetLine(int32_t handle, SerialLine line, bool on) {
-    records_.push_back({handle, line, on, clock.now});
+    records_.push_back({handle, line, on, CurrentClock().NowTicks()});
     return open.contains(handle) ? 0 : EBADF;
 }
 
@@ -32,15 +35,13 @@ int FakeSerialLines::ModemStatus(int32_t handle, int32_t& status) {
     return 0;
 }
 
-// A busy wait reads the clock once more than the ticks it waits, so the last reading's step is
-// not part of the wait.
 std::vector<FakeSerialLines::Change> FakeSerialLines::Changes() const {
+    std::vector<int64_t> moments;
+    for (const Record& record : records_) moments.push_back(record.at);
+    const std::vector<int64_t> waits = WaitsAfter(moments);
     std::vector<Change> changes;
     for (size_t i = 0; i < records_.size(); ++i) {
-        const int64_t end = i + 1 < records_.size() ? records_[i + 1].at : clock.now;
-        const int64_t waited = end > records_[i].at ? end - records_[i].at - clock.autoStep : 0;
-        changes.push_back({records_[i].handle, records_[i].line, records_[i].on,
-                           static_cast<double>(waited) / (Clock::TicksPerSecond / 1'000'000)});
+        changes.push_back({records_[i].handle, records_[i].line, records_[i].on, waits[i]});
     }
     return changes;
 }

@@ -1,11 +1,10 @@
 #pragma once
 // Serial lines that record every call: the opens and closes, and each line change with the wait
-// that follows it, read from a clock that moves one tick (0.1 us) at each reading so that busy
-// waits end. Every device opens unless openErrors names it; the modem status readings come from
-// a script. Installs itself and its clock for the life of the object.
+// that follows it, as the clock in use measures it (install a FakeClock that moves one tick at
+// each reading, so that busy waits end). Every device opens unless openErrors names it; the
+// modem status readings come from a script. Installed for the life of the object.
 
 #include "platform/SerialLines.h"
-#include "support/FakeClock.h"
 
 #include <deque>
 #include <map>
@@ -18,8 +17,7 @@ public:
         int32_t handle;
         SerialLine line;
         bool on;
-        // The time the busy waits saw pass after the change, up to the next change or now.
-        double waitMicroseconds;
+        int64_t waitMicroseconds;  // until the next change (the last: until now), whole microseconds
     };
 
     FakeSerialLines();
@@ -40,7 +38,6 @@ public:
     std::deque<int32_t> modemStatus{0};
     int statusError = 0;  // the error of every reading, when set
     int statusReads = 0;
-    FakeClock clock{0, 1};
 
 private:
     struct Record {
