@@ -6,6 +6,7 @@
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
+#include "hwif/MSComm.h"
 #include "mainwindow/LoadTrace.h"
 #include "mainwindow/PostBlock.h"
 #include "platform/SettingsStore.h"
@@ -43,7 +44,7 @@ void SeedAGCDelayLine() {
 
 frmMain::frmMain()
     : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }),
-      msComm1_(new QObject(this)), wavFile_(std::make_unique<clsWavFile>()),
+      msComm1_(new MSComm(this)), wavFile_(std::make_unique<clsWavFile>()),
       receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundCard_(std::make_unique<RozadAV8>()) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();

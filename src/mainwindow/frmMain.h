@@ -81,7 +81,7 @@ private:
     // The countdown ran out: the next tuning change resets the receiver hardware first.
     void tmrRxReset_Timer();
 
-    QObject* msComm1_;  // the serial control; the serial handler drives it
+    QObject* msComm1_;  // the serial control (an MSComm); the serial handler drives it
     std::unique_ptr<clsWavFile> wavFile_;
     // Made with the window, released at unload; the sound card's notifications run it.
     std::unique_ptr<frmMainDSP::ReceivePath> receivePath_;

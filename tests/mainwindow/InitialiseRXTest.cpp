@@ -4,8 +4,11 @@
 
 #include "app/PublicVars.h"
 #include "app/frmLog.h"
+#include "hwif/MSComm.h"
 #include "hwif/clsDDSParallelIF.h"
+#include "hwif/clsDDSSerialIF.h"
 #include "mainwindow/frmMain.h"
+#include "support/FakeSerialLines.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsVFO.h"
 
@@ -44,6 +47,45 @@ TEST_F(MainWindowInitialiseRX, SetsUpTheStoredModelAndTracesBothProcedures) {
     EXPECT_EQ(setUpLines, QStringList({"frmMain.InitialiseRX:Start", "modSetupRx.InitialiseRX:Start",
                                        "modSetupRx.SetRx:Start", "modSetupRx.SetRx:End",
                                        "modSetupRx.InitialiseRX:End", "frmMain.InitialiseRX:End"}));
+
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+}
+
+// An AD9850 stored as wired to the serial port: set-up opens the port through the window's
+// serial control and the driver's start-up levels reach the lines; its frames need members the
+// serial handler lacks, so the tuning steps over them and the receiver stays tuned.
+TEST_F(MainWindowInitialiseRX, AnAD9850OnTheSerialPortGetsItsLinesAndStaysTuned) {
+    FakeSerialLines lines;
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    settings.WriteFile("[frmMain]\r\nSDRModelNo=2\r\n[RXModel.IQ,AD9850 DDS]\r\nDDSInterfaceType=0\r\n");
+    auto supervisor = MakeSupervisor({"trace"});
+    supervisor->Form_Load();
+    frmMain* main = supervisor->MainForm();
+    ASSERT_NE(main, nullptr);
+
+    main->InitialiseRX();
+    EXPECT_EQ(PublicVars.AD9850->IFHandler(), PublicVars.DDSSerialIF);
+    EXPECT_EQ(PublicVars.DDSSerialIF->Name(), "DDSInterface.Serial");
+    EXPECT_NE(qobject_cast<MSComm*>(PublicVars.DDSSerialIF->MSCommCtl()), nullptr);
+    EXPECT_EQ(PublicVars.DDSSerialIF->MSCommCtl(), main->MSComm1());
+    EXPECT_EQ(lines.opened, std::vector<std::string>{"/dev/ttyS0"});
+    EXPECT_TRUE(dialogs.shown.empty());
+    // Data low (RTS set), clock low (break off), a strobe pulse (DTR set, cleared, set).
+    std::vector<std::pair<SerialLine, bool>> levels;
+    for (const auto& change : lines.Changes()) levels.emplace_back(change.line, change.on);
+    EXPECT_EQ(levels, (std::vector<std::pair<SerialLine, bool>>{{SerialLine::RTS, true},
+                                                               {SerialLine::Break, false},
+                                                               {SerialLine::DTR, true},
+                                                               {SerialLine::DTR, false},
+                                                               {SerialLine::DTR, true}}));
+
+    lines.ClearChanges();
+    SharedVFO().TunedFrequency(71000000);
+    EXPECT_EQ(SharedVFO().TunedFrequency(), 71000000);
+    EXPECT_TRUE(lines.Changes().empty());
+    const QListWidget* log = supervisor->LogWindow()->lstLog;
+    EXPECT_FALSE(log->findItems(QStringLiteral("clsVFO.Refresh:Error 438 skipped"), Qt::MatchStartsWith).isEmpty());
 
     main->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));

@@ -4,6 +4,8 @@
 
 #include "platform/Clock.h"
 
+#include <vector>
+
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(int64_t start = 0, int64_t autoStep = 0);
@@ -19,3 +21,8 @@ public:
 private:
     Clock* previous_;
 };
+
+// The wait after each moment of a recording (clock ticks, in order): up to the next moment, the
+// last up to now on the clock in use, in whole microseconds. The readings of a wait and of the
+// recording move a stepping fake clock a few ticks beyond the wait: whole microseconds drop them.
+std::vector<int64_t> WaitsAfter(const std::vector<int64_t>& moments);

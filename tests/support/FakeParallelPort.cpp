@@ -1,21 +1,18 @@
 #include "support/FakeParallelPort.h"
 
 #include "platform/Clock.h"
+#include "support/FakeClock.h"
 
 void FakeParallelPort::Write(int32_t address, uint8_t value) {
     entries_.push_back({address, value, CurrentClock().NowTicks()});
 }
 
 std::vector<FakeParallelPort::Written> FakeParallelPort::Writes() const {
-    // The readings of a wait and of the write move a fake clock a few ticks beyond the wait:
-    // whole microseconds drop them.
-    constexpr int64_t ticksPerMicrosecond = Clock::TicksPerSecond / 1'000'000;
-    const int64_t now = CurrentClock().NowTicks();
+    std::vector<int64_t> moments;
+    for (const Entry& entry : entries_) moments.push_back(entry.at);
+    const std::vector<int64_t> waits = WaitsAfter(moments);
     std::vector<Written> writes;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const int64_t end = i + 1 < entries_.size() ? entries_[i + 1].at : now;
-        writes.push_back({entries_[i].address, entries_[i].value, (end - entries_[i].at) / ticksPerMicrosecond});
-    }
+    for (size_t i = 0; i < entries_.size(); ++i) writes.push_back({entries_[i].address, entries_[i].value, waits[i]});
     return writes;
 }
 

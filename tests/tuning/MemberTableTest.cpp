@@ -8,6 +8,7 @@
 #include "hwif/clsFTDIUS232C.h"
 #include "platform/VBError.h"
 #include "support/FakeParallelPort.h"
+#include "support/FakeSerialLines.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsAD9851.h"
@@ -157,9 +158,10 @@ TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest)
 }
 
 TEST(DDSInterfaceMembers, EveryHandlerAnswersTheMembersItOffersAndRaises438ForTheRest) {
+    FakeSerialLines serialLines;
     CheckMembers<DDSInterface>(DDSInterfaceMemberTable(), handlerCalls,
                                {
-                                   {"clsDDSSerialIF", std::make_shared<clsDDSSerialIF>(), false},
+                                   {"clsDDSSerialIF", std::make_shared<clsDDSSerialIF>()},
                                    {"clsDDSParallelIF",
                                     std::make_shared<clsDDSParallelIF>(std::make_unique<FakeParallelPort>())},
                                    {"clsDDSNullIF", std::make_shared<clsDDSNullIF>()},

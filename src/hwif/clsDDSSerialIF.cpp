@@ -1,0 +1,294 @@
+#include "hwif/clsDDSSerialIF.h"
+
+#include "app/App.h"
+#include "app/ErrorPolicy.h"
+#include "app/VB.h"
+#include "hwif/MSComm.h"
+#include "platform/SerialLines.h"
+#include "platform/SettingsStore.h"
+#include "platform/SettingsTable.h"
+#include "platform/UserDialogs.h"
+#include "platform/VBError.h"
+
+#include <utility>
+
+namespace {
+
+const SettingsTable<clsDDSSerialIF> serialSettings{
+    {"PortNo", &clsDDSSerialIF::PortNo, &clsDDSSerialIF::PortNo},
+    {"SerialWaitTime", &clsDDSSerialIF::WaitTime, &clsDDSSerialIF::WaitTime},
+};
+
+constexpr const char* OpenPortWhere = "clsDDSSerialIF:clsDDSSerialIF:OpenPort";
+const QString PleaseSetPort = QStringLiteral("Please Set valid COM port in Configuration, then Close and Restart");
+
+QString UnableToOpen(const QString& device, int error) {
+    return QStringLiteral("Unable to Open ") + device +
+           (error == SerialLines::ConsoleRefused ? QStringLiteral(", the system console") : QString());
+}
+
+}  // namespace
+
+// waitTime_ is in microseconds here.
+clsDDSSerialIF::clsDDSSerialIF() : DDSInterfaceCommon(QStringLiteral("clsDDSSerialIF"), SerialBitTime * 1e6) {
+    modTiming::InitTiming();
+    modemPoll.setTimerType(Qt::PreciseTimer);
+    modemPoll.setInterval(1);
+    QObject::connect(&modemPoll, &QTimer::timeout, [this] { PollModemLines(); });
+}
+
+int32_t clsDDSSerialIF::Initialise() {
+    modTiming::InitTiming();
+    RestoreSettings();
+    sData(0);
+    IOUPD(0);
+    SCLCK(0);
+    initialised_ = true;
+    return 0;
+}
+
+void clsDDSSerialIF::SaveSettings() {
+    if (!rxName_.isEmpty() && initialised_) serialSettings.Save(*this, rxName_);
+}
+
+void clsDDSSerialIF::RestoreSettings() {
+    if (rxName_.isEmpty()) return;
+    serialSettings.Restore(*this, rxName_);
+    if (portNo_ <= 0) portNo_ = 1;
+}
+
+MSComm& clsDDSSerialIF::Control() const {
+    auto* control = qobject_cast<MSComm*>(msCommCtl_.data());
+    if (control == nullptr) throw NoObjectError("clsDDSSerialIF.MSCommCtl");
+    return *control;
+}
+
+QString clsDDSSerialIF::SerialDevice() const {
+    return rxName_.isEmpty() ? QString() : GetSetting(rxName_, QStringLiteral("SerialDevice"));
+}
+
+QString clsDDSSerialIF::DeviceName() const {
+    const QString device = SerialDevice();
+    return device.isEmpty() ? QString::fromStdString(SerialDeviceName(portNo_)) : device;
+}
+
+int32_t clsDDSSerialIF::OpenPort(bool* EventMode) {
+    eventMode_ = EventMode != nullptr && *EventMode;
+    if (hComm_ > 0) return hComm_;
+    return eventMode_ ? OpenEventMode() : OpenPollMode();
+}
+
+// Each step of the control's set-up is skipped when it fails; the box names the last that did.
+int32_t clsDDSSerialIF::OpenEventMode() {
+    const ErrorPolicy::Steps steps(OpenPortWhere, ErrorPolicy::Skip::Always);
+    int32_t failedStep = 0;
+    const auto step = [&](int32_t number, auto&& body) {
+        if (!steps.Run(body)) failedStep = number;
+    };
+    int openError = 0;
+    step(50, [&] { Control(); });
+    step(60, [&] {
+        Control().CommPort(portNo_);
+        Control().Device(SerialDevice());
+    });
+    step(70, [&] { Control().Settings(QStringLiteral("1200,n,8,1")); });
+    step(80, [&] { Control().DTREnable(false); });
+    step(90, [&] { Control().Handshaking(0); });
+    step(100, [&] { Control().EOFEnable(false); });
+    step(110, [&] { Control().InputMode(1); });
+    step(120, [&] { Control().RTSEnable(false); });
+    step(130, [&] {
+        try {
+            Control().PortOpen(true);
+        } catch (const DeviceError& error) {
+            openError = static_cast<int>(error.Status());
+            throw;
+        }
+    });
+    bool closed = true;
+    step(140, [&] { closed = !Control().PortOpen(); });
+    if (closed) {
+        Dialogs().MsgBox(QString::fromLatin1(OpenPortWhere) + QStringLiteral(" : ") +
+                             UnableToOpen(DeviceName(), openError) + QStringLiteral("\n") + PleaseSetPort +
+                             QStringLiteral("\n") + QString::fromLatin1(OpenPortWhere) + QStringLiteral(":") +
+                             QString::number(failedStep),
+                         MsgBoxStyle::OKOnly, App::Title());
+        return 0;
+    }
+    hComm_ = Control().CommID();
+    portIsControls_ = true;
+    modemStatus_ = 0;
+    CurrentSerialLines().ModemStatus(hComm_, modemStatus_);
+    modemPoll.start();
+    return hComm_;
+}
+
+int32_t clsDDSSerialIF::OpenPollMode() {
+    const ErrorPolicy::Steps steps(OpenPortWhere, ErrorPolicy::Skip::Always);
+    if (steps.Holds([&] { return Control().PortOpen(); })) steps.Run([&] { Control().PortOpen(false); });
+    const QString device = DeviceName();
+    int error = 0;
+    const int32_t handle = CurrentSerialLines().Open(device.toStdString(), error);
+    if (handle <= 0) {
+        Dialogs().MsgBox(QString::fromLatin1(OpenPortWhere) + QStringLiteral(" : PollMode : ") +
+                             UnableToOpen(device, error) + QStringLiteral("\n") + PleaseSetPort,
+                         MsgBoxStyle::OKOnly, App::Title());
+        return 0;
+    }
+    hComm_ = handle;
+    portIsControls_ = false;
+    return hComm_;
+}
+
+// Closed in the mode it was opened in, whatever a later OpenPort asked for.
+int32_t clsDDSSerialIF::ClosePort() {
+    if (hComm_ <= 0) return 0;
+    modemPoll.stop();
+    const int32_t handle = std::exchange(hComm_, 0);
+    if (portIsControls_) {
+        ErrorPolicy::RunStep("clsDDSSerialIF.ClosePort", [&] { Control().PortOpen(false); }, ErrorPolicy::Skip::Always);
+        return 0;
+    }
+    return CurrentSerialLines().Close(handle) == 0 ? 1 : 0;
+}
+
+void clsDDSSerialIF::PollModemLines() {
+    int32_t status = 0;
+    if (hComm_ <= 0 || CurrentSerialLines().ModemStatus(hComm_, status) != 0) return;
+    const int32_t changed = std::exchange(modemStatus_, status) ^ status;
+    auto* control = qobject_cast<MSComm*>(msCommCtl_.data());
+    if (control == nullptr) return;
+    if (changed & ModemStatusBit::CTS) emit control->OnComm(MSComm::comEvCTS);
+    if (changed & ModemStatusBit::DSR) emit control->OnComm(MSComm::comEvDSR);
+}
+
+void clsDDSSerialIF::Release() {
+    ClosePort();
+    SaveSettings();
+    msCommCtl_ = nullptr;
+}
+
+void clsDDSSerialIF::Line(SerialLine line, bool on) {
+    if (hComm_ > 0) CurrentSerialLines().SetLine(hComm_, line, on);
+}
+
+void clsDDSSerialIF::SCLCK(int32_t State) {
+    SCLCKNoWait(State);
+    Wait();
+}
+
+void clsDDSSerialIF::SCLCKNoWait(int32_t State) { Line(SerialLine::Break, (State & 1) != 0); }
+
+void clsDDSSerialIF::sData(int32_t State) {
+    Line(SerialLine::RTS, State == 0);
+    Wait();
+}
+
+void clsDDSSerialIF::IOUPD(int32_t State) {
+    IOUPDNoWait(State);
+    Wait();
+}
+
+void clsDDSSerialIF::IOUPDNoWait(int32_t State) { Line(SerialLine::DTR, State <= 0); }
+
+void clsDDSSerialIF::StartSequence() { Line(SerialLine::DTR, true); }
+
+void clsDDSSerialIF::EndSequence() { Line(SerialLine::DTR, false); }
+
+int32_t clsDDSSerialIF::Send(uint8_t ByteToSend) {
+    if (hComm_ <= 0) return 1;
+    Out8(ByteToSend);
+    return 0;
+}
+
+void clsDDSSerialIF::Out8(uint8_t ByteToSend) {
+    SCLCK(0);
+    ClockOut(ByteToSend, 8, BitOrder::MSBFirst);
+}
+
+void clsDDSSerialIF::Out16(uint16_t value) {
+    IOUPDNoWait(0);
+    SCLCKNoWait(0);
+    ClockOut(value, 16, BitOrder::MSBFirst);
+    IOUPDNoWait(1);
+}
+
+void clsDDSSerialIF::Out32(int32_t value) {
+    IOUPD(0);
+    SCLCK(0);
+    ClockOut(static_cast<uint32_t>(value), 32, BitOrder::MSBFirst);
+    IOUPD(1);
+}
+
+int32_t clsDDSSerialIF::SendSeqMSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) {
+    return initialised_ ? SendFrame(Buffer, NumBytes, BitOrder::MSBFirst) : 0;
+}
+
+void clsDDSSerialIF::I2CSCL(int16_t level) {
+    i2cSCL_ = level;
+    Line(SerialLine::RTS, level > 0);
+}
+
+int16_t clsDDSSerialIF::I2CSDA() { return static_cast<int16_t>(CTS()); }
+
+void clsDDSSerialIF::I2CSDA(int16_t level) { Line(SerialLine::DTR, level > 0); }
+
+void clsDDSSerialIF::I2CWait() { Wait(); }
+
+void clsDDSSerialIF::I2CInit() {
+    I2CSCL(1);
+    I2CSDA(1);
+}
+
+void clsDDSSerialIF::I2CStart() {
+    I2CSDA(0);
+    I2CWait();
+    I2CSCL(0);
+}
+
+void clsDDSSerialIF::I2CStop() {
+    I2CSCL(0);
+    I2CSDA(0);
+    I2CWait();
+    I2CSCL(1);
+    I2CWait();
+    I2CSDA(1);
+}
+
+bool clsDDSSerialIF::I2COutByte(uint8_t ByteToSend) {
+    for (int mask = 128; mask > 0; mask >>= 1) {
+        I2CSDA((ByteToSend & mask) != 0 ? 1 : 0);
+        I2CSCL(1);
+        I2CWait();
+        I2CSCL(0);
+    }
+    I2CSDA(1);
+    I2CSCL(1);
+    I2CWait();
+    const int16_t acknowledge = I2CSDA();
+    I2CSCL(0);
+    I2CWait();
+    return acknowledge != 1;
+}
+
+int32_t clsDDSSerialIF::I2CSendSeq(const std::vector<uint8_t>& Sequ, int32_t NumBytes) {
+    const int16_t count = VB::CInt(NumBytes);
+    if (count > 0 && Sequ.size() < size_t(count)) throw SubscriptError("clsDDSSerialIF.I2CSendSeq");
+    I2CInit();
+    modTiming::DelayMicroseconds(1);
+    I2CStart();
+    for (int16_t i = 0; i < count; ++i) I2COutByte(Sequ[size_t(i)]);
+    I2CStop();
+    return 0;
+}
+
+int32_t clsDDSSerialIF::CTS() {
+    GetEncoderBits();
+    return 1;
+}
+
+int32_t clsDDSSerialIF::GetEncoderBits() {
+    int32_t status = 0;
+    if (hComm_ <= 0 || CurrentSerialLines().ModemStatus(hComm_, status) != 0) return 0;
+    return status;
+}
