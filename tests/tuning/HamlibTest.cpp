@@ -39,6 +39,8 @@ struct Driver {
           driver(std::make_shared<clsHamlib>(std::move(api), [this](const QString& line) { trace << line; })) {
         driver->IFHandler(std::make_shared<clsDDSNullIF>());
     }
+    Driver(const Driver&) = delete;  // the trace goes to this object
+    Driver& operator=(const Driver&) = delete;
     // Initialised, with nothing logged yet.
     Driver& Initialised() {
         driver->Initialise();
@@ -63,8 +65,9 @@ TEST(Hamlib, AFrequencyInitialisesOpensTunesClosesAndCleansUpTheRig) {
     EXPECT_EQ(rig.driver->SetFrequency(70000000), 70000000);
     EXPECT_EQ(rig.hamlib->log, Sequence(25002, "7000000.0"));  // the list's 2502 in Hamlib 4
     EXPECT_TRUE(rig.trace.isEmpty());
+    rig.hamlib->log.clear();
     rig.driver->Refresh();  // the handler's, never the rig's
-    EXPECT_EQ(rig.hamlib->log.size(), Sequence(25002, "").size());
+    EXPECT_TRUE(rig.hamlib->log.empty());
 }
 
 // The request in 0.1 Hz goes to the rig in whole Hz, the tenths dropped; only MaxFreq clamps.
