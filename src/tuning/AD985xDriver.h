@@ -3,6 +3,7 @@
 // word and a control byte, sent word bit 0 first as five bytes each least significant bit first.
 // Every sequence ends with the handler's UpdateDevice, so that handlers that collect line states
 // until then (the USB adapters) transfer it; the others answer 0 and do nothing.
+// The Hamlib driver takes their Initialise and Refresh, and tunes its rig in place of the frame.
 
 #include "tuning/DDSChip.h"
 

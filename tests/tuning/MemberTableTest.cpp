@@ -7,6 +7,7 @@
 #include "hwif/clsFTDIDRB30.h"
 #include "hwif/clsFTDIUS232C.h"
 #include "platform/VBError.h"
+#include "support/FakeHamlibApi.h"
 #include "support/FakeParallelPort.h"
 #include "support/FakeSerialLines.h"
 #include "tuning/clsAD9835.h"
@@ -131,9 +132,9 @@ public:
 };
 
 // A driver wired to the null handler, so that its handler calls succeed.
-template <typename Driver, typename Handler = clsDDSNullIF>
-std::shared_ptr<DDSChip> Wired() {
-    auto driver = std::make_shared<Driver>();
+template <typename Driver, typename Handler = clsDDSNullIF, typename... Arguments>
+std::shared_ptr<DDSChip> Wired(Arguments&&... arguments) {
+    auto driver = std::make_shared<Driver>(std::forward<Arguments>(arguments)...);
     driver->IFHandler(std::make_shared<Handler>());
     return driver;
 }
@@ -150,7 +151,7 @@ TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest)
                               {"clsAD9951", Wired<clsAD9951>()},
                               {"clsCY27EE16", Wired<clsCY27EE16, NullI2CHandler>()},
                               {"clsSoftDDS", Wired<clsSoftDDS>()},
-                              {"clsHamlib", Wired<clsHamlib>()},
+                              {"clsHamlib", Wired<clsHamlib>(std::make_unique<FakeHamlibApi>(), [](const QString&) {})},
                               {"clsEXTIODDS", Wired<clsEXTIODDS>()},
                           },
                           {});

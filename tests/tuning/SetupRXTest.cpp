@@ -7,8 +7,10 @@
 #include "cy27ee16/clsCY27EE16.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
+#include "platform/HamlibApi.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
+#include "support/FakeHamlibApi.h"
 #include "support/FakeMainWindow.h"
 #include "support/FakeParallelPort.h"
 #include "support/FakeUserDialogs.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -333,6 +336,24 @@ TEST_F(SetupRX, ASerialPortThatDoesNotOpenIsReportedAndSetUpGoesOn) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].prompt, "Unable to open Serial Interface COM3\r\nmodSetupRx.InitialiseRX:3\r\n"
                                        "Error Code=91\r\nError Desc=PublicVars.VFO: Object variable not set");
+}
+
+// The model "Hamlib" set up from its section tunes the rig stored there: Hamlib's dummy rig.
+TEST_F(SetupRX, TheHamlibModelTunesTheStoredRig) {
+    auto api = std::make_unique<FakeHamlibApi>(CreateHamlibApi([](const QString&) {}));
+    FakeHamlibApi& hamlib = *api;
+    modSetupRX::DriverChoices[1] = std::make_shared<clsHamlib>(std::move(api), [](const QString&) {});
+    RXDefinitions::Initialise();
+    ASSERT_EQ(RXDefinitions::RXModels[18].ModelName, "Hamlib");
+    settings.WriteFile("[RXModel.Hamlib]\r\nRigNo=1\r\n");
+    SetUpModel(18);
+    EXPECT_TRUE(hamlib.log.empty());
+    clsVFO& vfo = SharedVFO();
+    vfo.TunedFrequency(70000000);
+    const std::string tuned = "rig_set_freq 1 " + QString::number(vfo.OscOut() / 10, 'f', 1).toStdString();
+    EXPECT_EQ(hamlib.log.at(2), "rig_init 1");
+    EXPECT_NE(std::find(hamlib.log.begin(), hamlib.log.end(), tuned), hamlib.log.end()) << tuned;
+    EXPECT_TRUE(hamlib.failures.empty());
 }
 
 }  // namespace
