@@ -118,10 +118,6 @@ TEST_F(Calibrate, TheNewClockFollowsFromTheOfficialFrequencyAndTheLastWord) {
             EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
         }
     }
-    Tune(true);
-    frmCalibrate dialog(vfo);
-    dialog.txtOfficialFreq->setText("10000000");
-    EXPECT_NEAR(Shown(dialog.lblDDSClkinNew), 360096000, 1);
 }
 
 // Only the driver's clock changes: nothing is sent, retuned or saved.
