@@ -107,11 +107,7 @@ void clsVFO::Refresh() {
     ClampToLimits();
     float ratio = 0;
     steps.Run([&] { ratio = static_cast<float>(Ratio()); });
-    steps.Run([&] {
-        const double signal = static_cast<double>(tunedFrequency_) + calibOffset_;
-        const int32_t sum = VB::CLng(hiSideLo_ ? signal + ifOffset_ : signal - ifOffset_);  // a 32-bit sum
-        oscOut_ = VB::CLng(std::abs(ratio * static_cast<double>(sum)));
-    });
+    steps.Run([&] { oscOut_ = OscFrequency(tunedFrequency_, ratio); });
     if (steps.Holds([&] { return oscOut_ > Driver().MaxFreq(); })) {
         steps.Run([&] { oscOut_ = VB::CLng(Driver().MaxFreq()); });
         steps.Run([&] { TuneFromOscOut(ratio); });
@@ -122,6 +118,14 @@ void clsVFO::Refresh() {
     }
     steps.Run([&] { Driver().SetFrequency(oscOut_); });
 }
+
+int32_t clsVFO::OscFrequency(double tunedDHz, float ratio) const {
+    const double signal = tunedDHz + calibOffset_;
+    const int32_t sum = VB::CLng(hiSideLo_ ? signal + ifOffset_ : signal - ifOffset_);  // a 32-bit sum
+    return VB::CLng(std::abs(ratio * static_cast<double>(sum)));
+}
+
+int32_t clsVFO::OscFrequencyOf(double tunedDHz) const { return OscFrequency(tunedDHz, static_cast<float>(Ratio())); }
 
 void clsVFO::TuneFromOscOut(float ratio) {
     if (ratio == 0) throw DivisionByZeroError("clsVFO.Refresh");

@@ -93,6 +93,11 @@ public:
     // The oscillator frequency of the tuned frequency, kept inside the receiver limits and the
     // driver's range (the tuned frequency follows it to the edge), sent to the driver.
     void Refresh();
+    // The oscillator frequency (0.1 Hz) that Refresh computes for a tuned frequency, before any
+    // limit applies: OscMultiplier / PLLMultiplier x (tuned + CalibOffset +/- IFFrequency), its
+    // magnitude. OverflowError when it does not fit 32 bits; DivisionByZeroError for a PLL
+    // multiplier of 0.
+    int32_t OscFrequencyOf(double tunedDHz) const;
     // One step up from the tuned frequency first snapped to the grid: by Increment when it is
     // given and non-zero, else by TuneStep. A grid of 0 does not snap. Returns the tuned frequency
     // as read, 0 when refused as re-entrant.
@@ -123,6 +128,7 @@ private:
     OneShotTimer& ResetTimer() const;
     // The held tuned frequency inside the receiver limits; the lower wins when they cross.
     void ClampToLimits();
+    int32_t OscFrequency(double tunedDHz, float ratio) const;
     // The tuned frequency whose oscillator frequency is OscOut at the given ratio.
     void TuneFromOscOut(float ratio);
 

@@ -318,6 +318,7 @@ TEST_F(VFOTest, SettingsRoundTripAndARestoreNeitherClampsNorRefreshes) {
     SaveSetting("RXModel.Test", "TunedFrequency", "400000000");  // above the upper limit
     SaveSetting("RXModel.Test", "OscMultiplier", "2");
     SaveSetting("RXModel.Test", "TuneStep", "500");
+    FlushSettings();
     ResetSettingsForTest();  // a new run reads the file
     log.clear();
     driver->scaling = 0;
