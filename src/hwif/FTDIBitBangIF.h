@@ -70,12 +70,12 @@ protected:
 
     std::shared_ptr<FtdiBackend> backend_;
     clsD2XX driver_;
-    Adapter adapter_;
 
 private:
     void SetLine(uint8_t mask, bool level);
     void ForceLines();
 
+    Adapter adapter_;
     uint8_t portState_ = 0;
     std::vector<uint8_t> states_ = std::vector<uint8_t>(StateCapacity);
     int32_t count_ = 0;

@@ -11,6 +11,7 @@ public:
     clsFTDIUS232C();
     explicit clsFTDIUS232C(std::shared_ptr<FtdiBackend> backend);
 
+    // The shaft encoder's reads, on the handle the transfers opened (none before the first).
     int32_t Get_USB_Device_Queue_Status(int32_t& NumBytes) { return driver_.Get_USB_Device_Queue_Status(NumBytes); }
     int32_t Read_USB_Device(std::vector<uint8_t>& RXBuffer, int32_t NumBytesToRx, int32_t& NumBytesRxed) {
         return driver_.Read_USB_Device(RXBuffer, NumBytesToRx, NumBytesRxed);

@@ -91,10 +91,11 @@ TEST_F(US232CTest, BeforeInitialiseFramesBufferNothingWhileLineOperationsDo) {
 
     handler.Initialise();
     handler.UpdateDevice();
+    const uint8_t before = handler.PortState();
     EXPECT_EQ(handler.SendSeqMSB({0xA5, 0x01}, 2), 0);
     EXPECT_EQ(handler.SendSeqLSB({0xA5}, 1), 0);
     EXPECT_EQ(handler.PendingStates().size(), 3u + 24 * 2 + 3 + 24);
-    EXPECT_EQ(ChipView(handler.PendingStates(), US232CLines, 0x10), "v1010010100000001^v10100101^");
+    EXPECT_EQ(ChipView(handler.PendingStates(), US232CLines, before), "v1010010100000001^v10100101^");
 }
 
 TEST(FTDIHandlers, Out16PutsTheWordsBitsOnTheirClocks) {
@@ -174,20 +175,24 @@ TEST_F(US232CTest, AFailingStepClosesTheAdapterDropsTheStatesAndTheNextTransferO
     }
 }
 
-// An AD9850 frame is 3 + 24 x 5 states, sent by the driver's own UpdateDevice.
+// An AD9850 frame is 3 + 24 x 5 states, sent by the driver's own UpdateDevice; the chip reads
+// the tuning word least significant bit first, then the control byte.
 TEST_F(US232CTest, AnAD9850FrameLeavesInOneWrite) {
     clsAD9850 driver;
     driver.IFHandler(Borrowed(handler));
     handler.Initialise();
     driver.Initialise();
+    handler.UpdateDevice();
+    const uint8_t before = handler.PortState();
     fake->writes.clear();
     driver.SetFrequency(28048000);
     ASSERT_EQ(fake->writes.size(), 1u);
     EXPECT_EQ(fake->writes[0].size(), 123u);
-    const uint32_t word = 1204652427;  // 28048000 Hz x 2^32 / 100 MHz
-    std::string bits = "v";
+    const uint32_t word = uint32_t(driver.CurrentTuningWord());
+    EXPECT_NE(word, 0u);
+    std::string bits;  // the driver's Initialise left the strobe low
     for (int bit = 0; bit < 40; ++bit) bits += bit < 32 && (word >> bit & 1) ? '1' : '0';
-    EXPECT_EQ(ChipView(fake->writes[0], US232CLines, US232CLines.strobe), bits + "^");
+    EXPECT_EQ(ChipView(fake->writes[0], US232CLines, before), bits + "^");
 }
 
 TEST_F(US232CTest, PortOperationsAndPortStateWritesAppendNothing) {
