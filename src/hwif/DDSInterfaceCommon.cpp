@@ -22,3 +22,15 @@ void DDSInterfaceCommon::ClockOut(uint32_t value, int bits, BitOrder order) {
         SCLCK(0);
     }
 }
+
+void DDSInterfaceCommon::ClockOutByte(uint8_t value, BitOrder order) {
+    SCLCK(0);
+    ClockOut(value, 8, order);
+}
+
+void DDSInterfaceCommon::ClockOutWord(uint16_t value) {
+    IOUPD(0);
+    SCLCK(0);
+    ClockOut(value, 16, BitOrder::MSBFirst);
+    IOUPD(1);
+}

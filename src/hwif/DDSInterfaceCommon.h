@@ -29,6 +29,10 @@ protected:
     int32_t SendFrame(const std::vector<uint8_t>& Buffer, int16_t NumBytes, BitOrder order);
     // The low `bits` bits of value in the given order, each as data, clock high, clock low.
     void ClockOut(uint32_t value, int bits, BitOrder order);
+    // Out8 and Out8LSB: clock low, then the byte's eight bits; no strobe.
+    void ClockOutByte(uint8_t value, BitOrder order);
+    // Out16: strobe low, clock low, the sixteen bits from bit 15 down, strobe high.
+    void ClockOutWord(uint16_t value);
 
     QString name_;
     QString rxName_;

@@ -62,22 +62,9 @@ int32_t clsDDSParallelIF::Send(uint8_t ByteToSend) {
     return 0;
 }
 
-void clsDDSParallelIF::Out8(uint8_t value) {
-    SCLCK(0);
-    ClockOut(value, 8, BitOrder::MSBFirst);
-}
-
-void clsDDSParallelIF::Out8LSB(uint8_t value) {
-    SCLCK(0);
-    ClockOut(value, 8, BitOrder::LSBFirst);
-}
-
-void clsDDSParallelIF::Out16(uint16_t value) {
-    IOUPD(0);
-    SCLCK(0);
-    ClockOut(value, 16, BitOrder::MSBFirst);
-    IOUPD(1);
-}
+void clsDDSParallelIF::Out8(uint8_t value) { ClockOutByte(value, BitOrder::MSBFirst); }
+void clsDDSParallelIF::Out8LSB(uint8_t value) { ClockOutByte(value, BitOrder::LSBFirst); }
+void clsDDSParallelIF::Out16(uint16_t value) { ClockOutWord(value); }
 
 int32_t clsDDSParallelIF::SendSeqMSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) {
     return initialised_ ? SendFrame(Buffer, NumBytes, BitOrder::MSBFirst) : 0;

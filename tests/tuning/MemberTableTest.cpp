@@ -7,6 +7,7 @@
 #include "hwif/clsFTDIDRB30.h"
 #include "hwif/clsFTDIUS232C.h"
 #include "platform/VBError.h"
+#include "support/FakeFtdi.h"
 #include "support/FakeHamlibApi.h"
 #include "support/FakeParallelPort.h"
 #include "support/FakeSerialLines.h"
@@ -166,8 +167,8 @@ TEST(DDSInterfaceMembers, EveryHandlerAnswersTheMembersItOffersAndRaises438ForTh
                                    {"clsDDSParallelIF",
                                     std::make_shared<clsDDSParallelIF>(std::make_unique<FakeParallelPort>())},
                                    {"clsDDSNullIF", std::make_shared<clsDDSNullIF>()},
-                                   {"clsFTDIDRB30", std::make_shared<clsFTDIDRB30>(), false},
-                                   {"clsFTDIUS232C", std::make_shared<clsFTDIUS232C>(), false},
+                                   {"clsFTDIDRB30", std::make_shared<clsFTDIDRB30>(std::make_shared<FakeFtdi>())},
+                                   {"clsFTDIUS232C", std::make_shared<clsFTDIUS232C>(std::make_shared<FakeFtdi>())},
                                    {"clsFT232IF", std::make_shared<clsFT232IF>(), false},
                                },
                                {"Name", "RxName", "WaitTime", "Initialised", "PortNo", "MSCommCtl"});
