@@ -7,6 +7,7 @@
 #include "hwif/clsFTDIUS232C.h"
 #include "platform/VBError.h"
 #include "support/FakeParallelPort.h"
+#include "support/FakeUserDialogs.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsAD9851.h"
@@ -137,6 +138,7 @@ std::shared_ptr<DDSChip> Wired() {
 }  // namespace
 
 TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest) {
+    const FakeUserDialogs dialogs;  // the plug-in driver reports a library it cannot load
     CheckMembers<DDSChip>(DDSChipMemberTable(), chipCalls,
                           {
                               {"clsAD9835", Wired<clsAD9835>()},

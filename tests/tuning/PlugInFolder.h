@@ -6,9 +6,9 @@
 
 #include <dlfcn.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -29,7 +29,8 @@ public:
 
     // Copies the plug-in into the folder as `fileName`; returns its absolute path.
     QString Add(const QString& fileName) const {
-        const QString built = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TEST_PLUGIN));
+        const QString built = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2) +
+                              QStringLiteral("/" TEST_PLUGIN);
         const QString copy = folder.filePath(fileName);
         QFile::copy(built, copy);
         return copy;
