@@ -25,9 +25,10 @@ public:
     // One argument: a number, rounded to a 32-bit integer halves to even, or an address.
     class Argument {
     public:
-        Argument(double number) : number_(number) {}  // NOLINT: numbers convert implicitly
+        // Implicit, so that an argument list reads as plain values: {2.5, &buffer}.
+        Argument(double number) : number_(number) {}
         template <typename T>
-        Argument(T* address) : address_(const_cast<void*>(static_cast<const void*>(address))), isAddress_(true) {}  // NOLINT
+        Argument(T* address) : address_(const_cast<void*>(static_cast<const void*>(address))), isAddress_(true) {}
 
         // The machine word passed; OverflowError for a number outside the 32-bit range.
         intptr_t Word() const;

@@ -143,7 +143,9 @@ TEST_F(Extio, EnumerationListsThePlugInsOfTheProgramFolder) {
     EXPECT_TRUE(dialogs.shown.empty());
 
     EXPECT_EQ(extio.LibraryName(), "");
-    for (const QString& file : files) EXPECT_FALSE(PlugInFolder::Loaded(plugIns.folder.filePath(file))) << file.toStdString();
+    for (const QString& file : files) {
+        EXPECT_FALSE(PlugInFolder::Loaded(plugIns.folder.filePath(file))) << file.toStdString();
+    }
 }
 
 }  // namespace
