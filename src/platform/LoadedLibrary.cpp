@@ -61,6 +61,17 @@ LoadedLibrary::LoadedLibrary(const std::string& name) {
     if (!error) path_ = file.string();
 }
 
+std::unique_ptr<LoadedLibrary> LoadedLibrary::OpenFile(const std::string& path) {
+    if (!std::filesystem::path(path).is_absolute()) return nullptr;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return nullptr;
+    return std::unique_ptr<LoadedLibrary>(new LoadedLibrary(handle, path));
+}
+
+void* LoadedLibrary::Symbol(const std::string& name) const {
+    return handle_ != nullptr ? dlsym(handle_, name.c_str()) : nullptr;
+}
+
 LoadedLibrary::~LoadedLibrary() {
     if (handle_ != nullptr) dlclose(handle_);
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QListWidget>
 #include <QTest>
 
@@ -86,6 +87,37 @@ TEST_F(MainWindowInitialiseRX, AnAD9850OnTheSerialPortGetsItsLinesAndStaysTuned)
     EXPECT_TRUE(lines.Changes().empty());
     const QListWidget* log = supervisor->LogWindow()->lstLog;
     EXPECT_FALSE(log->findItems(QStringLiteral("clsVFO.Refresh:Error 438 skipped"), Qt::MatchStartsWith).isEmpty());
+
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+}
+
+// The plug-in model without its plug-in in the program folder: set-up shows why once, and the
+// frequency changes after it are only traced.
+TEST_F(MainWindowInitialiseRX, AMissingPlugInIsShownAtSetUpAndTracedAfter) {
+    AddFile(QStringLiteral("Broadcast.bpl"));
+    settings.WriteFile("[frmMain]\r\nSDRModelNo=24\r\n");
+    auto supervisor = MakeSupervisor({"trace"});
+    supervisor->Form_Load();
+    frmMain* main = supervisor->MainForm();
+    ASSERT_NE(main, nullptr);
+    dialogs.shown.clear();
+
+    main->InitialiseRX();
+    const QString plugIn = QDir(programFolder.path()).filePath(QStringLiteral("EXTIO_Pappradio.so"));
+    ASSERT_EQ(dialogs.shown.size(), 5u);
+    EXPECT_EQ(dialogs.shown[0].prompt, "Cannot find library \"" + plugIn + "\"");
+    SharedVFO().TunedFrequency(71000000);
+    SharedVFO().TunedFrequency(72000000);
+    EXPECT_EQ(dialogs.shown.size(), 5u);
+
+    int traced = 0;
+    const QListWidget* log = supervisor->LogWindow()->lstLog;
+    for (int row = 0; row < log->count(); ++row) {
+        traced += log->item(row)->text().startsWith(
+            QStringLiteral("clsDllCall:Error 2 Cannot find function entry point for \"SetHWLO\""));
+    }
+    EXPECT_EQ(traced, 2);
 
     main->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));

@@ -11,6 +11,7 @@
 #include "support/FakeHamlibApi.h"
 #include "support/FakeParallelPort.h"
 #include "support/FakeSerialLines.h"
+#include "support/FakeUserDialogs.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsAD9851.h"
@@ -144,6 +145,7 @@ std::shared_ptr<DDSChip> Wired(Arguments&&... arguments) {
 
 TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest) {
     PublicVars.VFO = std::make_shared<clsVFO>();  // the VFO an AD9835's Refresh reads
+    const FakeUserDialogs dialogs;  // the plug-in driver reports a library it cannot load
     CheckMembers<DDSChip>(DDSChipMemberTable(), chipCalls,
                           {
                               {"clsAD9835", Wired<clsAD9835>()},

@@ -15,6 +15,7 @@
 #include "support/FakeParallelPort.h"
 #include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
+#include "tuning/PlugInFolder.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
@@ -286,6 +287,25 @@ TEST_F(SetupRX, ThePlugInLibraryIsNamedAfterTheDriversInitialise) {
     SetUpModel(24);
     EXPECT_EQ(plugIn->log, (Log{"Initialise", "LibraryName " + App::Path().toStdString() + "/EXTIO_Pappradio.dll"}));
     EXPECT_EQ(modSetupRX::ExtIODLLName, "EXTIO_Pappradio.dll");
+}
+
+// The plug-in of the "PappRadio V1" row is the shared object of the model's DLL name in the program
+// folder; it is started once set-up is done and tuned by the VFO from then on.
+TEST_F(SetupRX, ThePlugInModelLoadsItsSharedObjectAndTunesIt) {
+    const PlugInFolder plugIns;
+    const QString path = plugIns.Add(QStringLiteral("EXTIO_Pappradio.so"));
+    settings.WriteFile("[RXModel.PappRadio V1]\r\nTunedFrequency=70000000\r\n");
+    SetUpModel(24);
+    const DDSChip& driver = *modSetupRX::DriverChoices[2];
+    EXPECT_EQ(driver.LibraryName(), path);
+    EXPECT_EQ(driver.ClkIn(), 300000000);
+    EXPECT_EQ(plugIns.Calls(), (QStringList{"InitHW", "OpenHW"}));
+
+    clsVFO& vfo = SharedVFO();
+    vfo.TunedFrequency(71000000);
+    ASSERT_GT(vfo.OscOut(), 0);
+    EXPECT_EQ(plugIns.Calls(), (QStringList{"InitHW", "OpenHW", QStringLiteral("SetHWLO %1").arg(vfo.OscOut() / 10)}));
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // The CY27EE16 restores its keys at Initialise, then releases the I2C bus and sends it.
