@@ -2,6 +2,7 @@
 
 #include <hamlib/rig.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,26 @@
 QString HamlibErrorText(int result) { return QString::fromUtf8(rigerror2(result)).trimmed(); }
 
 namespace {
+
+// Hamlib 4.5 keeps the name setlocale() gives for LC_NUMERIC across its own switch to "C", and
+// glibc frees that name at the switch: under any other numeric locale (a Qt program takes the
+// user's) it then reads freed memory when it switches back. With LC_NUMERIC at "C" for the call
+// its switch changes nothing, and ours restores the locale from a copy.
+class NumericLocaleC {
+public:
+    NumericLocaleC()
+    {
+        const char* current = std::setlocale(LC_NUMERIC, nullptr);
+        saved_ = current != nullptr ? current : "C";
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~NumericLocaleC() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    NumericLocaleC(const NumericLocaleC&) = delete;
+    NumericLocaleC& operator=(const NumericLocaleC&) = delete;
+
+private:
+    std::string saved_;
+};
 
 class LibHamlibApi final : public HamlibApi {
 public:
@@ -27,16 +48,32 @@ public:
         rig_check_backend(model);
         return rig_get_caps(model) != nullptr;
     }
-    Rig Init(int32_t model) override { return rig_init(model); }
+    Rig Init(int32_t model) override {
+        const NumericLocaleC c;
+        return rig_init(model);
+    }
     int SetConf(Rig rig, const char* name, const QString& value) override {
+        const NumericLocaleC c;
         const token_t token = rig_token_lookup(rig, name);
         if (token == RIG_CONF_END) return -RIG_EINVAL;
         return rig_set_conf(rig, token, value.toUtf8().constData());
     }
-    int Open(Rig rig) override { return rig_open(rig); }
-    int SetFreq(Rig rig, int vfo, double hz) override { return rig_set_freq(rig, vfo_t(vfo), hz); }
-    int Close(Rig rig) override { return rig_close(rig); }
-    int Cleanup(Rig rig) override { return rig_cleanup(rig); }
+    int Open(Rig rig) override {
+        const NumericLocaleC c;
+        return rig_open(rig);
+    }
+    int SetFreq(Rig rig, int vfo, double hz) override {
+        const NumericLocaleC c;
+        return rig_set_freq(rig, vfo_t(vfo), hz);
+    }
+    int Close(Rig rig) override {
+        const NumericLocaleC c;
+        return rig_close(rig);
+    }
+    int Cleanup(Rig rig) override {
+        const NumericLocaleC c;
+        return rig_cleanup(rig);
+    }
 
 private:
     static int Forward(rig_debug_level_e, rig_ptr_t self, const char* format, va_list args) {
