@@ -3,7 +3,7 @@
 // each appends the whole new output byte (PortState) to a state buffer, and UpdateDevice sends the
 // buffer in one write, which the adapter puts on its pins one byte after another. The adapter is
 // opened (with its pin mask and 38400 baud) by the first transfer and kept open until a transfer
-// step fails or the port is closed.
+// step fails, the port is closed or, for a handler that asks for it, the transfer is done.
 
 #include "hwif/DDSInterfaceCommon.h"
 #include "hwif/clsD2XX.h"
@@ -36,7 +36,8 @@ protected:
     // Sets or clears the mask's bits of PortState, then appends it.
     void ChangeLines(uint8_t mask, bool set);
 
-    // One step of UpdateDevice, after its own text, or the text of the step that failed.
+    // Each step of UpdateDevice as it begins, and the failure text of the step that failed, for a
+    // handler that traces its transfers.
     virtual void TraceTransfer(const QString&) {}
     // Closes the adapter after each successful transfer.
     virtual bool CloseAfterTransfer() const { return false; }
