@@ -5,11 +5,13 @@
 #include "app/Profiler.h"
 #include "app/PublicVars.h"
 #include "hwif/MouseOverS.h"
+#include "hwif/clsDDSSerialIF.h"
 #include "hwif/clsFTDIUS232C.h"
 #include "hwif/modEncoder.h"
 #include "support/FakeClock.h"
 #include "support/FakeFtdi.h"
 #include "support/FakeMainWindow.h"
+#include "support/FakeSerialLines.h"
 #include "support/TemporarySettings.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsVFO.h"
@@ -311,4 +313,38 @@ TEST_F(AutoRate, TheUsersStepIsTheBaseUntilTheUserChoosesAnother) {
     Steps(12001, 1);
     EXPECT_EQ(vfo().TuneStep(), 5);
     EXPECT_EQ(vfo().TuneStepLSD(), 5);
+}
+
+// Each serial step is requested alone. Without the automatic rate it moves the position, which
+// development mode shows; with it, the step is timed and the VFO's step set instead.
+TEST_F(AutoRate, TheSerialDecoderRequestsEachStepAndCountsOrTimesIt) {
+    FakeSerialLines lines;
+    PublicVars.DDSSerialIF = std::make_shared<clsDDSSerialIF>();
+    ASSERT_GT(PublicVars.DDSSerialIF->OpenPort(), 0);
+    vfo().TuneStep(1000);
+
+    lines.modemStatus = {ModemStatusBit::DSR};  // CTS down: phase 0 to 1, down
+    MouseOverS::SerialShaftEncoder();
+    EXPECT_EQ(PublicVars.ShaftDown, 1);
+    EXPECT_EQ(PublicVars.ShaftUp, 0);
+    EXPECT_EQ(MouseOverS::ShaftPosition, -1);
+    EXPECT_FALSE(window.captions.count(ControlNames::Label15));
+
+    PublicVars.RunningInIDE = true;
+    lines.modemStatus = {ModemStatusBit::CTS | ModemStatusBit::DSR};  // 1 to 0, up
+    MouseOverS::SerialShaftEncoder();
+    EXPECT_EQ(PublicVars.ShaftUp, 1);
+    EXPECT_EQ(PublicVars.ShaftDown, 0);
+    EXPECT_EQ(MouseOverS::ShaftPosition, 0);
+    EXPECT_EQ(window.captions[ControlNames::Label15], "0");
+
+    PublicVars.ShaftAutoRate = true;
+    clock.Advance(35000);
+    lines.modemStatus = {ModemStatusBit::DSR};
+    MouseOverS::SerialShaftEncoder();
+    EXPECT_EQ(PublicVars.ShaftDown, 1);
+    EXPECT_EQ(PublicVars.ShaftUp, 0);
+    EXPECT_EQ(MouseOverS::ShaftPosition, 0);
+    EXPECT_EQ(MouseOverS::ShaftIntervals[0], 3500 * MouseOverS::ShaftIntervalScale);
+    EXPECT_EQ(vfo().TuneStep(), 1);  // a mean of 80700 us: the finest step
 }
