@@ -64,7 +64,11 @@ IniFile::LoadResult IniFile::Load(const QString& path) {
     if (!file.exists()) return LoadResult::Missing;
     if (!file.open(QIODevice::ReadOnly)) return LoadResult::Unreadable;
     const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError || content.contains('\0')) return LoadResult::Unreadable;
+    if (file.error() != QFileDevice::NoError) return LoadResult::Unreadable;
+    if (const qsizetype nul = content.indexOf('\0'); nul >= 0) {
+        unreadableLine_ = static_cast<int>(content.left(nul).count('\n')) + 1;
+        return LoadResult::Unreadable;
+    }
     *this = FromBytes(content);
     return LoadResult::Loaded;
 }
@@ -113,6 +117,12 @@ std::optional<QString> IniFile::Value(const QString& section, const QString& key
     if (line < 0) return std::nullopt;
     const QString& text = lines_[line].text;
     return text.mid(ValueStart(text, key.size()));
+}
+
+int IniFile::LineOf(const QString& section, const QString& key) const {
+    const Section* found = FindSection(section);
+    const int line = found == nullptr ? -1 : FindKey(*found, key);
+    return line + 1;
 }
 
 void IniFile::Insert(int at, const QString& text) {
