@@ -23,7 +23,7 @@ namespace {
 
 using BandPlanKeys::Reader;
 
-// One band plan's file as read, with the changes that saving makes, written back in one piece.
+// One band plan's file as read, and at saving with the changes made, written back in one piece.
 struct PlanFile {
     IniFile document;
     bool damaged = false;  // reported, and never written in this run
@@ -52,17 +52,22 @@ void ReportDamagedKey(const QString& key) {
     ReportDamage(*current, QStringLiteral("at line %1 (%2=%3)").arg(line).arg(key, value));
 }
 
-// Reads the file once per run; later calls find it in memory.
+// Reads the plan's file into its document; false when it exists but cannot be read (damage).
+bool ReadDocument(PlanFile& plan, const QString& fileName) {
+    if (plan.document.Load(fileName) != IniFile::LoadResult::Unreadable) return true;
+    const int line = plan.document.UnreadableLine();
+    ReportDamage(plan, line > 0 ? QStringLiteral("at line %1 (it holds binary data)").arg(line)
+                                : QStringLiteral("(it cannot be read)"));
+    return false;
+}
+
+// Makes the plan's file the current one; its document is read at the first use in the run.
 PlanFile& OpenPlanFile(const MainBandRecord& band) {
     const auto [found, added] = planFiles.try_emplace(band.FileName);
     PlanFile& plan = found->second;
     current = &plan;
     CurrentFile = band.FileName;
-    if (added && plan.document.Load(band.FileName) == IniFile::LoadResult::Unreadable) {
-        const int line = plan.document.UnreadableLine();
-        ReportDamage(plan, line > 0 ? QStringLiteral("at line %1 (it holds binary data)").arg(line)
-                                    : QStringLiteral("(it cannot be read)"));
-    }
+    if (added) ReadDocument(plan, band.FileName);
     return plan;
 }
 
@@ -299,7 +304,10 @@ bool SaveBandPlan(MainBandRecord& band) {
         return true;
     }
     PlanFile& plan = OpenPlanFile(band);
-    if (plan.damaged) return true;
+    // The writes go into the file as it is now, so that what was edited by hand while the
+    // program ran stays, unless this run writes the same key.
+    if (plan.damaged || !ReadDocument(plan, band.FileName)) return true;
+    plan.changed = false;
 
     CurrentSection = QStringLiteral("MainBand");
     WriteItem(QStringLiteral("Index"), band.Index);
