@@ -148,9 +148,23 @@ void PumpDuringLoad(PlanFile& plan, const QString& fileName) {
     CurrentFile = fileName;
 }
 
+// Index and Name are written for the reader of the file, never read back.
+template <typename Record>
+void ReadTitles(Record& record) {
+    ReadItem(QStringLiteral("Caption"), record.Caption);
+    ReadItem(QStringLiteral("Description"), record.Description);
+}
+
+template <typename Record>
+void WriteTitles(const Record& record) {
+    WriteItem(QStringLiteral("Index"), record.Index);
+    WriteItem(QStringLiteral("Name"), record.Name);
+    WriteItem(QStringLiteral("Caption"), record.Caption);
+    WriteItem(QStringLiteral("Description"), record.Description);
+}
+
 void ReadPresetHeader(PresetRecord& preset) {
-    ReadItem(QStringLiteral("Caption"), preset.Caption);
-    ReadItem(QStringLiteral("Description"), preset.Description);
+    ReadTitles(preset);
     ReadItem(QStringLiteral("Active"), preset.Active);
     ReadItem(QStringLiteral("When"), preset.When);
     ReadItem(QStringLiteral("FreqCurrent"), preset.Settings.FreqCurrent);
@@ -158,8 +172,7 @@ void ReadPresetHeader(PresetRecord& preset) {
 }
 
 void ReadSubBand(SubBandRecord& subBand) {
-    ReadItem(QStringLiteral("Caption"), subBand.Caption);
-    ReadItem(QStringLiteral("Description"), subBand.Description);
+    ReadTitles(subBand);
     ReadItem(QStringLiteral("ActivePreset"), subBand.ActivePreset, -1, subBand.PresetSlots - 1);
     ReadItem(QStringLiteral("FreqMin"), subBand.FreqMin);
     ReadItem(QStringLiteral("FreqMax"), subBand.FreqMax);
@@ -170,10 +183,7 @@ void ReadSubBand(SubBandRecord& subBand) {
 }
 
 void WriteSubBand(const SubBandRecord& subBand) {
-    WriteItem(QStringLiteral("Index"), subBand.Index);
-    WriteItem(QStringLiteral("Name"), subBand.Name);
-    WriteItem(QStringLiteral("Caption"), subBand.Caption);
-    WriteItem(QStringLiteral("Description"), subBand.Description);
+    WriteTitles(subBand);
     WriteItem(QStringLiteral("NumPresets"), subBand.NumPresets);
     WriteItem(QStringLiteral("ActivePreset"), subBand.ActivePreset);
     WriteItem(QStringLiteral("FreqMin"), subBand.FreqMin);
@@ -182,10 +192,7 @@ void WriteSubBand(const SubBandRecord& subBand) {
 }
 
 void WritePreset(const PresetRecord& preset) {
-    WriteItem(QStringLiteral("Index"), preset.Index);
-    WriteItem(QStringLiteral("Name"), preset.Name);
-    WriteItem(QStringLiteral("Caption"), preset.Caption);
-    WriteItem(QStringLiteral("Description"), preset.Description);
+    WriteTitles(preset);
     WriteItem(QStringLiteral("Active"), preset.Active);
     WriteItem(QStringLiteral("When"), preset.When);
     SaveBandSettings(preset.Settings);
@@ -252,8 +259,7 @@ bool LoadBandPlan(MainBandRecord& band) {
     const QString fileName = band.FileName;
 
     CurrentSection = QStringLiteral("MainBand");
-    ReadItem(QStringLiteral("Caption"), band.Caption);
-    ReadItem(QStringLiteral("Description"), band.Description);
+    ReadTitles(band);
     ReadItem(QStringLiteral("Active"), band.Active);
     const int32_t activeSubBand = band.ActiveSubBand;
     ReadItem(QStringLiteral("ActiveSubBand"), band.ActiveSubBand, 0, SubBandsPerBand - 1);
@@ -310,10 +316,7 @@ bool SaveBandPlan(MainBandRecord& band) {
     plan.changed = false;
 
     CurrentSection = QStringLiteral("MainBand");
-    WriteItem(QStringLiteral("Index"), band.Index);
-    WriteItem(QStringLiteral("Name"), band.Name);
-    WriteItem(QStringLiteral("Caption"), band.Caption);
-    WriteItem(QStringLiteral("Description"), band.Description);
+    WriteTitles(band);
     WriteItem(QStringLiteral("Active"), band.Active);
     WriteItem(QStringLiteral("ActiveSubBand"), band.ActiveSubBand);
     WriteItem(QStringLiteral("NumSubBands"), band.NumSubBands);

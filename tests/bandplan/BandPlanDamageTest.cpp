@@ -35,14 +35,6 @@ QByteArray With(const QByteArray& from, const QByteArray& to) {
     return text.replace(from, to);
 }
 
-void ChangeEverything(MainBandRecord& band) {
-    band.Caption = QStringLiteral("Changed");
-    for (SubBandRecord& subBand : band.SubBands) {
-        subBand.Settings.Changed = true;
-        for (PresetRecord& preset : subBand.Presets) preset.Settings.Changed = true;
-    }
-}
-
 }  // namespace
 
 using BandPlanDamage = BandPlanFixture;
@@ -76,7 +68,8 @@ TEST_F(BandPlanDamage, DamagedPlanIsReportedOnceLoadedWithDefaultsAndNeverWritte
         EXPECT_LE(band.SubBands[0].Settings.DemodMode, 7);
 
         LoadPresetSettings(index, 0, 2);
-        ChangeEverything(band);
+        band.Caption = QStringLiteral("Changed");
+        ChangeEveryBlock(band);
         SaveBandPlans();
         EXPECT_EQ(FileBytes(index), c.content) << "the user's file stays as it was";
         EXPECT_EQ(Messages().size(), 1);
@@ -111,7 +104,8 @@ TEST_F(BandPlanDamage, PresetBlockDamageFoundOnUseKeepsTheFile) {
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].contains(QStringLiteral("at line 13 (DemodMode=zz)"))) << Messages()[0].toStdString();
     EXPECT_FALSE(band.SubBands[0].Presets[2].Settings.Loaded);
-    ChangeEverything(band);
+    band.Caption = QStringLiteral("Changed");
+    ChangeEveryBlock(band);
     SaveBandPlan(band);
     EXPECT_EQ(FileBytes(index), content);
 }

@@ -14,14 +14,6 @@ namespace {
 
 QList<QByteArray> Lines(const QByteArray& bytes) { return bytes.split('\n'); }
 
-// Marks every block of the plan as captured into, so that a save writes all of them.
-void ChangeEveryBlock(MainBandRecord& band) {
-    for (SubBandRecord& subBand : band.SubBands) {
-        subBand.Settings.Changed = true;
-        for (PresetRecord& preset : subBand.Presets) preset.Settings.Changed = true;
-    }
-}
-
 }  // namespace
 
 using BandPlanFiles = BandPlanFixture;

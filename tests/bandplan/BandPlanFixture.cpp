@@ -38,3 +38,10 @@ QByteArray BandPlanFixture::Fixture(const char* fileName) {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     return file.readAll();
 }
+
+void BandPlanFixture::ChangeEveryBlock(MainBandRecord& band) {
+    for (SubBandRecord& subBand : band.SubBands) {
+        subBand.Settings.Changed = true;
+        for (PresetRecord& preset : subBand.Presets) preset.Settings.Changed = true;
+    }
+}

@@ -25,6 +25,8 @@ protected:
     QStringList Messages() const;
 
     static QByteArray Fixture(const char* fileName);
+    // Marks every block of the plan as captured into, so that a save writes all it may.
+    static void ChangeEveryBlock(MainBandRecord& band);
 
     QTemporaryDir folder;
     FakeUserDialogs dialogs;
