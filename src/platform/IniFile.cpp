@@ -128,6 +128,12 @@ int IniFile::LineOf(const QString& section, const QString& key) const {
 void IniFile::Insert(int at, const QString& text) {
     if (at > 0 && lines_[at - 1].end.isEmpty()) lines_[at - 1].end = "\r\n";
     lines_.insert(lines_.begin() + at, Line{text.toUtf8(), text, "\r\n"});
+    // A line inserted at a section's end belongs to it; the sections below move down one line.
+    // (Indexing the whole file again would make writing a large file quadratic.)
+    for (Section& section : sections_) {
+        if (section.header >= at) ++section.header;
+        if (section.end >= at) ++section.end;
+    }
 }
 
 bool IniFile::SetValue(const QString& sectionName, const QString& keyName, const QString& valueText) {
@@ -155,7 +161,6 @@ bool IniFile::SetValue(const QString& sectionName, const QString& keyName, const
     int at = found->end;
     while (at > found->header + 1 && lines_[at - 1].text.trimmed().isEmpty()) --at;
     Insert(at, key + u'=' + value);
-    Index();
     return true;
 }
 
