@@ -26,7 +26,7 @@ TEST_F(BandPlanFiles, SavedWithoutChangesOnlyTheHeaderKeysAreRewritten) {
 
     const QList<QByteArray> before = Lines(original);
     const QList<QByteArray> after = Lines(FileBytes(band.Index));
-    ASSERT_EQ(before.size(), after.size() + 0) << FileBytes(band.Index).toStdString();
+    ASSERT_EQ(before.size(), after.size()) << FileBytes(band.Index).toStdString();
     QList<QByteArray> changed;
     for (qsizetype i = 0; i < before.size(); ++i) {
         if (before[i] != after[i]) changed << before[i] + " -> " + after[i];
