@@ -74,13 +74,7 @@ Store& LoadedStore() {
 
 std::optional<double> ReadNumber(const QString& section, const QString& key) {
     const std::optional<QString> text = LoadedStore().file.Value(section, key);
-    if (!text) return std::nullopt;
-    const QString value = text->trimmed();
-    if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return -1.0;
-    if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return 0.0;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    return text ? SettingNumber(*text) : std::nullopt;
 }
 
 template <typename T>
@@ -98,6 +92,15 @@ QString DoubleText(double value) {
 }
 
 }  // namespace
+
+std::optional<double> SettingNumber(const QString& text) {
+    const QString value = text.trimmed();
+    if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return -1.0;
+    if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return 0.0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
     return LoadedStore().file.Value(section, key).value_or(defaultValue);

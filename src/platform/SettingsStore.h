@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = {});
 void SaveSetting(const QString& section, const QString& key, const QString& value);
@@ -26,6 +27,9 @@ void SaveSettingBool(const QString& section, const QString& key, bool value);
 void SaveSettingLong(const QString& section, const QString& key, int32_t value);
 void SaveSettingSingle(const QString& section, const QString& key, float value);
 void SaveSettingDouble(const QString& section, const QString& key, double value);
+// A stored text as the typed getters read it: "True" -1, "False" 0, else a C-locale number;
+// nothing for any other text.
+std::optional<double> SettingNumber(const QString& text);
 
 // Writes pending changes to the file now.
 void FlushSettings();
