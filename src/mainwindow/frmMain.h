@@ -72,6 +72,8 @@ public:
     // "ZeroS": the next post-block run takes the S-meter's zero reference.
     void cmdCalibrateSMeter_Click();
 
+    RozadAV8& SoundCard() { return *soundCard_; }
+
     // The receive path the sound card runs; null once the window has unloaded.
     const frmMainDSP::ReceivePath* Receiver() const;
 

@@ -110,6 +110,7 @@ void frmMain::ReColour() {
         ForeColour(*control, scheme.SDRTuningColour);
     }
     ForeColour(*lblTuneDialRate, 0);
+    lblTuneDialRate->setAutoFillBackground(false);  // black on the dial's panel
     ForeColour(*lblClock, dimmed);
     ForeColour(*lblRecordSize, scheme.ScrollableLabelFocusColour);
     ForeColour(*lblRecordTime, scheme.ScrollableLabelFocusColour);
