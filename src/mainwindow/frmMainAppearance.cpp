@@ -149,7 +149,7 @@ void frmMain::UnhighlightLabel() { UnhighlightLabel(PublicVars.FocusArea); }
 
 void frmMain::UnhighlightLabel(int16_t index) {
     // 0 names no record: only the wheel target goes.
-    if (index != 0) ShowNormal(Record(index));
+    if (index > 0 && index < modWheelMouse::ctlArrayCount) ShowNormal(modWheelMouse::ctlArray[index]);
     PublicVars.FocusArea = 0;
 }
 
