@@ -29,8 +29,6 @@ void frmMain::StopShaftEncoder() {
     modEncoder::StopEncoderTimer();
 }
 
-void frmMain::Display7SegInt32(int32_t) {}
-
 // Steps that arrived since the last tick collapse into one tuning step, in the direction of the
 // last of them.
 void frmMain::tmrShaft_Timer() {
