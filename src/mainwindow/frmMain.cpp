@@ -37,11 +37,11 @@ void SeedAGCDelayLine() {
 
 }  // namespace
 
-frmMain::frmMain()
+frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
     : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }), tmrTune(this),
       tmrVFOUpdate(this), tmrClock(this), tmrSubBands(this), tmrSpectrumDisplay(this), tmrPlaybackRead(this),
       tmrRecorderWrite(this), msComm1_(new MSComm(this)), wavFile_(std::make_unique<clsWavFile>()),
-      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundCard_(std::make_unique<RozadAV8>()) {
+      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundCard_(std::make_unique<RozadAV8>(std::move(soundDevice))) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     ConnectHandlers();
@@ -77,16 +77,8 @@ frmMain::~frmMain() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    tmrPerfStats.stop();
-    tmrScopeRedraw.stop();
-    StopShaftEncoder();
-    soundCard_->StopSound();
-    soundCard_->ReleaseDevices();
-    // The card reaches the receive path through its connections: they go with the path.
-    QObject::disconnect(soundCard_.get(), nullptr, nullptr, nullptr);
-    receivePath_.reset();
-    ReleaseDSPObjects();
-    FlushSettings();
+    Form_Unload();
+    Form_Terminate();
     QWidget::closeEvent(event);
 }
 

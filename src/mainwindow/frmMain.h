@@ -12,6 +12,7 @@
 #include "app/OneShotTimer.h"
 #include "mainwindow/ControlKinds.h"
 #include "mainwindow/PostBlock.h"
+#include "platform/SoundDevice.h"
 
 #include <QHash>
 #include <QSet>
@@ -32,10 +33,12 @@ class QLineEdit;
 class QListWidget;
 class QKeyEvent;
 class QMouseEvent;
+class QResizeEvent;
 class QPushButton;
 class QRadioButton;
 class QSlider;
 class clsLMSFilter_S;
+class clsSpectrumAnalyser;
 class clsWavFile;
 class RozadAV8;
 namespace frmMainDSP {
@@ -45,7 +48,8 @@ struct ReceivePath;
 class frmMain : public QWidget, public MainWindowService {
     Q_OBJECT
 public:
-    frmMain();
+    // The sound card plays through `soundDevice`.
+    explicit frmMain(std::unique_ptr<SoundDevice> soundDevice = CreateQtSoundDevice());
     ~frmMain() override;
 
     void MakeFilters() override;
@@ -375,4 +379,41 @@ public:
 private:
     bool shaftBusy_ = false;  // tmrShaft_Timer
     bool commBusy_ = false;   // MSComm1_OnComm
+
+    // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
+public:
+    // 0 switches the receiver on, 1 off, 2 closes the window.
+    void optPwr_Click(int16_t index);
+    // Sizes the window for display size 0 "Comp" to 3 "Full" and the model's hardware panel;
+    // another index sizes it as "Ext".
+    void optDisplaySize_Click(int16_t index);
+    void chkPerfStatsOn_Click();
+    // Opens the configuration dialog, unless it is open already.
+    void cmdConfig_Click();
+    // Shows the configuration dialog without blocking, owned by the window, with the sound card.
+    std::function<void(frmMain& owner, RozadAV8& soundCard)> ShowConfigDialog;
+    // The window's outer size (twips) for the display size; 0 until it is first sized.
+    float FormHeight = 0;
+    float FormWidth = 0;
+    // Keeps the window at FormHeight x FormWidth while it is in its normal state.
+    void Form_Resize();
+    // The shutdown: every step runs whatever the previous ones did; saves come before releases.
+    void Form_Unload();
+    void Form_Terminate();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ConnectPowerHandlers();
+    void SwitchOn();
+    void SwitchOff();
+    // The hardware panel of the current model shown, and the bands below it moved up to it.
+    void PlaceHardwarePanel();
+    void ApplyFormSize();
+    // The recorder's release; the recorder closes its files in it.
+    void ReleaseRecorder();
+    static clsSpectrumAnalyser& Analyser();
+    bool displaySizeBusy_ = false;  // optDisplaySize_Click
+    bool resizeBusy_ = false;       // Form_Resize
 };

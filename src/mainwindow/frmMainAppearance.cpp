@@ -54,12 +54,6 @@ void PaintByKind(QWidget& control, int32_t back, const SDRColourScheme& scheme) 
     }
 }
 
-const clsSpectrumAnalyser& Analyser() {
-    const auto* analyser = dynamic_cast<const clsSpectrumAnalyser*>(PublicVars.SpectrumAnalyser.get());
-    if (analyser == nullptr) throw NoObjectError("PublicVars.SpectrumAnalyser");
-    return *analyser;
-}
-
 WheelControl& Record(int16_t index) {
     if (index < 0 || index >= modWheelMouse::ctlArrayCount) throw SubscriptError("modWheelMouse.ctlArray");
     return modWheelMouse::ctlArray[index];

@@ -23,8 +23,8 @@
 namespace {
 
 // The width and height of the whole window, twips: to the right of the widest band and below picCalib.
-constexpr int32_t FormWidth = 13260;
-constexpr int32_t FormHeight = 12840;
+constexpr int32_t DesignWidth = 13260;
+constexpr int32_t DesignHeight = 12840;
 
 void Place(QWidget* control, const Twips& at) {
     control->setGeometry(at.left / TwipsPerPixel, at.top / TwipsPerPixel, at.width / TwipsPerPixel,
@@ -271,7 +271,7 @@ void frmMain::CreateControls() {
     frLMSAdjust->hide();
 
     const auto marker = [this](SizeMarker*& member, const QString& name, const QWidget* end) {
-        Make(member, name, this, {0, (end->y() + end->height()) * TwipsPerPixel, FormWidth, TwipsPerPixel});
+        Make(member, name, this, {0, (end->y() + end->height()) * TwipsPerPixel, DesignWidth, TwipsPerPixel});
     };
     marker(CONTROL(linCompact), frPower);
     marker(CONTROL(linNormal), frDemod);
@@ -287,5 +287,5 @@ void frmMain::CreateControls() {
     tmrPlaybackRead.setObjectName(QStringLiteral("tmrPlaybackRead"));
     tmrRecorderWrite.setObjectName(QStringLiteral("tmrRecorderWrite"));
 
-    resize(FormWidth / TwipsPerPixel, FormHeight / TwipsPerPixel);
+    resize(DesignWidth / TwipsPerPixel, DesignHeight / TwipsPerPixel);
 }

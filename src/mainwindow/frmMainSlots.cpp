@@ -151,6 +151,7 @@ void frmMain::ConnectHandlers() {
     connect(&tmrSubBands, &QTimer::timeout, this, &frmMain::tmrSubBands_Timer);
     connect(&tmrSpectrumDisplay, &QTimer::timeout, this, &frmMain::tmrSpectrumDisplay_Timer);
     InstallValueHandlers();
+    ConnectPowerHandlers();
 }
 
 void frmMain::InstallValueHandlers() {

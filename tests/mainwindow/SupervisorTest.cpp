@@ -290,7 +290,8 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         EXPECT_EQ(supervisor->MainForm()->windowTitle(), QStringLiteral("RovuvOZI"));
         EXPECT_EQ(supervisor->Timer1->interval(), 1000);
         EXPECT_TRUE(supervisor->Timer1->isActive());
-        EXPECT_TRUE(PublicVars.DRM.DreamCloseOnExit);  // no stored setting: the main window's default
+        // No stored setting: the main window's default; the second run reads what the first one's unload saved.
+        EXPECT_EQ(PublicVars.DRM.DreamCloseOnExit, !closeDecoder);
         PublicVars.DRM.DreamCloseOnExit = closeDecoder;
 
         supervisor->Timer1_Timer();  // the main window is there: nothing happens

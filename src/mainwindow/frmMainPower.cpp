@@ -1,0 +1,211 @@
+// Switching the receiver on and off, the window's four sizes and the model's hardware panel, the
+// fixed window size, and the "Config" and statistics controls.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/BusyGuard.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/PumpMessages.h"
+#include "app/SetupRXState.h"
+#include "app/VB.h"
+#include "app/modFormTricks.h"
+#include "app/modWheelMouse.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "platform/ProcessPriority.h"
+#include "receiver/RequireObject.h"
+#include "receiver/RozadAV8.h"
+#include "tuning/modSetupRX.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int32_t GapTwips = 75;  // between the stacked bands
+constexpr int ScopeTimerMs = 50;  // redraws the frozen display while the receiver is off
+
+int32_t Left(const QWidget* control) { return control->x() * TwipsPerPixel; }
+int32_t Top(const QWidget* control) { return control->y() * TwipsPerPixel; }
+int32_t Bottom(const QWidget* control) { return (control->y() + control->height()) * TwipsPerPixel; }
+int32_t Width(const QWidget* control) { return control->width() * TwipsPerPixel; }
+void MoveTop(QWidget* control, int32_t twips) { control->move(control->x(), VB::CLng(double(twips) / TwipsPerPixel)); }
+
+void Panel(QWidget* panel, bool on) {
+    panel->setVisible(on);
+    panel->setEnabled(on);
+}
+
+void TracePriority(const ProcessPriority::Change& change) {
+    if (change.Refused()) {
+        ErrorPolicy::TraceLine(QStringLiteral("frmMain.optPwr_Click: priority nice %1 not allowed, running at nice %2")
+                                   .arg(change.wanted)
+                                   .arg(change.applied));
+    }
+}
+
+void SetRunPriority(int32_t priorityClass) {
+    std::optional<int> nice = ProcessPriority::NiceOfClass(priorityClass);
+    if (!nice) {
+        ErrorPolicy::TraceLine(
+            QStringLiteral("frmMain.optPwr_Click: RunPriority %1 is not a priority class, running at Normal")
+                .arg(priorityClass));
+        nice = ProcessPriority::NiceOfClass(ProcessPriority::Normal);
+    }
+    TracePriority(ProcessPriority::SetNice(*nice));
+}
+
+}  // namespace
+
+void frmMain::ConnectPowerHandlers() {
+    // A failure in a button's handler ends that handler and is traced; it never leaves the event loop.
+    const auto onSelect = [this](const auto& buttons, void (frmMain::*handler)(int16_t)) {
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            connect(buttons[i], &QRadioButton::toggled, this, [this, handler, i](bool selected) {
+                if (selected) ErrorPolicy::RunStep("frmMain", [&] { (this->*handler)(int16_t(i)); }, ErrorPolicy::Skip::Always);
+            });
+        }
+    };
+    onSelect(optPwr, &frmMain::optPwr_Click);
+    onSelect(optDisplaySize, &frmMain::optDisplaySize_Click);
+    connect(chkPerfStatsOn, &QCheckBox::toggled, this, &frmMain::chkPerfStatsOn_Click);
+    connect(cmdConfig, &QPushButton::clicked, this, &frmMain::cmdConfig_Click);
+}
+
+clsSpectrumAnalyser& frmMain::Analyser() {
+    auto* analyser = dynamic_cast<clsSpectrumAnalyser*>(PublicVars.SpectrumAnalyser.get());
+    if (analyser == nullptr) throw NoObjectError("PublicVars.SpectrumAnalyser");
+    return *analyser;
+}
+
+void frmMain::optPwr_Click(int16_t index) {
+    ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : Start Arg=%1").arg(index));
+    switch (index) {
+        case 0: SwitchOn(); break;
+        case 1: SwitchOff(); break;
+        case 2: close(); break;
+        default: break;
+    }
+    ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : End"));
+}
+
+void frmMain::SwitchOn() {
+    if (PublicVars.FormCaptionOffOnPwrOn) {
+        PublicVars.TitleBarOff = true;
+        optDisplaySize_Click(int16_t(PublicVars.DisplayMode));
+        modFormTricks::ShowTitleBar(this, false);
+    }
+    // The RIT/BFO offset reaches either side of the IF centre, for an I/Q receiver twice as far.
+    WheelControl& bfo = modWheelMouse::ctlArray[lblBFOIndex];
+    const float range = modSetupRX::IQMode ? 2.0f * float(PublicVars.IFCentre) : float(PublicVars.IFCentre);
+    bfo.Max = range;
+    bfo.Min = -range;
+    ForeColour(*optPwr[0], 0xC000);
+    ForeColour(*optPwr[1], 0xFF);
+    MakeFilters();
+    SetRunPriority(PublicVars.RunPriority);
+    optPwr[2]->hide();
+    Analyser().Freeze = false;
+    tmrSpectrumDisplay.stop();
+    // From now on every played block arms the redraw once.
+    tmrScopeRedraw.stop();
+    tmrScopeRedraw.setSingleShot(true);
+    // A card that does not start (the user was told) leaves the receiver off.
+    if (!soundCard_->StartSound()) throw DeviceError(soundCard_->LastErr(), "frmMain.SoundCard.StartSound");
+    PublicVars.PowerOn = true;
+}
+
+void frmMain::SwitchOff() {
+    PublicVars.PowerOn = false;
+    soundCard_->StopSound();
+    Analyser().Freeze = true;
+    // Not the idle class: a user may never raise the priority again from there.
+    TracePriority(ProcessPriority::RestoreStart());
+    tmrPerfStats.stop();
+    tmrSpectrumDisplay.stop();
+    ForeColour(*optPwr[0], 0xFF00);
+    ForeColour(*optPwr[1], 0xC0);
+    optPwr[2]->show();
+    // While "FormCaptionOffOnPwrOn" is set the title bar stays off, and the height without it.
+    tmrScopeRedraw.setSingleShot(false);
+    tmrScopeRedraw.start(ScopeTimerMs);
+}
+
+void frmMain::optDisplaySize_Click(int16_t index) {
+    BusyGuard busy(displaySizeBusy_);
+    if (!busy) return;
+    if (index < 0 || index > 3) {
+        ErrorPolicy::TraceLine(
+            QStringLiteral("frmMain.optDisplaySize_Click: DisplayMode %1 is not a display size, sizing as Ext").arg(index));
+        index = 2;
+    }
+    for (QRadioButton* button : optDisplaySize) ForeColour(*button, 0xC0C000);
+    ForeColour(*optDisplaySize[index], 0xFFFF00);
+    optDisplaySize[index]->setChecked(true);
+    PublicVars.DisplayMode = index;
+    PlaceHardwarePanel();
+
+    FormWidth = float(Width(picCalib) + 2 * Left(picCalib) + 2 * PublicVars.BorderWidth);
+    const QWidget* const reference[] = {frPower, frDemod, picRecorder, picCalib};
+    FormHeight = float(Bottom(reference[index]) + PublicVars.BorderWidth + PublicVars.CaptionHeight);
+    if (index < 2) {
+        PublicVars.PerfStatsOn = false;
+        RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").Active = false;
+    } else {
+        chkPerfStatsOn_Click();
+        chkSpectrumAnalyser_Click();
+    }
+    if (PublicVars.TitleBarOff) FormHeight = FormHeight - float(PublicVars.CaptionHeight) + float(PublicVars.BorderWidth);
+    ApplyFormSize();
+}
+
+void frmMain::PlaceHardwarePanel() {
+    const QString model = modSetupRX::RXModelSection.toLower();
+    if (model == QLatin1String("rxmodel.elektor 2007-05 iq sdr")) {
+        Panel(picDRB32, false);
+        Panel(picElektor200705, true);
+        MoveTop(picRecorder, Bottom(picElektor200705) + GapTwips);
+    } else if (model == QLatin1String("rxmodel.nti drb 32")) {
+        Panel(picElektor200705, false);
+        picDRB32->setGeometry(picElektor200705->geometry());
+        Panel(picDRB32, true);
+        MoveTop(picRecorder, Bottom(picDRB32) + GapTwips);
+    } else {
+        Panel(picElektor200705, false);
+        Panel(picDRB32, false);
+        MoveTop(picRecorder, Top(picElektor200705));
+    }
+    MoveTop(picScopeContainer, Bottom(picRecorder) + GapTwips);
+    MoveTop(picCalib, Bottom(picScopeContainer) + GapTwips);
+}
+
+// FormHeight and FormWidth are outer sizes: the window's frame, as the window system draws it,
+// comes off them.
+void frmMain::ApplyFormSize() {
+    const QSize frame = frameGeometry().size() - size();
+    QSize client = size();
+    if (FormHeight > 0) client.setHeight(VB::CLng(FormHeight / TwipsPerPixel) - frame.height());
+    if (FormWidth > 0) client.setWidth(VB::CLng(FormWidth / TwipsPerPixel) - frame.width());
+    if (client != size()) resize(client);
+}
+
+void frmMain::Form_Resize() {
+    BusyGuard busy(resizeBusy_);
+    if (!busy) return;
+    if (!isMinimized() && !isMaximized()) ApplyFormSize();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMain::chkPerfStatsOn_Click() { PublicVars.PerfStatsOn = chkPerfStatsOn->isChecked(); }
+
+void frmMain::cmdConfig_Click() {
+    if (PublicVars.ConfigOpen) return;
+    if (ShowConfigDialog) ShowConfigDialog(*this, *soundCard_);
+    PumpMessages();
+}

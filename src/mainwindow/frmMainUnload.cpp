@@ -1,0 +1,139 @@
+// The shutdown. Each statement is a step of its own whose failure is traced and skipped, so a
+// port, driver or band plan that cannot be saved or closed never stops the rest. Everything is
+// saved first; the objects that save when they go (the interface handlers and the oscillator
+// drivers) do so in their release steps here, never in destructors.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/PumpMessages.h"
+#include "bandplan/modBandPlan.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "hwif/clsDDSNullIF.h"
+#include "hwif/clsDDSParallelIF.h"
+#include "hwif/clsDDSSerialIF.h"
+#include "hwif/clsFT232IF.h"
+#include "hwif/clsFTDIDRB30.h"
+#include "hwif/clsFTDIUS232C.h"
+#include "platform/Clock.h"
+#include "platform/SettingsStore.h"
+#include "receiver/ReceivePath.h"
+#include "receiver/RequireObject.h"
+#include "receiver/RozadAV8.h"
+#include "recorder/clsWavFile.h"
+#include "tuning/DDSInterface.h"
+#include "tuning/clsAD9835.h"
+#include "tuning/clsAD9850.h"
+#include "tuning/clsAD9951.h"
+#include "tuning/clsSoftDDS.h"
+#include "tuning/clsVFO.h"
+#include "tuning/modSetupRX.h"
+
+namespace {
+
+// A redraw that never ends must not hold up the shutdown.
+constexpr int64_t DisplayWaitTicks = 2 * Clock::TicksPerSecond;
+
+DDSChip& Driver() {
+    const std::shared_ptr<DDSChip> driver = SharedVFO().OscType();
+    if (!driver) throw NoObjectError("VFO.OscType");
+    return *driver;
+}
+
+DDSInterface& DriverHandler() {
+    const std::shared_ptr<DDSInterface> handler = Driver().IFHandler();
+    if (!handler) throw NoObjectError("VFO.OscType.IFHandler");
+    return *handler;
+}
+
+template <typename T>
+void ClosePort(const ErrorPolicy::Steps& steps, const std::shared_ptr<T>& handler, const char* name) {
+    steps.Run([&] { RequireObject(handler, name).ClosePort(); });
+}
+
+// The object's release step (it saves what it keeps), then the reference let go.
+template <typename T>
+void Release(const ErrorPolicy::Steps& steps, std::shared_ptr<T>& object) {
+    steps.Run([&] {
+        if (object) object->Release();
+    });
+    steps.Run([&] { object.reset(); });
+}
+
+template <typename T>
+void Drop(const ErrorPolicy::Steps& steps, std::shared_ptr<T>& object) {
+    steps.Run([&] { object.reset(); });
+}
+
+}  // namespace
+
+void frmMain::Form_Unload() {
+    // A shutdown always completes, in development mode too: the skipped errors are in the trace.
+    const ErrorPolicy::Steps steps("frmMain.Form_Unload", ErrorPolicy::Skip::Always);
+    SharedState& v = PublicVars;
+
+    steps.Run([this] { tmrScopeRedraw.stop(); });
+    steps.Run([] { PumpMessages(); });
+    steps.Run([] {
+        const std::shared_ptr<SpectrumAnalyserService> held = PublicVars.SpectrumAnalyser;
+        const clsSpectrumAnalyser& display = Analyser();
+        const int64_t start = CurrentClock().NowTicks();
+        while (display.InDisplay && CurrentClock().NowTicks() - start < DisplayWaitTicks) PumpMessages();
+    });
+    for (QTimer* timer : {&tmrClock, &tmrPerfStats, &tmrPlaybackRead, &tmrRecorderWrite, &tmrShaft, &tmrSpectrumDisplay}) {
+        steps.Run([timer] { timer->stop(); });
+    }
+    steps.Run([this] { StopShaftEncoder(); });
+    steps.Run([this] { hide(); });
+    steps.Run([this] { soundCard_->StopSound(); });
+    steps.Run([this] { soundCard_->ReleaseDevices(); });
+
+    steps.Run([] { modBandPlan::SaveBandPlans(); });
+    steps.Run([this] { SaveSettings(); });
+    steps.Run([] { SharedVFO().SaveSettings(); });
+    steps.Run([] { DriverHandler().SaveSettings(); });
+    steps.Run([] { Driver().SaveSettings(); });
+    steps.Run([] { modSetupRX::ReleaseRX(); });
+
+    ClosePort(steps, v.DDSParallelIF, "DDSParallelIF");
+    ClosePort(steps, v.DDSSerialIF, "DDSSerialIF");
+    ClosePort(steps, v.DDSNullIF, "DDSNullIF");
+    ClosePort(steps, v.FTDIDRB30, "FTDIDRB30");
+    ClosePort(steps, v.FTDIUS232C, "FTDIUS232C");
+    ClosePort(steps, v.FT232IF, "FT232IF");
+    steps.Run([] { Driver().IFHandler(nullptr); });
+
+    Release(steps, v.DDSParallelIF);
+    Release(steps, v.DDSSerialIF);
+    Drop(steps, v.DDSNullIF);  // keeps nothing
+    Release(steps, v.FTDIDRB30);
+    Release(steps, v.FTDIUS232C);
+    Release(steps, v.FT232IF);
+    steps.Run([] { SharedVFO().OscType(nullptr); });
+    Release(steps, v.SoftDDS);
+    Release(steps, v.AD9835);
+    Release(steps, v.AD9951);
+    Release(steps, v.AD9850);
+    Drop(steps, v.VFO);
+    Drop(steps, v.DSPProfiler);
+    Drop(steps, v.SpectrumAnalyser);
+    Drop(steps, v.FFTReal);
+    for (auto* filter : {&v.AFFilter, &v.SSBFilterI, &v.SSBFilterQ, &v.IFFilter, &v.CarrierRejectFilter,
+                         &v.CarrierFilterI, &v.CarrierFilterQ}) {
+        Drop(steps, *filter);
+    }
+    steps.Run([this] {
+        // The card reaches the receive path through its connections: they go with the path.
+        QObject::disconnect(soundCard_.get(), nullptr, nullptr, nullptr);
+        receivePath_.reset();
+        soundCard_.reset();
+    });
+    steps.Run([this] { ReleaseRecorder(); });
+    ReleaseDSPObjects();
+}
+
+void frmMain::ReleaseRecorder() { wavFile_.reset(); }
+
+// Settings writes are coalesced: what is still pending reaches the file now.
+void frmMain::Form_Terminate() { FlushSettings(); }
