@@ -1,0 +1,55 @@
+#include "MainWindowFixture.h"
+
+#include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
+#include "bandplan/modBandPlan.h"
+#include "dsp/Dorur.h"
+#include "mainwindow/HiLiteBorder.h"
+#include "tuning/modSetupRX.h"
+
+#include <QListWidget>
+#include <algorithm>
+
+void MainWindowFixture::SetUp() {
+    ResetPublicVarsForTest();
+    modWheelMouse::ResetForTest();
+    modSetupRX::ResetForTest();
+    modBandPlan::CurrentMainBandIndex = 0;
+    MouseOverS::HiLiteBorder = false;
+    Dorur::SPLAvailable = Dorur::UseSPL = false;
+    PublicVars.TraceOn = true;
+    main.reset();
+    log.reset();
+    priorityFake.reset();
+    priorityFake = std::make_unique<FakeProcessPriority>();
+    cardFake = std::make_unique<FakeSoundDevice>();
+    onSoundEvent = [](const char*) {};
+    log = std::make_unique<frmLog>(logFolder.path());
+    main = std::make_unique<frmMain>(
+        std::make_unique<ReportingSoundDevice>(*cardFake, [this](const char* event) { onSoundEvent(event); }));
+    // The test owns the window, also once it is closed.
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    log->lstLog->clear();
+}
+
+void MainWindowFixture::TearDown() {
+    onSoundEvent = [](const char*) {};  // the window's end releases the card
+    main.reset();
+    log.reset();
+    priorityFake.reset();
+    modSetupRX::ResetForTest();
+    modWheelMouse::ResetForTest();
+    Dorur::SPLAvailable = Dorur::UseSPL = false;
+    ResetPublicVarsForTest();
+}
+
+std::vector<std::string> MainWindowFixture::Trace() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < log->lstLog->count(); ++i) lines.push_back(log->lstLog->item(i)->text().toStdString());
+    return lines;
+}
+
+bool MainWindowFixture::Traced(const std::string& line) const {
+    const std::vector<std::string> lines = Trace();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
