@@ -13,6 +13,7 @@
 #include "mainwindow/ValueLabels.h"
 #include "mainwindow/frmMain.h"
 #include "platform/VBColour.h"
+#include "tuning/modSetupRX.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,25 @@ TEST_F(MainWindowAppearance, Screenshot) {
     const QDir screenshots(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
     ASSERT_TRUE(screenshots.mkpath(QStringLiteral(".")));
     EXPECT_TRUE(main->grab().save(screenshots.filePath(QStringLiteral("mainwindow.png"))));
+}
+
+// The window in each of its four sizes, with the Elektor receiver's panel, to
+// build/screenshots/mainwindow-<size>.png.
+TEST_F(MainWindowAppearance, ScreenshotsOfTheFourSizes) {
+    ReColour();
+    modSetupRX::RXModelSection = QStringLiteral("RXModel.Elektor 2007-05 IQ SDR");
+    // The frame as the load measures it.
+    PublicVars.CaptionHeight = (main->frameGeometry().height() - main->height()) * TwipsPerPixel;
+    PublicVars.BorderWidth = (main->frameGeometry().width() - main->width()) / 2 * TwipsPerPixel;
+    const QDir screenshots(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
+    ASSERT_TRUE(screenshots.mkpath(QStringLiteral(".")));
+    const char* const sizes[] = {"Comp", "Std", "Ext", "Full"};
+    for (int16_t index = 0; index < 4; ++index) {
+        main->optDisplaySize[index]->setChecked(true);
+        const QString file = QStringLiteral("mainwindow-%1.png").arg(QLatin1String(sizes[index]));
+        EXPECT_TRUE(main->grab().save(screenshots.filePath(file)));
+    }
+    modSetupRX::RXModelSection.clear();
 }
 
 }  // namespace
