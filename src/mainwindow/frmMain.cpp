@@ -41,7 +41,8 @@ frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
     : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }), tmrTune(this),
       tmrVFOUpdate(this), tmrClock(this), tmrSubBands(this), tmrSpectrumDisplay(this), tmrPlaybackRead(this),
       tmrRecorderWrite(this), msComm1_(new MSComm(this)), wavFile_(std::make_unique<clsWavFile>()),
-      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundCard_(std::make_unique<RozadAV8>(std::move(soundDevice))) {
+      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()),
+      soundCard_(std::make_unique<RozadAV8>(std::move(soundDevice))) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     ConnectHandlers();

@@ -64,7 +64,9 @@ void frmMain::ConnectPowerHandlers() {
     const auto onSelect = [this](const auto& buttons, void (frmMain::*handler)(int16_t)) {
         for (size_t i = 0; i < buttons.size(); ++i) {
             connect(buttons[i], &QRadioButton::toggled, this, [this, handler, i](bool selected) {
-                if (selected) ErrorPolicy::RunStep("frmMain", [&] { (this->*handler)(int16_t(i)); }, ErrorPolicy::Skip::Always);
+                if (!selected) return;
+                const auto click = [&] { (this->*handler)(int16_t(i)); };
+                ErrorPolicy::RunStep("frmMain.Click", click, ErrorPolicy::Skip::Always);
             });
         }
     };
@@ -138,7 +140,8 @@ void frmMain::optDisplaySize_Click(int16_t index) {
     if (!busy) return;
     if (index < 0 || index > 3) {
         ErrorPolicy::TraceLine(
-            QStringLiteral("frmMain.optDisplaySize_Click: DisplayMode %1 is not a display size, sizing as Ext").arg(index));
+            QStringLiteral("frmMain.optDisplaySize_Click: DisplayMode %1 is not a display size, sizing as Ext")
+                .arg(index));
         index = 2;
     }
     for (QRadioButton* button : optDisplaySize) ForeColour(*button, 0xC0C000);
@@ -157,7 +160,9 @@ void frmMain::optDisplaySize_Click(int16_t index) {
         chkPerfStatsOn_Click();
         chkSpectrumAnalyser_Click();
     }
-    if (PublicVars.TitleBarOff) FormHeight = FormHeight - float(PublicVars.CaptionHeight) + float(PublicVars.BorderWidth);
+    if (PublicVars.TitleBarOff) {
+        FormHeight = FormHeight - float(PublicVars.CaptionHeight) + float(PublicVars.BorderWidth);
+    }
     ApplyFormSize();
 }
 

@@ -81,7 +81,8 @@ void frmMain::Form_Unload() {
         const int64_t start = CurrentClock().NowTicks();
         while (display.InDisplay && CurrentClock().NowTicks() - start < DisplayWaitTicks) PumpMessages();
     });
-    for (QTimer* timer : {&tmrClock, &tmrPerfStats, &tmrPlaybackRead, &tmrRecorderWrite, &tmrShaft, &tmrSpectrumDisplay}) {
+    for (QTimer* timer :
+         {&tmrClock, &tmrPerfStats, &tmrPlaybackRead, &tmrRecorderWrite, &tmrShaft, &tmrSpectrumDisplay}) {
         steps.Run([timer] { timer->stop(); });
     }
     steps.Run([this] { StopShaftEncoder(); });

@@ -41,8 +41,9 @@ TEST_F(MainWindowPower, SwitchingOnAndOffRunTheirStepsInOrder) {
         PublicVars.RunPriority = 256;
         std::vector<std::pair<std::string, State>> events;
         onSoundEvent = [&](const char* event) {
-            events.push_back({event, {Priority().nice, PublicVars.PowerOn, Display().Freeze, !main->optPwr[2]->isHidden(),
-                                      main->tmrSpectrumDisplay.isActive(), main->tmrScopeRedraw.isActive()}});
+            events.push_back({event,
+                              {Priority().nice, PublicVars.PowerOn, Display().Freeze, !main->optPwr[2]->isHidden(),
+                               main->tmrSpectrumDisplay.isActive(), main->tmrScopeRedraw.isActive()}});
         };
         // As the load leaves it: display frozen and redrawn by the window timer, its start-up timer on.
         Display().Freeze = true;
@@ -87,11 +88,12 @@ TEST_F(MainWindowPower, APriorityTheUserMayNotSetOrThatIsNoClassIsTracedAndTheNe
         int nice;
         const char* trace;
     };
-    for (const Case c : {Case{128, -20, -5, nullptr},
-                         Case{256, 0, 0, "frmMain.optPwr_Click: priority nice -10 not allowed, running at nice 0"},
-                         Case{256, -5, -5, "frmMain.optPwr_Click: priority nice -10 not allowed, running at nice -5"},
-                         Case{17, -20, 0, "frmMain.optPwr_Click: RunPriority 17 is not a priority class, running at Normal"},
-                         Case{64, -20, 19, nullptr}}) {
+    for (const Case c :
+         {Case{128, -20, -5, nullptr},
+          Case{256, 0, 0, "frmMain.optPwr_Click: priority nice -10 not allowed, running at nice 0"},
+          Case{256, -5, -5, "frmMain.optPwr_Click: priority nice -10 not allowed, running at nice -5"},
+          Case{17, -20, 0, "frmMain.optPwr_Click: RunPriority 17 is not a priority class, running at Normal"},
+          Case{64, -20, 19, nullptr}}) {
         SCOPED_TRACE(c.runPriority);
         SetUp();
         Priority().limit = c.limit;
@@ -152,9 +154,12 @@ TEST_F(MainWindowSize, EachSizeEndsAtItsControlAndSetsStatisticsAndDisplay) {
         main->optDisplaySize_Click(index);
         EXPECT_EQ(PublicVars.DisplayMode, index);
         EXPECT_TRUE(main->optDisplaySize[index]->isChecked());
-        for (int16_t i = 0; i < 4; ++i) EXPECT_EQ(ForeColour(*main->optDisplaySize[i]), i == index ? 0xFFFF00 : 0xC0C000);
+        for (int16_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(ForeColour(*main->optDisplaySize[i]), i == index ? 0xFFFF00 : 0xC0C000);
+        }
         EXPECT_EQ(main->FormHeight, float(BottomTwips(ends[index]) + 60 + 450));
-        EXPECT_EQ(main->FormWidth, float(main->picCalib->width() * TwipsPerPixel + 2 * main->picCalib->x() * TwipsPerPixel + 120));
+        EXPECT_EQ(main->FormWidth,
+                  float(main->picCalib->width() * TwipsPerPixel + 2 * main->picCalib->x() * TwipsPerPixel + 120));
         const bool extended = index >= 2;
         EXPECT_EQ(PublicVars.PerfStatsOn, extended) << "from the ticked box, or off";
         EXPECT_EQ(Display().Active, extended) << "untouched by the display's box handler, or off";

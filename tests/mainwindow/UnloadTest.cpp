@@ -36,7 +36,8 @@ template <typename Base>
 class RecordingHandler final : public Base {
 public:
     template <typename... Args>
-    explicit RecordingHandler(std::string name, Args&&... args) : Base(std::forward<Args>(args)...), name_(std::move(name)) {}
+    explicit RecordingHandler(std::string name, Args&&... args)
+        : Base(std::forward<Args>(args)...), name_(std::move(name)) {}
     ~RecordingHandler() override { calls.push_back(name_ + " released"); }
     int32_t ClosePort() override {
         calls.push_back(name_ + ".ClosePort");
@@ -81,9 +82,7 @@ std::vector<std::string> Ending(const std::string& suffix) {
     return found;
 }
 
-size_t Position(const std::string& call) {
-    return size_t(std::find(calls.begin(), calls.end(), call) - calls.begin());
-}
+size_t Position(const std::string& call) { return size_t(std::find(calls.begin(), calls.end(), call) - calls.begin()); }
 
 class MainWindowUnload : public MainWindowFixture {
 protected:
@@ -92,7 +91,8 @@ protected:
         calls.clear();
         onSoundEvent = [](const char* event) { calls.emplace_back(event); };
         SharedState& v = PublicVars;
-        v.DDSParallelIF = std::make_shared<RecordingHandler<clsDDSParallelIF>>("Parallel", std::make_unique<FakeParallelPort>());
+        v.DDSParallelIF =
+            std::make_shared<RecordingHandler<clsDDSParallelIF>>("Parallel", std::make_unique<FakeParallelPort>());
         v.DDSSerialIF = std::make_shared<RecordingHandler<clsDDSSerialIF>>("Serial");
         v.DDSNullIF = std::make_shared<RecordingHandler<clsDDSNullIF>>("Null");
         v.FTDIDRB30 = std::make_shared<RecordingHandler<clsFTDIDRB30>>("DRB30", std::make_shared<FakeFtdi>());
@@ -124,7 +124,8 @@ TEST_F(MainWindowUnload, SavesComeBeforeReleasesAndThePortsCloseInTheirOrder) {
 
     // The sound first, then the saves of the driver's handler and of the driver, then the ports.
     const std::vector<std::string> start(calls.begin(), calls.begin() + 4);
-    EXPECT_EQ(start, (std::vector<std::string>{"StopSound", "ReleaseDevices", "Serial.SaveSettings", "AD9850.SaveSettings"}));
+    EXPECT_EQ(start,
+              (std::vector<std::string>{"StopSound", "ReleaseDevices", "Serial.SaveSettings", "AD9850.SaveSettings"}));
     const std::vector<std::string> closes(calls.begin() + 4, calls.begin() + 10);
     EXPECT_EQ(closes, (std::vector<std::string>{"Parallel.ClosePort", "Serial.ClosePort", "Null.ClosePort",
                                                 "DRB30.ClosePort", "US232C.ClosePort", "FT232.ClosePort"}));
@@ -137,7 +138,8 @@ TEST_F(MainWindowUnload, SavesComeBeforeReleasesAndThePortsCloseInTheirOrder) {
     for (const std::string name : {"Parallel", "Serial", "Null", "DRB30", "US232C", "FT232"}) {
         const size_t released = Position(name + " released");
         if (name != "Null") {
-            const auto save = std::find(calls.begin() + Position(previous), calls.begin() + released, name + ".SaveSettings");
+            const auto save =
+                std::find(calls.begin() + Position(previous), calls.begin() + released, name + ".SaveSettings");
             EXPECT_NE(save, calls.begin() + released) << name;
         }
         previous = name + " released";
