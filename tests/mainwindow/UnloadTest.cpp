@@ -23,6 +23,7 @@
 #include "tuning/clsVFO.h"
 #include "tuning/modSetupRX.h"
 
+#include <QRadioButton>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -158,7 +159,9 @@ TEST_F(MainWindowUnload, ARedrawThatNeverEndsDoesNotHoldTheShutdown) {
     FakeClock clock(0, Clock::TicksPerSecond / 10);
     int pumps = 0;
     SetPumpMessages([&] { ++pumps; });
-    main->close();
+    main->show();
+    main->optPwr[2]->setChecked(true);  // "Close"
+    EXPECT_FALSE(main->isVisible());
     EXPECT_GT(pumps, 1);
     EXPECT_GE(clock.now, 2 * Clock::TicksPerSecond);
     EXPECT_EQ(Ending(" released").size(), 11u);
