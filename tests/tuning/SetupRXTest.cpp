@@ -16,6 +16,7 @@
 #include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 #include "tuning/PlugInFolder.h"
+#include "tuning/RecordingHandler.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
@@ -56,6 +57,10 @@ public:
     void MSCommCtl(QObject* control) override { msCommCtl_ = control; }
     int32_t PortNo() const override { return 3; }
     void I2CInit() override { log.push_back("I2CInit"); }
+    int32_t I2CSendSeq(const std::vector<uint8_t>& Sequ, int32_t NumBytes) override {
+        log.push_back(LogLine("I2CSendSeq", std::vector<int64_t>(Sequ.begin(), Sequ.begin() + NumBytes)));
+        return 0;
+    }
     // The lines and frames a driver's Initialise sends, taken and dropped.
     int32_t ResetDevice() override { return 0; }
     int32_t SendSeqMSB(const std::vector<uint8_t>&, int16_t) override { return 0; }
@@ -308,12 +313,14 @@ TEST_F(SetupRX, ThePlugInModelLoadsItsSharedObjectAndTunesIt) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-// The CY27EE16 restores its keys at Initialise, then releases the I2C bus and sends it.
+// The CY27EE16 restores its keys at Initialise, releases the I2C bus, sends it and then the
+// stored crystal capacitance.
 TEST_F(SetupRX, TheClockGeneratorRestoresItsKeysAndReleasesTheBus) {
     struct Case {
         int32_t model;
         Log handlerLog;
     };
+    const Log capacitance{"I2CSendSeq 210 19 12", "UpdateDevice"};
     for (const Case& c : {Case{17, {"Initialise", "OpenPort poll", "I2CInit", "UpdateDevice"}},
                           Case{19, {"Initialise", "I2CInit", "UpdateDevice"}}}) {
         SCOPED_TRACE(c.model);
@@ -329,7 +336,7 @@ TEST_F(SetupRX, TheClockGeneratorRestoresItsKeysAndReleasesTheBus) {
         EXPECT_EQ(driver.XtalCap(), 12);
         // Float limits without a cap: the range about a base of 0, scaled by 4, beyond 32 bits.
         EXPECT_EQ(driver.MaxFreq(), 4000000000.0);
-        EXPECT_EQ((c.model == 17 ? serial : ft232)->log, c.handlerLog);
+        EXPECT_EQ((c.model == 17 ? serial : ft232)->log, Concat(c.handlerLog, capacitance));
     }
 }
 
@@ -340,7 +347,8 @@ TEST_F(SetupRX, ASerialPortThatDoesNotOpenIsReportedAndSetUpGoesOn) {
     PublicVars.EnableShaftEncoder = true;
     SetUpModel(17);
     EXPECT_EQ(serial->MSCommCtl(), &serialControl);
-    EXPECT_EQ(serial->log, (Log{"Initialise", "OpenPort event", "I2CInit", "UpdateDevice"}));
+    EXPECT_EQ(serial->log,
+              (Log{"Initialise", "OpenPort event", "I2CInit", "UpdateDevice", "I2CSendSeq 210 19 0", "UpdateDevice"}));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].prompt, "Unable to open Serial Interface COM3\r\nmodSetupRx.InitialiseRX:0\r\n"
                                        "Error Code=0\r\nError Desc=");
@@ -352,7 +360,12 @@ TEST_F(SetupRX, ASerialPortThatDoesNotOpenIsReportedAndSetUpGoesOn) {
     PublicVars.EnableShaftEncoder = false;
     serial->log.clear();
     SetUpModel(17);
-    EXPECT_EQ(serial->log, (Log{"Initialise", "OpenPort poll", "I2CInit", "UpdateDevice"}));
+    // The driver, initialised already, is tuned while set-up wires it; then the handler comes up,
+    // and the driver's restore and its Initialise each send the capacitance.
+    const auto handlerUp = std::find(serial->log.begin(), serial->log.end(), "Initialise");
+    EXPECT_EQ(Log(handlerUp, serial->log.end()),
+              (Log{"Initialise", "OpenPort poll", "I2CSendSeq 210 19 0", "UpdateDevice", "I2CInit", "UpdateDevice",
+                   "I2CSendSeq 210 19 0", "UpdateDevice"}));
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].prompt, "Unable to open Serial Interface COM3\r\nmodSetupRx.InitialiseRX:3\r\n"
                                        "Error Code=91\r\nError Desc=PublicVars.VFO: Object variable not set");
