@@ -16,4 +16,13 @@ namespace PLLTable {
 inline constexpr int Count = 29902;
 extern const std::array<int32_t, Count> Settings;
 
+// The charge-pump code that suits feedback multiplier P.
+constexpr int32_t ChargePump(int32_t p) {
+    if (p <= 44) return 0;
+    if (p <= 479) return 1;
+    if (p <= 639) return 2;
+    if (p <= 799) return 3;
+    return 4;
+}
+
 }  // namespace PLLTable

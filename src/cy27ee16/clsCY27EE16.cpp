@@ -22,18 +22,10 @@ constexpr int32_t Resolution = 1000;
 constexpr int32_t LowerCentre = 12000;
 constexpr int32_t UpperCentre = 36000;
 
-uint8_t ChargePump(int32_t p) {
-    if (p <= 44) return 0;
-    if (p <= 479) return 1;
-    if (p <= 639) return 2;
-    if (p <= 799) return 3;
-    return 4;
-}
-
 clsCY27EE16::Setting FromPQ(int32_t p, int32_t q, int32_t d) {
     const int32_t odd = p & 1;
     const int32_t pb = (p - odd) / 2 - 4;
-    return {{uint8_t(0xC0 | (ChargePump(p) << 2) | ((pb / 256) & 3)), uint8_t(pb & 0xFF),
+    return {{uint8_t(0xC0 | (PLLTable::ChargePump(p) << 2) | ((pb / 256) & 3)), uint8_t(pb & 0xFF),
              uint8_t(((q - 2) & 0x7F) | (odd << 7))},
             uint8_t(d)};
 }

@@ -29,8 +29,6 @@ public:
         return {"ResetDevice", "UpdateDevice", "sData", "SCLCK", "IOUPD", "Out8", "Out8LSB", "Out16",
                 "SendSeqMSB", "SendSeqLSB"};
     }
-    // The I2C bus, which only the serial and FT232R handlers offer.
-    static QStringList WithoutI2C() { return {"I2CInit", "I2CSendSeq"}; }
 
     int32_t Initialise() override {
         Record("Initialise");

@@ -9,6 +9,8 @@
 // candidates fall as the chip's settings were chosen. This file must be compiled without fast
 // maths and without contracted multiply-adds, with SSE floats, or the choices change.
 
+#include "cy27ee16/PLLTable.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,14 +47,6 @@ bool Smaller(const Error& a, const Error& b, bool exact) {
 }
 
 bool IsZero(const Error& e, bool exact) { return exact ? e.numerator == 0 : e.single == 0; }
-
-int ChargePump(int64_t p) {
-    if (p <= 44) return 0;
-    if (p <= 479) return 1;
-    if (p <= 639) return 2;
-    if (p <= 799) return 3;
-    return 4;
-}
 
 struct Candidate {
     int64_t d = 0, q = 0, p = 0;
@@ -98,7 +92,7 @@ std::optional<Candidate> Best(int64_t t, bool exact) {
 uint32_t Packed(const Candidate& c, bool exact) {
     const int64_t odd = c.p % 2;
     const int64_t pb = (c.p - odd) / 2 - 4;
-    const int64_t code = IsZero(c.error, exact) ? ChargePump(c.p) : 4;
+    const int64_t code = IsZero(c.error, exact) ? PLLTable::ChargePump(int32_t(c.p)) : 4;
     return static_cast<uint32_t>((c.d << 24) + ((code * 4 + pb / 256) << 16) + ((pb % 256) << 8) + odd * 128 +
                                  (c.q - 2));
 }
