@@ -3,6 +3,7 @@
 
 #include "CY27EE16Fixture.h"
 
+#include "hwif/TraceCapture.h"
 #include "hwif/clsDDSSerialIF.h"
 #include "support/FakeClock.h"
 #include "support/FakeSerialLines.h"
@@ -87,6 +88,20 @@ TEST_F(Tuning, EachLOStepSendsItsPLLAndDividerRegistersThenOneUpdate) {
         EXPECT_EQ(handler->log, c.log);
     }
     EXPECT_EQ(bfoRuns, 13);  // not for the requests without a setting
+}
+
+// The chip keeps its setting and the fine tuning stays as it is.
+TEST_F(Tuning, AnLOStepWithoutASettingWritesOneTraceLine) {
+    TraceCapture trace;
+    PublicVars.RITSetting = 12345;
+    for (const int32_t k : {0, 19, 30013}) driver.SetFrequency(Output(k) + 1234);
+    EXPECT_EQ(trace.Lines(),
+              (QStringList{"clsCY27EE16.SetFrequency: no setting for an LO of 0 kHz, the chip keeps its frequency",
+                           "clsCY27EE16.SetFrequency: no setting for an LO of 19 kHz, the chip keeps its frequency",
+                           "clsCY27EE16.SetFrequency: no setting for an LO of 30013 kHz, the chip keeps its frequency"}));
+    EXPECT_TRUE(handler->log.empty());
+    EXPECT_EQ(PublicVars.RITSetting, 12345);
+    EXPECT_EQ(bfoRuns, 0);
 }
 
 TEST_F(Tuning, CalibrationModeSetsBit2OfRegister09) {

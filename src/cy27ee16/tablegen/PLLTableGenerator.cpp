@@ -24,9 +24,9 @@ namespace {
 constexpr int64_t RefClk = 10000000;
 constexpr int64_t FStart = 448000;
 constexpr int64_t FStep = 4000;
-constexpr int Settings = 29901;  // the closing 0 follows them
+constexpr int Entries = 29901;  // the closing 0 follows them
 
-// Settings the search does not give: every one exact, with a divider the loop filter suits.
+// Settings the search does not give; every one of them is exact.
 const std::map<int, uint32_t> Listed = {
     {75, 0x500D727B}, {76, 0x3C09167B}, {77, 0x500D767B}, {78, 0x3704CD62},
     {79, 0x500D7A7B}, {80, 0x3709047B}, {81, 0x500D7E7B}, {82, 0x3C091F7B},
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint32_t> table;
-    for (int i = 0; i < Settings; ++i) {
+    for (int i = 0; i < Entries; ++i) {
         if (const auto listed = Listed.find(i); listed != Listed.end()) {
             table.push_back(listed->second);
         } else if (const std::optional<Candidate> best = Best(FStart + FStep * i, exact)) {
