@@ -104,7 +104,9 @@ TEST_F(PLLTable, SettingsComeCloseToTheirTargetsWithTheirChargePumpCodes) {
 }
 
 TEST_F(PLLTable, EntriesPastTheClosingZeroStayZeroAcrossInitialise) {
-    EXPECT_EQ(clsCY27EE16().LUT(), (std::array<int32_t, clsCY27EE16::LUTSize>{}));
+    const clsCY27EE16 unbuilt;
+    EXPECT_EQ(unbuilt.LUT(), (std::array<int32_t, clsCY27EE16::LUTSize>{}));
+    EXPECT_EQ(unbuilt.Plan(112), std::nullopt);
     std::array<int32_t, clsCY27EE16::LUTSize> first = lut;
     driver.Initialise();
     EXPECT_EQ(lut, first);
