@@ -33,4 +33,7 @@ inline QString optSpectrumSource(int32_t index) { return Indexed("optSpectrumSou
 inline const QString chkIQSelectUpper = QStringLiteral("chkIQSelectUpper");
 inline const QString chkTuneLo = QStringLiteral("chkTuneLo");
 
+// The shaft encoder's count read-out.
+inline const QString Label15 = QStringLiteral("Label15");
+
 }  // namespace ControlNames

@@ -63,6 +63,7 @@ frmMain::frmMain()
     CreateFFTReal();
     SeedAGCDelayLine();
     SetMainWindow(this);
+    StartShaftEncoder();
     PublicVars.DRM.DreamCloseOnExit =
         GetSettingBool(QStringLiteral("frmMain"), QStringLiteral("DRM.DreamCloseOnExit"), true);
 }
@@ -79,6 +80,7 @@ frmMain::~frmMain() {
 void frmMain::closeEvent(QCloseEvent* event) {
     tmrPerfStats.stop();
     tmrScopeRedraw.stop();
+    StopShaftEncoder();
     soundCard_->StopSound();
     soundCard_->ReleaseDevices();
     // The card reaches the receive path through its connections: they go with the path.

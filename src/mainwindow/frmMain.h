@@ -88,4 +88,22 @@ private:
     frmMainDSP::PostBlockState postBlock_;
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
+
+    // The shaft encoder (frmMainEncoder.cpp).
+public:
+    // The load starts the encoder's timers and connects the serial control; the unload stops them.
+    void StartShaftEncoder();
+    void StopShaftEncoder();
+    // Shows nothing yet: the frequency display is still to come.
+    void Display7SegInt32(int32_t dHz) override;
+    // The front panel's 50 ms timer: it runs tmrShaft_Timer until the serial encoder's first
+    // tick, from which on the encoder's 10 ms timer does.
+    QTimer tmrShaft{this};
+    void tmrShaft_Timer() override;
+    // The serial control's events: a CTS or DSR change runs the serial encoder's decoder.
+    void MSComm1_OnComm(int CommEvent);
+
+private:
+    bool shaftBusy_ = false;  // tmrShaft_Timer
+    bool commBusy_ = false;   // MSComm1_OnComm
 };

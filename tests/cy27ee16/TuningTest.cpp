@@ -3,12 +3,12 @@
 
 #include "CY27EE16Fixture.h"
 
+#include "hwif/I2CBusView.h"
 #include "hwif/TraceCapture.h"
 #include "hwif/clsDDSSerialIF.h"
 #include "support/FakeClock.h"
 #include "support/FakeSerialLines.h"
 #include "support/FakeUserDialogs.h"
-#include "support/SerialI2C.h"
 
 #include <array>
 

@@ -2,6 +2,7 @@
 // waits, the port it opens and the boxes when it cannot, its settings, and the modem-line events
 // of event mode.
 
+#include "hwif/I2CBusView.h"
 #include "hwif/MSComm.h"
 #include "hwif/clsDDSSerialIF.h"
 #include "platform/SerialLines.h"
@@ -10,7 +11,6 @@
 #include "support/FakeClock.h"
 #include "support/FakeSerialLines.h"
 #include "support/FakeUserDialogs.h"
-#include "support/SerialI2C.h"
 #include "support/ScopedPump.h"
 #include "support/TemporarySettings.h"
 

@@ -5,19 +5,23 @@
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
 #include "cy27ee16/clsCY27EE16.h"
+#include "hwif/I2CBusView.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
+#include "hwif/clsFT232IF.h"
 #include "platform/HamlibApi.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
+#include "receiver/FakeDisplay.h"
+#include "support/FakeFtdi.h"
 #include "support/FakeHamlibApi.h"
 #include "support/FakeMainWindow.h"
 #include "support/FakeParallelPort.h"
 #include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 #include "tuning/PlugInFolder.h"
-#include "tuning/RecordingHandler.h"
 #include "tuning/RXDefinitions.h"
+#include "tuning/RecordingHandler.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsAD9851.h"
@@ -338,6 +342,53 @@ TEST_F(SetupRX, TheClockGeneratorRestoresItsKeysAndReleasesTheBus) {
         EXPECT_EQ(driver.MaxFreq(), 4000000000.0);
         EXPECT_EQ((c.model == 17 ? serial : ft232)->log, Concat(c.handlerLog, capacitance));
     }
+}
+
+// On the FT232R adapter the clock generator's Initialise releases the bus in one transfer, the
+// switching lines stored in the model's section riding on both states; the crystal capacitance
+// follows in a second.
+TEST_F(SetupRX, TheElektorModelReleasesTheBusThroughTheFT232RAdapter) {
+    auto fake = std::make_shared<FakeFtdi>();
+    fake->attached = {"FT232R USB UART"};
+    auto adapter = std::make_shared<clsFT232IF>(fake);
+    modSetupRX::HandlerChoices[6] = {adapter, "DDSInterface.DDSFTDIFT232IF"};
+    RXDefinitions::Initialise();
+    const QString& name = RXDefinitions::RXModels[19].ModelName;
+    ASSERT_EQ(name, "Elektor 2007-05 IQ SDR");
+    settings.WriteFile("[RXModel." + name.toUtf8() + "]\r\nDDSInterfaceType=6\r\nPortState=20\r\n");
+    SetUpModel(19);
+    EXPECT_EQ(adapter->Name(), "DDSInterface.DDSFTDIFT232IF");
+    EXPECT_TRUE(adapter->Initialised());
+    EXPECT_EQ(PublicVars.CY27EE16->IFHandler(), adapter);
+    EXPECT_EQ(fake->calls, std::vector<std::string>({"Open FT232R USB UART 0:0", "SetBitMode 1 0xFF 1",
+                                                     "SetBaudRate 1 38400", "Write 1 2", "Write 1 89"}));
+    ASSERT_EQ(fake->writes.size(), 2u);
+    EXPECT_EQ(fake->writes[0], std::vector<uint8_t>({0x16, 0x17}));
+    EXPECT_EQ(DecodeI2C(fake->writes[1]).frames, (std::vector<std::vector<uint8_t>>{{0xD2, 0x13, 0x00}}));
+}
+
+// Tuned through the VFO, the clock generator's six register writes leave the FT232R adapter in one
+// transfer: the LO 12 kHz above 7050 kHz, the chip at four times that.
+TEST_F(SetupRX, TheElektorModelTunesTheClockGeneratorInOneFT232RTransfer) {
+    auto fake = std::make_shared<FakeFtdi>();
+    fake->attached = {"FT232R USB UART"};
+    modSetupRX::HandlerChoices[6] = {std::make_shared<clsFT232IF>(fake), "DDSInterface.DDSFTDIFT232IF"};
+    PublicVars.SpectrumAnalyser = std::make_shared<FakeDisplay>();
+    SetUpModel(19);
+    ASSERT_EQ(RXDefinitions::RXModels[19].ModelName, "Elektor 2007-05 IQ SDR");
+    fake->writes.clear();
+    SharedVFO().TunedFrequency(70500000);
+    EXPECT_EQ(SharedVFO().OscOut(), 282480000);
+    ASSERT_EQ(fake->writes.size(), 1u);
+    EXPECT_EQ(fake->writes[0].size(), 615u);
+    const I2CBus bus = DecodeI2C(fake->writes[0]);
+    EXPECT_EQ(bus.frames, (std::vector<std::vector<uint8_t>>{{0xD2, 0x09, 0x20},
+                                                             {0xD2, 0x40, 0xD2, 0x08, 0x33},
+                                                             {0xD2, 0x0C, 0x07},
+                                                             {0xD2, 0x45, 0x8E, 0x47},
+                                                             {0xD2, 0x44, 0x02},
+                                                             {0xD2, 0x47, 0x80}}));
+    EXPECT_EQ(bus.stops, 6);
 }
 
 // The port's failure is told and set-up goes on; the box names the set-up step that failed
