@@ -106,33 +106,25 @@ TEST_F(Recorder, StandardToolsReadTheRecording) {
         int decimator;
         const char* encoding;
     } cases[] = {{16, 1, "Signed Integer PCM"}, {16, 4, "Signed Integer PCM"}, {8, 2, "Unsigned Integer PCM"}};
+    QStringList paths;
+    QStringList expected;  // channels, bits, rate and frames, as Python's wave module reads them
     for (const auto& c : cases) {
         wav->BitsPerSample(c.bits);
         wav->Decimator(c.decimator);
         ASSERT_EQ(wav->OpenRecording(), 0);
         const int64_t handedOver = Record(*wav, 0, 30, Tone);
-        wav->NewLogRecord(71234560);
+        wav->NewLogRecord(71234560);  // a catalogue with two records behind the data
         Record(*wav, handedOver, 5, Tone);
         const QString name = QStringLiteral("tools%1-%2.wav").arg(c.bits).arg(c.decimator);
         AnswerSave(name);
         wav->Save();
-        const QString path = Saved(name);
+        paths << Saved(name);
         const QString frames = QString::number(35 * Block / c.decimator);
         const QString rate = QString::number(48000 / c.decimator);
-
-        QProcess python;
-        python.start(QStringLiteral("python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import wave, sys\nw = wave.open(sys.argv[1])\n"
-                                     "print(w.getnchannels(), w.getsampwidth() * 8, w.getframerate(), w.getnframes())"),
-                      path});
-        ASSERT_TRUE(python.waitForFinished(60000));
-        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
-                  QStringLiteral("1 %1 %2 %3").arg(c.bits).arg(rate, frames));
+        expected << QStringLiteral("1 %1 %2 %3").arg(c.bits).arg(rate, frames);
 
         QProcess sox;
-        sox.start(QStringLiteral("sox"), {QStringLiteral("--i"), path});
+        sox.start(QStringLiteral("sox"), {QStringLiteral("--i"), paths.back()});
         ASSERT_TRUE(sox.waitForFinished(60000));
         EXPECT_EQ(sox.exitCode(), 0);
         const QString info = QString::fromUtf8(sox.readAllStandardOutput());
@@ -142,6 +134,18 @@ TEST_F(Recorder, StandardToolsReadTheRecording) {
         EXPECT_TRUE(info.contains(QStringLiteral("= ") + frames + QStringLiteral(" samples"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QString::fromLatin1(c.encoding))) << info.toStdString();
     }
+
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral("-c"),
+                             QStringLiteral("import wave, sys\n"
+                                            "for path in sys.argv[1:]:\n"
+                                            "    w = wave.open(path)\n"
+                                            "    print(w.getnchannels(), w.getsampwidth() * 8, w.getframerate(), w.getnframes())")} +
+                     paths);
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QChar('\n')), expected);
 }
 
 TEST_F(Recorder, NeverRetunedRecordingHasOneRecord) {
