@@ -117,9 +117,11 @@ bool clsWavFile::AskAboutUnsavedRecording() {
 
 int32_t clsWavFile::OpenRecording() {
     if (isRecording_) return WavFileResult::AlreadyRecording;
+    // A recording left in the temporary file of the recordings folder now set (one chosen since
+    // start-up, say) is taken over first, so that it is not replaced without asking.
+    if (!unsaved_ || tempFileName_ != RecordingTempPath()) RecoverRecording();
     if (!AskAboutUnsavedRecording()) return WavFileResult::Cancelled;
     CloseFile();
-    tempFileName_ = RecordingTempPath();
 
     wavSamplingRate_ = samplingRate_ / decimator_;  // a played file may have left its own rate
     rec_.RecordRing.assign(2 * size_t(recBlockSize_), 0);

@@ -81,5 +81,22 @@ TEST_F(CrashRecovery, RepairKeepsWholeSamplesOnlyAndSaveKeepsTheFile) {
     EXPECT_EQ(dialogs.shown.size(), 1u);  // the recovery message only
 }
 
+TEST_F(CrashRecovery, RecordingLeftInAFolderChosenLaterIsNotReplacedWithoutAsking) {
+    wav->init();  // nothing in the recordings folder of the start
+    QTemporaryDir other;
+    PublicVars.SaveRecordingsPath = other.path();
+    const QString left = other.filePath(QStringLiteral("~DorurWAV.TMP"));
+    QFile file(left);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(WavFormat::Header(48000, 16, 1, 0) + QByteArray(4000, '\1'));
+    file.close();
+
+    dialogs.msgBoxAnswers = {MsgBoxResult::OK, MsgBoxResult::Cancel};
+    EXPECT_EQ(wav->OpenRecording(), WavFileResult::Cancelled);
+    ASSERT_EQ(dialogs.shown.size(), 2u);  // recovered, then: save it first?
+    EXPECT_EQ(Le32(FileBytes(left), 40), 4000u);
+    EXPECT_EQ(wav->TempFileName(), left);
+}
+
 }  // namespace
 }  // namespace RecorderTests
