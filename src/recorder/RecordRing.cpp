@@ -24,7 +24,7 @@ int32_t clsWavFile::AddSamples(const int16_t* samples, int32_t count) {
     const int64_t before = samplesQueued_;
     samplesQueued_ += count;
 
-    if (samplesQueued_ % (16 * int64_t(count)) != 0) RaiseSamplesPlayed(samplesQueued_ / decimator_);
+    if (samplesQueued_ % (16 * int64_t(count)) != 0) RaiseSamplesPlayed(samplesQueued_ / rec_.Decimator);
     if (samplesQueued_ / recBlockSize_ != before / recBlockSize_) bufferFull_ = true;
     // Half a second at most may wait: written when the next block would take it beyond that.
     const int64_t waiting = samplesQueued_ - rec_.SamplesWritten;
@@ -70,14 +70,14 @@ int32_t clsWavFile::WritePending(bool& atLimit) {
     // of any length give the file the samples whole halves would.
     const int64_t first = FileSamplesBefore(rec_.SamplesWritten);
     int64_t count = FileSamplesBefore(samplesQueued_) - first;
-    const int32_t bytesPerSample = BytesPerSample();
+    const int32_t bytesPerSample = rec_.BytesPerSample;
     const int64_t room = (maxDataSize_ - rec_.DataSize) / bytesPerSample;
     atLimit = count >= room;
     count = std::min(count, room);
 
     char* out = rec_.DiskBlock.data();
     for (int64_t k = 0; k < count; ++k) {
-        const int16_t sample = rec_.RecordRing[size_t((first + k) * decimator_ % ringSize)];
+        const int16_t sample = rec_.RecordRing[size_t((first + k) * rec_.Decimator % ringSize)];
         if (bytesPerSample == 1) {
             out[k] = char(uint8_t((sample >> 8) + 128));  // 8-bit WAV samples are unsigned
         } else {

@@ -124,9 +124,12 @@ int32_t clsWavFile::OpenRecording() {
     CloseFile();
 
     wavSamplingRate_ = samplingRate_ / decimator_;  // a played file may have left its own rate
+    rec_.Rate = wavSamplingRate_;
+    rec_.Decimator = decimator_;
+    rec_.BytesPerSample = bitsPerSample_ / 8;
     rec_.RecordRing.assign(2 * size_t(recBlockSize_), 0);
     // A write takes at most the whole ring.
-    rec_.DiskBlock.assign(size_t(2 * recBlockSize_ / decimator_ + 1) * size_t(BytesPerSample()), 0);
+    rec_.DiskBlock.assign(size_t(2 * recBlockSize_ / rec_.Decimator + 1) * size_t(rec_.BytesPerSample), 0);
     rec_.SamplesWritten = 0;
     rec_.DataSize = 0;
     logCount_ = 0;
@@ -138,7 +141,7 @@ int32_t clsWavFile::OpenRecording() {
     RaiseSamplesPlayed(0);
 
     int32_t error = rec_.File.Create(tempFileName_);
-    if (error == 0) error = rec_.File.WriteAt(0, WavFormat::Header(wavSamplingRate_, bitsPerSample_, 1, 0));
+    if (error == 0) error = rec_.File.WriteAt(0, WavFormat::Header(rec_.Rate, 8 * rec_.BytesPerSample, 1, 0));
     if (error != 0) {
         rec_.File.Close();
         isRecording_ = false;
@@ -156,12 +159,12 @@ int32_t clsWavFile::OpenRecording() {
 }
 
 int64_t clsWavFile::FileSamplesBefore(int64_t captureSample) const {
-    return (captureSample + decimator_ - 1) / decimator_;
+    return (captureSample + rec_.Decimator - 1) / rec_.Decimator;
 }
 
 void clsWavFile::NewLogRecord(int32_t TunedFrequency) {
     if (!isRecording_ || std::abs(int64_t(TunedFrequency) - lastTunedFrequency_) <= 999) return;
-    const auto offset = int32_t(WavFormat::HeaderSize + FileSamplesBefore(samplesQueued_) * BytesPerSample());
+    const auto offset = int32_t(WavFormat::HeaderSize + FileSamplesBefore(samplesQueued_) * rec_.BytesPerSample);
     std::vector<LogRecord>& log = PublicVars.RecordingLog;
     log.resize(size_t(logCount_) + 1);
     LogRecord& record = log[size_t(logCount_)];
@@ -179,7 +182,7 @@ int32_t clsWavFile::UpdateWavHeader() {
     const int64_t dataEnd = WavFormat::HeaderSize + rec_.DataSize;
     if (logCount_ > 0 && size_t(logCount_) <= log.size()) log[size_t(logCount_) - 1].EndOffset = int32_t(dataEnd + 1);
     const auto dataSize = uint32_t(rec_.DataSize);
-    int32_t error = rec_.File.WriteAt(0, WavFormat::Header(wavSamplingRate_, bitsPerSample_, 1, dataSize));
+    int32_t error = rec_.File.WriteAt(0, WavFormat::Header(rec_.Rate, 8 * rec_.BytesPerSample, 1, dataSize));
     if (error != 0) {
         rec_.File.Close();
         return error;

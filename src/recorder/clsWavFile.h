@@ -180,6 +180,10 @@ private:
     // s mod its size; the file holds every Decimator-th one of those written, s = 0, D, 2D, ...
     struct Recording {
         RecordingFile File;
+        // The format, fixed for the recording's life.
+        int32_t Rate = 48000;
+        int32_t Decimator = 1;
+        int32_t BytesPerSample = 2;
         std::vector<int16_t> RecordRing;
         std::vector<char> DiskBlock;  // the decimated samples of one write, as file bytes
         int64_t SamplesWritten = 0;   // capture-rate samples taken out of the ring
@@ -208,7 +212,7 @@ private:
         int32_t TrackCount = 0;
     };
 
-    int32_t BytesPerSample() const { return bitsPerSample_ / 8; }
+    // File samples of the recording that stand before capture sample captureSample.
     int64_t FileSamplesBefore(int64_t captureSample) const;
     // Writes every sample waiting in the ring, as far as MaxDataSize allows (atLimit tells when it
     // did not); 0 or the error number.

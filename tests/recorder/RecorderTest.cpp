@@ -70,10 +70,15 @@ TEST_F(Recorder, TheRealWriteTimerWritesWhatWaits) {
 TEST_F(Recorder, DecimationKeepsEverySixteenthSampleAcrossWrites) {
     wav->Decimator(16);
     ASSERT_EQ(wav->OpenRecording(), 0);
-    const int64_t handedOver = Record(*wav, 0, 100);  // 1.6 halves, written every 11 blocks
+    int64_t handedOver = Record(*wav, 0, 50);  // written every 11 blocks
+    // The format stays the recording's own until it closes.
+    wav->Decimator(1);
+    wav->BitsPerSample(8);
+    handedOver = Record(*wav, handedOver, 50);
     ASSERT_EQ(wav->CloseRecording(), 0);
     const QByteArray bytes = FileBytes(TempFile());
     EXPECT_EQ(Le32(bytes, 24), 3000u);
+    EXPECT_EQ(uint8_t(bytes[34]), 16);
     const std::vector<int16_t> samples = DataSamples(bytes);
     ASSERT_EQ(int64_t(samples.size()), handedOver / 16);
     for (size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(samples[k], Numbered(int64_t(k) * 16)) << k;
