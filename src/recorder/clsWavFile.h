@@ -57,7 +57,8 @@ public:
     EventHandlers Events;
 
     // Reads the settings of section Name, then takes over a recording left in the temporary file
-    // (repairing it when the program ended without closing it). The load step calls it once.
+    // of PublicVars.SaveRecordingsPath (repairing it when the program ended without closing it).
+    // The load step calls it once, with the recordings folder restored.
     void init();
     // The unload's step: closes a recording (it stays, unsaved, in the temporary file), closes a
     // played file and writes the settings.
