@@ -25,7 +25,7 @@ int32_t clsWavFile::AddSamples(const int16_t* samples, int32_t count) {
     samplesQueued_ += count;
 
     if (samplesQueued_ % (16 * int64_t(count)) != 0) RaiseSamplesPlayed(samplesQueued_ / rec_.Decimator);
-    if (samplesQueued_ / recBlockSize_ != before / recBlockSize_) bufferFull_ = true;
+    if (samplesQueued_ / (ringSize / 2) != before / (ringSize / 2)) bufferFull_ = true;
     // Half a second at most may wait: written when the next block would take it beyond that.
     const int64_t waiting = samplesQueued_ - rec_.SamplesWritten;
     if (bufferFull_ || waiting + count > samplingRate_ / 2) Arm(tmrRecorderWrite, 2);
