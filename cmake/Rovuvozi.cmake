@@ -1,8 +1,9 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 # Project code builds with warnings as errors; third-party headers come in as system headers.
+# The fuzz build (clang) shows its warnings without failing: GCC's builds are the gate.
 function(rovuvozi_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<NOT:$<BOOL:${ROVUVOZI_FUZZ}>>:-Werror>)
 endfunction()
 
 # Precompiled headers for the unoptimised (sanitizer) build, where parsing the standard, Qt and

@@ -14,7 +14,7 @@ inline QString Indexed(const char* name, int32_t index) {
 }
 
 // The statistics read-outs.
-inline constexpr int32_t lblStatsValCount = 6;
+inline constexpr int32_t lblStatsValCount = 10;
 inline constexpr int32_t StatsInPeak = 0, StatsOutPeak = 1, StatsGain = 2, StatsOscillator = 3, StatsLoad = 4,
                          StatsBlockTime = 5;
 inline QString lblStatsVal(int32_t index) { return Indexed("lblStatsVal", index); }
@@ -32,5 +32,8 @@ inline QString optSpectrumSource(int32_t index) { return Indexed("optSpectrumSou
 
 inline const QString chkIQSelectUpper = QStringLiteral("chkIQSelectUpper");
 inline const QString chkTuneLo = QStringLiteral("chkTuneLo");
+
+// The shaft encoder's count read-out.
+inline const QString Label15 = QStringLiteral("Label15");
 
 }  // namespace ControlNames

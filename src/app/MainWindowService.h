@@ -33,6 +33,11 @@ public:
     virtual void ControlVisible(const QString& control, bool visible) = 0;
     // Ticks or clears a check box; its change handler runs as for a click.
     virtual void ControlChecked(const QString& control, bool checked) = 0;
+
+    // Shows a frequency (0.1 Hz) on the frequency display.
+    virtual void Display7SegInt32(int32_t dHz) = 0;
+    // The front panel's shaft procedure: applies the serial shaft encoder's pending step.
+    virtual void tmrShaft_Timer() = 0;
 };
 
 // The main window in use, or null when there is none.

@@ -3,8 +3,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <cstdint>
-#include <vector>
 
 // One filter definition of the audio and IF filter tables (edges in Hz).
 struct VariableFilter {
@@ -59,11 +59,12 @@ struct SDRColourScheme {
     int32_t ScrollableLabelFocusColour = 0;
 };
 
-// The receiver settings that a sub-band or a preset holds.
+// The receiver settings that a sub-band or a preset holds. A block goes back to its band-plan
+// file only when it was read from it (Loaded) and captured into since (Changed).
 struct BandSettings {
     bool Changed = false;
     bool Loaded = false;
-    int32_t FreqCurrent = 0;
+    int32_t FreqCurrent = 0;  // Hz; below 1 for a preset: unused
     int32_t RITCurrent = 0;
     int32_t BFOCurrent = 0;
     bool LowSideLO = false;
@@ -115,31 +116,51 @@ struct BandSettings {
     int32_t NoiseBlankerAlgorithm = 0;
 };
 
+// The records of a band plan are fixed in number: 18 sub-bands, each with 18 presets.
+inline constexpr int32_t SubBandsPerBand = 18;
+inline constexpr int32_t PresetsPerSubBandSlots = 18;
+
 // One user preset of a sub-band.
 struct PresetRecord {
     QString Name;
     int32_t Index = 0;
-    QString Caption;
+    QString Caption;  // whole, as the file holds it; cut to 7 characters only where it is shown
     QString Description;
     BandSettings Settings;
     bool Active = false;
-    QString When;
+    QString When;  // time stamp of the last store
 };
 
 // One sub-band of a band plan.
 struct SubBandRecord {
     QString Name;
     int32_t Index = 0;
-    QString Caption;
+    QString Caption;  // whole, as the file holds it; cut to 6 characters only where it is shown
     QString Description;
     BandSettings Settings;
-    int32_t FreqMin = 0;
-    int32_t FreqMax = 0;
-    std::vector<PresetRecord> Presets;
-    int32_t ActivePreset = 0;
-    int32_t NumPresets = 0;
-    int32_t PresetSlots = 0;
-    bool Visible = false;
+    int32_t FreqMin = -1;  // Hz; -1 none
+    int32_t FreqMax = -1;
+    std::array<PresetRecord, PresetsPerSubBandSlots> Presets{};
+    int32_t ActivePreset = -1;  // -1 none
+    int32_t NumPresets = PresetsPerSubBandSlots;
+    int32_t PresetSlots = PresetsPerSubBandSlots;
+    bool Visible = false;  // one of FreqMin, FreqMax and Settings.FreqCurrent is 0 or more
+};
+
+// One band plan: one "*.bpl" file of the program folder.
+struct MainBandRecord {
+    QString Name;  // the file name without its extension
+    int32_t Index = 0;
+    QString Caption;
+    QString Description;
+    bool Active = false;
+    int32_t ActiveSubBand = 0;
+    std::array<SubBandRecord, SubBandsPerBand> SubBands{};
+    int32_t NumSubBands = SubBandsPerBand - 1;  // the highest sub-band index in use, not a count
+    int32_t SubBandCount = SubBandsPerBand;
+    int32_t PresetsPerSubBand = PresetsPerSubBandSlots;
+    QString FileName;  // full path
+    bool Loaded = false;  // read from its file; until then the file is never written
 };
 
 // One entry of a recording's catalogue.

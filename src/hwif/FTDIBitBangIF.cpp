@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr uint8_t AsyncBitBang = 1;
-constexpr int32_t BitBangBaud = 38400;
-
 // What is written back: the port's own values, never the bit numbers and polarity.
 const SettingsTable<FTDIBitBangIF>& SavedKeys() {
     static const SettingsTable<FTDIBitBangIF> table{
@@ -21,13 +18,10 @@ const SettingsTable<FTDIBitBangIF>& SavedKeys() {
 }  // namespace
 
 FTDIBitBangIF::FTDIBitBangIF(const QString& name, const Adapter& adapter, std::shared_ptr<FtdiBackend> backend)
-    : DDSInterfaceCommon(name, 5e-6), BitLineSettings(adapter.sdata, adapter.sclck, adapter.ioupd),
-      backend_(std::move(backend)), driver_(backend_), adapter_(adapter) {
+    : FTDIAdapterIF(name, 5e-6, QString::fromLatin1(adapter.description), adapter.pinMask, StateCapacity,
+                    std::move(backend)),
+      BitLineSettings(adapter.sdata, adapter.sclck, adapter.ioupd), adapter_(adapter) {
     modTiming::InitTiming();
-}
-
-std::vector<uint8_t> FTDIBitBangIF::PendingStates() const {
-    return {states_.begin(), states_.begin() + count_};
 }
 
 int32_t FTDIBitBangIF::Initialise() {
@@ -64,20 +58,6 @@ void FTDIBitBangIF::RestoreSettings() {
     }
 }
 
-int32_t FTDIBitBangIF::UpdateDevice() {
-    int32_t status = 0;
-    if (driver_.FT_Handle() == 0) {
-        driver_.FT_Enable_Error_Report(true);
-        status = driver_.Open_USB_Device_By_Device_Description(QString::fromLatin1(adapter_.description));
-        if (status == 0) status = driver_.Set_USB_Device_BitMode(adapter_.pinMask, AsyncBitBang);
-        if (status == 0) status = driver_.Set_USB_Device_BaudRate(BitBangBaud);
-    }
-    if (status == 0) status = driver_.Write_USB_Device_Buffer(states_, count_);
-    if (status != 0) driver_.Close_USB_Device();
-    count_ = 0;
-    return status;
-}
-
 void FTDIBitBangIF::sData(int32_t State) { SetLine(SDATAMask(), State != 0); }
 void FTDIBitBangIF::SCLCK(int32_t State) { SetLine(SCLCKMask(), State > 0); }
 void FTDIBitBangIF::IOUPD(int32_t State) { SetLine(IOUPDMask(), State > 0); }
@@ -104,16 +84,7 @@ void FTDIBitBangIF::Release() {
     driver_.Release();
 }
 
-void FTDIBitBangIF::Append(uint8_t state) {
-    if (count_ == StateCapacity) UpdateDevice();
-    states_[size_t(count_++)] = state;
-}
-
-void FTDIBitBangIF::SetLine(uint8_t mask, bool level) {
-    const bool set = level != Inverting();
-    portState_ = static_cast<uint8_t>(set ? portState_ | mask : portState_ & ~mask);
-    Append(portState_);
-}
+void FTDIBitBangIF::SetLine(uint8_t mask, bool level) { ChangeLines(mask, level != Inverting()); }
 
 void FTDIBitBangIF::ForceLines() {
     SDATABitNo(adapter_.sdata);

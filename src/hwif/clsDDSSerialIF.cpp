@@ -224,63 +224,24 @@ int32_t clsDDSSerialIF::SendSeqMSB(const std::vector<uint8_t>& Buffer, int16_t N
     return initialised_ ? SendFrame(Buffer, NumBytes, BitOrder::MSBFirst) : 0;
 }
 
-void clsDDSSerialIF::I2CSCL(int16_t level) {
-    i2cSCL_ = level;
+void clsDDSSerialIF::I2CSCL(int32_t level) {
+    i2cSCL_ = VB::CInt(level);
     Line(SerialLine::RTS, level > 0);
 }
 
-int16_t clsDDSSerialIF::I2CSDA() { return static_cast<int16_t>(CTS()); }
+int32_t clsDDSSerialIF::I2CSDA() { return CTS(); }
 
-void clsDDSSerialIF::I2CSDA(int16_t level) { Line(SerialLine::DTR, level > 0); }
+void clsDDSSerialIF::I2CSDA(int32_t level) { Line(SerialLine::DTR, level > 0); }
 
 void clsDDSSerialIF::I2CWait() { Wait(); }
 
-void clsDDSSerialIF::I2CInit() {
-    I2CSCL(1);
-    I2CSDA(1);
-}
-
-void clsDDSSerialIF::I2CStart() {
-    I2CSDA(0);
-    I2CWait();
-    I2CSCL(0);
-}
-
-void clsDDSSerialIF::I2CStop() {
-    I2CSCL(0);
-    I2CSDA(0);
-    I2CWait();
-    I2CSCL(1);
-    I2CWait();
-    I2CSDA(1);
-}
-
-bool clsDDSSerialIF::I2COutByte(uint8_t ByteToSend) {
-    for (int mask = 128; mask > 0; mask >>= 1) {
-        I2CSDA((ByteToSend & mask) != 0 ? 1 : 0);
-        I2CSCL(1);
-        I2CWait();
-        I2CSCL(0);
-    }
-    I2CSDA(1);
-    I2CSCL(1);
-    I2CWait();
-    const int16_t acknowledge = I2CSDA();
-    I2CSCL(0);
-    I2CWait();
-    return acknowledge != 1;
-}
+void clsDDSSerialIF::I2CInit() { BusIdle(); }
 
 int32_t clsDDSSerialIF::I2CSendSeq(const std::vector<uint8_t>& Sequ, int32_t NumBytes) {
-    const int16_t count = VB::CInt(NumBytes);
-    if (count > 0 && Sequ.size() < size_t(count)) throw SubscriptError("clsDDSSerialIF.I2CSendSeq");
-    I2CInit();
-    modTiming::DelayMicroseconds(1);
-    I2CStart();
-    for (int16_t i = 0; i < count; ++i) I2COutByte(Sequ[size_t(i)]);
-    I2CStop();
-    return 0;
+    return Transaction(Sequ, NumBytes, "clsDDSSerialIF.I2CSendSeq");
 }
+
+void clsDDSSerialIF::Settle() { modTiming::DelayMicroseconds(1); }
 
 int32_t clsDDSSerialIF::CTS() {
     GetEncoderBits();

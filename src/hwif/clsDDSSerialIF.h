@@ -12,6 +12,7 @@
 
 #include "app/modTiming.h"
 #include "hwif/DDSInterfaceCommon.h"
+#include "hwif/I2CBitBang.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -19,7 +20,7 @@
 class MSComm;
 enum class SerialLine;
 
-class clsDDSSerialIF : public DDSInterfaceCommon {
+class clsDDSSerialIF : public DDSInterfaceCommon, public I2CBitBang {
 public:
     clsDDSSerialIF();
 
@@ -74,18 +75,15 @@ public:
 
     // The I2C lines: a level above 0 sets the line, no wait. Reading SDA reads CTS().
     int16_t I2CSCL() const { return i2cSCL_; }
-    void I2CSCL(int16_t level);
-    int16_t I2CSDA();
-    void I2CSDA(int16_t level);
+    void I2CSCL(int32_t level) override;
+    int32_t I2CSDA() override;
+    void I2CSDA(int32_t level) override;
     void I2CInit() override;
-    void I2CStart();
-    void I2CStop();
-    // One byte and its acknowledge clock; true when the slave pulled the data line low.
-    bool I2COutByte(uint8_t ByteToSend);
-    // Start, Sequ[0 .. NumBytes - 1], stop; 0, acknowledged or not. NumBytes is taken as a 16-bit
-    // count: OverflowError beyond it, SubscriptError beyond Sequ, with no line touched.
+    // Start, Sequ[0 .. NumBytes - 1], stop, 1 us after the idle bus; 0, acknowledged or not.
+    // NumBytes is taken as a 16-bit count: OverflowError beyond it, SubscriptError beyond Sequ,
+    // with no line touched.
     int32_t I2CSendSeq(const std::vector<uint8_t>& Sequ, int32_t NumBytes) override;
-    void I2CWait();
+    void I2CWait() override;
     // Queries the modem status and answers 1 whatever it holds: no acknowledge is ever seen.
     int32_t CTS();
 
@@ -112,6 +110,7 @@ private:
     int32_t OpenEventMode();
     int32_t OpenPollMode();
     void PollModemLines();
+    void Settle() override;
 
     int32_t portNo_ = 1;
     QPointer<QObject> msCommCtl_;  // the main window's; null once it is gone

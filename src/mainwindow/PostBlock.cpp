@@ -78,16 +78,16 @@ void ShowSMeter(PostBlockState& state) {
         state.SMeterZeroRequest = false;
         Steps.Run([&] {
             const float energy = Sum_S_1(PublicVars.EnergyRing.data(), EnergyRingLength);
-            state.MeterBackoff = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
+            state.NoiseFloor = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
         });
         Steps.Run([&] {
             Window().ControlToolTip(picSmeter(SmeterMeter),
                                     QStringLiteral("Meter Backoff=") +
-                                        VB::Format(Decibels(state.MeterBackoff), QStringLiteral("#0.00 dB")));
+                                        VB::Format(Decibels(state.NoiseFloor), QStringLiteral("#0.00 dB")));
         });
     }
     // Below the zero reference the meter rests at 0.
-    state.SMeterLevel = std::max(state.SMeterLevel - state.MeterBackoff, 0.0f);
+    state.SMeterLevel = std::max(state.SMeterLevel - state.NoiseFloor, 0.0f);
     Steps.Run([&] { Window().UpdateSMeter(state.SMeterLevel); });
 }
 

@@ -22,7 +22,7 @@ class ReceiveReadings;
 struct PostBlockState {
     bool PerfStatsBusy = false;
     float SMeterLevel = 0;           // the level last handed to the S-meter
-    float MeterBackoff = 0;          // the S-meter's zero, RMS in sample units; 0 until "ZeroS"
+    float NoiseFloor = 0;            // the S-meter's zero, RMS in sample units, from "ZeroS" or the settings
     bool SMeterZeroRequest = false;  // "ZeroS" pressed; the next run takes the reference
     float PeakMean = 0;              // mean of the input, then the output peak ring
     float BlockTimeMean = 0;         // µs

@@ -10,7 +10,6 @@
 #include "mainwindow/LoadTrace.h"
 #include "mainwindow/PostBlock.h"
 #include "platform/SettingsStore.h"
-#include "platform/VBColour.h"
 #include "receiver/LMSFilterSettings.h"
 #include "receiver/NoiseBlankerSettings.h"
 #include "receiver/PublishFilters.h"
@@ -22,12 +21,8 @@
 #include "vectorlib/DorurLib.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QRadioButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -43,11 +38,14 @@ void SeedAGCDelayLine() {
 }  // namespace
 
 frmMain::frmMain()
-    : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }),
-      msComm1_(new MSComm(this)), wavFile_(std::make_unique<clsWavFile>()),
+    : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }), tmrTune(this),
+      tmrVFOUpdate(this), tmrClock(this), tmrSubBands(this), tmrSpectrumDisplay(this), tmrPlaybackRead(this),
+      tmrRecorderWrite(this), msComm1_(new MSComm(this)), wavFile_(std::make_unique<clsWavFile>()),
       receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundCard_(std::make_unique<RozadAV8>()) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
+    ConnectHandlers();
+    ConnectFocusHandlers();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
     tmrRxReset.timer.setObjectName(QStringLiteral("tmrRxReset"));
@@ -58,17 +56,19 @@ frmMain::frmMain()
     setWindowTitle(App::Title());
     // Closing the window unloads it; the supervisor's watch then finds it gone.
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(800, 600);
     PublicVars.SpectrumAnalyser = std::make_shared<clsSpectrumAnalyser>();
     CreateFFTReal();
     SeedAGCDelayLine();
     SetMainWindow(this);
-    PublicVars.DRM.DreamCloseOnExit =
-        GetSettingBool(QStringLiteral("frmMain"), QStringLiteral("DRM.DreamCloseOnExit"), true);
+    StartShaftEncoder();
+    // Until the load sequence restores the settings in its place: the shutdown watch needs
+    // "DRM.DreamCloseOnExit", and the sound card its devices.
+    RestoreSettings();
 }
 
 frmMain::~frmMain() {
     if (MainWindow() == this) SetMainWindow(nullptr);
+    ReleaseValueHandlers();
     if (auto* vfo = dynamic_cast<clsVFO*>(PublicVars.VFO.get()); vfo && vfo->RXResetTimer() == &tmrRxReset) {
         vfo->RXResetTimer(nullptr);
     }
@@ -79,6 +79,7 @@ frmMain::~frmMain() {
 void frmMain::closeEvent(QCloseEvent* event) {
     tmrPerfStats.stop();
     tmrScopeRedraw.stop();
+    StopShaftEncoder();
     soundCard_->StopSound();
     soundCard_->ReleaseDevices();
     // The card reaches the receive path through its connections: they go with the path.
@@ -116,40 +117,6 @@ void frmMain::UpdateSMeter(float&) {}
 
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
 
-namespace {
-// A control of the panel, named, in its column.
-template <typename Control>
-Control* Add(QWidget* panel, const QString& name) {
-    auto* control = new Control(panel);
-    control->setObjectName(name);
-    panel->layout()->addWidget(control);
-    return control;
-}
-
-// An option-button array, exclusive within itself only.
-template <size_t Count>
-void AddOptions(QWidget* panel, std::array<QRadioButton*, Count>& buttons, QString (*name)(int32_t)) {
-    auto* group = new QButtonGroup(panel);
-    for (size_t i = 0; i < Count; ++i) group->addButton(buttons[i] = Add<QRadioButton>(panel, name(int32_t(i))));
-}
-}  // namespace
-
-void frmMain::CreateControls() {
-    // The controls live in a panel that stays hidden until the front panel lays them out with
-    // their captions: the post-block work already writes to them, but blank buttons in a column
-    // would only puzzle a user.
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("ControlPanel"));
-    panel->hide();
-    new QVBoxLayout(panel);
-    for (size_t i = 0; i < lblStatsVal.size(); ++i) lblStatsVal[i] = Add<QLabel>(panel, ControlNames::lblStatsVal(int32_t(i)));
-    for (size_t i = 0; i < picSmeter.size(); ++i) picSmeter[i] = Add<QWidget>(panel, ControlNames::picSmeter(int32_t(i)));
-    AddOptions(panel, optMode, ControlNames::optMode);
-    AddOptions(panel, optSpectrumSource, ControlNames::optSpectrumSource);
-    chkIQSelectUpper = Add<QCheckBox>(panel, ControlNames::chkIQSelectUpper);
-    chkTuneLo = Add<QCheckBox>(panel, ControlNames::chkTuneLo);
-}
-
 template <typename Control>
 Control* frmMain::Named(const QString& name) {
     if (auto* control = findChild<Control*>(name)) return control;
@@ -168,11 +135,7 @@ void frmMain::ControlCaption(const QString& control, const QString& text) {
 }
 
 void frmMain::ControlForeColor(const QString& control, int32_t colour) {
-    if (auto* widget = Named<QWidget>(control)) {
-        QPalette palette = widget->palette();
-        palette.setColor(widget->foregroundRole(), FromVB(uint32_t(colour)));
-        widget->setPalette(palette);
-    }
+    if (auto* widget = Named<QWidget>(control)) ForeColour(*widget, colour);
 }
 
 void frmMain::ControlToolTip(const QString& control, const QString& text) {

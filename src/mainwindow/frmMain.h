@@ -1,23 +1,41 @@
 #pragma once
-// The main window. Here its place in start-up and shutdown: it offers the main-window service,
-// makes the recorder, the display object and the sound card (connected to the block loop) at
-// load and releases them at unload. Of the front panel it has the controls that the post-block
-// work writes to, kept hidden until the front panel lays them out.
+// The main window. Its place in start-up and shutdown: it offers the main-window service, makes
+// the recorder, the display object and the sound card (connected to the block loop) at load and
+// releases them at unload. It holds every front-panel control (frmMainControls.cpp), restores
+// and saves its settings section (frmMainSettings.cpp), paints the colour scheme and highlights
+// the frame and value label under the mouse (frmMainAppearance.cpp). The control handlers that
+// the front panel, display, band plans and recorder fill are slots that record their calls
+// until then (frmMainSlots.cpp).
 
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
 #include "app/OneShotTimer.h"
+#include "mainwindow/ControlKinds.h"
 #include "mainwindow/PostBlock.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QDial;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QKeyEvent;
+class QMouseEvent;
+class QPushButton;
 class QRadioButton;
+class QSlider;
+class clsLMSFilter_S;
 class clsWavFile;
 class RozadAV8;
 namespace frmMainDSP {
@@ -54,21 +72,267 @@ public:
     // "ZeroS": the next post-block run takes the S-meter's zero reference.
     void cmdCalibrateSMeter_Click();
 
+    RozadAV8& SoundCard() { return *soundCard_; }
+
     // The receive path the sound card runs; null once the window has unloaded.
     const frmMainDSP::ReceivePath* Receiver() const;
 
-    std::array<QLabel*, ControlNames::lblStatsValCount> lblStatsVal{};
-    std::array<QWidget*, ControlNames::picSmeterCount> picSmeter{};
-    std::array<QRadioButton*, ControlNames::optModeCount> optMode{};
-    std::array<QRadioButton*, ControlNames::optSpectrumSourceCount> optSpectrumSource{};
-    QCheckBox* chkIQSelectUpper = nullptr;
+    // Settings section "frmMain": read once by the load, written once by the unload. Every
+    // statement's failure is skipped (outside development mode): a value that does not convert
+    // leaves its destination as it was.
+    void RestoreSettings();
+    void SaveSettings();
+    // The S-meter's zero reference (RMS in sample units), measured on "ZeroS"; stored times 100000.
+    float NoiseFloor() const { return postBlock_.NoiseFloor; }
+    void NoiseFloor(float value) { postBlock_.NoiseFloor = value; }
+
+    // Paints every control from PublicVars.SDRColourSchemes; callers set the window's back colour
+    // to SDRBackgroundColour first.
+    void ReColour();
+    void UnFocusFrames();
+    // Gives the frame the focus colour after every other frame got the normal one; a call while
+    // one runs does nothing.
+    void FocusFrame(QGroupBox* frame);
+    // The record's label in its focus colour (boxed while MouseOverS::HiLiteBorder is set); the
+    // record becomes the wheel target.
+    void HighlightLabel(int16_t index);
+    // The record's label back to its normal colour without box, then no wheel target; without
+    // an argument the current wheel target, with 0 only the wheel target is cleared.
+    void UnhighlightLabel();
+    void UnhighlightLabel(int16_t index);
+    // Every value label normal, the band and sub-band pickers and the spectrum's frequency labels
+    // hidden, no wheel target.
+    void DarkenControls();
+
+    // The window drag by the "Power" frame: active, and where in the frame it began (twips).
+    bool DragActive = false;
+    int32_t DragStartX = 0;
+    int32_t DragStartY = 0;
+
+    // Handlers that the front panel, the display, the band plans and the recorder fill. Until
+    // then each records its call ("optAGC_Click(1)") in SlotCalls.
+    void tmrVFOUpdate_Timer();
+    void tmrTune_Timer();
+    void tmrClock_Timer();
+    void chkHWResetOnFrequChange_Click();
+    void chkTuneLo_Click();
+    void chkMute_Click();
+    void chkAGC_Click();
+    void optAGC_Click(int16_t index);
+    void sldAGCAttack_Change();
+    void sldAGCDecay_Change();
+    void optNotch_Click(int16_t index);
+    void chkNotchOn_Click();
+    void chkNotchType_Click();
+    void optIFFilter_Click(int16_t index);
+    void chkIFFilter_Click();
+    void chkFlipIQ_Click();
+    void chkIQSelectUpper_Click();
+    void chkNoiseReducer_Click();
+    void optNR_Click(int16_t index);
+    void optNBlanker_Click(int16_t index);
+    void sldNB_Change();
+    void dialNB_Change();
+    void cboTuningSteps_Click();
+    void optIFAttenuation_Click(int16_t index);
+    void optRFInSel_Click(int16_t index);
+    void chkCloseUSB_Click();
+    void optDRB32IPMode_Click(int16_t index);
+    void cmdDRB32HWReset_Click();
+    void LoadLMSLabels(clsLMSFilter_S& filter);
+    void Display7SegInt32(int32_t frequency) override;
+    void DrawSMeterScale();
+    void chkScopeMode_Click(int16_t index);
+    void chkSpectrumAnalyser_Click();
+    void optSpectrumSource_Click(int16_t index);
+    void picScope_MouseMove(int16_t index);
+    void tmrSpectrumDisplay_Timer();
+    void cboBandSelect_Click();
+    void optSubBand_Click(int16_t index);
+    void optSubBand_MouseMove(int16_t index);
+    void optPreset_MouseMove(int16_t index);
+    void tmrSubBands_Timer();
+    void optRecordSamplePerBit_Click(int16_t index);
+    void optRecordSampleRate_Click(int16_t index);
+    const QStringList& SlotCalls() const { return slotCalls_; }
+
+    // The controls, by the frame or panel that holds them. Indexed controls are arrays whose
+    // element i is named "<name>_<i>".
+    QGroupBox* frFreqCtl = nullptr;
+    PictureBox* picFreqDisp = nullptr;
+    std::array<QLabel*, 9> lbl7Seg{};
+    std::array<Shape*, 3> shpDP{};
+    std::array<QLabel*, 3> lblScale{};
+    QLabel* lblTuningRate = nullptr;
+    QLabel* lblClock = nullptr;
+    QLabel* Label1 = nullptr;  // "Fc": the placeholder label of the value-label records
+    QLabel* Label15 = nullptr;  // the shaft encoder's count
     QCheckBox* chkTuneLo = nullptr;
+    QCheckBox* chkIQSelectUpper = nullptr;  // shares chkTuneLo's place
+    QLabel* lblBFODesc = nullptr;
+    QLabel* lblBFO = nullptr;
+    QComboBox* cboTuningSteps = nullptr;
+    QGroupBox* frPresets = nullptr;
+    PictureBox* picSubBands = nullptr;
+    std::array<QRadioButton*, 18> optSubBand{};
+    PictureBox* picPresets = nullptr;
+    std::array<QRadioButton*, 18> optPreset{};
+    QComboBox* cboBandSelect = nullptr;
+    QComboBox* cboSubBandSelect = nullptr;
+    QListWidget* lstSubBandSelect = nullptr;
+    QLabel* lblSubBand = nullptr;
+    QLabel* lblPresetDesc = nullptr;
+
+    PictureBox* picTuneDial = nullptr;
+    QDial* dialtuner = nullptr;
+    QLabel* lblTuneDialRate = nullptr;
+    QPushButton* cmdConfig = nullptr;
+    QLabel* lblVer = nullptr;
+    QGroupBox* frPower = nullptr;
+    std::array<QRadioButton*, 3> optPwr{};
+
+    std::array<PictureBox*, ControlNames::picSmeterCount> picSmeter{};
+    QGroupBox* frAFOut = nullptr;
+    QLabel* lblOutVol = nullptr;
+    QSlider* sldOutVolume = nullptr;
+    QDial* dialOutVol = nullptr;
+    QCheckBox* chkMute = nullptr;
+    QGroupBox* frAGC = nullptr;
+    QCheckBox* chkAGC = nullptr;
+    std::array<QRadioButton*, 5> optAGC{};
+    QLabel* lblAGCAttack = nullptr;
+    QLabel* lblAGCDecay = nullptr;
+    QSlider* sldAGCAttack = nullptr;
+    QSlider* sldAGCDecay = nullptr;
+    QGroupBox* frFilters = nullptr;
+    std::array<QRadioButton*, 5> optFilter{};
+    QLabel* lblFilterLo = nullptr;
+    QLabel* lblFilterHi = nullptr;
+    QGroupBox* frNotch = nullptr;
+    QCheckBox* chkNotchOn = nullptr;
+    QCheckBox* chkNotchType = nullptr;
+    std::array<QRadioButton*, 2> optNotch{};
+    QLabel* lblNotchC = nullptr;
+    QLabel* lblNotchW = nullptr;
+    QGroupBox* frIFFilter = nullptr;
+    QCheckBox* chkIFFilter = nullptr;
+    std::array<QRadioButton*, 3> optIFFilter{};
+    QLabel* lblIFLo = nullptr;
+    QLabel* lblIFHi = nullptr;
+    QLabel* lblIFShift = nullptr;
+    QGroupBox* frNB = nullptr;
+    QLabel* lblNB = nullptr;
+    QSlider* sldNB = nullptr;
+    QDial* dialNB = nullptr;
+    QGroupBox* frNoiseReducer = nullptr;
+    QCheckBox* chkNoiseReducer = nullptr;
+    std::array<QRadioButton*, 3> optNR{};
+    QGroupBox* frNoiseBlanker = nullptr;
+    QCheckBox* chkNBlanker = nullptr;
+    std::array<QRadioButton*, 3> optNBlanker{};
+    QSlider* sldNBlanker = nullptr;
+    QGroupBox* frDispMode = nullptr;
+    std::array<QRadioButton*, 4> optDisplaySize{};
+    QCheckBox* chkFlipIQ = nullptr;
+    QCheckBox* chkHWResetOnFrequChange = nullptr;
+    QPushButton* cmdCalibrateSMeter = nullptr;
+    QGroupBox* frDemod = nullptr;
+    std::array<QRadioButton*, ControlNames::optModeCount> optMode{};
+
+    PictureBox* picElektor200705 = nullptr;
+    std::array<QRadioButton*, 3> optIFAttenuation{};
+    std::array<QRadioButton*, 8> optRFInSel{};
+    QCheckBox* chkCloseUSB = nullptr;
+    PictureBox* picDRB32 = nullptr;
+    std::array<QRadioButton*, 2> optDRB32IPMode{};
+    QPushButton* cmdDRB32HWReset = nullptr;
+    PictureBox* picRecorder = nullptr;
+    std::array<QPushButton*, 10> cmdWavCtls{};
+    QLineEdit* txtRecordFileName = nullptr;
+    std::array<QRadioButton*, 2> optRecordSamplePerBit{};
+    std::array<QRadioButton*, 5> optRecordSampleRate{};
+    QLabel* lblRecordSize = nullptr;
+    QLabel* lblRecordTime = nullptr;
+
+    PictureBox* picScopeContainer = nullptr;
+    std::array<PictureBox*, 2> picScope{};
+    PictureBox* picSldScopeTune = nullptr;
+    Shape* shpScopeTune = nullptr;
+    std::array<QLabel*, 2> lblSpectrumFreq{};
+    QGroupBox* frScopeMode = nullptr;
+    std::array<QCheckBox*, 3> chkScopeMode{};
+    QCheckBox* chkSpectrumAnalyser = nullptr;
+    QCheckBox* chkScopeShowFilters = nullptr;
+    QLabel* lblSpectrumSmooth = nullptr;
+    QLabel* lblFrameRate = nullptr;
+    QGroupBox* frScopeChn1Ctl = nullptr;
+    QLabel* lblScopeChn1Gain = nullptr;
+    QLabel* lblScopeChn1Shift = nullptr;
+    QLabel* lblY1Bright = nullptr;
+    QGroupBox* frScopeChn2Ctl = nullptr;
+    QLabel* lblScopeChn2Gain = nullptr;
+    QLabel* lblScopeChn2Shift = nullptr;
+    QLabel* lblY2Bright = nullptr;
+    QGroupBox* frScopeSweep = nullptr;
+    QLabel* lblScopeXWidth = nullptr;
+    QLabel* lblScopeXCentre = nullptr;
+    QGroupBox* frScopeYMode = nullptr;
+    std::array<QRadioButton*, ControlNames::optSpectrumSourceCount> optSpectrumSource{};
+
+    PictureBox* picCalib = nullptr;  // the statistics
+    std::array<QLabel*, ControlNames::lblStatsValCount> lblStats{};
+    std::array<QLabel*, ControlNames::lblStatsValCount> lblStatsVal{};
+    QCheckBox* chkPerfStatsOn = nullptr;
+
+    // Floating panels, shown on demand: the on-screen keypad's caption bar and the LMS panel.
+    PictureBox* picFKeysCaption = nullptr;
+    QGroupBox* frLMSAdjust = nullptr;
+    PictureBox* picLMSNotchAdjustCaption = nullptr;
+    QLabel* lblLMSMu = nullptr;
+    QLabel* lblLMSLeakageFactor = nullptr;
+    QLabel* lblLMSFilterTaps = nullptr;
+    QLabel* lblLMSDelayLineLen = nullptr;
+    QCheckBox* chkLMSNormaliseGain = nullptr;
+    QCheckBox* chkLMSAlgorithmB = nullptr;
+
+    // Where the compact, normal and extended window sizes end.
+    SizeMarker* linCompact = nullptr;
+    SizeMarker* linNormal = nullptr;
+    SizeMarker* linExtended = nullptr;
+
+    QTimer tmrTune;
+    QTimer tmrVFOUpdate;
+    QTimer tmrClock;
+    QTimer tmrSubBands;
+    QTimer tmrSpectrumDisplay;
+    QTimer tmrPlaybackRead;
+    QTimer tmrRecorderWrite;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
+    // Connects each control's change signal and each timer to its handler.
+    void ConnectHandlers();
+    void Called(const QString& handler);
+    void Called(const QString& handler, int32_t argument);
+    // Until the front panel's value handlers come, each record's handler records its call. The
+    // records outlive the window: its handlers leave with it.
+    void InstallValueHandlers();
+    void ReleaseValueHandlers();
+    // The mouse moves over the frames and the statistics panel, and the drag by "Power".
+    void ConnectFocusHandlers();
+    void Form_MouseMove();
+    void Form_MouseUp();
+    void picCalib_MouseMove();
+    void frPower_MouseDown(const QMouseEvent& event);
+    void frPower_MouseMove(const QMouseEvent& event);
+    void frPower_MouseUp();
     // The control of that name; an unknown name is traced once and raises in development mode.
     template <typename Control>
     Control* Named(const QString& name);
@@ -88,4 +352,27 @@ private:
     frmMainDSP::PostBlockState postBlock_;
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
+    QStringList slotCalls_;
+    std::vector<int16_t> recordingHandlers_;  // the records whose handler is the window's recorder
+    bool focusFrameBusy_ = false;
+    // The mouse handlers of the controls that have them, by kind of event.
+    QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseMoves_;
+    QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseDowns_;
+    QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseUps_;
+
+    // The shaft encoder (frmMainEncoder.cpp).
+public:
+    // The load starts the encoder's timers and connects the serial control; the unload stops them.
+    void StartShaftEncoder();
+    void StopShaftEncoder();
+    // The front panel's 50 ms timer: it runs tmrShaft_Timer until the serial encoder's first
+    // tick, from which on the encoder's 10 ms timer does.
+    QTimer tmrShaft{this};
+    void tmrShaft_Timer() override;
+    // The serial control's events: a CTS or DSR change runs the serial encoder's decoder.
+    void MSComm1_OnComm(int CommEvent);
+
+private:
+    bool shaftBusy_ = false;  // tmrShaft_Timer
+    bool commBusy_ = false;   // MSComm1_OnComm
 };

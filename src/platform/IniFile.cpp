@@ -64,7 +64,11 @@ IniFile::LoadResult IniFile::Load(const QString& path) {
     if (!file.exists()) return LoadResult::Missing;
     if (!file.open(QIODevice::ReadOnly)) return LoadResult::Unreadable;
     const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError || content.contains('\0')) return LoadResult::Unreadable;
+    if (file.error() != QFileDevice::NoError) return LoadResult::Unreadable;
+    if (const qsizetype nul = content.indexOf('\0'); nul >= 0) {
+        unreadableLine_ = static_cast<int>(content.left(nul).count('\n')) + 1;
+        return LoadResult::Unreadable;
+    }
     *this = FromBytes(content);
     return LoadResult::Loaded;
 }
@@ -115,9 +119,21 @@ std::optional<QString> IniFile::Value(const QString& section, const QString& key
     return text.mid(ValueStart(text, key.size()));
 }
 
+int IniFile::LineOf(const QString& section, const QString& key) const {
+    const Section* found = FindSection(section);
+    const int line = found == nullptr ? -1 : FindKey(*found, key);
+    return line + 1;
+}
+
 void IniFile::Insert(int at, const QString& text) {
     if (at > 0 && lines_[at - 1].end.isEmpty()) lines_[at - 1].end = "\r\n";
     lines_.insert(lines_.begin() + at, Line{text.toUtf8(), text, "\r\n"});
+    // A line inserted at a section's end belongs to it; the sections below move down one line.
+    // (Indexing the whole file again would make writing a large file quadratic.)
+    for (Section& section : sections_) {
+        if (section.header >= at) ++section.header;
+        if (section.end >= at) ++section.end;
+    }
 }
 
 bool IniFile::SetValue(const QString& sectionName, const QString& keyName, const QString& valueText) {
@@ -145,7 +161,6 @@ bool IniFile::SetValue(const QString& sectionName, const QString& keyName, const
     int at = found->end;
     while (at > found->header + 1 && lines_[at - 1].text.trimmed().isEmpty()) --at;
     Insert(at, key + u'=' + value);
-    Index();
     return true;
 }
 

@@ -27,12 +27,17 @@ public:
     // Reads the file. A missing or unreadable file leaves the document empty; a file holding
     // NUL bytes is no text file and counts as unreadable.
     LoadResult Load(const QString& path);
+    // After a load that found NUL bytes, the line of the first one (1 for the first line); else 0.
+    int UnreadableLine() const { return unreadableLine_; }
     // Writes the document atomically (see WriteFileAtomically); returns the error, if any.
     std::error_code Save(const QString& path) const;
     QByteArray ToBytes() const;
 
     // The value of key in section, or nothing when either is missing.
     std::optional<QString> Value(const QString& section, const QString& key) const;
+    // The line that holds the key (1 for the first line), or 0 when it is missing: for messages
+    // that point the user at a value.
+    int LineOf(const QString& section, const QString& key) const;
     // Line breaks and NULs in section, key or value are written as blanks, so that a value can
     // never end its own line and forge another, nor make the file unreadable. Returns whether the
     // document changed: a value that would read back as the one stored changes nothing.
@@ -58,6 +63,7 @@ private:
     std::vector<Line> lines_;
     std::vector<Section> sections_;  // in file order
     bool byteOrderMark_ = false;
+    int unreadableLine_ = 0;
 };
 
 // The private-profile functions over a file: a missing file reads as empty, a write creates

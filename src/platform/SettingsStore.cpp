@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/UserDialogs.h"
+#include "platform/ValueText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,9 +11,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -72,29 +70,8 @@ Store& LoadedStore() {
     return store;
 }
 
-std::optional<double> ReadNumber(const QString& section, const QString& key) {
-    const std::optional<QString> text = LoadedStore().file.Value(section, key);
-    if (!text) return std::nullopt;
-    const QString value = text->trimmed();
-    if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return -1.0;
-    if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return 0.0;
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-}
-
-template <typename T>
-QString ShortestText(T value) {
-    char text[64];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    return QString::fromLatin1(text, r.ptr - text);
-}
-
-// A whole number below 10^15 in plain digits, as the system has always written a clock in Hz
-// ("100000000", never "1e+08"); other values as the shortest text that reads back the same.
-QString DoubleText(double value) {
-    if (value != std::trunc(value) || std::fabs(value) >= 1e15) return ShortestText(value);
-    return QString::number(value, 'f', 0);
+std::optional<QString> ReadValue(const QString& section, const QString& key) {
+    return LoadedStore().file.Value(section, key);
 }
 
 }  // namespace
@@ -117,38 +94,35 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 }
 
 bool GetSettingBool(const QString& section, const QString& key, bool defaultValue) {
-    const std::optional<double> n = ReadNumber(section, key);
-    return n ? *n != 0 : defaultValue;
+    const std::optional<QString> text = ReadValue(section, key);
+    return text ? BoolFromText(*text).value_or(defaultValue) : defaultValue;
 }
 
 int32_t GetSettingLong(const QString& section, const QString& key, int32_t defaultValue) {
-    const std::optional<double> n = ReadNumber(section, key);
-    if (!n) return defaultValue;
-    const double r = std::nearbyint(*n);
-    const bool fits = r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max();
-    return fits ? static_cast<int32_t>(r) : defaultValue;
+    const std::optional<QString> text = ReadValue(section, key);
+    return text ? LongFromText(*text).value_or(defaultValue) : defaultValue;
 }
 
 float GetSettingSingle(const QString& section, const QString& key, float defaultValue) {
-    const std::optional<double> n = ReadNumber(section, key);
-    const bool fits = n && std::fabs(*n) <= std::numeric_limits<float>::max();
-    return fits ? static_cast<float>(*n) : defaultValue;
+    const std::optional<QString> text = ReadValue(section, key);
+    return text ? SingleFromText(*text).value_or(defaultValue) : defaultValue;
 }
 
 double GetSettingDouble(const QString& section, const QString& key, double defaultValue) {
-    return ReadNumber(section, key).value_or(defaultValue);
+    const std::optional<QString> text = ReadValue(section, key);
+    return text ? DoubleFromText(*text).value_or(defaultValue) : defaultValue;
 }
 
 void SaveSettingBool(const QString& section, const QString& key, bool value) {
-    SaveSetting(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+    SaveSetting(section, key, BoolText(value));
 }
 
 void SaveSettingLong(const QString& section, const QString& key, int32_t value) {
-    SaveSetting(section, key, QString::number(value));
+    SaveSetting(section, key, LongText(value));
 }
 
 void SaveSettingSingle(const QString& section, const QString& key, float value) {
-    SaveSetting(section, key, ShortestText(value));
+    SaveSetting(section, key, SingleText(value));
 }
 
 void SaveSettingDouble(const QString& section, const QString& key, double value) {

@@ -2,6 +2,7 @@
 // waits, the port it opens and the boxes when it cannot, its settings, and the modem-line events
 // of event mode.
 
+#include "hwif/I2CBusView.h"
 #include "hwif/MSComm.h"
 #include "hwif/clsDDSSerialIF.h"
 #include "platform/SerialLines.h"
@@ -51,49 +52,14 @@ std::multiset<int64_t> WaitsOf(const Changes& changes) {
     return waits;
 }
 
-// What an I2C slave sees on SCL (RTS) and SDA (DTR), both low at first: the conditions, the
-// clock pulses between start and stop, the bytes and whether each acknowledge slot was left free.
-struct I2CBus {
-    int starts = 0, stops = 0, pulses = 0;
-    std::vector<uint8_t> bytes;
-    std::vector<bool> released;
-};
-
+// What an I2C slave sees on SCL (RTS) and SDA (DTR).
 I2CBus DecodeI2C(const Changes& changes) {
-    I2CBus bus;
-    bool scl = false, sda = false, inFrame = false;
-    bool rose = false, sample = false;  // a clock pulse begun inside the frame, and its data
-    int bit = 0;
-    uint8_t byte = 0;
+    I2CBusView view;
     for (const auto& change : changes) {
-        if (change.line == SerialLine::RTS) {
-            if (change.on && !scl && inFrame) {
-                rose = true;
-                sample = sda;
-            } else if (!change.on && scl && rose) {
-                rose = false;
-                ++bus.pulses;
-                if (bit < 8) {
-                    byte = static_cast<uint8_t>(byte << 1 | (sample ? 1 : 0));
-                } else {
-                    bus.bytes.push_back(byte);
-                    bus.released.push_back(sample);
-                }
-                bit = (bit + 1) % 9;
-            }
-            scl = change.on;
-        } else if (change.line == SerialLine::DTR) {
-            if (scl && sda && !change.on) {
-                ++bus.starts;
-                inFrame = true;
-            } else if (scl && !sda && change.on && inFrame) {
-                ++bus.stops;
-                inFrame = rose = false;
-            }
-            sda = change.on;
-        }
+        if (change.line == SerialLine::RTS) view.Clock(change.on);
+        if (change.line == SerialLine::DTR) view.Data(change.on);
     }
-    return bus;
+    return view.Bus();
 }
 
 // Runs the event loop until `done` holds; false when it does not within 10 s.

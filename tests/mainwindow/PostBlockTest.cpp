@@ -165,7 +165,7 @@ TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNega
     state.SMeterZeroRequest = true;
     RunPostBlock();
     EXPECT_FALSE(state.SMeterZeroRequest);
-    EXPECT_FLOAT_EQ(state.MeterBackoff, 100.0f);
+    EXPECT_FLOAT_EQ(state.NoiseFloor, 100.0f);
     EXPECT_EQ(window.toolTips[QStringLiteral("picSmeter_2")], "Meter Backoff=40.00 dB");
 
     PublicVars.RmsRing.fill(60.0f);

@@ -3,6 +3,7 @@
 #include "app/PublicVars.h"
 #include "bandplan/modBandPlan.h"
 #include "hwif/MouseOverS.h"
+#include "hwif/modEncoder.h"
 #include "platform/SettingsStore.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/modRigList.h"
@@ -19,7 +20,8 @@ void ResetState() {
     modSetupRX::ResetForTest();
     modRigList::Rigs.clear();
     modRigList::LastRigIndex = 0;
-    MouseOverS::ShaftProfiler.reset();
+    MouseOverS::ResetForTest();
+    modEncoder::ResetForTest();
     ResetSettingsForTest();
 }
 }  // namespace

@@ -119,3 +119,21 @@ TEST(IniFile, OddFilesSurviveAWriteAndReadBack) {
         EXPECT_EQ(file.Value("FRMMAIN", "top"), c.read);
     }
 }
+
+TEST(IniFile, LinesOfKeysAndOfBinaryDataForMessages) {
+    const IniFile file = IniFile::FromBytes("\xEF\xBB\xBF; note\n[A]\r\nk=1\n[B]\nk=2\n");
+    EXPECT_EQ(file.LineOf("a", "K"), 3);
+    EXPECT_EQ(file.LineOf("B", "k"), 5);
+    EXPECT_EQ(file.LineOf("B", "missing"), 0);
+    EXPECT_EQ(file.LineOf("C", "k"), 0);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("binary.ini");
+    WriteAll(path, QByteArray("[A]\nk=1\nk2=\0x\n", 15));
+    IniFile binary;
+    EXPECT_EQ(binary.Load(path), IniFile::LoadResult::Unreadable);
+    EXPECT_EQ(binary.UnreadableLine(), 3);
+    WriteAll(path, "[A]\n");
+    EXPECT_EQ(binary.Load(path), IniFile::LoadResult::Loaded);
+    EXPECT_EQ(binary.UnreadableLine(), 0);
+}

@@ -61,6 +61,7 @@ int32_t FakeFtdi::GetQueueStatus(int32_t handle, int32_t& count) {
 }
 
 int32_t FakeFtdi::Read(int32_t handle, uint8_t* data, int32_t count, int32_t& read) {
+    calls.push_back("Read " + std::to_string(handle) + " " + std::to_string(count));
     const int32_t status = Status("Read", handle);
     read = 0;
     while (status == FtdiOk && read < count && !input.empty()) {

@@ -26,7 +26,7 @@ public:
     uint8_t pins = 0;
     std::deque<uint8_t> input;  // bytes the adapter has sent
 
-    // "Open US232C 0:0", "SetBitMode 1 0x15 1", "SetBaudRate 1 38400", "Write 1 123", "Close 1", ...
+    // "Open US232C 0:0", "SetBitMode 1 0x15 1", "SetBaudRate 1 38400", "Write 1 123", "Read 1 3", "Close 1", ...
     std::vector<std::string> calls;
     std::vector<std::vector<uint8_t>> writes;
     UsbIds lastIds;

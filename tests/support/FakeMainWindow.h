@@ -1,6 +1,6 @@
 #pragma once
 // A main window that keeps what was shown on its front panel, by control name, and counts the
-// filter rebuilds asked of it.
+// filter rebuilds and shaft-procedure runs asked of it, and the frequencies displayed.
 
 #include "app/MainWindowService.h"
 
@@ -19,11 +19,15 @@ public:
     void ControlToolTip(const QString& control, const QString& text) override { toolTips[control] = text; }
     void ControlVisible(const QString& control, bool value) override { visible[control] = value; }
     void ControlChecked(const QString& control, bool value) override { checked[control] = value; }
+    void Display7SegInt32(int32_t dHz) override { display7Seg.push_back(dHz); }
+    void tmrShaft_Timer() override { ++shaftTimer; }
 
     int32_t windowState = 0;  // 1 minimised
     WavFileService* wavFile = nullptr;
     QObject* serialControl = nullptr;
     int32_t makeFilters = 0;
+    std::vector<int32_t> display7Seg;  // every frequency shown
+    int32_t shaftTimer = 0;             // runs of the shaft procedure
     std::vector<float> sMeter;  // every level handed to the S-meter
     std::map<QString, QString> captions, toolTips;
     std::map<QString, int32_t> colours;

@@ -171,7 +171,7 @@ TEST(DDSInterfaceMembers, EveryHandlerAnswersTheMembersItOffersAndRaises438ForTh
                                    {"clsDDSNullIF", std::make_shared<clsDDSNullIF>()},
                                    {"clsFTDIDRB30", std::make_shared<clsFTDIDRB30>(std::make_shared<FakeFtdi>())},
                                    {"clsFTDIUS232C", std::make_shared<clsFTDIUS232C>(std::make_shared<FakeFtdi>())},
-                                   {"clsFT232IF", std::make_shared<clsFT232IF>(), false},
+                                   {"clsFT232IF", std::make_shared<clsFT232IF>(std::make_shared<FakeFtdi>())},
                                },
                                {"Name", "RxName", "WaitTime", "Initialised", "PortNo", "MSCommCtl"});
 }

@@ -7,9 +7,11 @@
 #include "cy27ee16/clsCY27EE16.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
+#include "hwif/clsFT232IF.h"
 #include "platform/HamlibApi.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
+#include "support/FakeFtdi.h"
 #include "support/FakeHamlibApi.h"
 #include "support/FakeMainWindow.h"
 #include "support/FakeParallelPort.h"
@@ -331,6 +333,27 @@ TEST_F(SetupRX, TheClockGeneratorRestoresItsKeysAndReleasesTheBus) {
         EXPECT_EQ(driver.MaxFreq(), 4000000000.0);
         EXPECT_EQ((c.model == 17 ? serial : ft232)->log, c.handlerLog);
     }
+}
+
+// On the FT232R adapter the clock generator's Initialise releases the bus in one transfer, the
+// switching lines stored in the model's section riding on both states.
+TEST_F(SetupRX, TheElektorModelReleasesTheBusThroughTheFT232RAdapter) {
+    auto fake = std::make_shared<FakeFtdi>();
+    fake->attached = {"FT232R USB UART"};
+    auto adapter = std::make_shared<clsFT232IF>(fake);
+    modSetupRX::HandlerChoices[6] = {adapter, "DDSInterface.DDSFTDIFT232IF"};
+    RXDefinitions::Initialise();
+    const QString& name = RXDefinitions::RXModels[19].ModelName;
+    ASSERT_EQ(name, "Elektor 2007-05 IQ SDR");
+    settings.WriteFile("[RXModel." + name.toUtf8() + "]\r\nDDSInterfaceType=6\r\nPortState=20\r\n");
+    SetUpModel(19);
+    EXPECT_EQ(adapter->Name(), "DDSInterface.DDSFTDIFT232IF");
+    EXPECT_TRUE(adapter->Initialised());
+    EXPECT_EQ(PublicVars.CY27EE16->IFHandler(), adapter);
+    EXPECT_EQ(fake->calls, std::vector<std::string>({"Open FT232R USB UART 0:0", "SetBitMode 1 0xFF 1",
+                                                     "SetBaudRate 1 38400", "Write 1 2"}));
+    ASSERT_EQ(fake->writes.size(), 1u);
+    EXPECT_EQ(fake->writes[0], std::vector<uint8_t>({0x16, 0x17}));
 }
 
 // The port's failure is told and set-up goes on; the box names the set-up step that failed

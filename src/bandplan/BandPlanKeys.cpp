@@ -1,0 +1,108 @@
+#include "bandplan/BandPlanKeys.h"
+
+#include "app/DemodModes.h"
+#include "app/PublicVars.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "dsp/clsNoiseBlanker.h"
+
+#include <memory>
+
+namespace BandPlanKeys {
+
+namespace {
+
+using BS = BandSettings;
+
+std::optional<double> FromField(Reader) { return std::nullopt; }
+
+template <int Value>
+std::optional<double> Fixed(Reader) { return Value; }
+
+// Live values of the receiver's noise filters; the field's own value when one does not exist.
+template <typename Object, typename Value>
+std::optional<double> Live(const std::shared_ptr<Object>& object, Value (Object::*get)() const) {
+    if (!object) return std::nullopt;
+    return static_cast<double>(((*object).*get)());
+}
+
+template <typename Value, Value (clsLMSFilter_S::*Get)() const>
+std::optional<double> Notch(Reader) { return Live(PublicVars.LMSNotchFilter, Get); }
+template <typename Value, Value (clsLMSFilter_S::*Get)() const>
+std::optional<double> Reducer(Reader) { return Live(PublicVars.LMSNoiseReducer, Get); }
+template <typename Value, Value (clsNoiseBlanker::*Get)() const>
+std::optional<double> Blanker(Reader) { return Live(PublicVars.NoiseBlanker, Get); }
+
+std::optional<double> BFODefault(Reader reader) { return reader == Reader::Preset ? 1 : 0; }
+
+using L = clsLMSFilter_S;
+using NB = clsNoiseBlanker;
+
+template <typename T>
+Key Plain(const char* name, T BS::*field, std::optional<double> (*defaultValue)(Reader),
+          int32_t low = std::numeric_limits<int32_t>::min(), int32_t high = std::numeric_limits<int32_t>::max()) {
+    return {name, field, Field(field), defaultValue, low, high};
+}
+
+}  // namespace
+
+const std::vector<Key>& SettingsKeys() {
+    static const std::vector<Key> keys{
+        Plain("DemodMode", &BS::DemodMode, FromField, DemodModes::AM, DemodModes::AM1),
+        Plain("FreqCurrent", &BS::FreqCurrent, FromField),
+        Plain("RITCurrent", &BS::RITCurrent, Fixed<12000>),
+        Plain("BFOCurrent", &BS::BFOCurrent, BFODefault),
+        Plain("LowSideLO", &BS::LowSideLO, FromField),
+        Plain("TuneStep", &BS::TuneStep, Fixed<1000>),
+        Plain("MusicModeActive", &BS::MusicModeActive, Fixed<0>),
+        Plain("DynFilterActive", &BS::DynFilterActive, Fixed<0>),
+        Plain("IFFilterActive", &BS::IFFilterActive, Fixed<0>),
+        Plain("IFFilterMode", &BS::IFFilterMode, Fixed<2>, 0, 2),
+        Plain("IFFilterHi", &BS::IFFilterHi, Fixed<4500>),
+        Plain("IFFilterLo", &BS::IFFilterLo, Fixed<50>),
+        // The audio filter table's rows.
+        Plain("FilterMode", &BS::FilterMode, FromField, 0, 8),
+        Plain("FilterHi", &BS::FilterHi, Fixed<-1>),
+        Plain("FilterLo", &BS::FilterLo, Fixed<-1>),
+        Plain("AGCOn", &BS::AGCOn, Fixed<-1>),
+        // A negative mode asks for the speed before the user speed; 4 is the user speed.
+        Plain("AGCMode", &BS::AGCMode, Fixed<2>, std::numeric_limits<int32_t>::min(), 4),
+        Plain("AGCAttack", &BS::AGCAttack, Fixed<10>),
+        Plain("AGCDecay", &BS::AGCDecay, Fixed<10>),
+        Plain("NotchActive", &BS::NotchActive, Fixed<0>),
+        Plain("NotchMode", &BS::NotchMode, Fixed<1>, 0, 1),
+        Plain("NotchType", &BS::NotchType, Fixed<0>, 0, 1),
+        Plain("NotchFilterCenter", &BS::NotchFilterCenter, Fixed<1000>),
+        Plain("NotchFilterWidth", &BS::NotchFilterWidth, Fixed<100>),
+        Plain("NotchMirror", &BS::NotchMirror, Fixed<0>),
+        Plain("OutputAttenuation", &BS::OutputAttenuation, Fixed<0>),
+        Plain("AFNRActive", &BS::AFNRActive, Fixed<0>),
+        Plain("NBLevel", &BS::NBLevel, Fixed<0>),
+        Plain("LMSNotchActive", &BS::LMSNotchActive, Fixed<0>),
+        Plain("LMSNotchAlgorithm", &BS::LMSNotchAlgorithm, Notch<int32_t, &L::Algorithm>),
+        Plain("LMSNotchDelayLineLen", &BS::LMSNotchDelayLineLen, Notch<int32_t, &L::DelayLineLen>),
+        Plain("LMSNotchFilterTaps", &BS::LMSNotchFilterTaps, Notch<int32_t, &L::FilterTaps>),
+        Plain("LMSNotchLeakageFactor", &BS::LMSNotchLeakageFactor, Notch<double, &L::LeakageFactor>),
+        Plain("LMSNotchMu", &BS::LMSNotchMu, Notch<double, &L::Mu>),
+        Plain("LMSNotchNormaliseGain", &BS::LMSNotchNormaliseGain, Notch<bool, &L::NormaliseGain>),
+        Plain("LMSNotchOpt", &BS::LMSNotchOpt, Notch<int32_t, &L::Opt>),
+        Plain("LMSNotchStrength", &BS::LMSNotchStrength, Notch<int32_t, &L::Strength>),
+        Plain("LMSNRActive", &BS::LMSNRActive, Fixed<0>),
+        Plain("LMSNRAlgorithm", &BS::LMSNRAlgorithm, Reducer<int32_t, &L::Algorithm>),
+        Plain("LMSNRDelayLineLen", &BS::LMSNRDelayLineLen, Reducer<int32_t, &L::DelayLineLen>),
+        Plain("LMSNRFilterTaps", &BS::LMSNRFilterTaps, Reducer<int32_t, &L::FilterTaps>),
+        Plain("LMSNRLeakageFactor", &BS::LMSNRLeakageFactor, Reducer<double, &L::LeakageFactor>),
+        Plain("LMSNRMu", &BS::LMSNRMu, Reducer<double, &L::Mu>),
+        Plain("LMSNRNormaliseGain", &BS::LMSNRNormaliseGain, Reducer<bool, &L::NormaliseGain>),
+        // "LMSNROpt" keeps the strength index: read into the strength button's index that
+        // applying the block selects, written from the block's strength.
+        {"LMSNROpt", &BS::LMSNROpt, Field(&BS::LMSNRStrength), Reducer<int32_t, &L::Opt>, 0, 2},
+        {"LMSNRStrength", &BS::LMSNRStrength, std::nullopt, Reducer<int32_t, &L::Strength>},
+        Plain("NoiseBlankerActive", &BS::NoiseBlankerActive, Fixed<0>),
+        Plain("NoiseBlankerAlgorithm", &BS::NoiseBlankerAlgorithm, Blanker<int32_t, &NB::BlankerAlgorithm>),
+        Plain("NoiseBlankerThreshold", &BS::NoiseBlankerThreshold, Blanker<float, &NB::Threshold>),
+        Plain("NoiseBlankingOpt", &BS::NoiseBlankingOpt, Blanker<int32_t, &NB::BlankingOpt>),
+    };
+    return keys;
+}
+
+}  // namespace BandPlanKeys

@@ -1,0 +1,33 @@
+#pragma once
+// The keys of a settings block in a band-plan file, in the order in which the writer adds them,
+// with the default a reader gives a missing key and the values a read one may take.
+
+#include "app/PublicTypes.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace BandPlanKeys {
+
+using Field = std::variant<bool BandSettings::*, int32_t BandSettings::*, float BandSettings::*,
+                           double BandSettings::*>;
+
+// The sub-band reader and the on-demand preset reader differ in one default.
+enum class Reader { SubBand, Preset };
+
+struct Key {
+    const char* Name;
+    Field Target;                 // the field the key is read into
+    std::optional<Field> Source;  // the field it is written from; none: read only
+    // The default of a missing key; none: the field's own value before the read.
+    std::optional<double> (*Default)(Reader);
+    int32_t Low = std::numeric_limits<int32_t>::min();  // a Long key's accepted values
+    int32_t High = std::numeric_limits<int32_t>::max();
+};
+
+const std::vector<Key>& SettingsKeys();
+
+}  // namespace BandPlanKeys

@@ -1,0 +1,52 @@
+#include "mainwindow/ControlKinds.h"
+
+#include "platform/VBColour.h"
+
+#include <QPainter>
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) { setAutoFillBackground(true); }
+
+Shape::Shape(QWidget* parent) : QFrame(parent) {}
+
+void Shape::FillColor(int32_t colour) {
+    fillColour_ = colour;
+    update();
+}
+
+void Shape::BorderColor(int32_t colour) {
+    borderColour_ = colour;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(FromVB(uint32_t(borderColour_)));
+    painter.setBrush(FromVB(uint32_t(fillColour_)));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+SizeMarker::SizeMarker(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Plain);
+}
+
+int32_t ForeColour(const QWidget& control) {
+    return int32_t(ToVB(control.palette().color(control.foregroundRole())));
+}
+
+void ForeColour(QWidget& control, int32_t colour) {
+    QPalette palette = control.palette();
+    palette.setColor(control.foregroundRole(), FromVB(uint32_t(colour)));
+    control.setPalette(palette);
+}
+
+int32_t BackColour(const QWidget& control) {
+    return int32_t(ToVB(control.palette().color(control.backgroundRole())));
+}
+
+void BackColour(QWidget& control, int32_t colour) {
+    QPalette palette = control.palette();
+    palette.setColor(control.backgroundRole(), FromVB(uint32_t(colour)));
+    control.setPalette(palette);
+    control.setAutoFillBackground(true);
+}

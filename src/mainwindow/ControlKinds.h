@@ -1,0 +1,54 @@
+#pragma once
+// The kinds of control the main window has beyond Qt's own widgets, so that the colour scheme
+// can tell them apart: picture boxes (panels and drawing surfaces), shapes (filled rectangles
+// such as the decimal points) and the size-marker lines. Places are in twips, 15 to a pixel.
+
+#include <QFrame>
+#include <cstdint>
+
+class QPaintEvent;
+
+// A window place in twips.
+struct Twips {
+    int32_t left, top, width, height;
+};
+
+inline constexpr int32_t TwipsPerPixel = 15;
+
+// A panel or drawing surface with a back colour of its own.
+class PictureBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent);
+};
+
+// A filled rectangle with a border; fill and border colours are &H00BBGGRR.
+class Shape : public QFrame {
+    Q_OBJECT
+public:
+    explicit Shape(QWidget* parent);
+    int32_t FillColor() const { return fillColour_; }
+    void FillColor(int32_t colour);
+    int32_t BorderColor() const { return borderColour_; }
+    void BorderColor(int32_t colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int32_t fillColour_ = 0;
+    int32_t borderColour_ = 0;
+};
+
+// A horizontal line marking where one of the window's sizes ends.
+class SizeMarker : public QFrame {
+    Q_OBJECT
+public:
+    explicit SizeMarker(QWidget* parent);
+};
+
+// Colours of a control, &H00BBGGRR: the text (or a frame's caption) and the back colour.
+int32_t ForeColour(const QWidget& control);
+void ForeColour(QWidget& control, int32_t colour);
+int32_t BackColour(const QWidget& control);
+void BackColour(QWidget& control, int32_t colour);

@@ -1,0 +1,291 @@
+// The main window's controls: each made once here, named, and placed in twips as designed. The
+// window is stacked in four bands, each ending at the control that one window size stops at:
+// frPower (compact), frDemod (standard), picRecorder (extended) and picCalib (full).
+
+#include "mainwindow/frmMain.h"
+
+#include "app/ControlNames.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <initializer_list>
+
+namespace {
+
+// The width and height of the whole window, twips: to the right of the widest band and below picCalib.
+constexpr int32_t FormWidth = 13260;
+constexpr int32_t FormHeight = 12840;
+
+void Place(QWidget* control, const Twips& at) {
+    control->setGeometry(at.left / TwipsPerPixel, at.top / TwipsPerPixel, at.width / TwipsPerPixel,
+                         at.height / TwipsPerPixel);
+}
+
+void Caption(QWidget* control, const char* caption) {
+    if (caption == nullptr) return;
+    const QString text = QString::fromUtf8(caption);
+    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
+    else if (auto* frame = qobject_cast<QGroupBox*>(control)) frame->setTitle(text);
+}
+
+// One control, named and placed.
+template <typename Control>
+void Make(Control*& member, const QString& name, QWidget* parent, const Twips& at, const char* caption = nullptr) {
+    member = new Control(parent);
+    member->setObjectName(name);
+    Place(member, at);
+    Caption(member, caption);
+}
+
+// An indexed control: element i at place(i), with the i-th caption when there is one. Option
+// buttons of one array are exclusive among themselves only.
+template <typename Control, size_t Count, typename PlaceOf>
+void MakeArray(std::array<Control*, Count>& members, const char* name, QWidget* parent, PlaceOf place,
+               std::initializer_list<const char*> captions = {}) {
+    QButtonGroup* group = nullptr;
+    if constexpr (std::is_same_v<Control, QRadioButton>) group = new QButtonGroup(parent);
+    for (size_t i = 0; i < Count; ++i) {
+        Make(members[i], ControlNames::Indexed(name, int32_t(i)), parent, place(int32_t(i)),
+             i < captions.size() ? captions.begin()[i] : nullptr);
+        if constexpr (std::is_same_v<Control, QRadioButton>) group->addButton(members[i]);
+    }
+}
+
+// A row of equal controls, left to right.
+auto Row(int32_t left, int32_t top, int32_t width, int32_t height, int32_t pitch) {
+    return [=](int32_t i) { return Twips{left + i * pitch, top, width, height}; };
+}
+
+// A column of equal controls, top to bottom.
+auto Column(int32_t left, int32_t top, int32_t width, int32_t height, int32_t pitch) {
+    return [=](int32_t i) { return Twips{left, top + i * pitch, width, height}; };
+}
+
+// Rows of `perRow` equal controls.
+auto Grid(int32_t left, int32_t top, int32_t width, int32_t height, int32_t perRow, int32_t pitchX, int32_t pitchY) {
+    return [=](int32_t i) { return Twips{left + (i % perRow) * pitchX, top + (i / perRow) * pitchY, width, height}; };
+}
+
+void Horizontal(QSlider* slider) { slider->setOrientation(Qt::Horizontal); }
+
+}  // namespace
+
+#define CONTROL(member) member, QStringLiteral(#member)
+
+void frmMain::CreateControls() {
+    // The small face the panel's captions are designed for; the digits are large.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+    QFont digits = small;
+    digits.setPixelSize(36);
+    digits.setBold(true);
+
+    // Compact: the frequency display, the band and preset selectors, the tuning dial and "Power".
+    Make(CONTROL(frFreqCtl), this, {60, 0, 7200, 2760});
+    Make(CONTROL(picFreqDisp), frFreqCtl, {120, 180, 4560, 1000});
+    // Nine digits in groups of three (MHz, kHz, Hz and tenths), a decimal point after each group.
+    const auto digit = [](int32_t i) { return Twips{60 + i * 450 + (i / 3) * 90, 30, 420, 700}; };
+    MakeArray(lbl7Seg, "lbl7Seg", picFreqDisp, digit, {"0", "0", "7", "1", "0", "0", "0", "0", "0"});
+    for (QLabel* label : lbl7Seg) {
+        label->setFont(digits);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    MakeArray(shpDP, "shpDP", picFreqDisp, [&](int32_t i) {
+        const Twips last = digit(i * 3 + 2);
+        return Twips{last.left + last.width + 15, 640, 60, 60};
+    });
+    MakeArray(lblScale, "lblScale", picFreqDisp, [&](int32_t i) { return Twips{digit(i * 3).left, 760, 1290, 220}; },
+              {"MHz", "kHz", "Hz"});
+    Make(CONTROL(lblTuningRate), frFreqCtl, {4800, 200, 1200, 250}, "1 KHz");
+    Make(CONTROL(cboTuningSteps), frFreqCtl, {4800, 180, 1300, 315});
+    cboTuningSteps->hide();
+    Make(CONTROL(Label1), frFreqCtl, {6200, 200, 400, 250}, "Fc");
+    Make(CONTROL(lblClock), frFreqCtl, {4800, 480, 1400, 250}, "00:00:00");
+    Make(CONTROL(Label15), frFreqCtl, {6200, 480, 900, 250}, "29999");
+    Make(CONTROL(chkTuneLo), frFreqCtl, {4800, 760, 1600, 250}, "Low Side LO");
+    Make(CONTROL(chkIQSelectUpper), frFreqCtl, {4800, 760, 1600, 250}, "IQ Upper");
+    chkIQSelectUpper->hide();
+    Make(CONTROL(lblBFODesc), frFreqCtl, {4800, 1000, 500, 240}, "RIT");
+    Make(CONTROL(lblBFO), frFreqCtl, {5350, 1000, 800, 240}, "0");
+
+    Make(CONTROL(frPresets), frFreqCtl, {120, 1260, 6960, 1440}, "Presets");
+    Make(CONTROL(picSubBands), frPresets, {60, 350, 5460, 480});
+    MakeArray(optSubBand, "optSubBand", picSubBands, Grid(0, 0, 600, 240, 9, 600, 240));
+    Make(CONTROL(picPresets), frPresets, {60, 840, 5460, 480});
+    MakeArray(optPreset, "optPreset", picPresets, Grid(0, 0, 600, 240, 9, 600, 240));
+    Make(CONTROL(cboBandSelect), frPresets, {5580, 350, 1320, 315});
+    Make(CONTROL(cboSubBandSelect), frPresets, {5580, 700, 1320, 315});
+    Make(CONTROL(lstSubBandSelect), frPresets, {5580, 700, 1320, 600});
+    lstSubBandSelect->hide();
+    Make(CONTROL(lblSubBand), frPresets, {5580, 1050, 1320, 250});
+    Make(CONTROL(lblPresetDesc), frPresets, {5580, 1050, 1320, 250});
+    lblPresetDesc->hide();
+
+    Make(CONTROL(picTuneDial), this, {7320, 60, 1860, 2100});
+    Make(CONTROL(dialtuner), picTuneDial, {150, 60, 1560, 1560});
+    QPalette dial = dialtuner->palette();
+    dial.setColor(QPalette::Button, QColor(0x60, 0x60, 0x60));
+    dialtuner->setPalette(dial);
+    Make(CONTROL(lblTuneDialRate), picTuneDial, {150, 1680, 1560, 250}, "x 1");
+    Make(CONTROL(cmdConfig), this, {11640, 60, 1500, 375}, "Config");
+    Make(CONTROL(lblVer), this, {11640, 500, 1500, 250});
+    Make(CONTROL(frPower), this, {11640, 1320, 1500, 1440}, "Power");
+    MakeArray(optPwr, "optPwr", frPower, Column(120, 300, 1260, 300, 360), {"On", "Off", "&Close"});
+
+    // Standard: the receiver's controls, ending with "Mode".
+    MakeArray(picSmeter, "picSmeter", this, [](int32_t i) {
+        constexpr Twips places[] = {{9300, 120, 2220, 250}, {9300, 390, 2220, 150}, {9300, 560, 2220, 420}};
+        return places[i];
+    });
+    Make(CONTROL(frAFOut), this, {60, 2820, 1700, 1320}, "AF");
+    Make(CONTROL(lblOutVol), frAFOut, {100, 250, 750, 250}, "0.0 dB");
+    Make(CONTROL(sldOutVolume), frAFOut, {60, 560, 820, 300});
+    Horizontal(sldOutVolume);
+    Make(CONTROL(dialOutVol), frAFOut, {880, 200, 760, 760});
+    Make(CONTROL(chkMute), frAFOut, {100, 980, 1000, 250}, "Mute");
+    Make(CONTROL(frAGC), this, {1820, 2820, 3060, 1320}, "AGC");
+    Make(CONTROL(chkAGC), frAGC, {100, 220, 900, 250}, "On");
+    MakeArray(optAGC, "optAGC", frAGC, Grid(100, 480, 830, 250, 3, 840, 260), {"Off", "Fast", "Norm", "Slow", "User"});
+    Make(CONTROL(lblAGCAttack), frAGC, {100, 1020, 900, 220}, "0.5");
+    Make(CONTROL(lblAGCDecay), frAGC, {1050, 1020, 900, 220}, "0.5");
+    Make(CONTROL(sldAGCAttack), frAGC, {2620, 200, 200, 1060});
+    Make(CONTROL(sldAGCDecay), frAGC, {2840, 200, 200, 1060});
+    Make(CONTROL(frFilters), this, {4940, 2820, 2220, 1320}, "Filters");
+    MakeArray(optFilter, "optFilter", frFilters, Grid(100, 220, 1020, 250, 2, 1030, 260),
+              {"5.0 KHz", "400 Hz", "2.4 KHz", "3.2 KHz", "4.0 KHz"});
+    Make(CONTROL(lblFilterLo), frFilters, {100, 1020, 750, 220}, "0");
+    Make(CONTROL(lblFilterHi), frFilters, {1130, 1020, 750, 220}, "0");
+    Make(CONTROL(frNotch), this, {7220, 2820, 1700, 1320}, "Notch");
+    Make(CONTROL(chkNotchOn), frNotch, {100, 220, 700, 250}, "On");
+    Make(CONTROL(chkNotchType), frNotch, {870, 220, 700, 250}, "IF");
+    MakeArray(optNotch, "optNotch", frNotch, Row(100, 560, 770, 250, 770), {"Man", "Auto"});
+    Make(CONTROL(lblNotchC), frNotch, {100, 1020, 600, 220}, "1000");
+    Make(CONTROL(lblNotchW), frNotch, {870, 1020, 600, 220}, "100");
+
+    Make(CONTROL(frIFFilter), this, {8980, 2820, 2660, 1320}, "IF Filtr");
+    Make(CONTROL(chkIFFilter), frIFFilter, {100, 220, 900, 250}, "On");
+    MakeArray(optIFFilter, "optIFFilter", frIFFilter, Row(100, 500, 830, 250, 840), {"Off", "Man", "Track"});
+    Make(CONTROL(lblIFLo), frIFFilter, {100, 1020, 580, 220}, "0");
+    Make(CONTROL(lblIFHi), frIFFilter, {940, 1020, 580, 220}, "6000");
+    Make(CONTROL(lblIFShift), frIFFilter, {1780, 1020, 600, 220}, "0");
+    Make(CONTROL(frNB), this, {60, 4200, 1700, 1320}, "NR");
+    Make(CONTROL(lblNB), frNB, {100, 250, 750, 250}, "0.00");
+    Make(CONTROL(sldNB), frNB, {60, 600, 820, 300});
+    Horizontal(sldNB);
+    Make(CONTROL(dialNB), frNB, {880, 200, 760, 760});
+    Make(CONTROL(frNoiseReducer), this, {1820, 4200, 1640, 1320}, "NR");
+    Make(CONTROL(chkNoiseReducer), frNoiseReducer, {100, 220, 1200, 250}, "On");
+    MakeArray(optNR, "optNR", frNoiseReducer, Row(100, 560, 480, 250, 490), {"1", "2", "3"});
+    Make(CONTROL(frNoiseBlanker), this, {3520, 4200, 1700, 1320}, "NB");
+    Make(CONTROL(chkNBlanker), frNoiseBlanker, {100, 220, 900, 250}, "On");
+    MakeArray(optNBlanker, "optNBlanker", frNoiseBlanker, Row(100, 500, 480, 250, 500), {"1", "2", "3"});
+    Make(CONTROL(sldNBlanker), frNoiseBlanker, {60, 820, 1580, 300});
+    Horizontal(sldNBlanker);
+    Make(CONTROL(frDispMode), this, {11700, 2820, 1440, 1320}, "Display");
+    MakeArray(optDisplaySize, "optDisplaySize", frDispMode, Column(100, 220, 1100, 240, 250),
+              {"Comp", "Std", "Ext", "Full"});
+    Make(CONTROL(chkFlipIQ), this, {5340, 4260, 1200, 250}, "Flip IQ");
+    Make(CONTROL(chkHWResetOnFrequChange), this, {5340, 4560, 2700, 250}, "H/W Reset on Freq Change");
+    Make(CONTROL(cmdCalibrateSMeter), this, {5340, 4900, 1200, 375}, "ZeroS");
+    Make(CONTROL(frDemod), this, {60, 5580, 13140, 540}, "Mode");
+    MakeArray(optMode, "optMode", frDemod, Row(100, 230, 1200, 250, 1600),
+              {"&AM", "&USB", "&LSB", "&DRM", "&FM", "&BC", "&SAM", "&AM1"});
+
+    // Extended: the hardware panels of two models (one place, one shown) and the recorder.
+    Make(CONTROL(picElektor200705), this, {60, 6180, 13140, 900});
+    MakeArray(optIFAttenuation, "optIFAttenuation", picElektor200705, Row(100, 60, 900, 250, 940),
+              {"0dB", "-10dB", "-20dB"});
+    MakeArray(optRFInSel, "optRFInSel", picElektor200705, Row(100, 350, 900, 250, 940),
+              {"SW", "MW", "Wide", "EXT", "CAL", "AUX1", "AUX2", "AUX3"});
+    Make(CONTROL(chkCloseUSB), picElektor200705, {100, 630, 2600, 250}, "Close USB Port Always");
+    Make(CONTROL(picDRB32), this, {60, 6180, 13140, 900});
+    MakeArray(optDRB32IPMode, "optDRB32IPMode", picDRB32, Row(100, 60, 1150, 250, 1200), {"Standard", "High"});
+    Make(CONTROL(cmdDRB32HWReset), picDRB32, {2600, 40, 1200, 375}, "H/W Reset");
+    picDRB32->hide();
+    Make(CONTROL(picRecorder), this, {60, 7140, 13140, 900});
+    MakeArray(cmdWavCtls, "cmdWavCtls", picRecorder, Row(60, 260, 660, 375, 680),
+              {"Rec", "Play", "Pause", "Stop", ">|", "|<", "Loop", "Open", "Save", "Close"});
+    Make(CONTROL(txtRecordFileName), picRecorder, {6960, 280, 2400, 330});
+    MakeArray(optRecordSamplePerBit, "optRecordSamplePerBit", picRecorder, Row(9480, 40, 600, 250, 620),
+              {"16", "8"});
+    MakeArray(optRecordSampleRate, "optRecordSampleRate", picRecorder, Row(9480, 320, 720, 250, 730),
+              {"48K", "24K", "12K", "6K", "3k"});
+    Make(CONTROL(lblRecordSize), picRecorder, {9480, 610, 1400, 250}, "0.0 MB");
+    Make(CONTROL(lblRecordTime), picRecorder, {11000, 610, 1400, 250}, "00:00:00");
+
+    // Full: the spectrum and scope display and the statistics.
+    Make(CONTROL(picScopeContainer), this, {60, 8100, 13140, 3600});
+    MakeArray(picScope, "picScope", picScopeContainer, Column(60, 60, 9900, 1400, 1420));
+    Make(CONTROL(picSldScopeTune), picScopeContainer, {60, 2900, 9900, 200});
+    Make(CONTROL(shpScopeTune), picSldScopeTune, {4890, 0, 120, 200});
+    MakeArray(lblSpectrumFreq, "lblSpectrumFreq", picScopeContainer, Row(60, 3140, 1500, 250, 8400));
+    Make(CONTROL(frScopeMode), picScopeContainer, {10020, 0, 3060, 1140}, "Scope");
+    MakeArray(chkScopeMode, "chkScopeMode", frScopeMode, Row(100, 220, 940, 250, 960), {"Spec", "Scope", "X-Y"});
+    Make(CONTROL(chkSpectrumAnalyser), frScopeMode, {100, 500, 800, 250}, "On");
+    Make(CONTROL(chkScopeShowFilters), frScopeMode, {1040, 500, 1000, 250}, "Filters");
+    Make(CONTROL(lblSpectrumSmooth), frScopeMode, {100, 800, 800, 220}, "1");
+    Make(CONTROL(lblFrameRate), frScopeMode, {1040, 800, 800, 220}, "1");
+    Make(CONTROL(frScopeChn1Ctl), picScopeContainer, {10020, 1200, 1500, 800}, "Chn1");
+    Make(CONTROL(lblScopeChn1Gain), frScopeChn1Ctl, {100, 220, 600, 220}, "1.0");
+    Make(CONTROL(lblScopeChn1Shift), frScopeChn1Ctl, {760, 220, 600, 220}, "0");
+    Make(CONTROL(lblY1Bright), frScopeChn1Ctl, {100, 500, 600, 220}, "100");
+    Make(CONTROL(frScopeChn2Ctl), picScopeContainer, {11580, 1200, 1500, 800}, "Chn2");
+    Make(CONTROL(lblScopeChn2Gain), frScopeChn2Ctl, {100, 220, 600, 220}, "1.0");
+    Make(CONTROL(lblScopeChn2Shift), frScopeChn2Ctl, {760, 220, 600, 220}, "0");
+    Make(CONTROL(lblY2Bright), frScopeChn2Ctl, {100, 500, 600, 220}, "100");
+    Make(CONTROL(frScopeSweep), picScopeContainer, {10020, 2060, 1500, 800}, "Timebase");
+    Make(CONTROL(lblScopeXWidth), frScopeSweep, {100, 220, 1250, 220}, "1,024");
+    Make(CONTROL(lblScopeXCentre), frScopeSweep, {100, 500, 1250, 220}, "512");
+    Make(CONTROL(frScopeYMode), picScopeContainer, {11580, 2060, 1500, 1480}, "Y Mode");
+    MakeArray(optSpectrumSource, "optSpectrumSource", frScopeYMode, Column(100, 220, 1300, 230, 245),
+              {"Input", "Pre", "Post", "Audio", "IQ"});
+    Make(CONTROL(picCalib), this, {60, 11760, 13140, 1020});
+    MakeArray(lblStats, "lblStats", picCalib, Grid(60, 60, 760, 220, 5, 2600, 300),
+              {"In", "Out", "Gain", "Osc", "Load", "Block", "Debug", "", "", "Thread"});
+    MakeArray(lblStatsVal, "lblStatsVal", picCalib, Grid(840, 60, 1700, 220, 5, 2600, 300));
+    Make(CONTROL(chkPerfStatsOn), picCalib, {60, 700, 800, 250}, "On");
+
+    // The floating panels.
+    Make(CONTROL(picFKeysCaption), this, {3000, 3000, 3000, 250});
+    picFKeysCaption->hide();
+    Make(CONTROL(frLMSAdjust), this, {2000, 3000, 3400, 1800});
+    Make(CONTROL(picLMSNotchAdjustCaption), frLMSAdjust, {0, 0, 3400, 250});
+    Make(CONTROL(lblLMSMu), frLMSAdjust, {100, 400, 1400, 220}, "0.02000");
+    Make(CONTROL(lblLMSLeakageFactor), frLMSAdjust, {1700, 400, 1400, 220}, "0.99990");
+    Make(CONTROL(lblLMSFilterTaps), frLMSAdjust, {100, 800, 1400, 220}, "49");
+    Make(CONTROL(lblLMSDelayLineLen), frLMSAdjust, {1700, 800, 1400, 220}, "128");
+    Make(CONTROL(chkLMSNormaliseGain), frLMSAdjust, {100, 1200, 1500, 250}, "Normalise");
+    Make(CONTROL(chkLMSAlgorithmB), frLMSAdjust, {1700, 1200, 1500, 250}, "Algorithm B");
+    frLMSAdjust->hide();
+
+    const auto marker = [this](SizeMarker*& member, const QString& name, const QWidget* end) {
+        Make(member, name, this, {0, (end->y() + end->height()) * TwipsPerPixel, FormWidth, TwipsPerPixel});
+    };
+    marker(CONTROL(linCompact), frPower);
+    marker(CONTROL(linNormal), frDemod);
+    marker(CONTROL(linExtended), picRecorder);
+
+#undef CONTROL
+
+    tmrTune.setObjectName(QStringLiteral("tmrTune"));
+    tmrVFOUpdate.setObjectName(QStringLiteral("tmrVFOUpdate"));
+    tmrClock.setObjectName(QStringLiteral("tmrClock"));
+    tmrSubBands.setObjectName(QStringLiteral("tmrSubBands"));
+    tmrSpectrumDisplay.setObjectName(QStringLiteral("tmrSpectrumDisplay"));
+    tmrPlaybackRead.setObjectName(QStringLiteral("tmrPlaybackRead"));
+    tmrRecorderWrite.setObjectName(QStringLiteral("tmrRecorderWrite"));
+
+    resize(FormWidth / TwipsPerPixel, FormHeight / TwipsPerPixel);
+}

@@ -1,0 +1,67 @@
+// The main window's part of the shaft encoder: its timers, the serial step applied through the
+// VFO, and the serial control's events.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/BusyGuard.h"
+#include "app/PublicVars.h"
+#include "hwif/MSComm.h"
+#include "hwif/MouseOverS.h"
+#include "hwif/modEncoder.h"
+#include "platform/UserDialogs.h"
+#include "platform/VBError.h"
+#include "tuning/clsVFO.h"
+
+void frmMain::StartShaftEncoder() {
+    MouseOverS::InitShaftIntervals();
+    connect(qobject_cast<MSComm*>(msComm1_), &MSComm::OnComm, this, &frmMain::MSComm1_OnComm);
+    tmrShaft.setObjectName(QStringLiteral("tmrShaft"));
+    connect(&tmrShaft, &QTimer::timeout, this, &frmMain::tmrShaft_Timer);
+    tmrShaft.start(50);
+    modEncoder::TimerHWnd = this;
+    modEncoder::TimerInterval = 10;
+    modEncoder::TimerId = 4;
+    modEncoder::StartEncoderTimer();
+}
+
+void frmMain::StopShaftEncoder() {
+    tmrShaft.stop();
+    modEncoder::StopEncoderTimer();
+}
+
+// Steps that arrived since the last tick collapse into one tuning step, in the direction of the
+// last of them.
+void frmMain::tmrShaft_Timer() {
+    if (!PublicVars.EnableShaftEncoder || modEncoder::CurrentHandlerName() != modEncoder::SerialHandlerName) return;
+    BusyGuard busy(shaftBusy_);
+    if (!busy) return;
+    // From now on the encoder's own 10 ms timer runs this.
+    tmrShaft.stop();
+    tmrShaft.setInterval(0);
+    clsVFO& vfo = SharedVFO();
+    const double step = static_cast<float>(vfo.TuneStep());
+    if (PublicVars.ShaftUp > 0) {
+        double increment = step;
+        vfo.Inc_Freq(&increment);
+        PublicVars.ShaftUp = PublicVars.ShaftDown = 0;
+    }
+    if (PublicVars.ShaftDown > 0) {
+        double decrement = step;
+        vfo.Dec_Freq(&decrement);
+        PublicVars.ShaftUp = PublicVars.ShaftDown = 0;
+    }
+}
+
+void frmMain::MSComm1_OnComm(int CommEvent) {
+    // Until set-up has named the serial handler its port is not the encoder's.
+    if (!PublicVars.EnableShaftEncoder || modEncoder::CurrentHandlerName() == modEncoder::UnsetSerialHandlerName) {
+        return;
+    }
+    BusyGuard busy(commBusy_);
+    if (!busy) return;
+    try {
+        if (CommEvent == MSComm::comEvCTS || CommEvent == MSComm::comEvDSR) MouseOverS::SerialShaftEncoder();
+    } catch (const VBError&) {
+        Dialogs().MsgBox(QStringLiteral("frmMain:frmMain:MSComm1_OnComm:0"), MsgBoxStyle::OKOnly, QStringLiteral("Error"));
+    }
+}

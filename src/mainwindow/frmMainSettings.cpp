@@ -1,0 +1,194 @@
+// The main window's settings section "frmMain": the program's global options and a few values of
+// the window's own, read once at load and written once at unload, each key in its own order.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/App.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "bandplan/modBandPlan.h"
+#include "dsp/Dorur.h"
+#include "mainwindow/HiLiteBorder.h"
+#include "platform/SettingsStore.h"
+#include "platform/ValueText.h"
+#include "platform/VBError.h"
+#include "receiver/RozadAV8.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString Section = QStringLiteral("frmMain");
+
+// The stored noise floor is the floor times this.
+constexpr double NoiseFloorScale = 100000;
+
+// A stored text converted as the settings are read: a text that is no value of the type raises
+// TypeMismatch, and the key's destination keeps its value.
+double Number(const QString& key, const QString& text) {
+    const std::optional<double> number = NumberFromText(text);
+    if (!number) throw TypeMismatchError(key.toStdString());
+    return *number;
+}
+
+template <typename T>
+T Converted(const QString& key, const QString& text) {
+    if constexpr (std::is_same_v<T, bool>) return Number(key, text) != 0;
+    else if constexpr (std::is_same_v<T, int32_t>) return VB::CLng(Number(key, text));
+    else if constexpr (std::is_same_v<T, double>) return Number(key, text);
+    else return text;
+}
+
+// A value as a default text: what the store would hold for it.
+QString Text(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString Text(int32_t value) { return QString::number(value); }
+QString Text(double value) { return QString::number(value, 'g', 17); }
+QString Text(const QString& value) { return value; }
+
+void Write(const QString& key, bool value) { SaveSettingBool(Section, key, value); }
+void Write(const QString& key, int32_t value) { SaveSettingLong(Section, key, value); }
+void Write(const QString& key, double value) { SaveSettingDouble(Section, key, value); }
+void Write(const QString& key, const QString& value) { SaveSetting(Section, key, value); }
+
+// One key of the section: where it stands in the reading order (0: never read), how it is read
+// and how it is written.
+struct Key {
+    int16_t read;
+    QString name;
+    std::function<void()> restore;
+    std::function<void()> save;
+};
+
+// A key kept in a variable: read with its default (none: the current value), written from it.
+template <typename T>
+Key Stored(int16_t read, const QString& name, T& value, std::optional<T> fallback = std::nullopt) {
+    return {read, name,
+            [name, &value, fallback] {
+                value = Converted<T>(name, GetSetting(Section, name, Text(fallback.value_or(value))));
+            },
+            [name, &value] { Write(name, value); }};
+}
+
+// A key that is written and never read back.
+template <typename T>
+Key Written(const QString& name, const T& value) {
+    return {0, name, nullptr, [name, &value] { Write(name, value); }};
+}
+
+// A sound device of the sound card, through its property; device 1 is the system's default.
+Key Device(int16_t read, const QString& name, RozadAV8& card, int32_t (RozadAV8::*get)() const,
+           void (RozadAV8::*set)(int32_t)) {
+    return {read, name,
+            [name, &card, set] { (card.*set)(Converted<int32_t>(name, GetSetting(Section, name, QStringLiteral("1")))); },
+            [name, &card, get] { Write(name, (card.*get)()); }};
+}
+
+std::vector<Key> Keys(float& noiseFloor, RozadAV8& soundCard) {
+    SharedState& v = PublicVars;
+    SDRColourScheme& colours = v.SDRColourSchemes;
+    DRMOptions& drm = v.DRM;
+    // In the order they are written; the first number is the place in the reading order.
+    return {
+        Stored(1, QStringLiteral("SDRModelNo"), v.SDRModelNo),
+        Written(QStringLiteral("SDRBackgroundColour"), colours.SDRBackgroundColour),
+        Written(QStringLiteral("SDRFrameFocusColour"), colours.SDRFrameFocusColour),
+        Written(QStringLiteral("SDRFrameNormalColour"), colours.SDRFrameNormalColour),
+        Written(QStringLiteral("SDRLabelColour"), colours.SDRLabelColour),
+        Written(QStringLiteral("SDRTuningColour"), colours.SDRTuningColour),
+        Written(QStringLiteral("ScrollableLabelFocusColour"), colours.ScrollableLabelFocusColour),
+        Written(QStringLiteral("ScrollableLabelNormalColour"), colours.ScrollableLabelNormalColour),
+        Stored(2, QStringLiteral("CurrentMainBandIndex"), modBandPlan::CurrentMainBandIndex),
+        // The S-meter's zero, stored as the whole part of the floor times 100000.
+        {3, QStringLiteral("NoiseFloor"),
+         [&noiseFloor] {
+             const double floor = Number(QStringLiteral("NoiseFloor"),
+                                         GetSetting(Section, QStringLiteral("NoiseFloor"), QStringLiteral("1000000"))) /
+                                  NoiseFloorScale;
+             if (std::abs(floor) > std::numeric_limits<float>::max()) throw OverflowError("NoiseFloor");
+             noiseFloor = float(floor);
+         },
+         [&noiseFloor] { Write(QStringLiteral("NoiseFloor"), VB::Int(double(noiseFloor) * NoiseFloorScale)); }},
+        Stored(4, QStringLiteral("DisplayMode"), v.DisplayMode, std::optional(2)),
+        Stored(6, QStringLiteral("PerfStatsOn"), v.PerfStatsOn, std::optional(false)),
+        // Read only while the Intel library is there; the value in use is written either way.
+        {7, QStringLiteral("UseSPL"),
+         [] {
+             if (!Dorur::SPLAvailable) return;
+             Dorur::UseSPL = Converted<bool>(QStringLiteral("UseSPL"),
+                                             GetSetting(Section, QStringLiteral("UseSPL"), QStringLiteral("False")));
+         },
+         [] { Write(QStringLiteral("UseSPL"), Dorur::UseSPL); }},
+        Stored(8, QStringLiteral("ShaftAutoRate"), v.ShaftAutoRate, std::optional(false)),
+        // Read by the load before receiver set-up already: that value is the default here.
+        Stored(9, QStringLiteral("EnableShaftEncoder"), v.EnableShaftEncoder),
+        Stored(10, QStringLiteral("ScrollWheelEnableOverScope"), v.ScrollWheelEnableOverScope, std::optional(false)),
+        // Any text: its leading number, 0 when none.
+        {5, QStringLiteral("ScopeSource"),
+         [] {
+             PublicVars.ScopeSource =
+                 VB::CLng(VB::Val(GetSetting(Section, QStringLiteral("ScopeSource"), QStringLiteral("0"))));
+         },
+         [] { Write(QStringLiteral("ScopeSource"), PublicVars.ScopeSource); }},
+        Stored(14, QStringLiteral("NBOn"), v.NBOn, std::optional(false)),
+        {0, QStringLiteral("NB"), nullptr,
+         [] { SaveSettingSingle(Section, QStringLiteral("NB"), modWheelMouse::ctlArray[lblNBIndex].Value); }},
+        Stored(15, QStringLiteral("NROn"), v.NROn, std::optional(false)),
+        Stored(16, QStringLiteral("NRLevel"), v.NRLevel, std::optional(0)),
+        Device(11, QStringLiteral("CurrentPlaybackDevice"), soundCard, &RozadAV8::CurrentPlaybackDevice,
+               &RozadAV8::CurrentPlaybackDevice),
+        Device(12, QStringLiteral("CurrentCaptureDevice"), soundCard, &RozadAV8::CurrentCaptureDevice,
+               &RozadAV8::CurrentCaptureDevice),
+        Stored(13, QStringLiteral("MuteAf"), v.MuteAf, std::optional(false)),
+        Written(QStringLiteral("AutoDDSRefresh"), v.AutoDDSRefresh),
+        Stored(17, QStringLiteral("MouseOverS.HiLiteBorder"), MouseOverS::HiLiteBorder, std::optional(false)),
+        Stored(26, QStringLiteral("KBDSupport"), v.KBDSupport, std::optional(false)),
+        Stored(18, QStringLiteral("DRM.RunDreamOnDRM"), drm.RunDreamOnDRM, std::optional(false)),
+        Stored(19, QStringLiteral("DRM.MuteAFOnDRM"), drm.MuteAFOnDRM, std::optional(false)),
+        Stored(20, QStringLiteral("DRM.CloseSoundcardOnDRM"), drm.CloseSoundcardOnDRM, std::optional(false)),
+        Stored(21, QStringLiteral("DRM.PathToDream"), drm.PathToDream, std::optional(QString())),
+        Stored(22, QStringLiteral("DRM.DreamProgArgs"), drm.DreamProgArgs, std::optional(QString())),
+        Stored(23, QStringLiteral("DRM.DreamWindowStyle"), drm.DreamWindowStyle, std::optional(1)),
+        Stored(24, QStringLiteral("DRM.DreamCloseOnExit"), drm.DreamCloseOnExit, std::optional(true)),
+        Stored(25, QStringLiteral("DRM.DreamCloseOnModeChange"), drm.DreamCloseOnModeChange, std::optional(false)),
+        Stored(27, QStringLiteral("AutoTrackPresets"), v.AutoTrackPresets, std::optional(true)),
+        Stored(28, QStringLiteral("FormCaptionOffOnPwrOn"), v.FormCaptionOffOnPwrOn, std::optional(false)),
+        Stored(29, QStringLiteral("AutoStartSDR"), v.AutoStartSDR, std::optional(false)),
+        // Keys compare without regard to case: the spelling read is the spelling written.
+        Stored(30, QStringLiteral("SaveRecordingsPath"), v.SaveRecordingsPath, std::optional(App::Path())),
+        Stored(31, QStringLiteral("PhaseBitCorrection"), v.PhaseBitCorrection),
+        Stored(32, QStringLiteral("FlipIQ"), v.FlipIQ),
+        Stored(33, QStringLiteral("SoundcardCorrection"), v.SoundcardCorrection, std::optional(0.0)),
+        // 0, not 1: the I/Q chain scales Q by 1 - balance, and 1 silenced the Q channel.
+        Stored(34, QStringLiteral("SoundcardCorrectionAmpBalance"), v.SoundcardCorrectionAmpBalance,
+               std::optional(0.0)),
+        Written(QStringLiteral("DDSIFType"), v.DDSIFType),
+        Stored(35, QStringLiteral("RunPriority"), v.RunPriority, std::optional(256)),
+        Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(0)),
+    };
+}
+
+}  // namespace
+
+void frmMain::RestoreSettings() {
+    ErrorPolicy::TraceLine(QStringLiteral("RestoreSettings : Start"));
+    {
+        const ErrorPolicy::Steps steps("frmMain.RestoreSettings");
+        std::vector<Key> keys = Keys(postBlock_.NoiseFloor, *soundCard_);
+        std::erase_if(keys, [](const Key& key) { return key.read == 0; });
+        std::ranges::sort(keys, {}, &Key::read);
+        for (const Key& key : keys) steps.Run(key.restore);
+    }
+    ErrorPolicy::TraceLine(QStringLiteral("RestoreSettings : End"));
+}
+
+void frmMain::SaveSettings() {
+    const ErrorPolicy::Steps steps("frmMain.SaveSettings");
+    for (const Key& key : Keys(postBlock_.NoiseFloor, *soundCard_)) steps.Run(key.save);
+}

@@ -1,0 +1,169 @@
+// The handlers that the front panel, the display, the band plans and the recorder fill: each is
+// connected to its control's change signal or its timer now, and records its call until then.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/modWheelMouse.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <algorithm>
+
+void frmMain::Called(const QString& handler) { slotCalls_.append(handler); }
+
+void frmMain::Called(const QString& handler, int32_t argument) {
+    slotCalls_.append(QStringLiteral("%1(%2)").arg(handler).arg(argument));
+}
+
+void frmMain::tmrVFOUpdate_Timer() { Called(QStringLiteral("tmrVFOUpdate_Timer")); }
+void frmMain::tmrTune_Timer() { Called(QStringLiteral("tmrTune_Timer")); }
+void frmMain::tmrClock_Timer() { Called(QStringLiteral("tmrClock_Timer")); }
+void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
+void frmMain::chkTuneLo_Click() { Called(QStringLiteral("chkTuneLo_Click")); }
+void frmMain::chkMute_Click() { Called(QStringLiteral("chkMute_Click")); }
+void frmMain::chkAGC_Click() { Called(QStringLiteral("chkAGC_Click")); }
+void frmMain::optAGC_Click(int16_t index) { Called(QStringLiteral("optAGC_Click"), index); }
+void frmMain::sldAGCAttack_Change() { Called(QStringLiteral("sldAGCAttack_Change")); }
+void frmMain::sldAGCDecay_Change() { Called(QStringLiteral("sldAGCDecay_Change")); }
+void frmMain::optNotch_Click(int16_t index) { Called(QStringLiteral("optNotch_Click"), index); }
+void frmMain::chkNotchOn_Click() { Called(QStringLiteral("chkNotchOn_Click")); }
+void frmMain::chkNotchType_Click() { Called(QStringLiteral("chkNotchType_Click")); }
+void frmMain::optIFFilter_Click(int16_t index) { Called(QStringLiteral("optIFFilter_Click"), index); }
+void frmMain::chkIFFilter_Click() { Called(QStringLiteral("chkIFFilter_Click")); }
+void frmMain::chkFlipIQ_Click() { Called(QStringLiteral("chkFlipIQ_Click")); }
+void frmMain::chkIQSelectUpper_Click() { Called(QStringLiteral("chkIQSelectUpper_Click")); }
+void frmMain::chkNoiseReducer_Click() { Called(QStringLiteral("chkNoiseReducer_Click")); }
+void frmMain::optNR_Click(int16_t index) { Called(QStringLiteral("optNR_Click"), index); }
+void frmMain::optNBlanker_Click(int16_t index) { Called(QStringLiteral("optNBlanker_Click"), index); }
+void frmMain::sldNB_Change() { Called(QStringLiteral("sldNB_Change")); }
+void frmMain::dialNB_Change() { Called(QStringLiteral("dialNB_Change")); }
+void frmMain::cboTuningSteps_Click() { Called(QStringLiteral("cboTuningSteps_Click")); }
+void frmMain::optIFAttenuation_Click(int16_t index) { Called(QStringLiteral("optIFAttenuation_Click"), index); }
+void frmMain::optRFInSel_Click(int16_t index) { Called(QStringLiteral("optRFInSel_Click"), index); }
+void frmMain::chkCloseUSB_Click() { Called(QStringLiteral("chkCloseUSB_Click")); }
+void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDRB32IPMode_Click"), index); }
+void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
+void frmMain::LoadLMSLabels(clsLMSFilter_S&) { Called(QStringLiteral("LoadLMSLabels")); }
+void frmMain::Display7SegInt32(int32_t frequency) { Called(QStringLiteral("Display7SegInt32"), frequency); }
+void frmMain::DrawSMeterScale() { Called(QStringLiteral("DrawSMeterScale")); }
+void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScopeMode_Click"), index); }
+void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
+void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
+void frmMain::picScope_MouseMove(int16_t index) { Called(QStringLiteral("picScope_MouseMove"), index); }
+void frmMain::tmrSpectrumDisplay_Timer() { Called(QStringLiteral("tmrSpectrumDisplay_Timer")); }
+void frmMain::cboBandSelect_Click() { Called(QStringLiteral("cboBandSelect_Click")); }
+void frmMain::optSubBand_Click(int16_t index) { Called(QStringLiteral("optSubBand_Click"), index); }
+void frmMain::optSubBand_MouseMove(int16_t index) { Called(QStringLiteral("optSubBand_MouseMove"), index); }
+void frmMain::optPreset_MouseMove(int16_t index) { Called(QStringLiteral("optPreset_MouseMove"), index); }
+void frmMain::tmrSubBands_Timer() { Called(QStringLiteral("tmrSubBands_Timer")); }
+void frmMain::optRecordSamplePerBit_Click(int16_t index) {
+    Called(QStringLiteral("optRecordSamplePerBit_Click"), index);
+}
+void frmMain::optRecordSampleRate_Click(int16_t index) { Called(QStringLiteral("optRecordSampleRate_Click"), index); }
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    Called(QStringLiteral("Form_KeyDown"));
+    QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+// An option button's click runs when it becomes the selected one of its array.
+template <size_t Count, typename Handler>
+void OnSelect(const std::array<QRadioButton*, Count>& buttons, Handler handler) {
+    for (size_t i = 0; i < Count; ++i) {
+        QObject::connect(buttons[i], &QRadioButton::toggled, buttons[i], [handler, i](bool selected) {
+            if (selected) handler(int16_t(i));
+        });
+    }
+}
+
+// A check box's click runs on every change of its state.
+template <typename Handler>
+void OnToggle(QCheckBox* box, Handler handler) {
+    QObject::connect(box, &QCheckBox::toggled, box, [handler] { handler(); });
+}
+
+// The value handlers of the records, by record number.
+constexpr const char* ValueHandlers[] = {
+    nullptr, "DialTune_Wheel", "lblScopeChn1Gain_Wheel", "lblScopeChn1Shift_Wheel", "lblScopeChn2Gain_Wheel",
+    "lblScopeChn2Shift_Wheel", "lblScopeXWidth_Wheel", "lblFilterHi_Wheel", "lblFilterLo_Wheel", "lblNB_Wheel",
+    "lblOutVol_Wheel", "lblNotchC_Wheel", "lblNotchW_Wheel", "lblAGCAttack_Wheel", "lblAGCDecay_Wheel",
+    "lblScopeXCentre_Wheel", "TuneStep_Wheel", "lblIFHi_Wheel", "lblIFLo_Wheel", "lblSpectrumSmooth_Wheel",
+    "lblBFO_Wheel", "lblY1Bright_Wheel", "lblY2Bright_Wheel", "lblIFShift_Wheel", "lblFrameRate_Wheel",
+    "ScopeTune_Wheel", "lblLMSMu_Wheel", "lblLMSLeakageFactor_Wheel", "lblLMSFilterTaps_Wheel",
+    "lblLMSDelayLineLen_Wheel"};
+
+}  // namespace
+
+void frmMain::ConnectHandlers() {
+    const auto click = [this](void (frmMain::*handler)()) { return [this, handler] { (this->*handler)(); }; };
+    const auto indexed = [this](void (frmMain::*handler)(int16_t)) {
+        return [this, handler](int16_t i) { (this->*handler)(i); };
+    };
+    OnToggle(chkHWResetOnFrequChange, click(&frmMain::chkHWResetOnFrequChange_Click));
+    OnToggle(chkTuneLo, click(&frmMain::chkTuneLo_Click));
+    OnToggle(chkMute, click(&frmMain::chkMute_Click));
+    OnToggle(chkAGC, click(&frmMain::chkAGC_Click));
+    OnToggle(chkNotchOn, click(&frmMain::chkNotchOn_Click));
+    OnToggle(chkNotchType, click(&frmMain::chkNotchType_Click));
+    OnToggle(chkIFFilter, click(&frmMain::chkIFFilter_Click));
+    OnToggle(chkFlipIQ, click(&frmMain::chkFlipIQ_Click));
+    OnToggle(chkIQSelectUpper, click(&frmMain::chkIQSelectUpper_Click));
+    OnToggle(chkNoiseReducer, click(&frmMain::chkNoiseReducer_Click));
+    OnToggle(chkCloseUSB, click(&frmMain::chkCloseUSB_Click));
+    OnToggle(chkSpectrumAnalyser, click(&frmMain::chkSpectrumAnalyser_Click));
+    for (size_t i = 0; i < chkScopeMode.size(); ++i) {
+        OnToggle(chkScopeMode[i], [this, i] { chkScopeMode_Click(int16_t(i)); });
+    }
+    OnSelect(optAGC, indexed(&frmMain::optAGC_Click));
+    OnSelect(optNotch, indexed(&frmMain::optNotch_Click));
+    OnSelect(optIFFilter, indexed(&frmMain::optIFFilter_Click));
+    OnSelect(optNR, indexed(&frmMain::optNR_Click));
+    OnSelect(optNBlanker, indexed(&frmMain::optNBlanker_Click));
+    OnSelect(optIFAttenuation, indexed(&frmMain::optIFAttenuation_Click));
+    OnSelect(optRFInSel, indexed(&frmMain::optRFInSel_Click));
+    OnSelect(optDRB32IPMode, indexed(&frmMain::optDRB32IPMode_Click));
+    OnSelect(optSpectrumSource, indexed(&frmMain::optSpectrumSource_Click));
+    OnSelect(optSubBand, indexed(&frmMain::optSubBand_Click));
+    OnSelect(optRecordSamplePerBit, indexed(&frmMain::optRecordSamplePerBit_Click));
+    OnSelect(optRecordSampleRate, indexed(&frmMain::optRecordSampleRate_Click));
+    connect(sldAGCAttack, &QSlider::valueChanged, this, &frmMain::sldAGCAttack_Change);
+    connect(sldAGCDecay, &QSlider::valueChanged, this, &frmMain::sldAGCDecay_Change);
+    connect(sldNB, &QSlider::valueChanged, this, &frmMain::sldNB_Change);
+    connect(dialNB, &QDial::valueChanged, this, &frmMain::dialNB_Change);
+    connect(cmdDRB32HWReset, &QAbstractButton::clicked, this, &frmMain::cmdDRB32HWReset_Click);
+    const auto selected = [](void (frmMain::*handler)(), frmMain* window) {
+        return [window, handler](int index) {
+            if (index >= 0) (window->*handler)();
+        };
+    };
+    connect(cboTuningSteps, &QComboBox::currentIndexChanged, this, selected(&frmMain::cboTuningSteps_Click, this));
+    connect(cboBandSelect, &QComboBox::currentIndexChanged, this, selected(&frmMain::cboBandSelect_Click, this));
+    connect(&tmrTune, &QTimer::timeout, this, &frmMain::tmrTune_Timer);
+    connect(&tmrVFOUpdate, &QTimer::timeout, this, &frmMain::tmrVFOUpdate_Timer);
+    connect(&tmrClock, &QTimer::timeout, this, &frmMain::tmrClock_Timer);
+    connect(&tmrSubBands, &QTimer::timeout, this, &frmMain::tmrSubBands_Timer);
+    connect(&tmrSpectrumDisplay, &QTimer::timeout, this, &frmMain::tmrSpectrumDisplay_Timer);
+    InstallValueHandlers();
+}
+
+void frmMain::InstallValueHandlers() {
+    for (int16_t i = 1; i < int16_t(std::size(ValueHandlers)); ++i) {
+        WheelControl& record = modWheelMouse::ctlArray[i];
+        if (record.Handler) continue;
+        const QString name = QStringLiteral("MouseOverS.") + QLatin1String(ValueHandlers[i]);
+        record.Handler = [this, name] { Called(name); };
+        recordingHandlers_.push_back(i);
+    }
+}
+
+void frmMain::ReleaseValueHandlers() {
+    for (const int16_t i : recordingHandlers_) modWheelMouse::ctlArray[i].Handler = nullptr;
+    recordingHandlers_.clear();
+}

@@ -1,0 +1,57 @@
+#include "platform/ValueText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+template <typename T>
+QString ShortestText(T value) {
+    char text[64];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return QString::fromLatin1(text, r.ptr - text);
+}
+
+}  // namespace
+
+QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString LongText(int32_t value) { return QString::number(value); }
+
+QString SingleText(float value) { return ShortestText(value); }
+
+QString DoubleText(double value) {
+    if (value != std::trunc(value) || std::fabs(value) >= 1e15) return ShortestText(value);
+    return QString::number(value, 'f', 0);
+}
+
+std::optional<double> NumberFromText(const QString& text) {
+    const QString value = text.trimmed();
+    if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return -1.0;
+    if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return 0.0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
+std::optional<bool> BoolFromText(const QString& text) {
+    const std::optional<double> n = NumberFromText(text);
+    return n ? std::optional<bool>(*n != 0) : std::nullopt;
+}
+
+std::optional<int32_t> LongFromText(const QString& text) {
+    const std::optional<double> n = NumberFromText(text);
+    if (!n) return std::nullopt;
+    const double r = std::nearbyint(*n);
+    const bool fits = r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max();
+    return fits ? std::optional<int32_t>(static_cast<int32_t>(r)) : std::nullopt;
+}
+
+std::optional<float> SingleFromText(const QString& text) {
+    const std::optional<double> n = NumberFromText(text);
+    const bool fits = n && std::fabs(*n) <= std::numeric_limits<float>::max();
+    return fits ? std::optional<float>(static_cast<float>(*n)) : std::nullopt;
+}
+
+std::optional<double> DoubleFromText(const QString& text) { return NumberFromText(text); }

@@ -1,0 +1,280 @@
+// The main window after start-up, on the offscreen platform: its controls' places, the colour
+// scheme painted on them, the frame and value label under the mouse, the drag by "Power", and a
+// screenshot of the whole window.
+
+#include "SupervisorFixture.h"
+
+#include "app/PublicFuncs.h"
+#include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "mainwindow/ControlKinds.h"
+#include "mainwindow/HiLiteBorder.h"
+#include "mainwindow/ValueLabels.h"
+#include "mainwindow/frmMain.h"
+#include "platform/VBColour.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDial>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+constexpr int32_t Background = 0x201008;
+constexpr int32_t LabelColour = 0x00FF00;  // unlike the value labels' colour
+
+class MainWindowAppearance : public SupervisorFixture {
+protected:
+    void SetUp() override {
+        SupervisorFixture::SetUp();
+        modWheelMouse::ResetForTest();
+        MouseOverS::HiLiteBorder = false;
+        AddFile(QStringLiteral("Broadcast.bpl"));
+        supervisor = MakeSupervisor();
+        supervisor->Form_Load();
+        main = supervisor->MainForm();
+        ASSERT_NE(main, nullptr);
+        // The placeholder and the value labels, as the load gives them.
+        modWheelMouse::SetWheelLabel(main->Label1);
+        FillWheelControls([this](const QString& name) { return main->findChild<QLabel*>(name); }, Analyser());
+    }
+    void TearDown() override {
+        if (main != nullptr) {
+            main->close();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+        }
+        modWheelMouse::ResetForTest();
+        MouseOverS::HiLiteBorder = false;
+        SupervisorFixture::TearDown();
+    }
+
+    static clsSpectrumAnalyser& Analyser() {
+        return dynamic_cast<clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser);
+    }
+    // As the load and the configuration dialog call it: the window's back colour set first.
+    void ReColour() {
+        PublicVars.SDRColourSchemes.SDRBackgroundColour = Background;
+        PublicVars.SDRColourSchemes.SDRLabelColour = LabelColour;
+        BackColour(*main, Background);
+        main->ReColour();
+    }
+    QWidget& Control(const char* name) const {
+        auto* control = main->findChild<QWidget*>(QLatin1String(name));
+        if (control == nullptr) throw std::runtime_error(name);
+        return *control;
+    }
+    void Send(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::NoButton) {
+        QMouseEvent event(type, at, target.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &event);
+    }
+    void MoveOver(QWidget& target) { Send(target, QEvent::MouseMove, QPoint(2, 2)); }
+
+    std::unique_ptr<frmSupervisor> supervisor;
+    frmMain* main = nullptr;
+};
+
+// Every shown control lies inside its panel, shows its whole caption, and no two shown controls of
+// one panel overlap.
+TEST_F(MainWindowAppearance, ShownControlsFitTheirPanelsWithoutOverlapping) {
+    QStringList faults;
+    const QList<QWidget*> controls = main->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_")) ||
+            !control->isVisibleTo(main)) {
+            continue;
+        }
+        QWidget* panel = control->parentWidget();
+        if (!panel->rect().contains(control->geometry())) faults << control->objectName() + " leaves its panel";
+        // A push button's hint has a minimum width of the style's; its caption needs less.
+        const auto* button = qobject_cast<QPushButton*>(control);
+        const int needed = button != nullptr ? button->fontMetrics().horizontalAdvance(button->text()) + 8
+                                             : control->sizeHint().width();
+        const bool captioned = qobject_cast<QLabel*>(control) != nullptr || qobject_cast<QAbstractButton*>(control);
+        if (captioned && needed > control->width()) faults << control->objectName() + " cuts its caption off";
+        for (QWidget* other : controls) {
+            if (other != control && other->parentWidget() == panel && other->isVisibleTo(main) &&
+                !other->objectName().isEmpty() && control->objectName() < other->objectName() &&
+                control->geometry().intersects(other->geometry())) {
+                faults << control->objectName() + " overlaps " + other->objectName();
+            }
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+
+    // The four window sizes end at these, in this order.
+    const auto bottom = [this](const char* name) { return Control(name).geometry().bottom(); };
+    EXPECT_LT(bottom("frPower"), bottom("frDemod"));
+    EXPECT_LT(bottom("frDemod"), bottom("picRecorder"));
+    EXPECT_LT(bottom("picRecorder"), bottom("picCalib"));
+    EXPECT_EQ(main->lbl7Seg[3]->objectName(), QStringLiteral("lbl7Seg_3"));
+}
+
+TEST_F(MainWindowAppearance, TheSchemeReachesEachKindOfControl) {
+    const SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
+    for (const char* name : {"picFKeysCaption", "picSldScopeTune", "picLMSNotchAdjustCaption"}) {
+        BackColour(Control(name), 0x3F00);
+    }
+    const int32_t buttonBack = BackColour(*main->cmdConfig);
+    Analyser().ScopeBackColour(0x400000);
+    ReColour();
+
+    struct Expected {
+        const char* control;
+        bool fore;  // else the back colour
+        int32_t colour;
+    };
+    const int32_t tuning = scheme.SDRTuningColour;
+    const Expected table[] = {
+        {"lbl7Seg_0", true, 0xD9}, {"lbl7Seg_8", true, 0xD9}, {"lblScale_1", true, 0xBF}, {"lblClock", true, 0xBF},
+        {"lblBFO", true, tuning}, {"lblBFODesc", true, tuning}, {"chkTuneLo", true, tuning},
+        {"lblTuningRate", true, tuning}, {"lblTuneDialRate", true, 0},
+        {"lblFilterHi", true, scheme.ScrollableLabelNormalColour},
+        {"lblLMSMu", true, scheme.ScrollableLabelNormalColour},
+        {"lblRecordTime", true, scheme.ScrollableLabelFocusColour},
+        {"optPwr_0", true, 0xFF00}, {"optPwr_1", true, 0xFF}, {"optPwr_2", true, 0xFFFF},
+        {"lblVer", true, LabelColour}, {"optMode_2", true, LabelColour}, {"chkMute", true, LabelColour},
+        {"frAGC", true, scheme.SDRFrameNormalColour},
+        {"lblVer", false, Background}, {"frAGC", false, Background}, {"chkMute", false, Background},
+        {"cboBandSelect", false, Background}, {"txtRecordFileName", false, Background},
+        {"picRecorder", false, Background}, {"shpScopeTune", false, Background},
+        {"picFKeysCaption", false, 0x3F00}, {"picSldScopeTune", false, 0x3F00},
+        {"picLMSNotchAdjustCaption", false, 0x3F00}, {"cmdConfig", false, buttonBack},
+        {"shpDP_0", false, 0x80}, {"picScope_0", false, 0x400000}, {"picScope_1", false, 0x400000},
+        {"picSmeter_2", false, 0}, {"picTuneDial", false, int32_t(ToVB(main->dialtuner->palette().button().color()))},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.control);
+        EXPECT_EQ(e.fore ? ForeColour(Control(e.control)) : BackColour(Control(e.control)), e.colour);
+    }
+    EXPECT_EQ(main->shpDP[2]->FillColor(), 0x80);
+    EXPECT_EQ(main->shpDP[2]->BorderColor(), 0x80);
+    EXPECT_EQ(modWheelMouse::ctlArray[lbl7SegIndex].NormalColour, 0xD9);
+    EXPECT_EQ(modWheelMouse::ctlArray[lbl7SegIndex].FocusColour, tuning);
+    EXPECT_EQ(modWheelMouse::ctlArray[lblScopeChn1GainIndex].FocusColour, scheme.ScrollableLabelFocusColour);
+    EXPECT_TRUE(main->SlotCalls().contains(QStringLiteral("DrawSMeterScale")));
+}
+
+// Moving from a highlighted value label of "Filters" into "Mode": the filter edges return to
+// their normal colour and lose the box, and "Mode" takes the focus colour.
+TEST_F(MainWindowAppearance, LeavingTheFilterLabelsForModeReturnsThemToNormal) {
+    ReColour();
+    MouseOverS::HiLiteBorder = true;
+    const SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
+    MoveOver(*main->frFilters);
+    main->HighlightLabel(lblFilterHiIndex);
+    main->HighlightLabel(lblFilterLoIndex);
+    EXPECT_EQ(ForeColour(*main->lblFilterLo), scheme.ScrollableLabelFocusColour);
+    EXPECT_EQ(main->lblFilterLo->frameShape(), QFrame::Box);
+    EXPECT_EQ(PublicVars.FocusArea, lblFilterLoIndex);
+
+    MoveOver(*main->frDemod);
+    for (QLabel* label : {main->lblFilterHi, main->lblFilterLo}) {
+        EXPECT_EQ(ForeColour(*label), scheme.ScrollableLabelNormalColour);
+        EXPECT_EQ(label->frameShape(), QFrame::NoFrame);
+    }
+    EXPECT_EQ(PublicVars.FocusArea, 0);
+    EXPECT_EQ(ForeColour(*main->frDemod), scheme.SDRFrameFocusColour);
+    EXPECT_EQ(ForeColour(*main->frFilters), scheme.SDRFrameNormalColour);
+}
+
+// The frame under the mouse takes the focus colour (the frequency frame none) and the others the
+// normal one; the scope frames, "Power" and the frequency frame leave the wheel target, the rest,
+// the window's background and the statistics panel clear it.
+TEST_F(MainWindowAppearance, EachFrameFocusesAndKeepsOrClearsTheWheelTarget) {
+    ReColour();
+    const SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
+    struct Case {
+        const char* frame;
+        bool focused;
+        bool keepsTarget;
+    };
+    const Case cases[] = {
+        {"frAFOut", true, false},       {"frAGC", true, false},         {"frDispMode", true, false},
+        {"frIFFilter", true, false},    {"frDemod", true, false},       {"frFilters", true, false},
+        {"frNB", true, false},          {"frNotch", true, false},       {"frPower", true, true},
+        {"frScopeChn1Ctl", true, true}, {"frScopeChn2Ctl", true, true}, {"frScopeMode", true, true},
+        {"frScopeSweep", true, true},   {"frScopeYMode", true, true},   {"frFreqCtl", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        MoveOver(*main->frAGC);
+        main->HighlightLabel(lblScopeChn1GainIndex);
+        MoveOver(Control(c.frame));
+        EXPECT_EQ(PublicVars.FocusArea, c.keepsTarget ? lblScopeChn1GainIndex : 0);
+        for (QGroupBox* frame : main->findChildren<QGroupBox*>()) {
+            const bool focused = c.focused && frame->objectName() == QLatin1String(c.frame);
+            EXPECT_EQ(ForeColour(*frame), focused ? scheme.SDRFrameFocusColour : scheme.SDRFrameNormalColour)
+                << frame->objectName().toStdString();
+        }
+    }
+
+    for (QWidget* target : {static_cast<QWidget*>(main->picCalib), static_cast<QWidget*>(main)}) {
+        main->HighlightLabel(lblNotchCIndex);
+        main->cboBandSelect->show();
+        main->lblSpectrumFreq[1]->show();
+        MoveOver(*target);
+        EXPECT_EQ(PublicVars.FocusArea, 0);
+        EXPECT_EQ(ForeColour(*main->lblNotchC), scheme.ScrollableLabelNormalColour);
+        EXPECT_TRUE(main->cboBandSelect->isHidden());
+        EXPECT_TRUE(main->lblSpectrumFreq[1]->isHidden());
+        EXPECT_FALSE(main->lblSubBand->isHidden());
+    }
+}
+
+// A call that arrives while the frame focus runs (here from a palette change it makes) is ignored.
+TEST_F(MainWindowAppearance, FocusFrameEnteredAgainDoesNothing) {
+    ReColour();
+    class Reenter : public QObject {
+    public:
+        Reenter(frmMain* window) : window_(window) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::PaletteChange) window_->FocusFrame(window_->frNotch);
+            return false;
+        }
+        frmMain* window_;
+    } reenter(main);
+    main->lblSubBand->installEventFilter(&reenter);
+    main->FocusFrame(main->frNB);
+    main->lblSubBand->removeEventFilter(&reenter);
+    EXPECT_EQ(ForeColour(*main->frNB), PublicVars.SDRColourSchemes.SDRFrameFocusColour);
+    EXPECT_EQ(ForeColour(*main->frNotch), PublicVars.SDRColourSchemes.SDRFrameNormalColour);
+}
+
+// Pressing on "Power" and moving drags the window by the distance moved; releasing the button
+// over the window's background ends the drag.
+TEST_F(MainWindowAppearance, PowerDragsTheWindowUntilTheButtonIsReleased) {
+    main->move(100, 80);
+    Send(*main->frPower, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    EXPECT_TRUE(main->DragActive);
+    EXPECT_EQ(main->DragStartX, 150);
+    EXPECT_EQ(main->DragStartY, 150);
+    Send(*main->frPower, QEvent::MouseMove, QPoint(30, 15), Qt::LeftButton);
+    EXPECT_EQ(main->pos(), QPoint(120, 85));
+
+    Send(*main, QEvent::MouseButtonRelease, QPoint(1, 100), Qt::LeftButton);
+    EXPECT_FALSE(main->DragActive);
+    Send(*main->frPower, QEvent::MouseMove, QPoint(50, 50));
+    EXPECT_EQ(main->pos(), QPoint(120, 85));
+}
+
+// Writes the window as drawn to build/screenshots/mainwindow.png (the test programs are in
+// build/tests) for a person to look at.
+TEST_F(MainWindowAppearance, Screenshot) {
+    ReColour();
+    const QDir screenshots(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
+    ASSERT_TRUE(screenshots.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(main->grab().save(screenshots.filePath(QStringLiteral("mainwindow.png"))));
+}
+
+}  // namespace

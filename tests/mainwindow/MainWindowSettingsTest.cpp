@@ -1,0 +1,232 @@
+// The main window's settings section on a real settings file: defaults, conversions, the keys
+// read under another spelling or not at all, the written file's order and forms.
+
+#include "app/App.h"
+#include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
+#include "bandplan/modBandPlan.h"
+#include "dsp/Dorur.h"
+#include "mainwindow/HiLiteBorder.h"
+#include "mainwindow/frmMain.h"
+#include "receiver/RozadAV8.h"
+#include "support/TemporarySettings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MainWindowSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetPublicVarsForTest();
+        modWheelMouse::ResetForTest();
+        modBandPlan::CurrentMainBandIndex = 0;
+        MouseOverS::HiLiteBorder = false;
+        Dorur::SPLAvailable = Dorur::UseSPL = false;
+    }
+    void TearDown() override {
+        window.reset();
+        Dorur::SPLAvailable = Dorur::UseSPL = false;
+        ResetPublicVarsForTest();
+    }
+
+    // A window over the settings file as it stands; making it restores the section once.
+    frmMain& Window() {
+        window.reset();
+        window = std::make_unique<frmMain>();
+        return *window;
+    }
+    // The section written and flushed to the file, as its lines.
+    QStringList Saved() {
+        window->SaveSettings();
+        FlushSettings();
+        return settings.FileLines();
+    }
+
+    TemporarySettings settings;
+    std::unique_ptr<frmMain> window;
+};
+
+TEST_F(MainWindowSettings, AnEmptyStoreGivesTheDefaultsAndKeepsTheCurrentValuesWhereTheyAreTheDefault) {
+    frmMain& main = Window();
+    PublicVars.DisplayMode = 0;
+    PublicVars.ScopeSource = 3;
+    PublicVars.DRM.DreamWindowStyle = 0;
+    PublicVars.DRM.DreamCloseOnExit = false;
+    PublicVars.AutoTrackPresets = false;
+    PublicVars.SoundcardCorrectionAmpBalance = 0.5;
+    PublicVars.RunPriority = 32;
+    PublicVars.RITSetting = 100;
+    PublicVars.NRLevel = 2;
+    PublicVars.MuteAf = true;
+    PublicVars.SDRModelNo = 3;
+    PublicVars.PhaseBitCorrection = true;
+    PublicVars.FlipIQ = true;
+    PublicVars.EnableShaftEncoder = true;
+    modBandPlan::CurrentMainBandIndex = 4;
+    main.SoundCard().CurrentPlaybackDevice(3);
+    main.SoundCard().CurrentCaptureDevice(2);
+    main.NoiseFloor(1);
+
+    main.RestoreSettings();
+
+    EXPECT_FLOAT_EQ(main.NoiseFloor(), 10.0f);
+    EXPECT_EQ(PublicVars.DisplayMode, 2);
+    EXPECT_EQ(PublicVars.ScopeSource, 0);
+    EXPECT_EQ(PublicVars.DRM.DreamWindowStyle, 1);
+    EXPECT_TRUE(PublicVars.DRM.DreamCloseOnExit);
+    EXPECT_TRUE(PublicVars.AutoTrackPresets);
+    EXPECT_EQ(PublicVars.SaveRecordingsPath, App::Path());
+    EXPECT_EQ(PublicVars.SoundcardCorrectionAmpBalance, 0.0);
+    EXPECT_EQ(PublicVars.RunPriority, 256);
+    EXPECT_EQ(PublicVars.RITSetting, 0);
+    EXPECT_EQ(PublicVars.NRLevel, 0);
+    EXPECT_FALSE(PublicVars.MuteAf);
+    EXPECT_EQ(main.SoundCard().CurrentPlaybackDevice(), 1);
+    EXPECT_EQ(main.SoundCard().CurrentCaptureDevice(), 1);
+    EXPECT_TRUE(PublicVars.DRM.PathToDream.isEmpty());
+    // The keys whose default is the value in use.
+    EXPECT_EQ(PublicVars.SDRModelNo, 3);
+    EXPECT_EQ(modBandPlan::CurrentMainBandIndex, 4);
+    EXPECT_TRUE(PublicVars.PhaseBitCorrection);
+    EXPECT_TRUE(PublicVars.FlipIQ);
+    EXPECT_TRUE(PublicVars.EnableShaftEncoder);
+}
+
+TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
+    frmMain& main = Window();
+    PublicVars.SDRColourSchemes = {.SDRBackgroundColour = 1, .SDRLabelColour = 5, .SDRFrameFocusColour = 2,
+                                   .SDRFrameNormalColour = 3, .SDRTuningColour = 255,
+                                   .ScrollableLabelNormalColour = 0xBFBF00, .ScrollableLabelFocusColour = 7};
+    PublicVars.SDRModelNo = 2;
+    modBandPlan::CurrentMainBandIndex = 1;
+    main.NoiseFloor(0.123456789f);
+    PublicVars.DisplayMode = 3;
+    PublicVars.PerfStatsOn = true;
+    PublicVars.ScopeSource = 4;
+    modWheelMouse::ctlArray[lblNBIndex].Value = 2.5f;
+    PublicVars.DRM.PathToDream = QStringLiteral("/opt/dream/dream");
+    PublicVars.DRM.DreamProgArgs = QStringLiteral("-c 6");
+    PublicVars.SaveRecordingsPath = QStringLiteral("/home/op/recordings");
+    PublicVars.SoundcardCorrection = -0.25;
+    PublicVars.SoundcardCorrectionAmpBalance = 0.03;
+    PublicVars.RITSetting = -1500;
+
+    EXPECT_EQ(Saved(), QStringList({"[frmMain]",
+                                    "SDRModelNo=2",
+                                    "SDRBackgroundColour=1",
+                                    "SDRFrameFocusColour=2",
+                                    "SDRFrameNormalColour=3",
+                                    "SDRLabelColour=5",
+                                    "SDRTuningColour=255",
+                                    "ScrollableLabelFocusColour=7",
+                                    "ScrollableLabelNormalColour=12566272",
+                                    "CurrentMainBandIndex=1",
+                                    "NoiseFloor=12345",
+                                    "DisplayMode=3",
+                                    "PerfStatsOn=True",
+                                    "UseSPL=False",
+                                    "ShaftAutoRate=False",
+                                    "EnableShaftEncoder=False",
+                                    "ScrollWheelEnableOverScope=False",
+                                    "ScopeSource=4",
+                                    "NBOn=False",
+                                    "NB=2.5",
+                                    "NROn=False",
+                                    "NRLevel=0",
+                                    "CurrentPlaybackDevice=1",
+                                    "CurrentCaptureDevice=1",
+                                    "MuteAf=False",
+                                    "AutoDDSRefresh=False",
+                                    "MouseOverS.HiLiteBorder=False",
+                                    "KBDSupport=False",
+                                    "DRM.RunDreamOnDRM=False",
+                                    "DRM.MuteAFOnDRM=False",
+                                    "DRM.CloseSoundcardOnDRM=False",
+                                    "DRM.PathToDream=/opt/dream/dream",
+                                    "DRM.DreamProgArgs=-c 6",
+                                    "DRM.DreamWindowStyle=1",
+                                    "DRM.DreamCloseOnExit=True",
+                                    "DRM.DreamCloseOnModeChange=False",
+                                    "AutoTrackPresets=True",
+                                    "FormCaptionOffOnPwrOn=False",
+                                    "AutoStartSDR=False",
+                                    "SaveRecordingsPath=/home/op/recordings",
+                                    "PhaseBitCorrection=False",
+                                    "FlipIQ=False",
+                                    "SoundcardCorrection=-0.25",
+                                    "SoundcardCorrectionAmpBalance=0.03",
+                                    "DDSIFType=0",
+                                    "RunPriority=256",
+                                    "RITSetting=-1500"}));
+
+    // What was written comes back.
+    main.NoiseFloor(0);
+    PublicVars.SoundcardCorrectionAmpBalance = 0;
+    main.RestoreSettings();
+    EXPECT_FLOAT_EQ(main.NoiseFloor(), 0.12345f);
+    EXPECT_EQ(PublicVars.SoundcardCorrectionAmpBalance, 0.03);
+    EXPECT_EQ(PublicVars.RITSetting, -1500);
+}
+
+TEST_F(MainWindowSettings, TheNoiseFloorIsStoredAsItsWholeHundredThousandths) {
+    frmMain& main = Window();
+    main.NoiseFloor(10);
+    EXPECT_TRUE(Saved().contains(QStringLiteral("NoiseFloor=1000000")));
+}
+
+TEST_F(MainWindowSettings, TheRecordingsFolderIsReadUnderAnyCaseOfItsKey) {
+    settings.WriteFile("[frmMain]\r\nSAVERECORDINGSPATH=/data/rec\r\n");
+    Window();
+    EXPECT_EQ(PublicVars.SaveRecordingsPath, QStringLiteral("/data/rec"));
+    PublicVars.SaveRecordingsPath = QStringLiteral("/data/new");
+    // One key: the new folder under the spelling the file has.
+    const QStringList lines = Saved().filter(QStringLiteral("SaveRecordingsPath="), Qt::CaseInsensitive);
+    EXPECT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.value(0).endsWith(QStringLiteral("=/data/new")));
+}
+
+TEST_F(MainWindowSettings, UseSPLIsReadOnlyWhileTheLibraryIsThere) {
+    struct Case {
+        bool available;
+        bool restored;
+        const char* written;
+    };
+    for (const Case c : {Case{false, false, "UseSPL=False"}, Case{true, true, "UseSPL=True"}}) {
+        SCOPED_TRACE(c.available);
+        settings.WriteFile("[frmMain]\r\nUseSPL=True\r\n");
+        Dorur::SPLAvailable = c.available;
+        Dorur::UseSPL = false;
+        Window();
+        EXPECT_EQ(Dorur::UseSPL, c.restored);
+        EXPECT_TRUE(Saved().contains(QLatin1String(c.written)));
+    }
+}
+
+// A value that does not convert leaves its destination as it was and the next key is still read;
+// values out of their users' range are restored as they are. The keys nothing assigns are
+// written as their fixed values, whatever the file held.
+TEST_F(MainWindowSettings, AValueThatDoesNotConvertIsSkipped) {
+    settings.WriteFile("[frmMain]\r\nDisplayMode=abc\r\nScopeSource=3 dB\r\nPerfStatsOn=maybe\r\nShaftAutoRate=1\r\n"
+                       "RunPriority=5\r\nRITSetting=99999999999\r\nNoiseFloor=x\r\nAutoDDSRefresh=True\r\n"
+                       "DDSIFType=6\r\n");
+    PublicVars.DisplayMode = 1;
+    PublicVars.PerfStatsOn = true;
+    PublicVars.RITSetting = 700;
+    frmMain& main = Window();
+    EXPECT_EQ(PublicVars.DisplayMode, 1);
+    EXPECT_EQ(PublicVars.ScopeSource, 3);
+    EXPECT_TRUE(PublicVars.PerfStatsOn);
+    EXPECT_TRUE(PublicVars.ShaftAutoRate);
+    EXPECT_EQ(PublicVars.RunPriority, 5);
+    EXPECT_EQ(PublicVars.RITSetting, 700);
+    EXPECT_FLOAT_EQ(main.NoiseFloor(), 0.0f);
+
+    const QStringList lines = Saved();
+    EXPECT_TRUE(lines.contains(QStringLiteral("AutoDDSRefresh=False")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("DDSIFType=0")));
+}
+
+}  // namespace
