@@ -1,5 +1,5 @@
-// Fuzz target: any bytes as a recording file, read as the player reads it: the header checked,
-// then the catalogue behind the data when the header leaves room for one.
+// Any bytes as a recording file, read as the player reads it: the header checked, then the
+// catalogue behind the data when the header leaves room for one.
 
 #include "recorder/WavFormat.h"
 
