@@ -130,7 +130,7 @@ void clsWavFile::RequestPrime(int64_t position) {
     player_.SeekPosition = position;
     player_.Primed = false;
     player_.ReadDue = false;
-    Arm(tmrPlaybackRead, 4);
+    Arm(playbackRead_, 4);
 }
 
 void clsWavFile::PlayFrom(int32_t Index) {
@@ -145,8 +145,7 @@ void clsWavFile::PlayFrom(int32_t Index) {
 void clsWavFile::tmrPlaybackRead_Timer() {
     BusyGuard busy(readTimerBusy_);
     if (!busy) return;
-    tmrPlaybackRead.Enabled(false);
-    tmrPlaybackRead.Interval(0);
+    Disarm(playbackRead_);
     ReadFromDisk();
 }
 
@@ -233,7 +232,7 @@ int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
     if (Events.DiskRead) Events.DiskRead(p.FilePosition);
     if (!p.EndOfData) {
         p.ReadDue = true;
-        Arm(tmrPlaybackRead, 4);
+        Arm(playbackRead_, 4);
     }
     return 0;
 }

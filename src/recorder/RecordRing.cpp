@@ -28,21 +28,26 @@ int32_t clsWavFile::AddSamples(const int16_t* samples, int32_t count) {
     if (samplesQueued_ / (ringSize / 2) != before / (ringSize / 2)) bufferFull_ = true;
     // Half a second at most may wait: written when the next block would take it beyond that.
     const int64_t waiting = samplesQueued_ - rec_.SamplesWritten;
-    if (bufferFull_ || waiting + count > samplingRate_ / 2) Arm(tmrRecorderWrite, 2);
+    if (bufferFull_ || waiting + count > samplingRate_ / 2) Arm(recorderWrite_, 2);
     return 0;
 }
 
-void clsWavFile::Arm(OneShotTimer& timer, int32_t ms) {
-    if (timer.Enabled()) return;
-    timer.Interval(ms);
-    timer.Enabled(true);
+void clsWavFile::Arm(OneShotTimer* timer, int32_t ms) {
+    if (timer == nullptr || timer->Enabled()) return;
+    timer->Interval(ms);
+    timer->Enabled(true);
+}
+
+void clsWavFile::Disarm(OneShotTimer* timer) {
+    if (timer == nullptr) return;
+    timer->Enabled(false);
+    timer->Interval(0);
 }
 
 void clsWavFile::tmrRecorderWrite_Timer() {
     BusyGuard busy(writeTimerBusy_);
     if (!busy) return;
-    tmrRecorderWrite.Enabled(false);
-    tmrRecorderWrite.Interval(0);
+    Disarm(recorderWrite_);
     // Also while paused: what waits was recorded before the pause.
     if (samplesQueued_ != rec_.SamplesWritten) WriteToDisk();
 }

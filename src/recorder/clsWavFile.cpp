@@ -53,13 +53,8 @@ bool EndsInWav(const QString& name) { return name.endsWith(QStringLiteral(".wav"
 }  // namespace
 
 clsWavFile::clsWavFile()
-    : tmrRecorderWrite(nullptr, [this] { tmrRecorderWrite_Timer(); }),
-      tmrPlaybackRead(nullptr, [this] { tmrPlaybackRead_Timer(); }), lastDirectory_(App::Path()),
-      tempFileName_(App::Path() + QStringLiteral("/") + TempName),
-      maxDataSize_(std::numeric_limits<int32_t>::max() - WavFormat::HeaderSize - 1) {
-    tmrRecorderWrite.timer.setObjectName(QStringLiteral("tmrRecorderWrite"));
-    tmrPlaybackRead.timer.setObjectName(QStringLiteral("tmrPlaybackRead"));
-}
+    : lastDirectory_(App::Path()), tempFileName_(App::Path() + QStringLiteral("/") + TempName),
+      maxDataSize_(std::numeric_limits<int32_t>::max() - WavFormat::HeaderSize - 1) {}
 
 clsWavFile::~clsWavFile() = default;
 

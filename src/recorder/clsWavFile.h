@@ -102,11 +102,15 @@ public:
     void StopPlayer();
     int32_t CloseFile();
 
-    // The timers' ticks.
+    // The owner's disk timers: tmrRecorderWrite, armed for 2 ms when samples wait to be written,
+    // and tmrPlaybackRead, armed for 4 ms when a playback half is to be read. Their ticks call the
+    // handlers below. Not owned; without them nothing is armed.
+    OneShotTimer* RecorderWriteTimer() const { return recorderWrite_; }
+    void RecorderWriteTimer(OneShotTimer* timer) { recorderWrite_ = timer; }
+    OneShotTimer* PlaybackReadTimer() const { return playbackRead_; }
+    void PlaybackReadTimer(OneShotTimer* timer) { playbackRead_ = timer; }
     void tmrRecorderWrite_Timer();
     void tmrPlaybackRead_Timer();
-    QtOneShotTimer tmrRecorderWrite;  // armed for 2 ms when samples wait to be written
-    QtOneShotTimer tmrPlaybackRead;   // armed for 4 ms when a playback half is to be read
 
     // --- Properties ---
     QString Name() const { return name_; }
@@ -220,7 +224,8 @@ private:
     int32_t WritePending(bool& atLimit);
     void StopRecordingAfter(const QString& message);
     // Arms a one-shot timer unless it is armed already.
-    static void Arm(OneShotTimer& timer, int32_t ms);
+    static void Arm(OneShotTimer* timer, int32_t ms);
+    static void Disarm(OneShotTimer* timer);
 
     // Opens a file for playback and sizes the ring for its rate: the file length, the error number
     // or NotPlayable (the user told why).
@@ -238,6 +243,8 @@ private:
 
     Recording rec_;
     Playback player_;
+    OneShotTimer* recorderWrite_ = nullptr;
+    OneShotTimer* playbackRead_ = nullptr;
 
     QString name_ = QStringLiteral("clsWavFile");
     int32_t playerMode_ = WavPlayerMode::Closed;

@@ -22,9 +22,10 @@ namespace RecorderTests {
 
 // Ticks both disk timers until neither is armed, as the event loop would between blocks.
 inline void RunDiskTimers(clsWavFile& wav) {
-    while (wav.tmrRecorderWrite.Enabled() || wav.tmrPlaybackRead.Enabled()) {
-        if (wav.tmrRecorderWrite.Enabled()) wav.tmrRecorderWrite_Timer();
-        if (wav.tmrPlaybackRead.Enabled()) wav.tmrPlaybackRead_Timer();
+    const auto armed = [](const OneShotTimer* timer) { return timer != nullptr && timer->Enabled(); };
+    while (armed(wav.RecorderWriteTimer()) || armed(wav.PlaybackReadTimer())) {
+        if (armed(wav.RecorderWriteTimer())) wav.tmrRecorderWrite_Timer();
+        if (armed(wav.PlaybackReadTimer())) wav.tmrPlaybackRead_Timer();
     }
 }
 
@@ -89,6 +90,8 @@ protected:
         PublicVars.VFO = std::make_shared<clsVFO>();
         wav = std::make_unique<clsWavFile>();
         wav->Name(QStringLiteral("WavFile"));
+        wav->RecorderWriteTimer(&tmrRecorderWrite);
+        wav->PlaybackReadTimer(&tmrPlaybackRead);
     }
     ~RecorderFixture() override {
         wav.reset();
@@ -124,6 +127,9 @@ protected:
     QTemporaryDir saveFolder;
     FakeUserDialogs dialogs;
     std::unique_ptr<clsWavFile> wav;
+    // The main window's disk timers.
+    QtOneShotTimer tmrRecorderWrite{nullptr, [this] { wav->tmrRecorderWrite_Timer(); }};
+    QtOneShotTimer tmrPlaybackRead{nullptr, [this] { wav->tmrPlaybackRead_Timer(); }};
 };
 
 }  // namespace RecorderTests

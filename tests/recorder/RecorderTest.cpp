@@ -47,7 +47,7 @@ TEST_F(Recorder, HalfASecondNeverWaits) {
     for (int b = 1; b <= 40; ++b) {
         wav->AddSamples(block.data(), Block);
         // 11 blocks (0.47 s) are the most that may wait: the write is armed before a twelfth.
-        EXPECT_EQ(wav->tmrRecorderWrite.Enabled(), b % 11 == 0) << b;
+        EXPECT_EQ(tmrRecorderWrite.Enabled(), b % 11 == 0) << b;
         RunDiskTimers(*wav);
         const QByteArray bytes = FileBytes(TempFile());
         const int64_t written = (b / 11) * 11 * Block * 2;
@@ -61,9 +61,9 @@ TEST_F(Recorder, TheRealWriteTimerWritesWhatWaits) {
     ASSERT_EQ(wav->OpenRecording(), 0);
     std::vector<int16_t> block(Block, 7);
     for (int b = 0; b < 11; ++b) wav->AddSamples(block.data(), Block);
-    ASSERT_TRUE(wav->tmrRecorderWrite.timer.isActive());
+    ASSERT_TRUE(tmrRecorderWrite.timer.isActive());
     const QDeadlineTimer deadline(10000);
-    while (wav->tmrRecorderWrite.Enabled() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (tmrRecorderWrite.Enabled() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(Le32(FileBytes(TempFile()), 40), 11u * Block * 2);
 }
 

@@ -21,12 +21,14 @@ int main(int argc, char** argv) {
     const int blocks = QString::fromLatin1(argv[2]).toInt();
 
     clsWavFile wav;
+    QtOneShotTimer tmrRecorderWrite(nullptr, [&wav] { wav.tmrRecorderWrite_Timer(); });
+    wav.RecorderWriteTimer(&tmrRecorderWrite);
     if (wav.OpenRecording() != 0) return 1;
     std::vector<int16_t> block(RecorderTests::Block);
     for (int b = 0; b < blocks; ++b) {
         for (int32_t i = 0; i < RecorderTests::Block; ++i) block[size_t(i)] = RecorderTests::Tone(int64_t(b) * RecorderTests::Block + i);
         wav.AddSamples(block.data(), RecorderTests::Block);
-        while (wav.tmrRecorderWrite.Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (tmrRecorderWrite.Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         std::printf("blocks %d\n", b + 1);
         std::fflush(stdout);
     }
