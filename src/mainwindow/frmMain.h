@@ -305,8 +305,9 @@ public:
     QTimer tmrClock;
     QTimer tmrSubBands;
     QTimer tmrSpectrumDisplay;
-    QTimer tmrPlaybackRead;
-    QTimer tmrRecorderWrite;
+    // The recorder's disk timers; their ticks run its handlers.
+    QtOneShotTimer tmrPlaybackRead;
+    QtOneShotTimer tmrRecorderWrite;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
