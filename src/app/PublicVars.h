@@ -214,7 +214,8 @@ struct SharedState {
     QString EditPresetCaption;
     QString EditPresetButton;
 
-    std::vector<LogRecord> RecordingLog;
+    // The recording's or the opened file's catalogue, with a blank record at its end.
+    std::vector<LogRecord> RecordingLog = std::vector<LogRecord>(1);
 
 
 private:

@@ -39,9 +39,10 @@ void SeedAGCDelayLine() {
 
 frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
     : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }), tmrTune(this),
-      tmrVFOUpdate(this), tmrClock(this), tmrSubBands(this), tmrSpectrumDisplay(this), tmrPlaybackRead(this),
-      tmrRecorderWrite(this), msComm1_(new MSComm(this)), wavFile_(std::make_unique<clsWavFile>()),
-      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()),
+      tmrVFOUpdate(this), tmrClock(this), tmrSubBands(this), tmrSpectrumDisplay(this),
+      tmrPlaybackRead(this, [this] { wavFile_->tmrPlaybackRead_Timer(); }),
+      tmrRecorderWrite(this, [this] { wavFile_->tmrRecorderWrite_Timer(); }), msComm1_(new MSComm(this)),
+      wavFile_(std::make_unique<clsWavFile>()), receivePath_(std::make_unique<frmMainDSP::ReceivePath>()),
       soundCard_(std::make_unique<RozadAV8>(std::move(soundDevice))) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
@@ -50,6 +51,8 @@ frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
     tmrRxReset.timer.setObjectName(QStringLiteral("tmrRxReset"));
+    wavFile_->RecorderWriteTimer(&tmrRecorderWrite);
+    wavFile_->PlaybackReadTimer(&tmrPlaybackRead);
     msComm1_->setObjectName(QStringLiteral("MSComm1"));
     frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrScopeRedraw, tmrPerfStats);
     // Only the block geometry here: the power button starts the sound.

@@ -309,8 +309,9 @@ public:
     QTimer tmrClock;
     QTimer tmrSubBands;
     QTimer tmrSpectrumDisplay;
-    QTimer tmrPlaybackRead;
-    QTimer tmrRecorderWrite;
+    // The recorder's disk timers; their ticks run its handlers.
+    QtOneShotTimer tmrPlaybackRead;
+    QtOneShotTimer tmrRecorderWrite;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -411,8 +412,6 @@ private:
     // The hardware panel of the current model shown, and the bands below it moved up to it.
     void PlaceHardwarePanel();
     void ApplyFormSize();
-    // The recorder's release; the recorder closes its files in it.
-    void ReleaseRecorder();
     static clsSpectrumAnalyser& Analyser();
     bool displaySizeBusy_ = false;  // optDisplaySize_Click
     bool resizeBusy_ = false;       // Form_Resize

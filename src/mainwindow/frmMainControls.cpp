@@ -284,8 +284,8 @@ void frmMain::CreateControls() {
     tmrClock.setObjectName(QStringLiteral("tmrClock"));
     tmrSubBands.setObjectName(QStringLiteral("tmrSubBands"));
     tmrSpectrumDisplay.setObjectName(QStringLiteral("tmrSpectrumDisplay"));
-    tmrPlaybackRead.setObjectName(QStringLiteral("tmrPlaybackRead"));
-    tmrRecorderWrite.setObjectName(QStringLiteral("tmrRecorderWrite"));
+    tmrPlaybackRead.timer.setObjectName(QStringLiteral("tmrPlaybackRead"));
+    tmrRecorderWrite.timer.setObjectName(QStringLiteral("tmrRecorderWrite"));
 
     resize(DesignWidth / TwipsPerPixel, DesignHeight / TwipsPerPixel);
 }

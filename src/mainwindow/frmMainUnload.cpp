@@ -53,8 +53,8 @@ void ClosePort(const ErrorPolicy::Steps& steps, const std::shared_ptr<T>& handle
 }
 
 // The object's release step (it saves what it keeps), then the reference let go.
-template <typename T>
-void Release(const ErrorPolicy::Steps& steps, std::shared_ptr<T>& object) {
+template <typename Pointer>
+void Release(const ErrorPolicy::Steps& steps, Pointer& object) {
     steps.Run([&] {
         if (object) object->Release();
     });
@@ -81,10 +81,12 @@ void frmMain::Form_Unload() {
         const int64_t start = CurrentClock().NowTicks();
         while (display.InDisplay && CurrentClock().NowTicks() - start < DisplayWaitTicks) PumpMessages();
     });
-    for (QTimer* timer :
-         {&tmrClock, &tmrPerfStats, &tmrPlaybackRead, &tmrRecorderWrite, &tmrShaft, &tmrSpectrumDisplay}) {
-        steps.Run([timer] { timer->stop(); });
-    }
+    steps.Run([this] { tmrClock.stop(); });
+    steps.Run([this] { tmrPerfStats.stop(); });
+    steps.Run([this] { tmrPlaybackRead.Enabled(false); });
+    steps.Run([this] { tmrRecorderWrite.Enabled(false); });
+    steps.Run([this] { tmrShaft.stop(); });
+    steps.Run([this] { tmrSpectrumDisplay.stop(); });
     steps.Run([this] { StopShaftEncoder(); });
     steps.Run([this] { hide(); });
     steps.Run([this] { soundCard_->StopSound(); });
@@ -130,11 +132,9 @@ void frmMain::Form_Unload() {
         receivePath_.reset();
         soundCard_.reset();
     });
-    steps.Run([this] { ReleaseRecorder(); });
+    Release(steps, wavFile_);
     ReleaseDSPObjects();
 }
-
-void frmMain::ReleaseRecorder() { wavFile_.reset(); }
 
 // Settings writes are coalesced: what is still pending reaches the file now.
 void frmMain::Form_Terminate() { FlushSettings(); }

@@ -1,5 +1,343 @@
 #include "recorder/clsWavFile.h"
 
-int32_t clsWavFile::GetNextSamples(int16_t*, int32_t) { return -32760; }
+#include "app/App.h"
+#include "app/BusyGuard.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/clsComDlg.h"
+#include "platform/SettingsTable.h"
+#include "platform/UserDialogs.h"
+#include "tuning/clsVFO.h"
 
-int32_t clsWavFile::AddSamples(const int16_t*, int32_t) { return -32761; }
+#include <QDateTime>
+#include <QFile>
+#include <bit>
+#include <limits>
+
+namespace {
+
+using W = clsWavFile;
+
+// Read by init in this order: Decimator last, so that WavSamplingRate ends as the capture rate
+// divided by it.
+const SettingsTable<W>& ReadOrder() {
+    static const SettingsTable<W> table{
+        {"RecBlockSizeInSamples", &W::RecBlockSizeInSamples, &W::RecBlockSizeInSamples},
+        {"SamplingRate", &W::SamplingRate, &W::SamplingRate},
+        {"WavSamplingRate", &W::WavSamplingRate, &W::WavSamplingRate},
+        {"BitsPerSample", &W::BitsPerSample, &W::BitsPerSample},
+        {"NumChannels", &W::NumChannels, &W::NumChannels},
+        {"LastDirectory", &W::LastDirectory, &W::LastDirectory},
+        {"Decimator", &W::Decimator, &W::Decimator},
+    };
+    return table;
+}
+
+// Written on release in this order; "RecordFileName" is never read back.
+const SettingsTable<W>& WriteOrder() {
+    static const SettingsTable<W> table{
+        {"RecBlockSizeInSamples", &W::RecBlockSizeInSamples}, {"Decimator", &W::Decimator},
+        {"WavSamplingRate", &W::WavSamplingRate},             {"SamplingRate", &W::SamplingRate},
+        {"BitsPerSample", &W::BitsPerSample},                 {"LastDirectory", &W::LastDirectory},
+        {"RecordFileName", &W::RecordFileName},
+    };
+    return table;
+}
+
+const QString TempName = QStringLiteral("~DorurWAV.TMP");
+
+void Tell(const QString& text) { Dialogs().MsgBox(text, MsgBoxStyle::OKOnly, App::Title()); }
+
+bool EndsInWav(const QString& name) { return name.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive); }
+
+}  // namespace
+
+clsWavFile::clsWavFile()
+    : lastDirectory_(App::Path()), tempFileName_(App::Path() + QStringLiteral("/") + TempName),
+      maxDataSize_(std::numeric_limits<int32_t>::max() - WavFormat::HeaderSize - 1) {}
+
+clsWavFile::~clsWavFile() = default;
+
+QString clsWavFile::RecordingTempPath() {
+    const QString folder = PublicVars.SaveRecordingsPath.isEmpty() ? App::Path() : PublicVars.SaveRecordingsPath;
+    return folder + QStringLiteral("/") + TempName;
+}
+
+void clsWavFile::init() {
+    ReadOrder().Restore(*this, name_);
+    RecoverRecording();
+}
+
+void clsWavFile::Release() {
+    CloseRecording();
+    ClosePlayer();
+    WriteOrder().Save(*this, name_);
+}
+
+void clsWavFile::PlayerMode(int32_t mode) {
+    previousPlayerMode_ = playerMode_;
+    playerMode_ = mode;
+}
+
+void clsWavFile::SamplingRate(int32_t hz) {
+    if (hz > 0) samplingRate_ = hz;
+}
+
+void clsWavFile::Decimator(int32_t value) {
+    if (value < 1 || value > 16 || !std::has_single_bit(uint32_t(value))) return;
+    decimator_ = value;
+    wavSamplingRate_ = samplingRate_ / decimator_;
+}
+
+void clsWavFile::BitsPerSample(int32_t bits) {
+    if (bits == 8 || bits == 16) bitsPerSample_ = bits;
+}
+
+void clsWavFile::RecBlockSizeInSamples(int32_t samples) {
+    constexpr int32_t Block = 2048;
+    constexpr int32_t Largest = 1 << 22;
+    recBlockSize_ = samples > 0 && samples <= Largest && samples % Block == 0 ? samples : DefaultRecBlockSize;
+}
+
+// --- Recording ---------------------------------------------------------------------------------
+
+bool clsWavFile::AskAboutUnsavedRecording() {
+    if (!unsaved_ || !QFile::exists(tempFileName_)) return true;
+    const int answer = Dialogs().MsgBox(
+        QStringLiteral("The last recording has not been saved.\nSave it before recording? (No discards it.)"),
+        MsgBoxStyle::YesNoCancel | MsgBoxStyle::Question, App::Title());
+    if (answer == MsgBoxResult::Yes) Save();
+    return answer == MsgBoxResult::No || (answer == MsgBoxResult::Yes && !unsaved_);
+}
+
+int32_t clsWavFile::OpenRecording() {
+    if (isRecording_) return WavFileResult::AlreadyRecording;
+    // A recording left in the temporary file of the recordings folder now set (one chosen since
+    // start-up, say) is taken over first, so that it is not replaced without asking.
+    if (!unsaved_ || tempFileName_ != RecordingTempPath()) RecoverRecording();
+    if (!AskAboutUnsavedRecording()) return WavFileResult::Cancelled;
+    CloseFile();
+
+    wavSamplingRate_ = samplingRate_ / decimator_;  // a played file may have left its own rate
+    rec_.Rate = wavSamplingRate_;
+    rec_.Decimator = decimator_;
+    rec_.BytesPerSample = bitsPerSample_ / 8;
+    rec_.RecordRing.assign(2 * size_t(recBlockSize_), 0);
+    // A write takes at most the whole ring.
+    rec_.DiskBlock.assign(size_t(2 * recBlockSize_ / rec_.Decimator + 1) * size_t(rec_.BytesPerSample), 0);
+    rec_.SamplesWritten = 0;
+    rec_.DataSize = 0;
+    logCount_ = 0;
+    PublicVars.RecordingLog.assign(1, LogRecord{});
+    samplesQueued_ = 0;
+    totSamplesOut_ = 0;
+    lastTunedFrequency_ = 0;
+    bufferFull_ = false;
+    RaiseSamplesPlayed(0);
+
+    int32_t error = rec_.File.Create(tempFileName_);
+    if (error == 0) error = rec_.File.WriteAt(0, WavFormat::Header(rec_.Rate, 8 * rec_.BytesPerSample, 1, 0));
+    if (error != 0) {
+        rec_.File.Close();
+        isRecording_ = false;
+        return error;
+    }
+    isRecording_ = true;
+    isClosed_ = false;
+    isPaused_ = false;
+    unsaved_ = true;
+    statusOfMedia_ = WavMediaStatus::Recording;
+    playerMode_ = WavPlayerMode::Recording;
+    saveFileName_.clear();
+    ErrorPolicy::RunStep("clsWavFile.OpenRecording", [this] { NewLogRecord(SharedVFO().TunedFrequency()); });
+    return 0;
+}
+
+int64_t clsWavFile::FileSamplesBefore(int64_t captureSample) const {
+    return (captureSample + rec_.Decimator - 1) / rec_.Decimator;
+}
+
+void clsWavFile::NewLogRecord(int32_t TunedFrequency) {
+    if (!isRecording_ || std::abs(int64_t(TunedFrequency) - lastTunedFrequency_) <= 999) return;
+    const auto offset = int32_t(WavFormat::HeaderSize + FileSamplesBefore(samplesQueued_) * rec_.BytesPerSample);
+    std::vector<LogRecord>& log = PublicVars.RecordingLog;
+    log.resize(size_t(logCount_) + 1);
+    LogRecord& record = log[size_t(logCount_)];
+    record.Frequency = TunedFrequency;
+    record.LogDate = QDateTime::currentDateTime();
+    record.StartOffset = offset;
+    if (logCount_ > 0) log[size_t(logCount_) - 1].EndOffset = offset;
+    ++logCount_;
+    lastTunedFrequency_ = TunedFrequency;
+    log.emplace_back();
+}
+
+int32_t clsWavFile::UpdateWavHeader() {
+    std::vector<LogRecord>& log = PublicVars.RecordingLog;
+    const int64_t dataEnd = WavFormat::HeaderSize + rec_.DataSize;
+    if (logCount_ > 0 && size_t(logCount_) <= log.size()) log[size_t(logCount_) - 1].EndOffset = int32_t(dataEnd + 1);
+    const auto dataSize = uint32_t(rec_.DataSize);
+    int32_t error = rec_.File.WriteAt(0, WavFormat::Header(rec_.Rate, 8 * rec_.BytesPerSample, 1, dataSize));
+    if (error != 0) {
+        rec_.File.Close();
+        return error;
+    }
+    error = rec_.File.Truncate(dataEnd);
+    if (error == 0) {
+        error = rec_.File.WriteAt(dataEnd, QByteArray(WavFormat::Tag, WavFormat::TagSize) + WavFormat::CatalogueBytes(log));
+    }
+    return error;
+}
+
+int32_t clsWavFile::CloseRecording() {
+    if (!rec_.File.IsOpen()) return WavFileResult::NoFileOpen;
+    bool atLimit = false;
+    WritePending(atLimit);
+    int32_t result = 0;
+    if (rec_.File.IsOpen()) {
+        result = UpdateWavHeader();
+        rec_.File.Close();
+    }
+    rec_.RecordRing = {};
+    rec_.DiskBlock = {};
+    PublicVars.RecordingLog.assign(1, LogRecord{});
+    samplesQueued_ = 0;
+    totSamplesOut_ = 0;
+    bufferFull_ = false;
+    isClosed_ = true;
+    isRecording_ = false;
+    isPaused_ = false;
+    return result;
+}
+
+void clsWavFile::StopRecordingAfter(const QString& message) {
+    CloseRecording();
+    playerMode_ = WavPlayerMode::Stopped;
+    Tell(message);
+}
+
+void clsWavFile::Save() {
+    BusyGuard busy(saveBusy_);
+    if (!busy) return;
+    if (lastDirectory_.isEmpty()) lastDirectory_ = App::Path();
+    if (statusOfMedia_ != WavMediaStatus::Recording) return;
+
+    // A recording recovered at start-up, or closed by a save that went no further, is already
+    // complete in the temporary file.
+    if (rec_.File.IsOpen()) {
+        const int32_t result = CloseRecording();
+        if (result != 0) {
+            Tell(QStringLiteral("Unable to close temporary file ") + tempFileName_ +
+                 QStringLiteral("\n Please report this problem to Dorur\n Error Code=") + QString::number(int16_t(result)));
+            return;
+        }
+    }
+    isRecording_ = false;
+    PlayerMode(WavPlayerMode::Stopped);
+    isPaused_ = true;
+
+    QString name = saveFileName_;
+    if (name.isEmpty()) {
+        clsComDlg& dialog = PublicVars.ComDlg();
+        dialog.AllowMultiSelect(false);
+        dialog.DialogTitle(QStringLiteral("Select Filename to Save Recording"));
+        dialog.Directory(lastDirectory_);
+        dialog.Filename(QStringLiteral("untitled.wav"));
+        dialog.Extension(QStringLiteral("*.wav"));
+        dialog.Filter(QStringLiteral("Sound Files (*.wav)|*.wav"));
+        dialog.ReadOnlyIsVisible(false);
+        // A cancelled dialog names nothing, so nothing is replaced.
+        if (dialog.ShowSave()) name = dialog.Filename();
+        if (!name.isEmpty() && !EndsInWav(name)) name += QStringLiteral(".wav");
+    }
+    if (name.isEmpty()) return;
+
+    if (QFile::exists(name) && DeleteFile(name) != 0) {
+        Tell(QStringLiteral("Unable to overwrite ") + name + QStringLiteral("\n Try a different filename"));
+        return;
+    }
+    if (const int error = MoveFile(tempFileName_, name); error != 0) {
+        Tell(QStringLiteral("Problem creating ") + name + QStringLiteral("\nSystem Reported Error Code ") +
+             QString::number(error) + QStringLiteral("\n") + ErrorText(error));
+        return;
+    }
+    lastDirectory_ = name.left(name.lastIndexOf(QChar('/')));
+    saveFileName_ = name;
+    unsaved_ = false;
+    statusOfMedia_ = WavMediaStatus::Saved;
+    isPaused_ = false;
+    isRecording_ = false;
+}
+
+void clsWavFile::RecoverRecording() {
+    tempFileName_ = RecordingTempPath();
+    RecordingFile file;
+    if (file.Open(tempFileName_, true) != 0) return;
+    const int64_t length = file.Length();
+    QByteArray header(WavFormat::HeaderSize, '\0');
+    size_t got = 0;
+    if (file.ReadAt(0, header.data(), size_t(header.size()), got) != 0 || int64_t(got) < WavFormat::HeaderSize) return;
+
+    // A closed recording has the tag right behind its data.
+    const int64_t dataSize = uint8_t(header[40]) | uint8_t(header[41]) << 8 | uint8_t(header[42]) << 16 |
+                             int64_t(uint8_t(header[43])) << 24;
+    QByteArray tag(WavFormat::TagSize, '\0');
+    const bool closed = file.ReadAt(WavFormat::HeaderSize + dataSize, tag.data(), size_t(tag.size()), got) == 0 &&
+                        tag == QByteArrayView(WavFormat::Tag, WavFormat::TagSize);
+    if (!closed) {
+        const int64_t bytesPerSample = uint8_t(header[34]) == 8 ? 1 : 2;
+        const int64_t data = std::min((length - WavFormat::HeaderSize) / bytesPerSample * bytesPerSample, maxDataSize_);
+        const int64_t end = WavFormat::HeaderSize + data;
+        int error = file.Truncate(end);
+        if (error == 0) error = file.WriteAt(WavFormat::RiffSizeOffset, WavFormat::RiffSizeField(uint32_t(data)));
+        if (error == 0) error = file.WriteAt(WavFormat::DataSizeOffset, WavFormat::DataSizeField(uint32_t(data)));
+        if (error == 0) error = file.WriteAt(end, QByteArrayView(WavFormat::Tag, WavFormat::TagSize));
+        if (error != 0) {
+            ErrorPolicy::TraceLine(QStringLiteral("clsWavFile.init:cannot repair ") + tempFileName_ +
+                                   QStringLiteral(": ") + ErrorText(error));
+        }
+        Tell(QStringLiteral("A recording that was not closed when the program ended has been recovered from ") +
+             tempFileName_ + QStringLiteral(".\nUse Save to keep it."));
+    }
+    unsaved_ = true;
+    statusOfMedia_ = WavMediaStatus::Recording;
+}
+
+// --- Modes -------------------------------------------------------------------------------------
+
+void clsWavFile::Pause() {
+    if (playerMode_ == WavPlayerMode::Paused) {
+        isPaused_ = false;
+        playerMode_ = previousPlayerMode_;
+    } else {
+        previousPlayerMode_ = playerMode_;
+        playerMode_ = WavPlayerMode::Paused;
+        isPaused_ = true;
+    }
+}
+
+void clsWavFile::StopPlayer() {
+    playerMode_ = WavPlayerMode::Stopped;
+    isPaused_ = false;
+}
+
+int32_t clsWavFile::CloseFile() {
+    // A recording is never cut off: it is closed with its header and catalogue.
+    CloseRecording();
+    const int32_t error = player_.File.Close();
+    ClosePlayer();
+    if (error != 0) {
+        PlayerMode(WavPlayerMode::Closed);
+        return error;
+    }
+    recordFileName_.clear();
+    PlayerMode(WavPlayerMode::Closed);
+    isClosed_ = true;
+    isRecording_ = false;
+    isPaused_ = false;
+    return 0;
+}
+
+void clsWavFile::RaiseSamplesPlayed(int64_t count) {
+    if (Events.SamplesPlayed) Events.SamplesPlayed(0, count);
+}

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 void DDSChip::Missing(const char* member) const {
     throw MissingMemberError(Name().toStdString() + "." + member);
@@ -227,16 +228,26 @@ int32_t DDSChipCommon::Initialise() {
     if (variant_.restoresOnInitialise) RestoreSettings();
     InitialiseDevice();
     initialised_ = true;
+    AfterInitialise();
     return 0;
 }
 
 std::optional<int32_t> DDSChipCommon::SetFrequency(int32_t FrequencyToSet) {
     if (!initialised_ && !variant_.tunesUninitialised) return std::nullopt;
     BusyGuard busy(setFrequencyBusy_);
-    if (!busy) return FrequencyToSet;
+    if (!busy) {
+        if (variant_.sendsLateRequest) lateRequest_ = FrequencyToSet;
+        return FrequencyToSet;
+    }
+    lateRequest_.reset();
+    std::optional<int32_t> result = Accept(FrequencyToSet);
+    while (lateRequest_) result = Accept(*std::exchange(lateRequest_, std::nullopt));
+    return result;
+}
 
-    lastRequest_ = FrequencyToSet;
-    int32_t f = FrequencyToSet;
+std::optional<int32_t> DDSChipCommon::Accept(int32_t request) {
+    lastRequest_ = request;
+    int32_t f = request;
     if (variant_.clamp != DDSChipVariant::Clamp::None && MaxFreq() < f) f = VB::CLng(MaxFreq());
     if (variant_.clamp == DDSChipVariant::Clamp::ToBoth && MinFreq() > f) f = VB::CLng(MinFreq());
     if (variant_.clockTest && !(tuningFactor_ > 0)) {

@@ -96,6 +96,9 @@ struct DDSChipVariant {
     bool tunesUninitialised = false;   // SetFrequency acts before the first Initialise
     bool clockTest = true;             // SetFrequency refuses a clock that is not positive
     bool restoresOnInitialise = false;
+    // A request that comes while SetFrequency runs (from a handler that SetFrequency lets run)
+    // is kept and sent when that call ends, the latest one; otherwise it is dropped.
+    bool sendsLateRequest = false;
     const SettingsTable<DDSChip>* settings = nullptr;  // the keys saved and restored
 };
 
@@ -181,6 +184,8 @@ protected:
     // The driver's own part of Initialise: the handler's lines to their start state, the device
     // programmed. Nothing by default.
     virtual void InitialiseDevice() {}
+    // The last step of Initialise, once Initialised is set. Nothing by default.
+    virtual void AfterInitialise() {}
     // The driver's own part of SetFrequency for the clamped request f: the device's words sent.
     // The result is SetFrequency's; by default f, with nothing sent.
     virtual std::optional<int32_t> SendFrequency(int32_t f) { return f; }
@@ -215,10 +220,14 @@ protected:
     bool cmdOutActive_ = false;
 
 private:
+    // One request that passed the initialised and re-entrance tests: kept as the last one,
+    // clamped, tested against the clock and sent.
+    std::optional<int32_t> Accept(int32_t request);
     // Both limits from the clock as read, the scaling and the base.
     void SetRangeLimits();
     void CapMaxFreq();
 
     bool initialiseBusy_ = false;
     bool setFrequencyBusy_ = false;
+    std::optional<int32_t> lateRequest_;
 };

@@ -22,18 +22,6 @@ constexpr uint8_t SCL = 0x02;
 constexpr uint8_t SDA = 0x01;
 constexpr uint8_t SwitchingLines = 0xFC;
 
-// What a slave reads from the states, starting from both lines low.
-I2CBus DecodeI2C(const std::vector<uint8_t>& states) {
-    I2CBusView view;
-    uint8_t before = 0;
-    for (const uint8_t state : states) {
-        if ((state ^ before) & SCL) view.Clock(state & SCL);
-        if ((state ^ before) & SDA) view.Data(state & SDA);
-        before = state;
-    }
-    return view.Bus();
-}
-
 std::vector<uint8_t> Concat(const std::vector<std::vector<uint8_t>>& parts) {
     std::vector<uint8_t> all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());

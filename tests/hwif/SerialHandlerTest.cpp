@@ -52,16 +52,6 @@ std::multiset<int64_t> WaitsOf(const Changes& changes) {
     return waits;
 }
 
-// What an I2C slave sees on SCL (RTS) and SDA (DTR).
-I2CBus DecodeI2C(const Changes& changes) {
-    I2CBusView view;
-    for (const auto& change : changes) {
-        if (change.line == SerialLine::RTS) view.Clock(change.on);
-        if (change.line == SerialLine::DTR) view.Data(change.on);
-    }
-    return view.Bus();
-}
-
 // Runs the event loop until `done` holds; false when it does not within 10 s.
 bool RunUntil(const std::function<bool()>& done) {
     QElapsedTimer bound;

@@ -184,6 +184,30 @@ TEST(DDSChip, UninitialisedAndReenteredRequestsSendNothing) {
     EXPECT_EQ(driver.initialisedDevice, 2);  // the first Initialise and this one, not the inner
 }
 
+// A driver that keeps late requests sends the latest of them once the current one is out; one
+// left by a failed call is not sent after a later request.
+TEST(DDSChip, ALateRequestIsSentAfterTheCurrentOneWhenTheDriverKeepsIt) {
+    RecordingDriver driver(Variant([](DDSChipVariant& v) { v.sendsLateRequest = true; }));
+    driver.Initialise();
+    driver.whileSending = [&] {
+        driver.whileSending = nullptr;
+        EXPECT_EQ(driver.SetFrequency(10000000), 10000000);
+        EXPECT_EQ(driver.SetFrequency(20000000), 20000000);
+    };
+    EXPECT_EQ(driver.SetFrequency(70000000), 20000000);
+    EXPECT_EQ(driver.sent, (std::vector<int32_t>{300647711, 85899346}));
+
+    driver.sent.clear();
+    driver.whileSending = [&] {
+        driver.whileSending = nullptr;
+        driver.SetFrequency(20000000);
+        throw MissingMemberError("SendSeqLSB");
+    };
+    EXPECT_THROW(driver.SetFrequency(10000000), MissingMemberError);
+    EXPECT_EQ(driver.SetFrequency(70000000), 70000000);
+    EXPECT_EQ(driver.sent, std::vector<int32_t>{300647711});
+}
+
 // A failing send or device set-up releases its busy flag: the next call goes through.
 TEST(DDSChip, AFailedCallBlocksNoLaterOne) {
     RecordingDriver driver;

@@ -1,6 +1,7 @@
 #pragma once
 // A handler that writes each call a driver or set-up makes into one log, values in decimal:
-// "IOUPD 1", "Out16 13058", "SendSeqLSB 31 133 235 17 0", "UpdateDevice", "Initialise". The members named as lacking
+// "IOUPD 1", "Out16 13058", "SendSeqLSB 31 133 235 17 0", "I2CSendSeq 210 19 0", "UpdateDevice",
+// "Initialise". The members named as lacking
 // raise 438 as a handler without them does; so does every member not written here.
 
 #include "hwif/DDSInterfaceCommon.h"
@@ -55,6 +56,11 @@ public:
     }
     int32_t SendSeqLSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) override {
         Record("SendSeqLSB", Bytes(Buffer, NumBytes));
+        return 0;
+    }
+    void I2CInit() override { Record("I2CInit"); }
+    int32_t I2CSendSeq(const std::vector<uint8_t>& Sequ, int32_t NumBytes) override {
+        Record("I2CSendSeq", Bytes(Sequ, int16_t(NumBytes)));
         return 0;
     }
 

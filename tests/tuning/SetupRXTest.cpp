@@ -5,12 +5,14 @@
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
 #include "cy27ee16/clsCY27EE16.h"
+#include "hwif/I2CBusView.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/clsDDSParallelIF.h"
 #include "hwif/clsFT232IF.h"
 #include "platform/HamlibApi.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
+#include "receiver/FakeDisplay.h"
 #include "support/FakeFtdi.h"
 #include "support/FakeHamlibApi.h"
 #include "support/FakeMainWindow.h"
@@ -19,6 +21,7 @@
 #include "support/TemporarySettings.h"
 #include "tuning/PlugInFolder.h"
 #include "tuning/RXDefinitions.h"
+#include "tuning/RecordingHandler.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsAD9851.h"
@@ -58,6 +61,10 @@ public:
     void MSCommCtl(QObject* control) override { msCommCtl_ = control; }
     int32_t PortNo() const override { return 3; }
     void I2CInit() override { log.push_back("I2CInit"); }
+    int32_t I2CSendSeq(const std::vector<uint8_t>& Sequ, int32_t NumBytes) override {
+        log.push_back(LogLine("I2CSendSeq", std::vector<int64_t>(Sequ.begin(), Sequ.begin() + NumBytes)));
+        return 0;
+    }
     // The lines and frames a driver's Initialise sends, taken and dropped.
     int32_t ResetDevice() override { return 0; }
     int32_t SendSeqMSB(const std::vector<uint8_t>&, int16_t) override { return 0; }
@@ -310,12 +317,14 @@ TEST_F(SetupRX, ThePlugInModelLoadsItsSharedObjectAndTunesIt) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-// The CY27EE16 restores its keys at Initialise, then releases the I2C bus and sends it.
+// The CY27EE16 restores its keys at Initialise, releases the I2C bus, sends it and then the
+// stored crystal capacitance.
 TEST_F(SetupRX, TheClockGeneratorRestoresItsKeysAndReleasesTheBus) {
     struct Case {
         int32_t model;
         Log handlerLog;
     };
+    const Log capacitance{"I2CSendSeq 210 19 12", "UpdateDevice"};
     for (const Case& c : {Case{17, {"Initialise", "OpenPort poll", "I2CInit", "UpdateDevice"}},
                           Case{19, {"Initialise", "I2CInit", "UpdateDevice"}}}) {
         SCOPED_TRACE(c.model);
@@ -331,12 +340,13 @@ TEST_F(SetupRX, TheClockGeneratorRestoresItsKeysAndReleasesTheBus) {
         EXPECT_EQ(driver.XtalCap(), 12);
         // Float limits without a cap: the range about a base of 0, scaled by 4, beyond 32 bits.
         EXPECT_EQ(driver.MaxFreq(), 4000000000.0);
-        EXPECT_EQ((c.model == 17 ? serial : ft232)->log, c.handlerLog);
+        EXPECT_EQ((c.model == 17 ? serial : ft232)->log, Concat(c.handlerLog, capacitance));
     }
 }
 
 // On the FT232R adapter the clock generator's Initialise releases the bus in one transfer, the
-// switching lines stored in the model's section riding on both states.
+// switching lines stored in the model's section riding on both states; the crystal capacitance
+// follows in a second.
 TEST_F(SetupRX, TheElektorModelReleasesTheBusThroughTheFT232RAdapter) {
     auto fake = std::make_shared<FakeFtdi>();
     fake->attached = {"FT232R USB UART"};
@@ -351,9 +361,34 @@ TEST_F(SetupRX, TheElektorModelReleasesTheBusThroughTheFT232RAdapter) {
     EXPECT_TRUE(adapter->Initialised());
     EXPECT_EQ(PublicVars.CY27EE16->IFHandler(), adapter);
     EXPECT_EQ(fake->calls, std::vector<std::string>({"Open FT232R USB UART 0:0", "SetBitMode 1 0xFF 1",
-                                                     "SetBaudRate 1 38400", "Write 1 2"}));
-    ASSERT_EQ(fake->writes.size(), 1u);
+                                                     "SetBaudRate 1 38400", "Write 1 2", "Write 1 89"}));
+    ASSERT_EQ(fake->writes.size(), 2u);
     EXPECT_EQ(fake->writes[0], std::vector<uint8_t>({0x16, 0x17}));
+    EXPECT_EQ(DecodeI2C(fake->writes[1]).frames, (std::vector<std::vector<uint8_t>>{{0xD2, 0x13, 0x00}}));
+}
+
+// Tuned through the VFO, the clock generator's six register writes leave the FT232R adapter in one
+// transfer: the LO 12 kHz above 7050 kHz, the chip at four times that.
+TEST_F(SetupRX, TheElektorModelTunesTheClockGeneratorInOneFT232RTransfer) {
+    auto fake = std::make_shared<FakeFtdi>();
+    fake->attached = {"FT232R USB UART"};
+    modSetupRX::HandlerChoices[6] = {std::make_shared<clsFT232IF>(fake), "DDSInterface.DDSFTDIFT232IF"};
+    PublicVars.SpectrumAnalyser = std::make_shared<FakeDisplay>();
+    SetUpModel(19);
+    ASSERT_EQ(RXDefinitions::RXModels[19].ModelName, "Elektor 2007-05 IQ SDR");
+    fake->writes.clear();
+    SharedVFO().TunedFrequency(70500000);
+    EXPECT_EQ(SharedVFO().OscOut(), 282480000);
+    ASSERT_EQ(fake->writes.size(), 1u);
+    EXPECT_EQ(fake->writes[0].size(), 615u);
+    const I2CBus bus = DecodeI2C(fake->writes[0]);
+    EXPECT_EQ(bus.frames, (std::vector<std::vector<uint8_t>>{{0xD2, 0x09, 0x20},
+                                                             {0xD2, 0x40, 0xD2, 0x08, 0x33},
+                                                             {0xD2, 0x0C, 0x07},
+                                                             {0xD2, 0x45, 0x8E, 0x47},
+                                                             {0xD2, 0x44, 0x02},
+                                                             {0xD2, 0x47, 0x80}}));
+    EXPECT_EQ(bus.stops, 6);
 }
 
 // The port's failure is told and set-up goes on; the box names the set-up step that failed
@@ -363,7 +398,8 @@ TEST_F(SetupRX, ASerialPortThatDoesNotOpenIsReportedAndSetUpGoesOn) {
     PublicVars.EnableShaftEncoder = true;
     SetUpModel(17);
     EXPECT_EQ(serial->MSCommCtl(), &serialControl);
-    EXPECT_EQ(serial->log, (Log{"Initialise", "OpenPort event", "I2CInit", "UpdateDevice"}));
+    EXPECT_EQ(serial->log,
+              (Log{"Initialise", "OpenPort event", "I2CInit", "UpdateDevice", "I2CSendSeq 210 19 0", "UpdateDevice"}));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].prompt, "Unable to open Serial Interface COM3\r\nmodSetupRx.InitialiseRX:0\r\n"
                                        "Error Code=0\r\nError Desc=");
@@ -375,7 +411,12 @@ TEST_F(SetupRX, ASerialPortThatDoesNotOpenIsReportedAndSetUpGoesOn) {
     PublicVars.EnableShaftEncoder = false;
     serial->log.clear();
     SetUpModel(17);
-    EXPECT_EQ(serial->log, (Log{"Initialise", "OpenPort poll", "I2CInit", "UpdateDevice"}));
+    // The driver, initialised already, is tuned while set-up wires it; then the handler comes up,
+    // and the driver's restore and its Initialise each send the capacitance.
+    const auto handlerUp = std::find(serial->log.begin(), serial->log.end(), "Initialise");
+    EXPECT_EQ(Log(handlerUp, serial->log.end()),
+              (Log{"Initialise", "OpenPort poll", "I2CSendSeq 210 19 0", "UpdateDevice", "I2CInit", "UpdateDevice",
+                   "I2CSendSeq 210 19 0", "UpdateDevice"}));
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].prompt, "Unable to open Serial Interface COM3\r\nmodSetupRx.InitialiseRX:3\r\n"
                                        "Error Code=91\r\nError Desc=PublicVars.VFO: Object variable not set");

@@ -1,0 +1,248 @@
+// clsWavFile's player: opening a file, the playback ring that the block path drains and the read
+// timer refills one half ahead, the end of the data and the seek to a catalogue record.
+
+#include "recorder/clsWavFile.h"
+
+#include "app/App.h"
+#include "app/BusyGuard.h"
+#include "app/PublicVars.h"
+#include "app/clsComDlg.h"
+#include "platform/UserDialogs.h"
+
+#include <algorithm>
+#include <cerrno>
+
+QString clsWavFile::LoadMedia() {
+    clsComDlg& dialog = PublicVars.ComDlg();
+    dialog.AllowMultiSelect(false);
+    dialog.DialogTitle(QStringLiteral("Select Filename"));
+    dialog.RestoreCurDir(true);
+    dialog.ExistFlags(clsComDlg::FlagPathMustExist);
+    dialog.Filename(QStringLiteral("*.wav"));
+    dialog.Extension(QStringLiteral("*.wav"));
+    dialog.Filter(QStringLiteral("Sound Files (*.wav)|*.wav"));
+    dialog.ReadOnlyIsVisible(false);
+    const QString name = dialog.ShowOpen() ? dialog.Filename() : QString();
+    if (name.isEmpty()) return {};
+    statusOfMedia_ = WavMediaStatus::Loaded;
+    PlayerMode(WavPlayerMode::Stopped);
+    fileShortName_ = name.mid(name.lastIndexOf(QChar('/')) + 1);
+    filename_ = name;
+    return name;
+}
+
+int64_t clsWavFile::OpenPlayer(const QString& path) {
+    ClosePlayer();
+    Playback& p = player_;
+    if (const int error = p.File.Open(path, false); error != 0) return error;
+    p.FileSize = p.File.Length();
+    QByteArray header(WavFormat::HeaderSize, '\0');
+    size_t got = 0;
+    if (const int error = p.File.ReadAt(0, header.data(), size_t(header.size()), got); error != 0) {
+        p.File.Close();
+        return error;
+    }
+    QString refusal;
+    const auto format = WavFormat::ReadHeader(header.first(qsizetype(got)), p.FileSize, samplingRate_, &refusal);
+    if (!format) {
+        p.File.Close();
+        Dialogs().MsgBox(QStringLiteral("Unable to play ") + path + QStringLiteral("\n") + refusal, MsgBoxStyle::OKOnly,
+                         App::Title());
+        return WavFileResult::NotPlayable;
+    }
+    p.Format = *format;
+    wavSamplingRate_ = format->SampleRate;
+    p.HalfSize = PlayBlockSize / format->UpsampleFactor;
+    p.PlaybackRing.assign(2 * size_t(p.HalfSize), 0);
+    p.PlaybackReadBlock.assign(size_t(p.HalfSize) * size_t(format->BytesPerSample), '\0');
+    return p.FileSize;
+}
+
+void clsWavFile::ClosePlayer() {
+    Playback& p = player_;
+    p.File.Close();
+    p.PlaybackRing = {};
+    p.PlaybackReadBlock = {};
+    p.HalfSize = 0;
+    p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
+    p.EndHalf = -1;
+    p.EndOfData = p.ReadDue = p.Primed = p.PlayEnd = false;
+    p.SeekPosition = 0;
+    p.FilePosition = WavFormat::HeaderSize + 1;
+    p.numsamples = 0;
+}
+
+int64_t clsWavFile::OpenFile() {
+    CloseFile();
+    const int64_t result = OpenPlayer(filename_);
+    if (!player_.File.IsOpen()) return result;
+
+    std::vector<LogRecord> records;
+    if (const int64_t at = player_.Format.TrailerOffset; at > 0) {
+        QByteArray trailer(std::min(player_.FileSize - at, WavFormat::MaxCatalogueBytes), '\0');
+        size_t got = 0;
+        if (player_.File.ReadAt(at, trailer.data(), size_t(trailer.size()), got) == 0) {
+            records = WavFormat::RecordsWithin(WavFormat::ReadCatalogue(trailer.first(qsizetype(got))),
+                                               player_.Format.DataEnd);
+        }
+    }
+    player_.TrackCount = int32_t(records.size());
+    records.emplace_back();
+    PublicVars.RecordingLog = std::move(records);
+    logCount_ = 0;
+    if (Events.CatalogueLoaded) Events.CatalogueLoaded(player_.TrackCount);
+    playerMode_ = WavPlayerMode::Stopped;
+    statusOfMedia_ = WavMediaStatus::Loaded;
+    return player_.FileSize;
+}
+
+int64_t clsWavFile::Play() {
+    if (playerMode_ == WavPlayerMode::Closed || !player_.File.IsOpen()) return 0;
+    playerMode_ = WavPlayerMode::Playing;
+    player_.PlayEnd = false;
+    // Stopped part way, the ring still holds what comes next.
+    if (!player_.Primed && player_.SeekPosition == 0) RequestPrime(player_.FilePosition);
+    return player_.FileSize;
+}
+
+int64_t clsWavFile::RecordPlayback() {
+    if (!isRecording_) return 0;
+    // What waits in the ring is played too.
+    if (samplesQueued_ != rec_.SamplesWritten) WriteToDisk();
+    if (!isRecording_) return 0;
+    const int64_t result = OpenPlayer(tempFileName_);
+    if (!player_.File.IsOpen()) return result;
+    isPaused_ = false;
+    playerMode_ = WavPlayerMode::PlayingRecording;
+    RequestPrime(WavFormat::HeaderSize + 1);
+    return player_.FileSize;
+}
+
+int64_t clsWavFile::PlayRecording() {
+    if (!isRecording_ || !player_.File.IsOpen()) return 0;
+    playerMode_ = WavPlayerMode::PlayingRecording;
+    player_.PlayEnd = false;
+    if (!player_.Primed && player_.SeekPosition == 0) RequestPrime(player_.FilePosition);
+    return player_.FileSize;
+}
+
+void clsWavFile::RequestPrime(int64_t position) {
+    player_.SeekPosition = position;
+    player_.Primed = false;
+    player_.ReadDue = false;
+    Arm(playbackRead_, 4);
+}
+
+void clsWavFile::PlayFrom(int32_t Index) {
+    if (playerMode_ != WavPlayerMode::Playing) return;
+    const std::vector<LogRecord>& log = PublicVars.RecordingLog;
+    if (Index < 0 || Index >= player_.TrackCount || size_t(Index) >= log.size()) return;
+    const int64_t start = log[size_t(Index)].StartOffset;
+    RequestPrime(start + 1);
+    player_.numsamples = (start - WavFormat::HeaderSize) / player_.Format.BytesPerSample;
+}
+
+void clsWavFile::tmrPlaybackRead_Timer() {
+    BusyGuard busy(readTimerBusy_);
+    if (!busy) return;
+    Disarm(playbackRead_);
+    ReadFromDisk();
+}
+
+int32_t clsWavFile::ReadFromDisk() {
+    BusyGuard busy(readBusy_);
+    Playback& p = player_;
+    if (!busy || !p.File.IsOpen()) return 0;
+    if (p.SeekPosition != 0) {
+        // Both halves from the new position; the end of the data is found again.
+        p.FilePosition = p.SeekPosition;
+        p.SeekPosition = 0;
+        p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
+        p.EndOfData = false;
+        p.EndHalf = -1;
+        if (ReadHalf() == 0 && !p.EndOfData) ReadHalf();
+        p.Primed = p.File.IsOpen();
+    } else if (p.ReadDue) {
+        p.ReadDue = false;
+        ReadHalf();
+    }
+    return 0;
+}
+
+int32_t clsWavFile::ReadHalf() {
+    Playback& p = player_;
+    const int32_t bytesPerSample = p.Format.BytesPerSample;
+    const int64_t start = p.FilePosition - 1;
+    const int64_t wanted = std::clamp<int64_t>(p.Format.DataEnd - start, 0, int64_t(p.PlaybackReadBlock.size()));
+    size_t got = 0;
+    int error = p.File.ReadAt(start, p.PlaybackReadBlock.data(), size_t(wanted), got);
+    if (error == 0 && int64_t(got) < wanted) error = EIO;  // the file is shorter than its data
+    if (error != 0) {
+        p.File.Close();
+        EndPlayback();
+        Dialogs().MsgBox(QStringLiteral("Playback stopped: unable to read ") + filename_ + QStringLiteral("\nError Code=") +
+                             QString::number(error) + QStringLiteral("\n") + ErrorText(error),
+                         MsgBoxStyle::OKOnly, App::Title());
+        return error;
+    }
+
+    // The part of the last half behind the data stays silent.
+    const auto samples = int32_t(wanted / bytesPerSample);
+    const auto bytes = reinterpret_cast<const uint8_t*>(p.PlaybackReadBlock.data());
+    int16_t* half = p.PlaybackRing.data() + ptrdiff_t(p.FillHalf) * p.HalfSize;
+    for (int32_t k = 0; k < samples; ++k) {
+        half[k] = bytesPerSample == 1 ? int16_t((bytes[k] - 128) * 256) : int16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
+    }
+    std::fill(half + samples, half + p.HalfSize, int16_t(0));
+    p.FilePosition += wanted;
+    if (p.FilePosition - 1 >= p.Format.DataEnd) {
+        p.EndOfData = true;
+        p.EndHalf = p.FillHalf;
+    }
+    p.FillHalf ^= 1;
+    return 0;
+}
+
+int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
+    BusyGuard busy(getNextBusy_);
+    if (!busy) return 0;
+    if (samples != nullptr && count > 0) std::fill_n(samples, count, int16_t(0));
+    Playback& p = player_;
+    const bool playing = playerMode_ == WavPlayerMode::Playing || playerMode_ == WavPlayerMode::PlayingRecording;
+    if (!playing || p.PlayEnd || samples == nullptr) return WavFileResult::NotPlaying;
+    // Silent until the read timer has filled the ring.
+    if (!p.Primed) return 0;
+
+    const int32_t factor = p.Format.UpsampleFactor;
+    const int32_t played = std::min(count / factor, p.HalfSize - p.DrainOffset);
+    const int16_t* from = p.PlaybackRing.data() + ptrdiff_t(p.DrainHalf) * p.HalfSize + p.DrainOffset;
+    for (int32_t k = 0; k < played; ++k) samples[k * factor] = from[k];
+    p.numsamples += played;
+    if (played > 0 && p.numsamples % (16 * int64_t(played)) != 0) RaiseSamplesPlayed(p.numsamples);
+
+    p.DrainOffset += played;
+    if (p.DrainOffset < p.HalfSize) return 0;
+    if (p.EndOfData && p.DrainHalf == p.EndHalf) {
+        EndPlayback();
+        return 0;
+    }
+    // On into the other half; the half just played is read again behind it.
+    p.DrainOffset = 0;
+    p.DrainHalf ^= 1;
+    if (Events.DiskRead) Events.DiskRead(p.FilePosition);
+    if (!p.EndOfData) {
+        p.ReadDue = true;
+        Arm(playbackRead_, 4);
+    }
+    return 0;
+}
+
+void clsWavFile::EndPlayback() {
+    Playback& p = player_;
+    p.PlayEnd = true;
+    p.FilePosition = WavFormat::HeaderSize + 1;
+    p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
+    p.Primed = p.ReadDue = false;
+    playerMode_ = WavPlayerMode::Stopped;
+    if (Events.PlayEnd) Events.PlayEnd();
+}

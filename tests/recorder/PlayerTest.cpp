@@ -1,0 +1,294 @@
+// Playback: files of the recorder and of other programs, zero-stuffing, the end of the data,
+// stopping, pausing and seeking, and playing the recording in progress.
+
+#include "RecorderFixture.h"
+
+#include <QProcess>
+
+namespace RecorderTests {
+namespace {
+
+constexpr int32_t Half = 32768;  // playback half at 48000 Hz, in samples
+
+class Player : public RecorderFixture {
+protected:
+    // A 16-bit file of numbered samples at `rate`, with `trailer` behind the data.
+    QString WriteFile(const QString& name, int32_t rate, int32_t samples, const QByteArray& trailer = {}) {
+        QByteArray bytes = WavFormat::Header(rate, 16, 1, uint32_t(2 * samples));
+        for (int32_t n = 0; n < samples; ++n) {
+            const int16_t s = Numbered(n);
+            bytes.append(char(s & 0xFF)).append(char(s >> 8));
+        }
+        bytes.append(trailer);
+        const QString path = saveFolder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Records `blocks` blocks of the signal and saves them as `name`.
+    QString RecordAndSave(const QString& name, int blocks, Signal signal = Numbered) {
+        EXPECT_EQ(wav->OpenRecording(), 0);
+        Record(*wav, 0, blocks, signal);
+        AnswerSave(name);
+        wav->Save();
+        return Saved(name);
+    }
+
+    // The next block played.
+    std::vector<int16_t> Next() {
+        RunDiskTimers(*wav);
+        std::vector<int16_t> block(Block, -1);
+        wav->GetNextSamples(block.data(), Block);
+        return block;
+    }
+};
+
+TEST_F(Player, OneBlockFileWithoutTrailerPlaysOnce) {
+    ASSERT_EQ(Open(WriteFile(QStringLiteral("one.wav"), 48000, Half)), 44 + 2 * Half);
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Stopped);
+    EXPECT_EQ(wav->Play(), 44 + 2 * Half);
+    const Played played = PlayToEnd(*wav);
+    EXPECT_EQ(played.blocks.size(), size_t(Half / Block));
+    EXPECT_EQ(played.ends, 1);
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Stopped);
+    EXPECT_EQ(wav->FilePosition(), 45);
+    for (size_t b = 0; b < played.blocks.size(); ++b) {
+        for (int32_t i = 0; i < Block; ++i) ASSERT_EQ(played.blocks[b][size_t(i)], Numbered(int64_t(b) * Block + i));
+    }
+    std::vector<int16_t> block(Block, 9);
+    EXPECT_EQ(wav->GetNextSamples(block.data(), Block), WavFileResult::NotPlaying);
+    EXPECT_EQ(block, std::vector<int16_t>(Block, 0));
+    EXPECT_EQ(played.ends, 1);
+}
+
+TEST_F(Player, PlayingStopsAtTheDataAndNeverPlaysTheTrailer) {
+    const QString path = RecordAndSave(QStringLiteral("rec.wav"), 24);  // 1.5 halves
+    int32_t tracks = -1;
+    wav->Events.CatalogueLoaded = [&tracks](int32_t n) { tracks = n; };
+    ASSERT_GT(Open(path), 0);
+    EXPECT_EQ(tracks, 1);
+    EXPECT_EQ(PublicVars.RecordingLog.size(), 2u);
+    wav->Play();
+    const Played played = PlayToEnd(*wav);
+    ASSERT_EQ(played.blocks.size(), 32u);  // the last half padded with silence
+    for (size_t b = 0; b < 32; ++b) {
+        for (int32_t i = 0; i < Block; ++i) {
+            const int16_t expected = b < 24 ? Numbered(int64_t(b) * Block + i) : 0;
+            ASSERT_EQ(played.blocks[b][size_t(i)], expected) << b << " " << i;
+        }
+    }
+}
+
+TEST_F(Player, LowerRatesAreZeroStuffed) {
+    ASSERT_GT(Open(WriteFile(QStringLiteral("24k.wav"), 24000, 3 * Half / 2)), 0);
+    EXPECT_EQ(wav->WavSamplingRate(), 24000);
+    wav->Play();
+    for (int b = 0; b < 3; ++b) {
+        const std::vector<int16_t> block = Next();
+        for (int32_t i = 0; i < Block; ++i) {
+            ASSERT_EQ(block[size_t(i)], i % 2 == 0 ? Numbered(int64_t(b) * Block / 2 + i / 2) : 0) << b << " " << i;
+        }
+        EXPECT_EQ(wav->numsamples(), (b + 1) * Block / 2);
+    }
+}
+
+TEST_F(Player, PlayAfterStopContinuesAndAfterTheEndRestarts) {
+    ASSERT_GT(Open(WriteFile(QStringLiteral("three halves.wav"), 48000, 3 * Half)), 0);
+    wav->Play();
+    for (int b = 0; b < 20; ++b) Next();
+    wav->StopPlayer();
+    EXPECT_EQ(Next(), std::vector<int16_t>(Block, 0));  // silent while stopped
+    wav->Play();
+    EXPECT_EQ(Next()[0], Numbered(20 * Block));
+    const Played rest = PlayToEnd(*wav);
+    EXPECT_EQ(rest.blocks.size(), size_t(48 - 21));
+    EXPECT_EQ(rest.ends, 1);
+    wav->Play();
+    EXPECT_EQ(Next()[5], Numbered(5));
+}
+
+TEST_F(Player, PauseTwiceReturnsToTheModeBefore) {
+    ASSERT_GT(Open(WriteFile(QStringLiteral("p.wav"), 48000, Half)), 0);
+    wav->Play();
+    wav->Pause();
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Paused);
+    EXPECT_TRUE(wav->IsPaused());
+    wav->Pause();
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Playing);
+    EXPECT_FALSE(wav->IsPaused());
+
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    Record(*wav, 0, 2);
+    wav->RecordPlayback();
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::PlayingRecording);
+    wav->Pause();
+    wav->Pause();
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::PlayingRecording);
+}
+
+TEST_F(Player, CloseFileWithNothingOpen) {
+    wav->PlayerMode(WavPlayerMode::Stopped);
+    EXPECT_EQ(wav->CloseFile(), 0);
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Closed);
+    EXPECT_TRUE(wav->IsClosed());
+    EXPECT_EQ(wav->Play(), 0);
+}
+
+TEST_F(Player, PlayFromSeeksByCatalogueRecordOnlyWhilePlaying) {
+    Tune(70000000);
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    int64_t next = Record(*wav, 0, 20);
+    wav->NewLogRecord(70010000);
+    next = Record(*wav, next, 20);
+    AnswerSave(QStringLiteral("two tracks.wav"));
+    wav->Save();
+    ASSERT_GT(Open(Saved(QStringLiteral("two tracks.wav"))), 0);
+    ASSERT_EQ(wav->TrackCount(), 2);
+    const int32_t cue = PublicVars.RecordingLog[1].StartOffset;
+    EXPECT_EQ(cue, 44 + 20 * Block * 2);
+
+    wav->PlayFrom(1);  // stopped
+    wav->Play();
+    EXPECT_EQ(Next()[0], Numbered(0));
+    wav->Pause();
+    wav->PlayFrom(1);  // paused
+    wav->Pause();
+    EXPECT_EQ(Next()[0], Numbered(Block));
+
+    // Seeking while the last half plays clears the end: the cue plays on to the end of the data.
+    for (int b = 2; b < 34; ++b) Next();
+    wav->PlayFrom(1);
+    EXPECT_EQ(wav->numsamples(), 20 * Block);
+    const Played played = PlayToEnd(*wav);
+    ASSERT_GE(played.blocks.size(), 20u);
+    for (size_t b = 0; b < 20; ++b) {
+        EXPECT_EQ(played.blocks[b][0], Numbered((20 + int64_t(b)) * Block)) << b;
+    }
+}
+
+TEST_F(Player, ForeignFileMadeBySoxPlaysAtItsRate) {
+    const QString path = saveFolder.filePath(QStringLiteral("sox.wav"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("12000"),
+                                                        QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-c"),
+                                                        QStringLiteral("1"), path, QStringLiteral("synth"),
+                                                        QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("500")}),
+              0);
+    const std::vector<int16_t> data = DataSamples(FileBytes(path));
+    ASSERT_EQ(data.size(), 12000u);
+    ASSERT_GT(Open(path), 0);
+    EXPECT_EQ(wav->WavSamplingRate(), 12000);
+    EXPECT_EQ(wav->TrackCount(), 0);
+    wav->Play();
+    const Played played = PlayToEnd(*wav);
+    EXPECT_EQ(played.ends, 1);
+    for (size_t k = 0; k < data.size(); ++k) {
+        const size_t at = 4 * k;
+        ASSERT_EQ(played.blocks[at / Block][at % Block], data[k]) << k;
+        ASSERT_EQ(played.blocks[at / Block][at % Block + 1], 0) << k;
+    }
+}
+
+TEST_F(Player, FilesThePlayerCannotPlayAreRefused) {
+    const QString stereo = saveFolder.filePath(QStringLiteral("stereo.wav"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                                                        QStringLiteral("-c"), QStringLiteral("2"), stereo,
+                                                        QStringLiteral("synth"), QStringLiteral("0.1"), QStringLiteral("sine"),
+                                                        QStringLiteral("440")}),
+              0);
+    EXPECT_EQ(Open(stereo), WavFileResult::NotPlayable);
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Closed);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Unable to play ") + stereo));
+    EXPECT_EQ(wav->Play(), 0);
+    EXPECT_GT(Open(saveFolder.filePath(QStringLiteral("missing.wav"))), 0);  // the system's error number
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Closed);
+}
+
+TEST_F(Player, ReadErrorEndsPlaybackVisibly) {
+    const QString path = WriteFile(QStringLiteral("shrinking.wav"), 48000, 3 * Half);
+    ASSERT_GT(Open(path), 0);
+    ASSERT_TRUE(QFile::resize(path, 44 + 3 * Half));  // 1.5 halves of the 3 the header promises
+    int ends = 0;
+    wav->Events.PlayEnd = [&ends] { ++ends; };
+    wav->Play();
+    Next();
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(wav->PlayEnd());
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Stopped);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Playback stopped: unable to read ")));
+    EXPECT_EQ(wav->Play(), 0);  // the file counts as closed
+}
+
+TEST_F(Player, InterruptedRecordingPlaysToTheEndOfTheFile) {
+    // Data size 0: what a recording killed before its first write leaves; here with samples behind.
+    const QString path = WriteFile(QStringLiteral("zero.wav"), 48000, Half / 2);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(40);
+    file.write(QByteArray(4, '\0'));
+    file.close();
+    ASSERT_GT(Open(path), 0);
+    wav->Play();
+    const Played played = PlayToEnd(*wav);
+    ASSERT_EQ(played.blocks.size(), size_t(Half / Block));
+    EXPECT_EQ(played.blocks[7][Block - 1], Numbered(8 * Block - 1));
+    EXPECT_EQ(played.blocks[8][0], 0);
+}
+
+TEST_F(Player, PlayingTheRecordingInProgressLeavesItUntouched) {
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    int64_t next = Record(*wav, 0, 30);  // 22 blocks written, 8 waiting
+    EXPECT_EQ(wav->RecordPlayback(), 44 + 30 * Block * 2);
+    EXPECT_EQ(wav->PlayRecording(), 44 + 30 * Block * 2);
+    const Played played = PlayToEnd(*wav);
+    ASSERT_EQ(played.blocks.size(), 32u);
+    EXPECT_EQ(played.blocks[29][Block - 1], Numbered(30 * Block - 1));
+    EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Stopped);
+    EXPECT_TRUE(wav->IsRecording());
+
+    wav->PlayerMode(WavPlayerMode::Recording);  // the Record button resumes
+    next = Record(*wav, next, 10);
+    AnswerSave(QStringLiteral("resumed.wav"));
+    wav->Save();
+    const std::vector<int16_t> samples = DataSamples(FileBytes(Saved(QStringLiteral("resumed.wav"))));
+    ASSERT_EQ(int64_t(samples.size()), next);
+    for (int64_t n = 0; n < next; ++n) ASSERT_EQ(samples[size_t(n)], Numbered(n)) << n;
+}
+
+TEST_F(Player, TenSecondsOfToneComeBackZeroStuffed) {
+    wav->Decimator(2);
+    constexpr int blocks = 235;  // 10.03 s
+    ASSERT_GT(Open(RecordAndSave(QStringLiteral("tone.wav"), blocks, Tone)), 0);
+    EXPECT_EQ(wav->WavSamplingRate(), 24000);
+    wav->Play();
+    const Played played = PlayToEnd(*wav);
+    EXPECT_EQ(played.ends, 1);
+    ASSERT_GE(played.blocks.size(), size_t(blocks));
+    for (size_t b = 0; b < played.blocks.size(); ++b) {
+        for (int32_t i = 0; i < Block; ++i) {
+            const int64_t n = int64_t(b) * Block + i;
+            const int16_t expected = b < blocks && i % 2 == 0 ? Tone(n) : 0;
+            ASSERT_EQ(played.blocks[b][size_t(i)], expected) << b << " " << i;
+        }
+    }
+}
+
+TEST_F(Player, EightBitRecordingPlaysBackWithinItsSteps) {
+    wav->BitsPerSample(8);
+    ASSERT_GT(Open(RecordAndSave(QStringLiteral("eight.wav"), 16, Tone)), 0);
+    wav->Play();
+    const Played played = PlayToEnd(*wav);
+    ASSERT_EQ(played.blocks.size(), 16u);
+    for (size_t b = 0; b < 16; ++b) {
+        for (int32_t i = 0; i < Block; ++i) {
+            const int64_t n = int64_t(b) * Block + i;
+            ASSERT_LT(std::abs(played.blocks[b][size_t(i)] - Tone(n)), 256) << n;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace RecorderTests
