@@ -18,6 +18,11 @@ public:
     int32_t DefaultSmoothCount = 8;  // default of the averaging label
     int32_t FSampling = 48000;       // input sample rate, Hz
     int32_t Order = 0;               // log2 of the FFT length
+    bool Active = false;             // drawing spectra; the front panel's check box shows it
+    // The frequencies of the first and last drawn bin, and the tuned frequency's offset, Hz.
+    int32_t FStart = 0;
+    int32_t FEnd = 0;
+    int32_t FOffset = 0;
 
     bool IQMode() const override { return iqMode_; }
     void IQMode(bool value) override { iqMode_ = value; }

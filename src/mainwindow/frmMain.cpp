@@ -40,8 +40,7 @@ void SeedAGCDelayLine() {
 frmMain::frmMain()
     : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }), tmrTune(this),
       tmrVFOUpdate(this), tmrClock(this), tmrSubBands(this), tmrSpectrumDisplay(this), tmrPlaybackRead(this),
-      tmrRecorderWrite(this), msComm1_(new MSComm(this)), wavFile_(std::make_unique<clsWavFile>()),
-      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundCard_(std::make_unique<RozadAV8>()) {
+      tmrRecorderWrite(this), msComm1_(new MSComm(this)), receivePath_(std::make_unique<frmMainDSP::ReceivePath>()) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     ConnectHandlers();
@@ -50,20 +49,11 @@ frmMain::frmMain()
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
     tmrRxReset.timer.setObjectName(QStringLiteral("tmrRxReset"));
     msComm1_->setObjectName(QStringLiteral("MSComm1"));
-    frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrScopeRedraw, tmrPerfStats);
-    // Only the block geometry here: the power button starts the sound.
-    frmMainDSP::SetBlockGeometry(*soundCard_);
     setWindowTitle(App::Title());
     // Closing the window unloads it; the supervisor's watch then finds it gone.
     setAttribute(Qt::WA_DeleteOnClose);
-    PublicVars.SpectrumAnalyser = std::make_shared<clsSpectrumAnalyser>();
-    CreateFFTReal();
     SeedAGCDelayLine();
     SetMainWindow(this);
-    StartShaftEncoder();
-    // Until the load sequence restores the settings in its place: the shutdown watch needs
-    // "DRM.DreamCloseOnExit", and the sound card its devices.
-    RestoreSettings();
 }
 
 frmMain::~frmMain() {
@@ -80,10 +70,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
     tmrPerfStats.stop();
     tmrScopeRedraw.stop();
     StopShaftEncoder();
-    soundCard_->StopSound();
-    soundCard_->ReleaseDevices();
-    // The card reaches the receive path through its connections: they go with the path.
-    QObject::disconnect(soundCard_.get(), nullptr, nullptr, nullptr);
+    if (soundCard_) {
+        soundCard_->StopSound();
+        soundCard_->ReleaseDevices();
+        // The card reaches the receive path through its connections: they go with the path.
+        QObject::disconnect(soundCard_.get(), nullptr, nullptr, nullptr);
+    }
     receivePath_.reset();
     ReleaseDSPObjects();
     FlushSettings();

@@ -375,4 +375,25 @@ public:
 private:
     bool shaftBusy_ = false;  // tmrShaft_Timer
     bool commBusy_ = false;   // MSComm1_OnComm
+
+    // The load's front-panel set-up (frmMainLoad.cpp) and default tables (frmMainDefaults.cpp).
+public:
+    // Shows the window and loads it: the front panel, the default tables, then the settings.
+    void Form_Load();
+    // Sizes the window for display size 0 to 3 ("Full").
+    void optDisplaySize_Click(int16_t index);
+    // Where a sub-band's or preset's description pops up over its button, twips of the client
+    // area; placed once at load.
+    struct DescPos {
+        float X = 0;
+        float Y = 0;
+    };
+    std::vector<DescPos> SubBandDescPos;
+    std::vector<DescPos> PresetDescPos;
+
+private:
+    void SetUpFrontPanel();
+    // The dial and sliders that mirror value record 1, 9 or 10.
+    void SetUpMirrors(int16_t record);
+    void FillDefaultTables();
 };

@@ -65,6 +65,7 @@ void frmMain::optRecordSamplePerBit_Click(int16_t index) {
     Called(QStringLiteral("optRecordSamplePerBit_Click"), index);
 }
 void frmMain::optRecordSampleRate_Click(int16_t index) { Called(QStringLiteral("optRecordSampleRate_Click"), index); }
+void frmMain::optDisplaySize_Click(int16_t index) { Called(QStringLiteral("optDisplaySize_Click"), index); }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
     Called(QStringLiteral("Form_KeyDown"));
