@@ -45,15 +45,19 @@ constexpr const char* Where = "frmMain.Form_Load";
 constexpr size_t ButtonsPerRow = 9;
 constexpr int32_t SubBandsTop = 350;  // twips
 constexpr int32_t PresetsTop = 840;
+// Points; the sub-band buttons' designed 8 cuts "S10" off at the button width here.
+constexpr int SubBandFontSize = 7;
+constexpr int PresetFontSize = 7;
 constexpr int32_t SubBandForeColour = 192;       // dark red
 constexpr int32_t PresetForeColour = 0xC0C000;  // teal
 
 int32_t TwipsOf(int pixels) { return pixels * TwipsPerPixel; }
 int PixelsOf(int32_t twips) { return twips / TwipsPerPixel; }
 
+// The window's designed face of 8 points is 11 pixels here; sizes scale from it.
 void FontSize(QWidget& control, int points) {
     QFont font = control.font();
-    font.setPointSize(points);
+    font.setPixelSize(points * 11 / 8);
     control.setFont(font);
 }
 
@@ -151,8 +155,8 @@ void frmMain::SetUpFrontPanel() {
 
     LoadTrace(QStringLiteral(":Positioning Presets"));
     steps.Run([&] {
-        // The sub-band selector's three faces share one place.
-        cboSubBandSelect->move(cboSubBandSelect->x(), cboBandSelect->y());
+        // The sub-band selector's three faces share one place. The combo box keeps its own row:
+        // here it sits under the band selector, not beside it.
         for (QWidget* face : std::initializer_list<QWidget*>{lstSubBandSelect, lblSubBand}) {
             face->setGeometry(cboSubBandSelect->geometry());
             face->setFont(cboSubBandSelect->font());
@@ -204,7 +208,7 @@ void frmMain::SetUpFrontPanel() {
     for (size_t i = 0; i < optSubBand.size(); ++i) {
         steps.Run([&] {
             QRadioButton* button = optSubBand[i];
-            FontSize(*button, 8);
+            FontSize(*button, SubBandFontSize);
             ForeColour(*button, SubBandForeColour);
             button->setText(QStringLiteral("S%1").arg(i + 1));
             layOut(optSubBand, i);
@@ -228,7 +232,7 @@ void frmMain::SetUpFrontPanel() {
         steps.Run([&] {
             QRadioButton* button = optPreset[i];
             ForeColour(*button, PresetForeColour);
-            FontSize(*button, 7);
+            FontSize(*button, PresetFontSize);
             button->setText(QString());
             layOut(optPreset, i);
             if (i % ButtonsPerRow != 0) button->move(button->x(), optPreset[i - 1]->y());

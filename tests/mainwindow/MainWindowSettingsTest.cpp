@@ -9,6 +9,7 @@
 #include "mainwindow/HiLiteBorder.h"
 #include "mainwindow/frmMain.h"
 #include "receiver/RozadAV8.h"
+#include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,11 @@ protected:
         ResetPublicVarsForTest();
     }
 
-    // A window over the settings file as it stands; making it restores the section once.
+    // A window over the settings file as it stands; loading it restores the section once.
     frmMain& Window() {
         window.reset();
         window = std::make_unique<frmMain>();
+        window->Form_Load();
         return *window;
     }
     // The section written and flushed to the file, as its lines.
@@ -46,6 +48,7 @@ protected:
     }
 
     TemporarySettings settings;
+    FakeUserDialogs dialogs;  // the receiver set-up's messages
     std::unique_ptr<frmMain> window;
 };
 
