@@ -45,8 +45,8 @@ constexpr const char* Where = "frmMain.Form_Load";
 constexpr size_t ButtonsPerRow = 9;
 constexpr int32_t SubBandsTop = 350;  // twips
 constexpr int32_t PresetsTop = 840;
-// Points; the sub-band buttons' designed 8 cuts "S10" off at the button width here.
-constexpr int SubBandFontSize = 7;
+// Points; the sub-band buttons' designed 8 cuts "S10" to "S18" off at the button width here.
+constexpr int SubBandFontSize = 6;
 constexpr int PresetFontSize = 7;
 constexpr int32_t SubBandForeColour = 192;       // dark red
 constexpr int32_t PresetForeColour = 0xC0C000;  // teal
@@ -78,7 +78,8 @@ void SetUpAGCSlider(const ErrorPolicy::Steps& steps, QSlider& slider, int32_t po
         slider.setPageStep(ticks);
         slider.setSingleStep(VB::CLng(ticks / 2.0));
     });
-    steps.Run([&] { SetSliderPosition(slider, position); });
+    // Refused or not, the load goes on, in development mode too.
+    ErrorPolicy::RunStep(Where, [&] { SetSliderPosition(slider, position); }, ErrorPolicy::Skip::Always);
 }
 
 }  // namespace
