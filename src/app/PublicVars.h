@@ -157,6 +157,7 @@ struct SharedState {
     int32_t NotchHigh = 0;
     bool NotchChanged = false;
     int32_t NotchCentrePrevious = 1000;
+    int32_t NotchWidthPrevious = 200;
     std::array<NotchSetting, 2> NotchSettings{};  // 0 audio place, 1 IF place
     bool DynFilterActive = false;
     int32_t TrackedPeak = 0;

@@ -42,8 +42,7 @@ frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
       tmrVFOUpdate(this), tmrClock(this), tmrSubBands(this), tmrSpectrumDisplay(this),
       tmrPlaybackRead(this, [this] { wavFile_->tmrPlaybackRead_Timer(); }),
       tmrRecorderWrite(this, [this] { wavFile_->tmrRecorderWrite_Timer(); }), msComm1_(new MSComm(this)),
-      wavFile_(std::make_unique<clsWavFile>()), receivePath_(std::make_unique<frmMainDSP::ReceivePath>()),
-      soundCard_(std::make_unique<RozadAV8>(std::move(soundDevice))) {
+      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundDevice_(std::move(soundDevice)) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     ConnectHandlers();
@@ -51,23 +50,12 @@ frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
     connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
     tmrRxReset.timer.setObjectName(QStringLiteral("tmrRxReset"));
-    wavFile_->RecorderWriteTimer(&tmrRecorderWrite);
-    wavFile_->PlaybackReadTimer(&tmrPlaybackRead);
     msComm1_->setObjectName(QStringLiteral("MSComm1"));
-    frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrScopeRedraw, tmrPerfStats);
-    // Only the block geometry here: the power button starts the sound.
-    frmMainDSP::SetBlockGeometry(*soundCard_);
     setWindowTitle(App::Title());
     // Closing the window unloads it; the supervisor's watch then finds it gone.
     setAttribute(Qt::WA_DeleteOnClose);
-    PublicVars.SpectrumAnalyser = std::make_shared<clsSpectrumAnalyser>();
-    CreateFFTReal();
     SeedAGCDelayLine();
     SetMainWindow(this);
-    StartShaftEncoder();
-    // Until the load sequence restores the settings in its place: the shutdown watch needs
-    // "DRM.DreamCloseOnExit", and the sound card its devices.
-    RestoreSettings();
 }
 
 frmMain::~frmMain() {

@@ -355,6 +355,7 @@ private:
     // Made with the window, released at unload; the sound card's notifications run it.
     std::unique_ptr<frmMainDSP::ReceivePath> receivePath_;
     frmMainDSP::PostBlockState postBlock_;
+    std::unique_ptr<SoundDevice> soundDevice_;  // until the load makes the sound card with it
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
     QStringList slotCalls_;
@@ -415,4 +416,23 @@ private:
     static clsSpectrumAnalyser& Analyser();
     bool displaySizeBusy_ = false;  // optDisplaySize_Click
     bool resizeBusy_ = false;       // Form_Resize
+
+    // The load's front-panel set-up (frmMainLoad.cpp) and default tables (frmMainDefaults.cpp).
+public:
+    // Shows the window and loads it: the front panel, the default tables, then the settings.
+    void Form_Load();
+    // Where a sub-band's or preset's description pops up over its button, twips of the client
+    // area; placed once at load.
+    struct DescPos {
+        float X = 0;
+        float Y = 0;
+    };
+    std::vector<DescPos> SubBandDescPos;
+    std::vector<DescPos> PresetDescPos;
+
+private:
+    void SetUpFrontPanel();
+    // The dial and sliders that mirror value record 1, 9 or 10.
+    void SetUpMirrors(int16_t record);
+    void FillDefaultTables();
 };

@@ -79,6 +79,14 @@ auto Grid(int32_t left, int32_t top, int32_t width, int32_t height, int32_t perR
 
 void Horizontal(QSlider* slider) { slider->setOrientation(Qt::Horizontal); }
 
+void Design(QSlider* slider, int min, int max, int position, int largeChange, int smallChange, int tickSpacing) {
+    slider->setRange(min, max);
+    slider->setValue(position);
+    slider->setPageStep(largeChange);
+    slider->setSingleStep(smallChange);
+    slider->setTickInterval(tickSpacing);
+}
+
 }  // namespace
 
 #define CONTROL(member) member, QStringLiteral(#member)
@@ -162,6 +170,8 @@ void frmMain::CreateControls() {
     Make(CONTROL(lblAGCDecay), frAGC, {1050, 1020, 900, 220}, "0.5");
     Make(CONTROL(sldAGCAttack), frAGC, {2620, 200, 200, 1060});
     Make(CONTROL(sldAGCDecay), frAGC, {2840, 200, 200, 1060});
+    Design(sldAGCAttack, 5, 50, 30, 1, 1, 10);
+    Design(sldAGCDecay, 10, 200, 95, 10, 10, 20);
     Make(CONTROL(frFilters), this, {4940, 2820, 2220, 1320}, "Filters");
     MakeArray(optFilter, "optFilter", frFilters, Grid(100, 220, 1020, 250, 2, 1030, 260),
               {"5.0 KHz", "400 Hz", "2.4 KHz", "3.2 KHz", "4.0 KHz"});
@@ -193,6 +203,7 @@ void frmMain::CreateControls() {
     MakeArray(optNBlanker, "optNBlanker", frNoiseBlanker, Row(100, 500, 480, 250, 500), {"1", "2", "3"});
     Make(CONTROL(sldNBlanker), frNoiseBlanker, {60, 820, 1580, 300});
     Horizontal(sldNBlanker);
+    Design(sldNBlanker, -50, -10, -25, 1, 1, 5);
     Make(CONTROL(frDispMode), this, {11700, 2820, 1440, 1320}, "Display");
     MakeArray(optDisplaySize, "optDisplaySize", frDispMode, Column(100, 220, 1100, 240, 250),
               {"Comp", "Std", "Ext", "Full"});

@@ -82,15 +82,22 @@ Key Written(const QString& name, const T& value) {
     return {0, name, nullptr, [name, &value] { Write(name, value); }};
 }
 
-// A sound device of the sound card, through its property; device 1 is the system's default.
-Key Device(int16_t read, const QString& name, RozadAV8& card, int32_t (RozadAV8::*get)() const,
-           void (RozadAV8::*set)(int32_t)) {
+// A sound device of the sound card, through its property; device 1 is the system's default. The
+// card exists from the load on.
+Key Device(int16_t read, const QString& name, const std::unique_ptr<RozadAV8>& card,
+           int32_t (RozadAV8::*get)() const, void (RozadAV8::*set)(int32_t)) {
+    const auto made = [&card] () -> RozadAV8& {
+        if (!card) throw NoObjectError("frmMain.SoundCard");
+        return *card;
+    };
     return {read, name,
-            [name, &card, set] { (card.*set)(Converted<int32_t>(name, GetSetting(Section, name, QStringLiteral("1")))); },
-            [name, &card, get] { Write(name, (card.*get)()); }};
+            [name, made, set] {
+                (made().*set)(Converted<int32_t>(name, GetSetting(Section, name, QStringLiteral("1"))));
+            },
+            [name, made, get] { Write(name, (made().*get)()); }};
 }
 
-std::vector<Key> Keys(float& noiseFloor, RozadAV8& soundCard) {
+std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundCard) {
     SharedState& v = PublicVars;
     SDRColourScheme& colours = v.SDRColourSchemes;
     DRMOptions& drm = v.DRM;
@@ -180,7 +187,7 @@ void frmMain::RestoreSettings() {
     ErrorPolicy::TraceLine(QStringLiteral("RestoreSettings : Start"));
     {
         const ErrorPolicy::Steps steps("frmMain.RestoreSettings");
-        std::vector<Key> keys = Keys(postBlock_.NoiseFloor, *soundCard_);
+        std::vector<Key> keys = Keys(postBlock_.NoiseFloor, soundCard_);
         std::erase_if(keys, [](const Key& key) { return key.read == 0; });
         std::ranges::sort(keys, {}, &Key::read);
         for (const Key& key : keys) steps.Run(key.restore);
@@ -190,5 +197,5 @@ void frmMain::RestoreSettings() {
 
 void frmMain::SaveSettings() {
     const ErrorPolicy::Steps steps("frmMain.SaveSettings");
-    for (const Key& key : Keys(postBlock_.NoiseFloor, *soundCard_)) steps.Run(key.save);
+    for (const Key& key : Keys(postBlock_.NoiseFloor, soundCard_)) steps.Run(key.save);
 }

@@ -138,7 +138,7 @@ void frmSupervisor::Form_Load() {
     if (status == Ended) return;
     if (status == Completed) {
         main_ = new frmMain;
-        main_->show();
+        main_->Form_Load();
     }
     Timer1->setInterval(1000);
     Timer1->start();

@@ -29,7 +29,7 @@ TEST_F(MainWindowInitialiseRX, SetsUpTheStoredModelAndTracesBothProcedures) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->findChild<QObject*>(QStringLiteral("MSComm1")), main->MSComm1());
 
-    main->InitialiseRX();
+    // The load set the receiver up.
     EXPECT_EQ(PublicVars.SDRModelNo, 2);
     const clsVFO& vfo = SharedVFO();
     EXPECT_EQ(vfo.Name(), "RXModel.IQ,AD9850 DDS");
@@ -65,7 +65,6 @@ TEST_F(MainWindowInitialiseRX, AnAD9850OnTheSerialPortGetsItsLinesAndStaysTuned)
     frmMain* main = supervisor->MainForm();
     ASSERT_NE(main, nullptr);
 
-    main->InitialiseRX();
     EXPECT_EQ(PublicVars.AD9850->IFHandler(), PublicVars.DDSSerialIF);
     EXPECT_EQ(PublicVars.DDSSerialIF->Name(), "DDSInterface.Serial");
     EXPECT_NE(qobject_cast<MSComm*>(PublicVars.DDSSerialIF->MSCommCtl()), nullptr);
@@ -101,9 +100,7 @@ TEST_F(MainWindowInitialiseRX, AMissingPlugInIsShownAtSetUpAndTracedAfter) {
     supervisor->Form_Load();
     frmMain* main = supervisor->MainForm();
     ASSERT_NE(main, nullptr);
-    dialogs.shown.clear();
 
-    main->InitialiseRX();
     const QString plugIn = QDir(programFolder.path()).filePath(QStringLiteral("EXTIO_Pappradio.so"));
     ASSERT_EQ(dialogs.shown.size(), 5u);
     EXPECT_EQ(dialogs.shown[0].prompt, "Cannot find library \"" + plugIn + "\"");

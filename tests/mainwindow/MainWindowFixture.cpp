@@ -29,7 +29,10 @@ void MainWindowFixture::SetUp() {
         std::make_unique<ReportingSoundDevice>(*cardFake, [this](const char* event) { onSoundEvent(event); }));
     // The test owns the window, also once it is closed.
     main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->Form_Load();
+    // What the load told the user (no receiver is set up here) is not the tests' business.
     log->lstLog->clear();
+    dialogs.shown.clear();
 }
 
 void MainWindowFixture::TearDown() {

@@ -9,6 +9,7 @@
 #include "mainwindow/HiLiteBorder.h"
 #include "mainwindow/frmMain.h"
 #include "receiver/RozadAV8.h"
+#include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,11 @@ protected:
         ResetPublicVarsForTest();
     }
 
-    // A window over the settings file as it stands; making it restores the section once.
+    // A window over the settings file as it stands; loading it restores the section once.
     frmMain& Window() {
         window.reset();
         window = std::make_unique<frmMain>();
+        window->Form_Load();
         return *window;
     }
     // The section written and flushed to the file, as its lines.
@@ -46,6 +48,7 @@ protected:
     }
 
     TemporarySettings settings;
+    FakeUserDialogs dialogs;  // the receiver set-up's messages
     std::unique_ptr<frmMain> window;
 };
 
@@ -212,10 +215,13 @@ TEST_F(MainWindowSettings, AValueThatDoesNotConvertIsSkipped) {
     settings.WriteFile("[frmMain]\r\nDisplayMode=abc\r\nScopeSource=3 dB\r\nPerfStatsOn=maybe\r\nShaftAutoRate=1\r\n"
                        "RunPriority=5\r\nRITSetting=99999999999\r\nNoiseFloor=x\r\nAutoDDSRefresh=True\r\n"
                        "DDSIFType=6\r\n");
+    frmMain& main = Window();
+    // The load sized the window and took the statistics from their box: restore once more over
+    // values of the test's own.
     PublicVars.DisplayMode = 1;
     PublicVars.PerfStatsOn = true;
     PublicVars.RITSetting = 700;
-    frmMain& main = Window();
+    main.RestoreSettings();
     EXPECT_EQ(PublicVars.DisplayMode, 1);
     EXPECT_EQ(PublicVars.ScopeSource, 3);
     EXPECT_TRUE(PublicVars.PerfStatsOn);

@@ -201,7 +201,8 @@ TEST_F(MainWindowSize, TheUserCannotResizeTheWindowAndAStrayDisplayModeSizesAsEx
     EXPECT_TRUE(main->optDisplaySize[2]->isChecked());
     EXPECT_TRUE(Traced("frmMain.optDisplaySize_Click: DisplayMode 7 is not a display size, sizing as Ext"));
     // The outer height: the window's frame included.
-    EXPECT_EQ(main->frameGeometry().height(), BottomTwips(main->picRecorder) / TwipsPerPixel);
+    EXPECT_EQ(main->frameGeometry().height(),
+              (BottomTwips(main->picRecorder) + PublicVars.BorderWidth + PublicVars.CaptionHeight) / TwipsPerPixel);
     const QSize size = main->size();
 
     main->resize(size.width() + 80, size.height() - 200);

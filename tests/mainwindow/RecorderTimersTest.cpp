@@ -6,6 +6,7 @@
 #include "bandplan/modBandPlan.h"
 #include "mainwindow/frmMain.h"
 #include "recorder/clsWavFile.h"
+#include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 
 #include <QCoreApplication>
@@ -20,12 +21,14 @@ namespace {
 
 TEST(RecorderTimers, TheWindowsWriteTimerWritesTheRecording) {
     TemporarySettings settings;
+    FakeUserDialogs dialogs;  // the load reports the receiver that is not set up
     ResetPublicVarsForTest();
     modWheelMouse::ResetForTest();
     modBandPlan::CurrentMainBandIndex = 0;
     QTemporaryDir recordings;
     {
         frmMain window;
+        window.Form_Load();
         PublicVars.SaveRecordingsPath = recordings.path();
         auto* wav = dynamic_cast<clsWavFile*>(window.WavFile());
         ASSERT_NE(wav, nullptr);

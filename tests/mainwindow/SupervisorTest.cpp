@@ -19,6 +19,7 @@
 #include "hwif/clsFTDIDRB30.h"
 #include "hwif/clsFTDIUS232C.h"
 #include "mainwindow/frmMain.h"
+#include "support/FakeSerialLines.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
 #include "receiver/ReceivePath.h"
@@ -456,6 +457,7 @@ TEST_P(SupervisorInMode, AFailingObjectStepIsSkippedOnlyOutsideDevelopmentMode) 
 // Neither a log file that cannot be made nor one that cannot be written later stops the program;
 // the first is said once, and the trace goes on in the log window's list.
 TEST_P(SupervisorInMode, TraceLogFailuresNeverStopTheProgram) {
+    FakeSerialLines lines;  // the load's receiver set-up opens the serial port
     const QString logFile = programFolder.filePath(QStringLiteral("RovuvOZI.log"));
     for (const bool creation : {true, false}) {
         SCOPED_TRACE(creation ? "log file cannot be made" : "log file unwritable after start");

@@ -1,0 +1,98 @@
+// The load's default tables: the audio filter presets, the AGC speeds, the IF filter edges and the
+// notch, and the filter, AGC and blanker controls that go with them. The settings restored next
+// may change what is set here.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "dsp/clsNoiseBlanker.h"
+#include "mainwindow/LoadTrace.h"
+#include "mainwindow/SliderPosition.h"
+#include "platform/VBError.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+struct Edges {
+    int32_t lo, hi;
+};
+
+// The five filter buttons: "5.0 KHz", "400 Hz", "2.4 KHz", "3.2 KHz", "4.0 KHz".
+constexpr Edges AudioPresets[] = {{50, 5000}, {200, 600}, {150, 2300}, {150, 3300}, {150, 4000}};
+
+// Distances from the IF filter's centre by demodulation mode (AM, USB, LSB, DRM, FM, BC, SAM, AM1),
+// for "Man" and "Track"; they differ only in SAM's low edge.
+constexpr Edges IFManual[] = {{4500, 4500}, {150, 3300},  {6000, 0},    {5500, 5500},
+                              {10000, 10000}, {5500, 5500}, {3300, 3300}, {4500, 4500}};
+constexpr Edges IFTrack[] = {{4500, 4500}, {150, 3300},  {6000, 0},   {5500, 5500},
+                             {10000, 10000}, {5500, 5500}, {150, 3300}, {4500, 4500}};
+constexpr int32_t IFManualRow = 1;
+constexpr int32_t IFTrackRow = 2;
+
+constexpr int32_t NotchWidth = 200;    // Hz
+constexpr int32_t NotchCentre = 1000;  // Hz
+
+VariableFilter Preset(Edges edges) {
+    return {.DefHi = edges.hi, .DefLo = edges.lo, .Hi = edges.hi, .Lo = edges.lo, .Hi2 = edges.hi, .Lo2 = edges.lo,
+            .Flag = false};
+}
+
+}  // namespace
+
+void frmMain::FillDefaultTables() {
+    const ErrorPolicy::Steps steps("frmMain.Form_Load");
+    SharedState& v = PublicVars;
+
+    for (size_t i = 0; i < std::size(AudioPresets); ++i) {
+        LoadTrace(QStringLiteral(":Initialising Variable Filter Default Values (%1)").arg(i));
+        v.AFFilterTable[i] = Preset(AudioPresets[i]);
+    }
+
+    // "Fast" a quarter, "Normal" half and "Slow" all of the labels' maxima.
+    for (const int32_t speed : {1, 2, 3}) {
+        LoadTrace(QStringLiteral(":Initialising Variable AGC Default Values (%1)").arg(speed));
+        const double divisor = speed == 1 ? 4 : speed == 2 ? 2 : 1;
+        const int32_t attack = VB::CLng(modWheelMouse::ctlArray[lblAGCAttackIndex].Max / divisor);
+        const int32_t decay = VB::CLng(modWheelMouse::ctlArray[lblAGCDecayIndex].Max / divisor);
+        v.AGCTable[speed] = {attack, attack, attack, decay, decay, decay};
+    }
+    steps.Run([&] { optAGC.at(size_t(v.AGCMode))->setChecked(true); });
+    steps.Run([&] { chkAGC_Click(); });
+
+    v.IFFilterMode = IFTrackRow;
+    steps.Run([&] { optIFFilter[IFTrackRow]->setChecked(true); });
+    v.IFFilterActive = false;
+    steps.Run([&] { chkIFFilter->setChecked(false); });
+
+    LoadTrace(QStringLiteral(":Initialising Variable IF Filter Default Values (0)"));
+    for (size_t mode = 0; mode < std::size(IFTrack); ++mode) {
+        v.IFFilterTable[IFManualRow][mode] = Preset(IFManual[mode]);
+        v.IFFilterTable[IFTrackRow][mode] = Preset(IFTrack[mode]);
+    }
+
+    LoadTrace(QStringLiteral(":Initialising NotchFilter Default Values"));
+    v.NotchWidth = v.NotchWidthPrevious = NotchWidth;
+    v.NotchCentre = v.NotchCentrePrevious = NotchCentre;
+
+    // The blanker's restored threshold wins over its option's preset, which the option's
+    // handler puts on the slider: it is read first and set after.
+    steps.Run([&] {
+        if (!v.NoiseBlanker) throw NoObjectError("PublicVars.NoiseBlanker");
+        const clsNoiseBlanker& blanker = *v.NoiseBlanker;
+        const int32_t threshold = VB::CLng(blanker.Threshold());
+        steps.Run([&] { optNBlanker.at(size_t(blanker.BlankingOpt()))->setChecked(true); });
+        steps.Run([&] { SetSliderPosition(*sldNBlanker, -threshold); });
+        steps.Run([&] { chkNBlanker->setChecked(blanker.Active()); });
+        if (blanker.BlankerAlgorithm() == 0) frNoiseBlanker->setTitle(QStringLiteral("NB(a)"));
+        else if (blanker.BlankerAlgorithm() == 1) frNoiseBlanker->setTitle(QStringLiteral("NB(b)"));
+    });
+
+    steps.Run([&] { optNR[0]->setChecked(true); });
+}

@@ -1,0 +1,211 @@
+// The main window's load on a real settings file and the real band-plan list: its trace in step
+// order, the colours, the selector buttons and anchors, the sliders, the display object and the
+// default tables.
+
+#include "SupervisorFixture.h"
+
+#include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
+#include "app/VFOService.h"
+#include "bandplan/modBandPlan.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "dsp/clsFFTReal.h"
+#include "app/frmLog.h"
+#include "mainwindow/frmMain.h"
+#include "support/FakeSerialLines.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+namespace {
+
+class MainWindowLoad : public SupervisorFixture {
+protected:
+    void SetUp() override {
+        SupervisorFixture::SetUp();
+        modWheelMouse::ResetForTest();
+        AddFile(QStringLiteral("Broadcast.bpl"));
+        AddFile(QStringLiteral("Amateur.bpl"));
+    }
+    void TearDown() override {
+        if (main != nullptr) {
+            main->close();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+        }
+        supervisor.reset();
+        modWheelMouse::ResetForTest();
+        SupervisorFixture::TearDown();
+    }
+    void Load(const QByteArray& settingsFile) {
+        settings.WriteFile(settingsFile);
+        supervisor = MakeSupervisor({"trace"});
+        supervisor->Form_Load();
+        main = supervisor->MainForm();
+        ASSERT_NE(main, nullptr);
+    }
+    // The load's step lines, without their common start.
+    QStringList LoadLines() const {
+        const QString start = QStringLiteral("frmMain:frmMain:Form_Load");
+        QStringList lines;
+        const QListWidget* log = supervisor->LogWindow()->lstLog;
+        for (int row = 0; row < log->count(); ++row) {
+            const QString line = log->item(row)->text();
+            if (line.startsWith(start)) lines << line.mid(start.size());
+        }
+        return lines;
+    }
+
+    FakeSerialLines lines;
+    std::unique_ptr<frmSupervisor> supervisor;
+    frmMain* main = nullptr;
+};
+
+TEST_F(MainWindowLoad, StepsTraceInOrderFromResizingToTheNotchDefaults) {
+    Load("[frmMain]\r\nSDRModelNo=2\r\n");
+    const QStringList expected = {
+        ":Resizing", ":Restoring SDR Colour Settings from Registry", ":Creating SpectrumAnalyser Object",
+        ":Making frmMain Visible", ":Setting Colour Scheme", ":Creating Wavfile Object", ":Positioning Presets",
+        ":Initialising MouseOverS", ":Initialising 7Segment Display Tuning", ":Initialising dialtuner",
+        ":Initialising CtlArray(9)", ":Initialising sldNB", ":Initialising dialNB", ":Initialising ctlArray(10)",
+        ":Initialising dialOutVol", ":Initialising sldOutVolume", ":Initialising picSldScopeTune - ctlArray(picSldScopeTuneIndex)",
+        ":Initialising cboBandSelect", ":Initialising optSubBand", ":Initialising optPreset", ":New RozadAV8",
+        ":Loading frmDX8Events", ":New clsFFTReal", ":Initialising FFTReal", " : Initialising Interface Objects",
+        ":Initialising sldAGCAttack", ":Initialising sldAGCDecay", ":Initialising SpectrumAnalyser",
+        ":Initialising Variable Filter Default Values (0)", ":Initialising Variable Filter Default Values (4)",
+        ":Initialising Variable AGC Default Values (1)", ":Initialising Variable AGC Default Values (3)",
+        ":Initialising Variable IF Filter Default Values (0)", ":Initialising NotchFilter Default Values",
+        ":Restoring SDR Settings"};
+    // Each expected line, in this order, among all the load's lines.
+    const QStringList all = LoadLines();
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = all.indexOf(line, at);
+        ASSERT_GE(found, 0) << line.toStdString() << " missing or out of order";
+        at = found + 1;
+    }
+    // The window was sized (the restored settings then pick the size); the scope mode's box was
+    // checked and cleared; the AGC went to "Fast" before its tables.
+    EXPECT_GT(main->FormHeight, 0);
+    const QStringList calls = main->SlotCalls();
+    EXPECT_EQ(calls.count(QStringLiteral("chkScopeMode_Click(0)")), 2);
+    EXPECT_LT(calls.indexOf(QStringLiteral("optAGC_Click(1)")), calls.indexOf(QStringLiteral("chkAGC_Click")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("sldNB_Change")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("dialNB_Change")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("optNR_Click(0)")));
+}
+
+TEST_F(MainWindowLoad, ColoursAreTakenFromTheStoreAndMissingOnesKeepTheirStart) {
+    Load("[frmMain]\r\nSDRModelNo=2\r\nSDRTuningColour=255\r\nScrollableLabelFocusColour=65280\r\n"
+         "SDRLabelColour=red\r\n");
+    const SDRColourScheme& colours = PublicVars.SDRColourSchemes;
+    EXPECT_EQ(colours.SDRTuningColour, 255);
+    EXPECT_EQ(colours.ScrollableLabelFocusColour, 65280);
+    // The rest keep start-up's scheme; a text that is no number too.
+    EXPECT_EQ(colours.SDRLabelColour, 0xBFBF00);
+    EXPECT_EQ(colours.SDRBackgroundColour, 0);
+    EXPECT_EQ(colours.SDRFrameFocusColour, 0xFFFF00);
+}
+
+TEST_F(MainWindowLoad, SelectorsButtonsAndAnchorsAreLaidOut) {
+    Load("[frmMain]\r\nSDRModelNo=2\r\n");
+    ASSERT_EQ(main->cboBandSelect->count(), int(modBandPlan::MainBands.size()));
+    for (int i = 0; i < main->cboBandSelect->count(); ++i) {
+        EXPECT_EQ(main->cboBandSelect->itemText(i), modBandPlan::MainBands[size_t(i)].Caption);
+    }
+    const int w = main->optPreset[0]->width();
+    ASSERT_EQ(main->SubBandDescPos.size(), 18u);
+    ASSERT_EQ(main->PresetDescPos.size(), 18u);
+    const auto twips = [](const QWidget* c) { return QPoint(c->x() * TwipsPerPixel, c->y() * TwipsPerPixel); };
+    for (size_t i = 0; i < 18; ++i) {
+        SCOPED_TRACE(i);
+        const QRadioButton* sub = main->optSubBand[i];
+        const QRadioButton* preset = main->optPreset[i];
+        EXPECT_EQ(sub->text(), QStringLiteral("S%1").arg(i + 1));
+        EXPECT_TRUE(preset->text().isEmpty());
+        EXPECT_EQ(sub->width(), w);
+        // The second row starts at its designed left, the others follow at the button width.
+        const int left = int(i % 9) * w;
+        EXPECT_EQ(sub->x(), left);
+        EXPECT_EQ(preset->x(), left);
+        const QPoint frFreqCtl = twips(main->frFreqCtl), frPresets = twips(main->frPresets);
+        EXPECT_EQ(main->SubBandDescPos[i].X, twips(sub).x() + twips(main->picSubBands).x() + frFreqCtl.x());
+        EXPECT_EQ(main->SubBandDescPos[i].Y, 2 * sub->height() * TwipsPerPixel + twips(sub).y() +
+                                                 twips(main->picSubBands).y() + frFreqCtl.y() + frPresets.y());
+        EXPECT_EQ(main->PresetDescPos[i].X, twips(preset).x() + frPresets.x() + frFreqCtl.x());
+        EXPECT_EQ(main->PresetDescPos[i].Y, 2 * preset->height() * TwipsPerPixel + twips(preset).y() +
+                                                twips(main->picPresets).y() + frFreqCtl.y() + frPresets.y());
+    }
+    EXPECT_EQ(main->optSubBand[9]->y(), main->optSubBand[10]->y());
+    EXPECT_EQ(main->Label15->text(), QStringLiteral("29999"));
+}
+
+TEST_F(MainWindowLoad, SlidersDisplayAndFFTAreSetUp) {
+    Load("[frmMain]\r\nSDRModelNo=2\r\n");
+    struct Expected {
+        const QSlider* slider;
+        int ticks, large, small, position;
+    };
+    for (const Expected& e : {Expected{main->sldAGCAttack, 4, 4, 2, 30}, Expected{main->sldAGCDecay, 19, 19, 10, 40}}) {
+        SCOPED_TRACE(e.slider->objectName().toStdString());
+        EXPECT_EQ(e.slider->tickInterval(), e.ticks);
+        EXPECT_EQ(e.slider->pageStep(), e.large);
+        EXPECT_EQ(e.slider->singleStep(), e.small);
+        EXPECT_EQ(e.slider->value(), e.position);
+    }
+    // Position 100 is refused: no change handler for the attack slider.
+    EXPECT_FALSE(main->SlotCalls().contains(QStringLiteral("sldAGCAttack_Change")));
+    EXPECT_TRUE(main->SlotCalls().contains(QStringLiteral("sldAGCDecay_Change")));
+    EXPECT_EQ(main->sldNB->minimum(), 0);
+    EXPECT_EQ(main->sldNB->maximum(), 10000);
+    EXPECT_EQ(main->sldNB->tickInterval(), 1000);
+    EXPECT_EQ(main->sldOutVolume->tickInterval(), 1800);
+
+    const auto& analyser = dynamic_cast<const clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser);
+    EXPECT_EQ(analyser.FEnd - analyser.FStart, 24000);
+    EXPECT_EQ(analyser.FOffset + 12000, PublicVars.VFO->TunedFrequency() / 10);
+    EXPECT_EQ(analyser.StopBin(), 1024);
+    EXPECT_TRUE(analyser.Freeze);
+    ASSERT_NE(PublicVars.FFTReal, nullptr);
+    EXPECT_EQ(PublicVars.FFTReal->Points, 4096);
+    EXPECT_EQ(PublicVars.AGCMode, 1);
+    EXPECT_FALSE(PublicVars.AGCOn);
+}
+
+TEST_F(MainWindowLoad, DefaultTablesAndTheRestoredBlanker) {
+    Load("[frmMain]\r\nSDRModelNo=2\r\n[NoiseBlanker]\r\nThreshold=20\r\nBlankingOpt=1\r\nBlankerAlgorithm=1\r\n");
+    const SharedState& v = PublicVars;
+    const std::pair<int32_t, int32_t> audio[] = {{50, 5000}, {200, 600}, {150, 2300}, {150, 3300}, {150, 4000}};
+    for (size_t i = 0; i < std::size(audio); ++i) {
+        const VariableFilter& f = v.AFFilterTable[i];
+        EXPECT_EQ(std::pair(f.DefLo, f.DefHi), audio[i]) << i;
+        EXPECT_EQ(std::tuple(f.Lo, f.Hi, f.Lo2, f.Hi2), std::tuple(f.DefLo, f.DefHi, f.DefLo, f.DefHi)) << i;
+    }
+    EXPECT_EQ(v.AFFilterTable[5].DefHi, 0);
+    const std::pair<int32_t, int32_t> agc[] = {{25, 50}, {50, 100}, {100, 200}};
+    for (size_t i = 0; i < std::size(agc); ++i) {
+        const VariableAGC& a = v.AGCTable[i + 1];
+        EXPECT_EQ(std::pair(a.DefAttack, a.DefDecay), agc[i]) << i;
+        EXPECT_EQ(std::tuple(a.Attack, a.Attack2, a.Decay, a.Decay2), std::tuple(a.DefAttack, a.DefAttack, a.DefDecay, a.DefDecay));
+    }
+    constexpr size_t SAM = 6;
+    EXPECT_EQ(std::pair(v.IFFilterTable[2][SAM].DefLo, v.IFFilterTable[2][SAM].DefHi), std::pair(150, 3300));
+    EXPECT_EQ(std::pair(v.IFFilterTable[1][SAM].DefLo, v.IFFilterTable[1][SAM].DefHi), std::pair(3300, 3300));
+    EXPECT_EQ(v.IFFilterTable[0][SAM].DefHi, 0);
+    EXPECT_EQ(std::tuple(v.NotchWidth, v.NotchWidthPrevious, v.NotchCentre, v.NotchCentrePrevious),
+              std::tuple(200, 200, 1000, 1000));
+    EXPECT_EQ(v.IFFilterMode, 2);
+    EXPECT_TRUE(main->optIFFilter[2]->isChecked());
+    EXPECT_FALSE(v.IFFilterActive);
+
+    // The blanker's own threshold wins over its option's preset.
+    EXPECT_TRUE(main->optNBlanker[1]->isChecked());
+    EXPECT_EQ(main->sldNBlanker->value(), -20);
+    EXPECT_EQ(main->frNoiseBlanker->title(), QStringLiteral("NB(b)"));
+}
+
+}  // namespace
