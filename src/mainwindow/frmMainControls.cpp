@@ -243,7 +243,7 @@ void frmMain::CreateControls() {
     Make(CONTROL(shpScopeTune), picSldScopeTune, {4890, 0, 120, 200});
     MakeArray(lblSpectrumFreq, "lblSpectrumFreq", picScopeContainer, Row(60, 3140, 1500, 250, 8400));
     Make(CONTROL(frScopeMode), picScopeContainer, {10020, 0, 3060, 1140}, "Scope");
-    MakeArray(chkScopeMode, "chkScopeMode", frScopeMode, Row(100, 220, 940, 250, 960), {"Spec", "Scope", "X-Y"});
+    MakeArray(chkScopeMode, "chkScopeMode", frScopeMode, Row(100, 220, 940, 250, 960), {"FFT", "Scope", "X-Y"});
     Make(CONTROL(chkSpectrumAnalyser), frScopeMode, {100, 500, 800, 250}, "On");
     Make(CONTROL(chkScopeShowFilters), frScopeMode, {1040, 500, 1000, 250}, "Filters");
     Make(CONTROL(lblSpectrumSmooth), frScopeMode, {100, 800, 800, 220}, "1");
