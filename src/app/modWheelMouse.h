@@ -4,11 +4,13 @@
 // Everyone reaches a record by its CtlArrayIndex number and reads and writes it in place.
 
 #include <QString>
+#include <Qt>
 #include <array>
 #include <cstdint>
 #include <functional>
 
 class QLabel;
+class QWidget;
 
 enum CtlArrayIndex : int16_t {
     lbl7SegIndex = 1,  // frequency display and tuning dial
@@ -58,7 +60,7 @@ struct WheelControl {
     QString Format;
     QLabel* Label = nullptr;  // not owned
     std::function<void()> Handler;  // applies the value; empty: none
-    int32_t LastMsg = 0;  // wheel delta of the last step; handlers read only its sign
+    int32_t LastMsg = 0;  // wheel delta of the last step (one notch, 120); handlers read only its sign
     int32_t FocusColour = 0;   // &H00BBGGRR
     int32_t NormalColour = 0;
 };
@@ -75,7 +77,23 @@ void SetWheelLabel(QLabel* label);
 // the oscillator apply a record's value.
 void RunHandler(int16_t index);
 
-// Fresh records, each knowing its own number.
+// The record's caption; NoObjectError when it has no label.
+void WriteCaption(const WheelControl& record, const QString& text);
+
+// One step of record `index` up (direction > 0) or down: with Ctrl its FineStep, else with Shift
+// its CoarseStep, else its Step; clamped to Min, then Max; the caption rewritten when the record
+// has a Format and ShowValue; then its handler. A record out of range or disabled is left alone.
+// A failing statement is traced and skipped.
+void StepValue(int16_t index, int32_t direction, Qt::KeyboardModifiers modifiers);
+
+// Every wheel turn over `window` while it is the active window steps the current record
+// (PublicVars.FocusArea), one step a notch, whatever lies under the pointer, and goes no further.
+// With no current record, or a disabled one, the wheel reaches the controls as usual.
+void HookWheel(QWidget& window);
+void UnhookWheel();
+bool Hooked();
+
+// Fresh records, each knowing its own number; the wheel unhooked.
 void ResetForTest();
 
 }  // namespace modWheelMouse

@@ -104,11 +104,6 @@ QLabel& Label(const LabelLookup& labels, const char* name) {
     return *label;
 }
 
-void Caption(const WheelControl& record, const QString& text) {
-    if (record.Label == nullptr) throw NoObjectError("ctlArray(" + std::to_string(record.Index) + ").Label");
-    record.Label->setText(text);
-}
-
 }  // namespace
 
 void FillWheelControls(const LabelLookup& labels, const clsSpectrumAnalyser& analyser, const MirrorSetUp& mirrors) {
@@ -134,9 +129,9 @@ void FillWheelControls(const LabelLookup& labels, const clsSpectrumAnalyser& ana
         }
         if (In(AppliedAtLoad, fill.index)) steps.Run([&] { modWheelMouse::RunHandler(fill.index); });
         if (In(CaptionFormatted, fill.index)) {
-            steps.Run([&] { Caption(record, VB::Format(record.Value, record.Format)); });
+            steps.Run([&] { modWheelMouse::WriteCaption(record, VB::Format(record.Value, record.Format)); });
         } else if (In(CaptionPlain, fill.index)) {
-            steps.Run([&] { Caption(record, QString::number(record.Value)); });
+            steps.Run([&] { modWheelMouse::WriteCaption(record, QString::number(record.Value)); });
         }
         if (In(DisabledAtLoad, fill.index)) record.Disabled = true;
         if (mirrors && In(Mirrored, fill.index)) steps.Run([&] { mirrors(fill.index); });

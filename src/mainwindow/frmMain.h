@@ -97,8 +97,9 @@ public:
     // Gives the frame the focus colour after every other frame got the normal one; a call while
     // one runs does nothing.
     void FocusFrame(QGroupBox* frame);
-    // The record's label in its focus colour (boxed while MouseOverS::HiLiteBorder is set); the
-    // record becomes the wheel target.
+    // The record's label in its focus colour (boxed while MouseOverS::HiLiteBorder is set), the
+    // keyboard focus to Picture1; the record becomes the wheel target. Nothing for the current
+    // record or a disabled one; a negative index highlights the current record again.
     void HighlightLabel(int16_t index);
     // The record's label back to its normal colour without box, then no wheel target; without
     // an argument the current wheel target, with 0 only the wheel target is cleared.
@@ -107,6 +108,9 @@ public:
     // Every value label normal, the band and sub-band pickers and the spectrum's frequency labels
     // hidden, no wheel target.
     void DarkenControls();
+    // Takes the keyboard focus when a value label is highlighted, so that the window's keys act
+    // on that label.
+    PictureBox* Picture1 = nullptr;
 
     // The window drag by the "Power" frame: active, and where in the frame it began (twips).
     bool DragActive = false;
@@ -361,6 +365,7 @@ private:
     QStringList slotCalls_;
     std::vector<int16_t> recordingHandlers_;  // the records whose handler is the window's recorder
     bool focusFrameBusy_ = false;
+    bool highlightBusy_ = false;
     // The mouse handlers of the controls that have them, by kind of event.
     QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseMoves_;
     QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseDowns_;

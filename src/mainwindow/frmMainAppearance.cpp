@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <vector>
@@ -54,9 +55,17 @@ void PaintByKind(QWidget& control, int32_t back, const SDRColourScheme& scheme) 
     }
 }
 
-WheelControl& Record(int16_t index) {
+const WheelControl& Record(int16_t index) {
     if (index < 0 || index >= modWheelMouse::ctlArrayCount) throw SubscriptError("modWheelMouse.ctlArray");
     return modWheelMouse::ctlArray[index];
+}
+
+// The record that shows its value on the label; 0 when none does.
+int16_t RecordOf(const QLabel& label) {
+    for (const WheelControl& record : modWheelMouse::ctlArray) {
+        if (record.Index > 0 && record.Label == &label) return record.Index;
+    }
+    return 0;
 }
 
 // A value label at rest: its normal colour (the RIT label the tuning colour), no box.
@@ -131,12 +140,17 @@ void frmMain::FocusFrame(QGroupBox* frame) {
 }
 
 void frmMain::HighlightLabel(int16_t index) {
-    WheelControl& record = Record(index);
+    const BusyGuard busy(highlightBusy_);
+    if (!busy || index == PublicVars.FocusArea) return;
+    if (index < 0) index = PublicVars.FocusArea;
+    const WheelControl& record = Record(index);
+    if (record.Disabled) return;
+    PublicVars.FocusArea = index;
+    Picture1->setFocus();
     if (record.Label != nullptr) {
         ForeColour(*record.Label, record.FocusColour);
         if (MouseOverS::HiLiteBorder) record.Label->setFrameShape(QFrame::Box);
     }
-    PublicVars.FocusArea = index;
 }
 
 void frmMain::UnhighlightLabel() { UnhighlightLabel(PublicVars.FocusArea); }
@@ -150,6 +164,7 @@ void frmMain::UnhighlightLabel(int16_t index) {
 void frmMain::DarkenControls() {
     cboBandSelect->hide();
     cboSubBandSelect->hide();
+    lstSubBandSelect->hide();
     lblSubBand->show();
     for (const WheelControl& record : modWheelMouse::ctlArray) ShowNormal(record);
     for (QLabel* label : lblSpectrumFreq) label->hide();
@@ -194,6 +209,26 @@ void frmMain::ConnectFocusHandlers() {
             }
             for (const int16_t index : entry.unhighlight) UnhighlightLabel(index);
             if (entry.frame == frPower) frPower_MouseMove(event);
+        };
+    }
+    // The value labels: the one under the mouse is highlighted and becomes the wheel target; a
+    // right click restores its default.
+    for (QLabel* label : {lblScopeChn1Gain, lblScopeChn1Shift, lblScopeChn2Gain, lblScopeChn2Shift, lblScopeXWidth,
+                          lblFilterHi, lblFilterLo, lblNB, lblOutVol, lblNotchC, lblNotchW, lblAGCAttack,
+                          lblAGCDecay, lblScopeXCentre, lblIFHi, lblIFLo, lblSpectrumSmooth, lblBFO, lblY1Bright,
+                          lblY2Bright, lblIFShift, lblFrameRate, lblLMSMu, lblLMSLeakageFactor, lblLMSFilterTaps,
+                          lblLMSDelayLineLen}) {
+        mouseMoves_[label] = [this, label](const QMouseEvent&) {
+            DarkenControls();
+            if (const int16_t index = RecordOf(*label)) HighlightLabel(index);
+        };
+        mouseDowns_[label] = [label](const QMouseEvent& event) {
+            const int16_t index = RecordOf(*label);
+            if (index == 0 || event.button() != Qt::RightButton) return;
+            WheelControl& record = modWheelMouse::ctlArray[index];
+            record.Value = record.Default;
+            ErrorPolicy::RunStep("frmMain.ValueLabel_MouseDown", [&] { modWheelMouse::RunHandler(index); },
+                                 ErrorPolicy::Skip::Always);
         };
     }
     mouseMoves_[picCalib] = [this](const QMouseEvent&) { picCalib_MouseMove(); };

@@ -101,6 +101,8 @@ void frmMain::CreateControls() {
     digits.setBold(true);
 
     // Compact: the frequency display, the band and preset selectors, the tuning dial and "Power".
+    Make(CONTROL(Picture1), this, {0, 0, 30, 30});
+    Picture1->setFocusPolicy(Qt::StrongFocus);
     Make(CONTROL(frFreqCtl), this, {60, 0, 7200, 2760});
     Make(CONTROL(picFreqDisp), frFreqCtl, {120, 180, 4560, 1000});
     // Nine digits in groups of three (MHz, kHz, Hz and tenths), a decimal point after each group.

@@ -92,6 +92,7 @@ void frmMain::Form_Load() {
     // The recorder reads its own section, then takes over a recording an earlier run left in the
     // recordings folder restored just now.
     ErrorPolicy::RunStep(Where, [&] { wavFile_->init(); }, ErrorPolicy::Skip::Always);
+    if (!PublicVars.RunningInIDE) modWheelMouse::HookWheel(*this);  // the records are filled
 }
 
 void frmMain::SetUpFrontPanel() {

@@ -117,9 +117,12 @@ void frmMain::SwitchOn() {
     // A card that does not start (the user was told) leaves the receiver off.
     if (!soundCard_->StartSound()) throw DeviceError(soundCard_->LastErr(), "frmMain.SoundCard.StartSound");
     PublicVars.PowerOn = true;
+    // In development mode the wheel is the window's only while the receiver runs.
+    if (PublicVars.RunningInIDE) modWheelMouse::HookWheel(*this);
 }
 
 void frmMain::SwitchOff() {
+    if (PublicVars.RunningInIDE) modWheelMouse::UnhookWheel();
     PublicVars.PowerOn = false;
     soundCard_->StopSound();
     Analyser().Freeze = true;

@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/modWheelMouse.h"
+#include "mainwindow/ValueHandlers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,13 +90,14 @@ void OnToggle(QCheckBox* box, Handler handler) {
     QObject::connect(box, &QCheckBox::toggled, box, [handler] { handler(); });
 }
 
-// The value handlers of the records, by record number.
+// The value handlers still to come, by record number; null: the record has its real handler
+// (mainwindow/ValueHandlers.h) or none.
 constexpr const char* ValueHandlers[] = {
     nullptr, "DialTune_Wheel", "lblScopeChn1Gain_Wheel", "lblScopeChn1Shift_Wheel", "lblScopeChn2Gain_Wheel",
-    "lblScopeChn2Shift_Wheel", "lblScopeXWidth_Wheel", "lblFilterHi_Wheel", "lblFilterLo_Wheel", "lblNB_Wheel",
+    "lblScopeChn2Shift_Wheel", "lblScopeXWidth_Wheel", nullptr, nullptr, "lblNB_Wheel",
     "lblOutVol_Wheel", "lblNotchC_Wheel", "lblNotchW_Wheel", "lblAGCAttack_Wheel", "lblAGCDecay_Wheel",
-    "lblScopeXCentre_Wheel", "TuneStep_Wheel", "lblIFHi_Wheel", "lblIFLo_Wheel", "lblSpectrumSmooth_Wheel",
-    "lblBFO_Wheel", "lblY1Bright_Wheel", "lblY2Bright_Wheel", "lblIFShift_Wheel", "lblFrameRate_Wheel",
+    "lblScopeXCentre_Wheel", "TuneStep_Wheel", nullptr, nullptr, "lblSpectrumSmooth_Wheel",
+    nullptr, "lblY1Bright_Wheel", "lblY2Bright_Wheel", nullptr, "lblFrameRate_Wheel",
     "ScopeTune_Wheel", "lblLMSMu_Wheel", "lblLMSLeakageFactor_Wheel", "lblLMSFilterTaps_Wheel",
     "lblLMSDelayLineLen_Wheel"};
 
@@ -155,9 +157,10 @@ void frmMain::ConnectHandlers() {
 }
 
 void frmMain::InstallValueHandlers() {
+    MouseOverS::InstallValueHandlers();
     for (int16_t i = 1; i < int16_t(std::size(ValueHandlers)); ++i) {
         WheelControl& record = modWheelMouse::ctlArray[i];
-        if (record.Handler) continue;
+        if (record.Handler || ValueHandlers[i] == nullptr) continue;
         const QString name = QStringLiteral("MouseOverS.") + QLatin1String(ValueHandlers[i]);
         record.Handler = [this, name] { Called(name); };
         recordingHandlers_.push_back(i);

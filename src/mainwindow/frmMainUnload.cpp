@@ -8,6 +8,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
+#include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "hwif/clsDDSNullIF.h"
@@ -74,6 +75,7 @@ void frmMain::Form_Unload() {
     SharedState& v = PublicVars;
 
     steps.Run([this] { tmrScopeRedraw.stop(); });
+    steps.Run([] { modWheelMouse::UnhookWheel(); });
     steps.Run([] { PumpMessages(); });
     steps.Run([] {
         const std::shared_ptr<SpectrumAnalyserService> held = PublicVars.SpectrumAnalyser;

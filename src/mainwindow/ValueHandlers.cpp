@@ -1,0 +1,145 @@
+#include "mainwindow/ValueHandlers.h"
+
+#include "app/BusyGuard.h"
+#include "app/ErrorPolicy.h"
+#include "app/MainWindowService.h"
+#include "app/PublicVars.h"
+#include "app/SpectrumAnalyserService.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "platform/VBError.h"
+
+namespace MouseOverS {
+
+namespace {
+
+constexpr int32_t TrackMode = 2;  // IFFilterMode: the IF filter follows the audio filter
+constexpr int32_t USB = 1, LSB = 2;
+constexpr double SampleRate = 48000;
+constexpr double PhaseSteps = 1073741824;  // 2^30, the oscillator's phase accumulator
+
+bool filterHiBusy = false, filterLoBusy = false, ifHiBusy = false, ifLoBusy = false, bfoBusy = false,
+     ifShiftBusy = false;
+
+WheelControl& Record(CtlArrayIndex index) { return modWheelMouse::ctlArray[index]; }
+
+int32_t RoundedValue(CtlArrayIndex index) { return VB::CLng(Record(index).Value); }
+
+void ShowValue(CtlArrayIndex index) {
+    const WheelControl& record = Record(index);
+    modWheelMouse::WriteCaption(record, VB::Format(record.Value, record.Format));
+}
+
+// The IF filter table's entry for the current IF filter mode and demodulation mode.
+VariableFilter& IFTableEntry() {
+    const SharedState& v = PublicVars;
+    if (v.IFFilterMode < 0 || v.IFFilterMode >= int32_t(v.IFFilterTable.size()) || v.DemodMode < 0 ||
+        v.DemodMode >= int32_t(v.IFFilterTable[0].size())) {
+        throw SubscriptError("PublicVars.IFFilterTable");
+    }
+    return PublicVars.IFFilterTable[v.IFFilterMode][v.DemodMode];
+}
+
+SpectrumAnalyserService& Display() {
+    if (PublicVars.SpectrumAnalyser == nullptr) throw NoObjectError("PublicVars.SpectrumAnalyser");
+    return *PublicVars.SpectrumAnalyser;
+}
+
+MainWindowService& Window() {
+    MainWindowService* window = MainWindow();
+    if (window == nullptr) throw NoObjectError("frmMain");
+    return *window;
+}
+
+}  // namespace
+
+void lblFilterHi_Wheel() {
+    const BusyGuard busy(filterHiBusy);
+    if (!busy) return;
+    SharedState& v = PublicVars;
+    v.FilterHi = RoundedValue(lblFilterHiIndex);
+    if (v.IFFilterMode == TrackMode) {
+        IFTableEntry().Hi = v.FilterHi;
+        v.IFFilterHi = v.FilterHi;
+    }
+    v.FiltersChanged(true);
+}
+
+void lblFilterLo_Wheel() {
+    const BusyGuard busy(filterLoBusy);
+    if (!busy) return;
+    SharedState& v = PublicVars;
+    v.FilterLo = RoundedValue(lblFilterLoIndex);
+    // Outside the sidebands the tracked IF pass-band reaches FilterHi to both sides of the carrier.
+    if (v.IFFilterMode == TrackMode && v.DemodMode != USB && v.DemodMode != LSB) {
+        IFTableEntry().Lo = v.FilterLo;
+        v.IFFilterLo = v.FilterHi;
+    }
+    v.FiltersChanged(true);
+}
+
+void lblIFHi_Wheel() {
+    const BusyGuard busy(ifHiBusy);
+    if (!busy) return;
+    const int32_t edge = RoundedValue(lblIFHiIndex);
+    IFTableEntry().Hi = edge;
+    PublicVars.IFFilterHi = edge;
+    ShowValue(lblIFHiIndex);
+    PublicVars.FiltersChanged(true);
+}
+
+void lblIFLo_Wheel() {
+    const BusyGuard busy(ifLoBusy);
+    if (!busy) return;
+    const int32_t edge = RoundedValue(lblIFLoIndex);
+    IFTableEntry().Lo = edge;
+    PublicVars.IFFilterLo = edge;
+    ShowValue(lblIFLoIndex);
+    PublicVars.FiltersChanged(true);
+}
+
+void lblBFO_Wheel() {
+    const BusyGuard busy(bfoBusy);
+    if (!busy) return;
+    const ErrorPolicy::Steps steps("MouseOverS.lblBFO_Wheel");
+    SharedState& v = PublicVars;
+    steps.Run([&] {
+        const float value = Record(lblBFOIndex).Value;
+        v.BFOOffset = VB::CLng(v.HiSideLo ? value : -value);
+    });
+    steps.Run([&] {
+        Record(lblIFShiftIndex).Value = float(v.BFOOffset);
+        lblIFShift_Wheel();
+    });
+    const bool below = v.IQMode && !v.IQSelectUpper;  // the lower half of an I/Q receiver's span
+    v.NCOFrequency = below ? v.IFCentre - v.BFOOffset : v.IFCentre + v.BFOOffset;
+    steps.Run([&] { modWheelMouse::WriteCaption(Record(lblBFOIndex), VB::Format(v.BFOOffset, Record(lblBFOIndex).Format)); });
+    steps.Run([&] { v.NCOPhaseInc = VB::CLng(VB::Int(v.NCOFrequency * PhaseSteps / SampleRate + 0.5)); });
+    steps.Run([] { Window().MakeFilters(); });
+    // The tuned signal's place in the span: a quarter of the sample rate up, or three quarters in
+    // the upper half of an I/Q display.
+    v.RITSetting = v.BFOOffset + int32_t(SampleRate / 4);
+    steps.Run([&] {
+        if (Display().IQMode() && v.IQSelectUpper) v.RITSetting = v.BFOOffset + int32_t(SampleRate / 2 + SampleRate / 4);
+    });
+    steps.Run([] { Display().UpdateShpScopeTune(); });
+}
+
+void lblIFShift_Wheel() {
+    const BusyGuard busy(ifShiftBusy);
+    if (!busy) return;
+    PublicVars.NCOFrequency = VB::CLng(Record(lblIFShiftIndex).Value + PublicVars.IFCentre);
+    ShowValue(lblIFShiftIndex);
+    PublicVars.FiltersChanged(true);
+}
+
+void InstallValueHandlers() {
+    Record(lblFilterHiIndex).Handler = lblFilterHi_Wheel;
+    Record(lblFilterLoIndex).Handler = lblFilterLo_Wheel;
+    Record(lblIFHiIndex).Handler = lblIFHi_Wheel;
+    Record(lblIFLoIndex).Handler = lblIFLo_Wheel;
+    Record(lblBFOIndex).Handler = lblBFO_Wheel;
+    Record(lblIFShiftIndex).Handler = lblIFShift_Wheel;
+}
+
+}  // namespace MouseOverS

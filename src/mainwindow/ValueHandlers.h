@@ -1,0 +1,25 @@
+#pragma once
+// The value handlers of the adjustable labels for the audio and IF filter edges, the BFO and the
+// IF shift: each applies its record's Value to the shared state. They read only the records and
+// the shared state, so the oscillator drivers' fine tuning (which sets record 20 and runs its
+// handler) behaves as a wheel step does. Each returns at once when it is entered again.
+
+namespace MouseOverS {
+
+// Records 7 and 8: the audio filter's high and low edge. In Track the IF filter follows.
+void lblFilterHi_Wheel();
+void lblFilterLo_Wheel();
+// Records 17 and 18: the IF filter's edges, in its table entry for the IF filter and demodulation
+// modes.
+void lblIFHi_Wheel();
+void lblIFLo_Wheel();
+// Record 20: the BFO offset (negated with a low-side LO), the IF shift, the oscillator and its
+// phase step, a filter rebuild at once, and the receive offset.
+void lblBFO_Wheel();
+// Record 23: the oscillator frequency off the IF centre; its phase step stays as it was.
+void lblIFShift_Wheel();
+
+// Fills the handler slots of the records above.
+void InstallValueHandlers();
+
+}  // namespace MouseOverS
