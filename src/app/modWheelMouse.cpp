@@ -46,6 +46,7 @@ public:
         const int16_t index = PublicVars.FocusArea;
         if (Steppable(index) == nullptr) return false;
         // A turn while a handler pumps messages is dropped, not saved up.
+        event->accept();
         const BusyGuard busy(busy_);
         if (!busy) return true;
 

@@ -1,6 +1,7 @@
 #include "mainwindow/ValueHandlers.h"
 
 #include "app/BusyGuard.h"
+#include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
@@ -14,7 +15,6 @@ namespace MouseOverS {
 namespace {
 
 constexpr int32_t TrackMode = 2;  // IFFilterMode: the IF filter follows the audio filter
-constexpr int32_t USB = 1, LSB = 2;
 constexpr double SampleRate = 48000;
 constexpr double PhaseSteps = 1073741824;  // 2^30, the oscillator's phase accumulator
 
@@ -71,7 +71,7 @@ void lblFilterLo_Wheel() {
     SharedState& v = PublicVars;
     v.FilterLo = RoundedValue(lblFilterLoIndex);
     // Outside the sidebands the tracked IF pass-band reaches FilterHi to both sides of the carrier.
-    if (v.IFFilterMode == TrackMode && v.DemodMode != USB && v.DemodMode != LSB) {
+    if (v.IFFilterMode == TrackMode && v.DemodMode != DemodModes::USB && v.DemodMode != DemodModes::LSB) {
         IFTableEntry().Lo = v.FilterLo;
         v.IFFilterLo = v.FilterHi;
     }
@@ -113,14 +113,17 @@ void lblBFO_Wheel() {
     });
     const bool below = v.IQMode && !v.IQSelectUpper;  // the lower half of an I/Q receiver's span
     v.NCOFrequency = below ? v.IFCentre - v.BFOOffset : v.IFCentre + v.BFOOffset;
-    steps.Run([&] { modWheelMouse::WriteCaption(Record(lblBFOIndex), VB::Format(v.BFOOffset, Record(lblBFOIndex).Format)); });
+    steps.Run([&] {
+        const WheelControl& record = Record(lblBFOIndex);
+        modWheelMouse::WriteCaption(record, VB::Format(v.BFOOffset, record.Format));
+    });
     steps.Run([&] { v.NCOPhaseInc = VB::CLng(VB::Int(v.NCOFrequency * PhaseSteps / SampleRate + 0.5)); });
     steps.Run([] { Window().MakeFilters(); });
     // The tuned signal's place in the span: a quarter of the sample rate up, or three quarters in
     // the upper half of an I/Q display.
     v.RITSetting = v.BFOOffset + int32_t(SampleRate / 4);
     steps.Run([&] {
-        if (Display().IQMode() && v.IQSelectUpper) v.RITSetting = v.BFOOffset + int32_t(SampleRate / 2 + SampleRate / 4);
+        if (Display().IQMode() && v.IQSelectUpper) v.RITSetting = v.BFOOffset + int32_t(SampleRate * 3 / 4);
     });
     steps.Run([] { Display().UpdateShpScopeTune(); });
 }
