@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -282,6 +283,93 @@ TEST_F(MainWindowAppearance, PowerDragsTheWindowUntilTheButtonIsReleased) {
     EXPECT_FALSE(main->DragActive);
     Send(*main->frPower, QEvent::MouseMove, QPoint(50, 50));
     EXPECT_EQ(main->pos(), QPoint(120, 85));
+}
+
+// HighlightLabel: the current record again does nothing, -1 highlights it again, a disabled
+// record never becomes current; the box only with the option. The keyboard focus goes to Picture1.
+TEST_F(MainWindowAppearance, HighlightingKeepsToTheCurrentAndEnabledRecords) {
+    ReColour();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    const SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
+    for (const bool border : {false, true}) {
+        SCOPED_TRACE(border ? "with border" : "without border");
+        MouseOverS::HiLiteBorder = border;
+        main->DarkenControls();
+        main->HighlightLabel(lblFilterHiIndex);
+        EXPECT_EQ(ForeColour(*main->lblFilterHi), scheme.ScrollableLabelFocusColour);
+        EXPECT_EQ(main->lblFilterHi->frameShape(), border ? QFrame::Box : QFrame::NoFrame);
+        EXPECT_TRUE(main->Picture1->hasFocus());
+
+        ForeColour(*main->lblFilterHi, scheme.ScrollableLabelNormalColour);
+        main->HighlightLabel(lblFilterHiIndex);
+        EXPECT_EQ(ForeColour(*main->lblFilterHi), scheme.ScrollableLabelNormalColour) << "current: nothing";
+        main->HighlightLabel(-1);
+        EXPECT_EQ(ForeColour(*main->lblFilterHi), scheme.ScrollableLabelFocusColour) << "-1: the current again";
+
+        // The notch centre is disabled until the notch is switched on.
+        ASSERT_TRUE(modWheelMouse::ctlArray[lblNotchCIndex].Disabled);
+        main->HighlightLabel(lblNotchCIndex);
+        EXPECT_EQ(PublicVars.FocusArea, lblFilterHiIndex);
+        EXPECT_EQ(ForeColour(*main->lblNotchC), scheme.ScrollableLabelNormalColour);
+    }
+    // The RIT label rests in the tuning colour.
+    main->HighlightLabel(lblBFOIndex);
+    EXPECT_EQ(ForeColour(*main->lblBFO), scheme.ScrollableLabelFocusColour);
+    main->UnhighlightLabel(lblBFOIndex);
+    EXPECT_EQ(ForeColour(*main->lblBFO), scheme.SDRTuningColour);
+    EXPECT_EQ(main->lblBFO->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(PublicVars.FocusArea, 0);
+}
+
+// Pointing at a value label makes it the wheel target in place of the last; the wheel then steps
+// it, Shift coarser, Ctrl finer, and a right click restores its default; the left does nothing.
+TEST_F(MainWindowAppearance, PointTurnAndRightClickAValueLabel) {
+    ReColour();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_TRUE(modWheelMouse::Hooked());
+    const SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
+    MoveOver(*main->lblFilterHi);
+    MoveOver(*main->lblIFShift);
+    EXPECT_EQ(PublicVars.FocusArea, lblIFShiftIndex);
+    EXPECT_EQ(ForeColour(*main->lblIFShift), scheme.ScrollableLabelFocusColour);
+    EXPECT_EQ(ForeColour(*main->lblFilterHi), scheme.ScrollableLabelNormalColour);
+
+    const auto turn = [this](Qt::KeyboardModifiers keys) {
+        const QPointF at(2, 2);
+        QWheelEvent event(at, main->lblIFShift->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, keys,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(main->lblIFShift, &event);
+    };
+    turn(Qt::NoModifier);
+    turn(Qt::ShiftModifier);
+    turn(Qt::ControlModifier);
+    EXPECT_EQ(modWheelMouse::ctlArray[lblIFShiftIndex].Value, 121);
+    EXPECT_EQ(main->lblIFShift->text(), QStringLiteral("121"));
+    EXPECT_EQ(PublicVars.NCOFrequency, 12121);
+
+    Send(*main->lblIFShift, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    EXPECT_EQ(PublicVars.NCOFrequency, 12121);
+    Send(*main->lblIFShift, QEvent::MouseButtonPress, QPoint(2, 2), Qt::RightButton);
+    EXPECT_EQ(modWheelMouse::ctlArray[lblIFShiftIndex].Value, 0);
+    EXPECT_EQ(PublicVars.NCOFrequency, 12000);
+    EXPECT_EQ(main->lblIFShift->text(), QStringLiteral("0"));
+}
+
+// A highlighted value label with and without its box, to build/screenshots/valuelabel.png and
+// valuelabel-border.png, for a person to look at.
+TEST_F(MainWindowAppearance, ScreenshotsOfAHighlightedValueLabel) {
+    ReColour();
+    const QDir screenshots(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
+    ASSERT_TRUE(screenshots.mkpath(QStringLiteral(".")));
+    for (const bool border : {false, true}) {
+        MouseOverS::HiLiteBorder = border;
+        MoveOver(*main->lblIFShift);
+        const QString file = border ? QStringLiteral("valuelabel-border.png") : QStringLiteral("valuelabel.png");
+        EXPECT_TRUE(main->frIFFilter->grab().save(screenshots.filePath(file)));
+        main->DarkenControls();
+    }
 }
 
 // Writes the window as drawn to build/screenshots/mainwindow.png (the test programs are in

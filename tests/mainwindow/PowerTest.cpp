@@ -224,4 +224,20 @@ TEST_F(MainWindowPower, ConfigOpensTheDialogWithTheSoundCardUnlessItIsOpen) {
     EXPECT_EQ(shown, std::vector<RozadAV8*>{&main->SoundCard()});
 }
 
+// The wheel is the window's from the end of its load to its unload; in development mode only
+// while the receiver is on.
+TEST_F(MainWindowPower, TheWheelIsTheWindowsFromLoadToUnloadOrWhileOnInDevelopment) {
+    EXPECT_TRUE(modWheelMouse::Hooked());
+    main->Form_Unload();
+    EXPECT_FALSE(modWheelMouse::Hooked());
+
+    SetUp();
+    modWheelMouse::UnhookWheel();  // as a load in development mode leaves it
+    PublicVars.RunningInIDE = true;
+    main->optPwr_Click(0);
+    EXPECT_TRUE(modWheelMouse::Hooked());
+    main->optPwr_Click(1);
+    EXPECT_FALSE(modWheelMouse::Hooked());
+}
+
 }  // namespace
