@@ -40,6 +40,15 @@ VariableFilter& IFTableEntry() {
     return PublicVars.IFFilterTable[v.IFFilterMode][v.DemodMode];
 }
 
+// An IF filter edge from its record, in the table entry and in force, shown on its label.
+void SetIFEdge(CtlArrayIndex index, int32_t VariableFilter::*entryEdge, int32_t& edge) {
+    const int32_t value = RoundedValue(index);
+    IFTableEntry().*entryEdge = value;
+    edge = value;
+    ShowValue(index);
+    PublicVars.FiltersChanged(true);
+}
+
 SpectrumAnalyserService& Display() {
     if (PublicVars.SpectrumAnalyser == nullptr) throw NoObjectError("PublicVars.SpectrumAnalyser");
     return *PublicVars.SpectrumAnalyser;
@@ -80,22 +89,12 @@ void lblFilterLo_Wheel() {
 
 void lblIFHi_Wheel() {
     const BusyGuard busy(ifHiBusy);
-    if (!busy) return;
-    const int32_t edge = RoundedValue(lblIFHiIndex);
-    IFTableEntry().Hi = edge;
-    PublicVars.IFFilterHi = edge;
-    ShowValue(lblIFHiIndex);
-    PublicVars.FiltersChanged(true);
+    if (busy) SetIFEdge(lblIFHiIndex, &VariableFilter::Hi, PublicVars.IFFilterHi);
 }
 
 void lblIFLo_Wheel() {
     const BusyGuard busy(ifLoBusy);
-    if (!busy) return;
-    const int32_t edge = RoundedValue(lblIFLoIndex);
-    IFTableEntry().Lo = edge;
-    PublicVars.IFFilterLo = edge;
-    ShowValue(lblIFLoIndex);
-    PublicVars.FiltersChanged(true);
+    if (busy) SetIFEdge(lblIFLoIndex, &VariableFilter::Lo, PublicVars.IFFilterLo);
 }
 
 void lblBFO_Wheel() {

@@ -171,13 +171,16 @@ TEST_F(ValueHandlers, FilterEdgesWriteTheIFTableAsTheModesSay) {
     EXPECT_EQ(labels[lblIFHiIndex].text(), QStringLiteral("2501"));  // the label's format rounds half up
 }
 
-// An IF filter or demodulation mode outside the table changes no entry and reports the subscript.
+// An IF filter or demodulation mode outside the table is refused before any edge changes.
 TEST_F(ValueHandlers, AnIFModeOutsideTheTableIsRefused) {
     PublicVars.IFFilterMode = 3;
     EXPECT_THROW(Set(lblIFHiIndex, 1000), SubscriptError);
     PublicVars.IFFilterMode = 2;
     PublicVars.DemodMode = 9;
     EXPECT_THROW(Set(lblIFLoIndex, 1000), SubscriptError);
+    EXPECT_EQ(PublicVars.IFFilterHi, 0);
+    EXPECT_EQ(PublicVars.IFFilterLo, 0);
+    EXPECT_FALSE(PublicVars.FiltersChanged());
 }
 
 // The BFO handler entered again from its own rebuild returns at once.
