@@ -45,8 +45,8 @@ public:
         }
         const int16_t index = PublicVars.FocusArea;
         if (Steppable(index) == nullptr) return false;
-        // A turn while a handler pumps messages is dropped, not saved up.
         event->accept();
+        // A turn while a handler pumps messages is dropped, not saved up.
         const BusyGuard busy(busy_);
         if (!busy) return true;
 

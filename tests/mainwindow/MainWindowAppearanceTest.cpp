@@ -314,6 +314,7 @@ TEST_F(MainWindowAppearance, HighlightingKeepsToTheCurrentAndEnabledRecords) {
         EXPECT_EQ(ForeColour(*main->lblNotchC), scheme.ScrollableLabelNormalColour);
     }
     // The RIT label rests in the tuning colour.
+    ASSERT_NE(modWheelMouse::ctlArray[lblBFOIndex].NormalColour, scheme.SDRTuningColour);
     main->HighlightLabel(lblBFOIndex);
     EXPECT_EQ(ForeColour(*main->lblBFO), scheme.ScrollableLabelFocusColour);
     main->UnhighlightLabel(lblBFOIndex);
