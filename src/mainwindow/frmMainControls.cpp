@@ -238,6 +238,8 @@ void frmMain::CreateControls() {
         button->setFocusPolicy(Qt::NoFocus);
     }
     Make(CONTROL(shpLooping), picRecorder, {3780, 450, 600, 45});
+    shpLooping->FillColor(0xFF);  // red, as the Loop button while looping
+    shpLooping->BorderColor(0xFF);
     shpLooping->hide();
     Make(CONTROL(picWavCtlsOffFocus), picRecorder, {6300, 60, 30, 30});
     picWavCtlsOffFocus->setFocusPolicy(Qt::StrongFocus);
@@ -264,9 +266,11 @@ void frmMain::CreateControls() {
     fixedPitch.setPixelSize(11);
     Make(CONTROL(txtRecordingLogHeaders), picRecorderTrackList, {0, 0, 6960, 330});
     Make(CONTROL(lstRecordingLogs), picRecorderTrackList, {0, 230, 6960, 1210});
-    for (QWidget* control : std::initializer_list<QWidget*>{txtRecordingLogHeaders, lstRecordingLogs}) {
-        control->setFont(fixedPitch);
-    }
+    lstRecordingLogs->setFont(fixedPitch);
+    QPalette cues = lstRecordingLogs->palette();
+    cues.setColor(QPalette::Base, Qt::black);
+    cues.setColor(QPalette::Text, Qt::cyan);
+    lstRecordingLogs->setPalette(cues);
     picRecorderTrackList->hide();
 
     // Full: the spectrum and scope display and the statistics.

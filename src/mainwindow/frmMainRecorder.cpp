@@ -9,6 +9,7 @@
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "platform/UserDialogs.h"
+#include "platform/VBColour.h"
 #include "platform/VBError.h"
 #include "recorder/CueList.h"
 #include "recorder/clsWavFile.h"
@@ -278,7 +279,7 @@ void frmMain::ShowCueList() {
     const int inner = picRecorderTrackList->contentsRect().width();
     txtRecordingLogHeaders->setGeometry(0, 0, inner, txtRecordingLogHeaders->height());
     txtRecordingLogHeaders->setFont(lstRecordingLogs->font());
-    BackColour(*txtRecordingLogHeaders, BackColour(*lstRecordingLogs));
+    BackColour(*txtRecordingLogHeaders, int32_t(ToVB(lstRecordingLogs->palette().color(QPalette::Base))));
     ForeColour(*txtRecordingLogHeaders, Yellow);
     const int top = VB::CLng(txtRecordingLogHeaders->height() * 0.7);
     lstRecordingLogs->setGeometry(0, top, inner, presets.height() - top);

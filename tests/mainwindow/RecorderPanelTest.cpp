@@ -7,8 +7,11 @@
 #include "app/PublicVars.h"
 #include "recorder/WavFormat.h"
 #include "recorder/clsWavFile.h"
+#include "recorder/frmRecordFileError.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -220,10 +223,12 @@ protected:
         records = {{when, 71234560, 44, 44 + 60 * second},
                    {when, 35000000, 44 + 60 * second, 44 + 60 * second + second * 4 / 10},
                    {when, 1455000000, 44 + 60 * second + second * 4 / 10, 44 + 70 * second + second * 4 / 10}};
-        OpenFile(WriteFile(QStringLiteral("cues.wav"), Rate, (records[2].EndOffset - 44) / 2, records));
+        path = WriteFile(QStringLiteral("cues.wav"), Rate, (records[2].EndOffset - 44) / 2, records);
+        OpenFile(path);
     }
     int64_t SampleOf(size_t record) const { return (records[record].StartOffset - 44) / 2; }
     std::vector<LogRecord> records;
+    QString path;
 };
 
 TEST_F(CueListPanel, OneLinePerRecordOfASecondOrMore) {
@@ -362,6 +367,30 @@ TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownInTheErrorWindow) {
     EXPECT_FALSE(Wav().IsRecording());
     EXPECT_EQ(Enabled(), AfterClose);
     EXPECT_NE(ForeColour(*main->optRecordSampleRate[0]), 0xC0C000) << "options not locked";
+}
+
+// The window with the cue list shown while the second cue plays, and the error window, to
+// build/screenshots/ (the test programs are in build/tests) for a person to look at.
+TEST_F(CueListPanel, Screenshots) {
+    const QDir screenshots(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
+    ASSERT_TRUE(screenshots.mkpath(QStringLiteral(".")));
+    // A scheme of the user's, then the file opened again over it.
+    PublicVars.SDRColourSchemes.SDRBackgroundColour = 0x201008;
+    PublicVars.SDRColourSchemes.SDRLabelColour = 0x00FF00;
+    BackColour(*main, 0x201008);
+    main->ReColour();
+    OpenFile(path);
+    main->optRecordSamplePerBit[0]->setChecked(true);
+    Click(Loop);
+    Click(Play);
+    QListWidget& list = *main->lstRecordingLogs;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
+    for (int b = 0; b < 40; ++b) NextBlock();
+    EXPECT_TRUE(main->grab().save(screenshots.filePath(QStringLiteral("recorder-cuelist.png"))));
+
+    frmRecordFileError window(QStringLiteral("Unable to Create Temporary File /home/op/~DorurWAV.TMP\n Another "
+                                             "application may be using the file\nClose the file in the other application"));
+    EXPECT_TRUE(window.grab().save(screenshots.filePath(QStringLiteral("frmRecordFileError.png"))));
 }
 
 }  // namespace
