@@ -463,13 +463,11 @@ public:
     void WavFile_DiskRead(int64_t RecordingOffsetInBytes);
     void WavFile_PlayEnd();
     void WavFile_SamplesPlayed(int32_t CurrentTrack, int64_t numsamples);
-    // The catalogue record of each cue line.
-    const std::vector<int32_t>& CueRecords() const { return cueRecords_; }
 
 private:
     // Connects the panel's controls and gives the panel its state before anything is loaded.
     void ConnectRecorderHandlers();
-    // The recorder, hearing the window's event handlers.
+    // The recorder, hearing the window's event handlers from the first use on (the load makes it).
     clsWavFile& Recorder();
     enum class WavCtlsState { Closed, Recording, Playing, StoppedRecording, Stopped, Opened };
     void WavCtlsEnabled(WavCtlsState state);
@@ -484,5 +482,5 @@ private:
     int16_t sampleRateIndex_ = 0;   // the last option accepted
     int16_t samplePerBitIndex_ = 0;
     bool movingCueSelection_ = false;  // WavFile_DiskRead moves the selection; no seek
-    std::vector<int32_t> cueRecords_;
+    std::vector<int32_t> cueRecords_;  // the catalogue record of each cue line
 };

@@ -235,7 +235,6 @@ void frmMain::CreateControls() {
              {cmdWavCtls[6], "Continuous Looping Playback"}, {cmdWavCtls[7], "Load Wav File"},
              {cmdWavCtls[8], "Save Recording"}, {cmdWavCtls[9], "Close Recorder"}}) {
         button->setToolTip(QString::fromUtf8(tip));
-        button->setFocusPolicy(Qt::NoFocus);
     }
     Make(CONTROL(shpLooping), picRecorder, {3780, 450, 600, 45});
     shpLooping->FillColor(0xFF);  // red, as the Loop button while looping

@@ -55,6 +55,21 @@ void SelectNone(const std::array<QRadioButton*, Count>& options) {
     group->setExclusive(true);
 }
 
+// An option of the recording's format is taken while no recording is open; otherwise the one
+// taken last is selected again. Selecting it runs the option's handler again: `busyFlag` holds it.
+template <size_t Count, typename Take>
+void TakeOption(const clsWavFile& wav, bool& busyFlag, int16_t& taken, const std::array<QRadioButton*, Count>& options,
+                int16_t index, Take take) {
+    BusyGuard busy(busyFlag);
+    if (!busy) return;
+    if (!wav.IsClosed()) {
+        options[size_t(taken)]->setChecked(true);
+        return;
+    }
+    take();
+    taken = index;
+}
+
 QString AnotherApplicationText() {
     return QStringLiteral("\n Another application may be using the file\nClose the file in the other application");
 }
@@ -225,29 +240,19 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
 }
 
 void frmMain::optRecordSampleRate_Click(int16_t index) {
-    BusyGuard busy(sampleRateBusy_);
-    if (!busy) return;
     clsWavFile& wav = Recorder();
-    if (!wav.IsClosed()) {
-        optRecordSampleRate[size_t(sampleRateIndex_)]->setChecked(true);
-        return;
-    }
-    wav.Decimator(1 << index);
-    sampleRateIndex_ = index;
-    ShowRecordMBytesPerHr();
+    TakeOption(wav, sampleRateBusy_, sampleRateIndex_, optRecordSampleRate, index, [&] {
+        wav.Decimator(1 << index);
+        ShowRecordMBytesPerHr();
+    });
 }
 
 void frmMain::optRecordSamplePerBit_Click(int16_t index) {
-    BusyGuard busy(samplePerBitBusy_);
-    if (!busy) return;
     clsWavFile& wav = Recorder();
-    if (!wav.IsClosed()) {
-        optRecordSamplePerBit[size_t(samplePerBitIndex_)]->setChecked(true);
-        return;
-    }
-    wav.BitsPerSample(index == 1 ? 8 : 16);
-    samplePerBitIndex_ = index;
-    ShowRecordMBytesPerHr();
+    TakeOption(wav, samplePerBitBusy_, samplePerBitIndex_, optRecordSamplePerBit, index, [&] {
+        wav.BitsPerSample(index == 1 ? 8 : 16);
+        ShowRecordMBytesPerHr();
+    });
 }
 
 // Megabytes an hour of recording at the chosen rate and sample size, halves up: 330 at 48K and
