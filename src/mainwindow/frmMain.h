@@ -4,8 +4,8 @@
 // releases them at unload. It holds every front-panel control (frmMainControls.cpp), restores
 // and saves its settings section (frmMainSettings.cpp), paints the colour scheme and highlights
 // the frame and value label under the mouse (frmMainAppearance.cpp). The control handlers that
-// the front panel, display, band plans and recorder fill are slots that record their calls
-// until then (frmMainSlots.cpp).
+// the front panel, display and band plans fill are slots that record their calls until then
+// (frmMainSlots.cpp).
 
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
@@ -160,8 +160,6 @@ public:
     void optSubBand_MouseMove(int16_t index);
     void optPreset_MouseMove(int16_t index);
     void tmrSubBands_Timer();
-    void optRecordSamplePerBit_Click(int16_t index);
-    void optRecordSampleRate_Click(int16_t index);
     const QStringList& SlotCalls() const { return slotCalls_; }
 
     // The controls, by the frame or panel that holds them. Indexed controls are arrays whose
@@ -256,11 +254,22 @@ public:
     QPushButton* cmdDRB32HWReset = nullptr;
     PictureBox* picRecorder = nullptr;
     std::array<QPushButton*, 10> cmdWavCtls{};
+    Shape* shpLooping = nullptr;
+    PictureBox* picWavCtlsOffFocus = nullptr;
     QLineEdit* txtRecordFileName = nullptr;
-    std::array<QRadioButton*, 2> optRecordSamplePerBit{};
-    std::array<QRadioButton*, 5> optRecordSampleRate{};
-    QLabel* lblRecordSize = nullptr;
+    QLabel* lblRecordTimeCaption = nullptr;  // "Elapsed"
     QLabel* lblRecordTime = nullptr;
+    QLabel* lblRecordSizeCaption = nullptr;  // "Size (KB)"
+    QLabel* lblRecordSize = nullptr;
+    QGroupBox* frRecordSampling = nullptr;
+    std::array<QRadioButton*, 5> optRecordSampleRate{};
+    QLabel* lblRecordMBytesPerHr = nullptr;
+    QLabel* lblRecordMBytesPerHrCaption = nullptr;  // "MB/Hr"
+    QGroupBox* frRecordBitsPerSample = nullptr;
+    std::array<QRadioButton*, 2> optRecordSamplePerBit{};
+    PictureBox* picRecorderTrackList = nullptr;
+    QLineEdit* txtRecordingLogHeaders = nullptr;
+    QListWidget* lstRecordingLogs = nullptr;
 
     PictureBox* picScopeContainer = nullptr;
     std::array<PictureBox*, 2> picScope{};
@@ -440,4 +449,43 @@ private:
     // The dial and sliders that mirror value record 1, 9 or 10.
     void SetUpMirrors(int16_t record);
     void FillDefaultTables();
+
+    // The recorder panel and its cue list (frmMainRecorder.cpp).
+public:
+    // The transport: 0 Record, 1 Play, 2 Pause, 3 Stop, 4 Next and 5 Previous cue, 6 Loop, 7 Open,
+    // 8 Save, 9 Close. Each step runs on when one fails; a click while one runs (it waits for the
+    // error window) returns at once.
+    void cmdWavCtls_Click(int16_t index);
+    // The recording's rate and sample size; refused (the previous option comes back) while a
+    // recording is open.
+    void optRecordSampleRate_Click(int16_t index);
+    void optRecordSamplePerBit_Click(int16_t index);
+    void txtRecordFileName_LostFocus();
+    // Plays the loaded file from the selected line's record.
+    void lstRecordingLogs_Click();
+    // The recorder's events.
+    void WavFile_CatalogueLoaded(int32_t NumberOfTracks);
+    void WavFile_DiskRead(int64_t RecordingOffsetInBytes);
+    void WavFile_PlayEnd();
+    void WavFile_SamplesPlayed(int32_t CurrentTrack, int64_t numsamples);
+
+private:
+    // Connects the panel's controls and gives the panel its state before anything is loaded.
+    void ConnectRecorderHandlers();
+    // The recorder, hearing the window's event handlers from the first use on (the load makes it).
+    clsWavFile& Recorder();
+    enum class WavCtlsState { Closed, Recording, Playing, StoppedRecording, Stopped, Opened };
+    void WavCtlsEnabled(WavCtlsState state);
+    // The rate and size options shown locked (a recording is open) or free.
+    void RecordOptionsLocked(bool locked);
+    void ShowRecordMBytesPerHr();
+    void ShowCueList();
+    void ShowRecordFileError(const QString& text);
+    bool wavCtlsBusy_ = false;
+    bool sampleRateBusy_ = false;
+    bool samplePerBitBusy_ = false;
+    int16_t sampleRateIndex_ = 0;   // the last option accepted
+    int16_t samplePerBitIndex_ = 0;
+    bool movingCueSelection_ = false;  // WavFile_DiskRead moves the selection; no seek
+    std::vector<int32_t> cueRecords_;  // the catalogue record of each cue line
 };

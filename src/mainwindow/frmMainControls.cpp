@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -228,15 +229,50 @@ void frmMain::CreateControls() {
     Make(CONTROL(cmdDRB32HWReset), picDRB32, {2600, 40, 1200, 375}, "H/W Reset");
     picDRB32->hide();
     Make(CONTROL(picRecorder), this, {60, 7140, 13140, 900});
-    MakeArray(cmdWavCtls, "cmdWavCtls", picRecorder, Row(60, 260, 660, 375, 680),
+    MakeArray(cmdWavCtls, "cmdWavCtls", picRecorder, Row(60, 60, 600, 375, 620),
               {"Rec", "Play", "Pause", "Stop", ">|", "|<", "Loop", "Open", "Save", "Close"});
-    Make(CONTROL(txtRecordFileName), picRecorder, {6960, 280, 2400, 330});
-    MakeArray(optRecordSamplePerBit, "optRecordSamplePerBit", picRecorder, Row(9480, 40, 600, 250, 620),
-              {"16", "8"});
-    MakeArray(optRecordSampleRate, "optRecordSampleRate", picRecorder, Row(9480, 320, 720, 250, 730),
+    for (const auto& [button, tip] : std::initializer_list<std::pair<QPushButton*, const char*>>{
+             {cmdWavCtls[0], "Record"}, {cmdWavCtls[1], "Play"}, {cmdWavCtls[2], "Pause"}, {cmdWavCtls[3], "Stop"},
+             {cmdWavCtls[4], "Next Track"}, {cmdWavCtls[5], "Previous Track"},
+             {cmdWavCtls[6], "Continuous Looping Playback"}, {cmdWavCtls[7], "Load Wav File"},
+             {cmdWavCtls[8], "Save Recording"}, {cmdWavCtls[9], "Close Recorder"}}) {
+        button->setToolTip(QString::fromUtf8(tip));
+    }
+    Make(CONTROL(shpLooping), picRecorder, {3780, 450, 600, 45});
+    shpLooping->FillColor(0xFF);  // red, as the Loop button while looping
+    shpLooping->BorderColor(0xFF);
+    shpLooping->hide();
+    Make(CONTROL(picWavCtlsOffFocus), picRecorder, {6300, 60, 30, 30});
+    picWavCtlsOffFocus->setFocusPolicy(Qt::StrongFocus);
+    Make(CONTROL(txtRecordFileName), picRecorder, {60, 510, 3000, 330});
+    txtRecordFileName->setToolTip(QStringLiteral("Filename for recording"));
+    Make(CONTROL(lblRecordTimeCaption), picRecorder, {3180, 550, 700, 250}, "Elapsed");
+    Make(CONTROL(lblRecordTime), picRecorder, {3900, 550, 1000, 250}, "00:00:00");
+    Make(CONTROL(lblRecordSizeCaption), picRecorder, {5000, 550, 800, 250}, "Size (KB)");
+    Make(CONTROL(lblRecordSize), picRecorder, {5820, 550, 1200, 250});
+    Make(CONTROL(frRecordSampling), picRecorder, {7200, 0, 3960, 860}, "Sample Rate");
+    MakeArray(optRecordSampleRate, "optRecordSampleRate", frRecordSampling, Row(100, 240, 720, 250, 740),
               {"48K", "24K", "12K", "6K", "3k"});
-    Make(CONTROL(lblRecordSize), picRecorder, {9480, 610, 1400, 250}, "0.0 MB");
-    Make(CONTROL(lblRecordTime), picRecorder, {11000, 610, 1400, 250}, "00:00:00");
+    Make(CONTROL(lblRecordMBytesPerHr), frRecordSampling, {100, 540, 600, 250});
+    lblRecordMBytesPerHr->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Make(CONTROL(lblRecordMBytesPerHrCaption), frRecordSampling, {760, 540, 700, 250}, "MB/Hr");
+    Make(CONTROL(frRecordBitsPerSample), picRecorder, {11280, 0, 1800, 860}, "Bits/Sample");
+    MakeArray(optRecordSamplePerBit, "optRecordSamplePerBit", frRecordBitsPerSample, Row(100, 240, 700, 250, 820),
+              {"16", "8"});
+
+    // The cue list lies over the presets frame while a file is loaded; the load of a file places it.
+    Make(CONTROL(picRecorderTrackList), frFreqCtl, {120, 1260, 6960, 1440});
+    QFont fixedPitch(QStringLiteral("DejaVu Sans Mono"));
+    fixedPitch.setStyleHint(QFont::Monospace);
+    fixedPitch.setPixelSize(11);
+    Make(CONTROL(txtRecordingLogHeaders), picRecorderTrackList, {0, 0, 6960, 330});
+    Make(CONTROL(lstRecordingLogs), picRecorderTrackList, {0, 230, 6960, 1210});
+    lstRecordingLogs->setFont(fixedPitch);
+    QPalette cues = lstRecordingLogs->palette();
+    cues.setColor(QPalette::Base, Qt::black);
+    cues.setColor(QPalette::Text, Qt::cyan);
+    lstRecordingLogs->setPalette(cues);
+    picRecorderTrackList->hide();
 
     // Full: the spectrum and scope display and the statistics.
     Make(CONTROL(picScopeContainer), this, {60, 8100, 13140, 3600});

@@ -1,5 +1,5 @@
-// The handlers that the front panel, the display, the band plans and the recorder fill: each is
-// connected to its control's change signal or its timer now, and records its call until then.
+// The handlers that the front panel, the display and the band plans fill: each is connected to
+// its control's change signal or its timer now, and records its call until then.
 
 #include "mainwindow/frmMain.h"
 
@@ -62,10 +62,6 @@ void frmMain::optSubBand_Click(int16_t index) { Called(QStringLiteral("optSubBan
 void frmMain::optSubBand_MouseMove(int16_t index) { Called(QStringLiteral("optSubBand_MouseMove"), index); }
 void frmMain::optPreset_MouseMove(int16_t index) { Called(QStringLiteral("optPreset_MouseMove"), index); }
 void frmMain::tmrSubBands_Timer() { Called(QStringLiteral("tmrSubBands_Timer")); }
-void frmMain::optRecordSamplePerBit_Click(int16_t index) {
-    Called(QStringLiteral("optRecordSamplePerBit_Click"), index);
-}
-void frmMain::optRecordSampleRate_Click(int16_t index) { Called(QStringLiteral("optRecordSampleRate_Click"), index); }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
     Called(QStringLiteral("Form_KeyDown"));
@@ -154,6 +150,7 @@ void frmMain::ConnectHandlers() {
     connect(&tmrSpectrumDisplay, &QTimer::timeout, this, &frmMain::tmrSpectrumDisplay_Timer);
     InstallValueHandlers();
     ConnectPowerHandlers();
+    ConnectRecorderHandlers();
 }
 
 void frmMain::InstallValueHandlers() {

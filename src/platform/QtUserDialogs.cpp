@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -75,6 +76,8 @@ public:
         for (int i = 0; i < 16; ++i) customColours[i] = ToVB(QColorDialog::customColor(i));
         return chosen.isValid() ? static_cast<int32_t>(ToVB(chosen)) : -1;
     }
+
+    int ShowModal(QDialog& dialog) override { return dialog.exec(); }
 };
 
 UserDialogs* installed = nullptr;

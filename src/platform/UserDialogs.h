@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class QDialog;
 class QWidget;
 
 // Message-box style bits and answers, with the values the system's callers use.
@@ -48,6 +49,8 @@ public:
     // The chosen colour (&H00BBGGRR), or -1 when cancelled; custom colours are read and updated.
     // Without a parent the chooser belongs to the active window.
     virtual int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) = 0;
+    // Shows a window of the program's own modally until the user closes it; QDialog's result.
+    virtual int ShowModal(QDialog& dialog) = 0;
 };
 
 // The dialogs in use: the Qt dialogs unless a test installed others.

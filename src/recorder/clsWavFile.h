@@ -122,6 +122,7 @@ public:
     void StatusOfMedia(int32_t value) { statusOfMedia_ = value; }
     bool IsRecording() const { return isRecording_; }
     bool IsPaused() const { return isPaused_; }
+    void IsPaused(bool value) { isPaused_ = value; }
     bool IsClosed() const { return isClosed_; }
     // Only a playback opening the transport does not use sets it; never here.
     bool IsPlaying() const override { return false; }
@@ -168,9 +169,12 @@ public:
     int32_t LogCount() const { return logCount_; }
     // Playback: file samples played, the 1-based position of the next read, the file's length.
     int64_t numsamples() const { return player_.numsamples; }
+    void numsamples(int64_t count) { player_.numsamples = count; }
     int64_t FilePosition() const { return player_.FilePosition; }
     int64_t FileSize() const { return player_.FileSize; }
     int32_t TrackCount() const { return player_.TrackCount; }
+    // Bytes a sample of the opened file takes: 2, or 1 for 8-bit files.
+    int32_t FileBytesPerSample() const { return player_.Format.BytesPerSample; }
 
     // The largest data size a recording reaches before it is closed: the 32-bit limit of the
     // catalogue's offsets. Tests shrink it.

@@ -1,5 +1,7 @@
 #include "support/FakeUserDialogs.h"
 
+#include <QDialog>
+
 FakeUserDialogs::FakeUserDialogs() : previous_(SetDialogs(this)) {}
 
 FakeUserDialogs::~FakeUserDialogs() { SetDialogs(previous_); }
@@ -26,5 +28,14 @@ int32_t FakeUserDialogs::ChooseColour(QWidget* parent, uint32_t initial, std::ar
     if (colourAnswers.empty()) return -1;
     const int32_t answer = colourAnswers.front();
     colourAnswers.pop_front();
+    return answer;
+}
+
+int FakeUserDialogs::ShowModal(QDialog& dialog) {
+    modalShown.push_back(dialog.objectName());
+    if (modalStep) modalStep(dialog);
+    if (modalAnswers.empty()) return QDialog::Rejected;
+    const int answer = modalAnswers.front();
+    modalAnswers.pop_front();
     return answer;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Scripted dialogs: message boxes, file dialogs and colour choices are answered from queues
-// (OK / cancel when a queue is empty) and every box shown is recorded. Installed for the life
-// of the object.
+// Scripted dialogs: message boxes, file dialogs, colour choices and modal windows are answered
+// from queues (OK / cancel / rejected when a queue is empty) and every box shown is recorded.
+// Installed for the life of the object.
 
 #include "platform/UserDialogs.h"
 
@@ -28,16 +28,21 @@ public:
     int MsgBox(const QString& prompt, int style, const QString& title) override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) override;
+    int ShowModal(QDialog& dialog) override;
 
     std::deque<int> msgBoxAnswers;
     std::deque<FileDialogResult> fileAnswers;
     std::deque<int32_t> colourAnswers;
     // The user's changes to the custom colours, made in every colour choice when set.
     std::function<void(std::array<uint32_t, 16>&)> editCustomColours;
+    // What the user does in each modal window before it closes (reads it, clicks its buttons).
+    std::function<void(QDialog&)> modalStep;
+    std::deque<int> modalAnswers;
 
     std::vector<Shown> shown;
     std::vector<FileDialogRequest> fileRequests;
     std::vector<ColourRequest> colourRequests;
+    std::vector<QString> modalShown;  // the objectName of each modal window
 
 private:
     UserDialogs* previous_;

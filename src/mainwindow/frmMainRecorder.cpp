@@ -1,0 +1,343 @@
+// The recorder panel: the transport buttons, the recording's rate and sample size, the elapsed
+// time and sample count, and the cue list laid over the presets while a file is loaded.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/App.h"
+#include "app/BusyGuard.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "platform/UserDialogs.h"
+#include "platform/VBColour.h"
+#include "platform/VBError.h"
+#include "recorder/CueList.h"
+#include "recorder/clsWavFile.h"
+#include "recorder/frmRecordFileError.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+namespace {
+
+constexpr const char* Where = "frmMain.cmdWavCtls_Click";
+
+enum : int16_t { Record, Play, Pause, Stop, NextTrack, PreviousTrack, Loop, Open, Save, Close };
+
+constexpr int32_t Red = 0xFF;
+constexpr int32_t Yellow = 0xFFFF;
+constexpr int32_t LockedColour = 0xC0C000;  // darker cyan: the options are locked while recording
+constexpr int32_t FreeColour = 0xFFFF00;
+
+// The rates of the rate options, in order.
+constexpr int32_t OptionRates[] = {48000, 24000, 12000, 6000, 3000};
+
+// Back to the button face colour.
+void FaceColour(QPushButton& button) { button.setPalette(QPalette()); }
+
+void Highlighted(QPushButton& button, bool on) {
+    if (on) BackColour(button, Red);
+    else FaceColour(button);
+}
+
+// No option of the array selected.
+template <size_t Count>
+void SelectNone(const std::array<QRadioButton*, Count>& options) {
+    QButtonGroup* group = options[0]->group();
+    group->setExclusive(false);
+    for (QRadioButton* option : options) option->setChecked(false);
+    group->setExclusive(true);
+}
+
+// An option of the recording's format is taken while no recording is open; otherwise the one
+// taken last is selected again. Selecting it runs the option's handler again: `busyFlag` holds it.
+template <size_t Count, typename Take>
+void TakeOption(const clsWavFile& wav, bool& busyFlag, int16_t& taken, const std::array<QRadioButton*, Count>& options,
+                int16_t index, Take take) {
+    BusyGuard busy(busyFlag);
+    if (!busy) return;
+    if (!wav.IsClosed()) {
+        options[size_t(taken)]->setChecked(true);
+        return;
+    }
+    take();
+    taken = index;
+}
+
+QString AnotherApplicationText() {
+    return QStringLiteral("\n Another application may be using the file\nClose the file in the other application");
+}
+
+}  // namespace
+
+void frmMain::ConnectRecorderHandlers() {
+    for (size_t i = 0; i < cmdWavCtls.size(); ++i) {
+        connect(cmdWavCtls[i], &QPushButton::clicked, this, [this, i] { cmdWavCtls_Click(int16_t(i)); });
+    }
+    connect(lstRecordingLogs, &QListWidget::currentRowChanged, this, [this] { lstRecordingLogs_Click(); });
+    connect(txtRecordFileName, &QLineEdit::editingFinished, this, &frmMain::txtRecordFileName_LostFocus);
+    txtRecordFileName->setReadOnly(true);
+    txtRecordingLogHeaders->setReadOnly(true);
+    WavCtlsEnabled(WavCtlsState::Closed);
+}
+
+clsWavFile& frmMain::Recorder() {
+    if (wavFile_ == nullptr) throw NoObjectError("frmMain.WavFile");
+    clsWavFile::EventHandlers& events = wavFile_->Events;
+    if (!events.PlayEnd) {
+        events.PlayEnd = [this] { WavFile_PlayEnd(); };
+        events.CatalogueLoaded = [this](int32_t tracks) { WavFile_CatalogueLoaded(tracks); };
+        events.DiskRead = [this](int64_t offset) { WavFile_DiskRead(offset); };
+        events.SamplesPlayed = [this](int32_t track, int64_t count) { WavFile_SamplesPlayed(track, count); };
+    }
+    return *wavFile_;
+}
+
+void frmMain::WavCtlsEnabled(WavCtlsState state) {
+    // Buttons 0 to 9, "1" enabled.
+    static constexpr const char* Rows[] = {
+        "1000000100",  // Closed: after loading and after Close
+        "0111000011",  // Recording: after Record, and Play while recording
+        "0111111101",  // Playing a loaded file
+        "1111000011",  // StoppedRecording
+        "1111111111",  // Stopped
+        "1111111101",  // Opened: after Open and Save
+    };
+    const char* row = Rows[int(state)];
+    for (size_t i = 0; i < cmdWavCtls.size(); ++i) cmdWavCtls[i]->setEnabled(row[i] == '1');
+}
+
+void frmMain::RecordOptionsLocked(bool locked) {
+    const int32_t colour = locked ? LockedColour : FreeColour;
+    for (QRadioButton* option : optRecordSamplePerBit) ForeColour(*option, colour);
+    for (QRadioButton* option : optRecordSampleRate) ForeColour(*option, colour);
+    ForeColour(*frRecordSampling, colour);
+    ForeColour(*frRecordBitsPerSample, colour);
+}
+
+void frmMain::ShowRecordFileError(const QString& text) { frmRecordFileError::Show(text + AnotherApplicationText(), this); }
+
+void frmMain::cmdWavCtls_Click(int16_t index) {
+    picWavCtlsOffFocus->setFocus();
+    BusyGuard busy(wavCtlsBusy_);
+    if (!busy) return;
+    const ErrorPolicy::Steps steps(Where);
+    clsWavFile* wav = nullptr;
+    if (!steps.Run([&] { wav = &Recorder(); })) return;
+
+    switch (index) {
+    case Record: {
+        // A stopped or paused recording continues in its file.
+        if (wav->IsRecording()) {
+            steps.Run([&] {
+                wav->IsPaused(false);
+                wav->PlayerMode(WavPlayerMode::Recording);
+            });
+        } else {
+            wav->TempFileName(clsWavFile::RecordingTempPath());
+            const int32_t result = wav->OpenRecording();
+            // The user kept the unsaved recording of the temporary file.
+            if (result == WavFileResult::Cancelled) return;
+            if (result != 0) {
+                ShowRecordFileError(QStringLiteral("Unable to Create Temporary File ") + wav->TempFileName());
+                return;
+            }
+            txtRecordFileName->clear();
+        }
+        steps.Run([&] { RecordOptionsLocked(true); });
+        WavCtlsEnabled(WavCtlsState::Recording);
+        break;
+    }
+    case Play:
+        if (wav->IsRecording()) {
+            steps.Run([&] { wav->RecordPlayback(); });
+            steps.Run([&] { wav->PlayRecording(); });
+            WavCtlsEnabled(WavCtlsState::Recording);
+        } else {
+            WavCtlsEnabled(WavCtlsState::Playing);
+            steps.Run([&] { wav->Play(); });
+        }
+        optPwr[0]->setChecked(true);
+        break;
+    case Pause:
+        steps.Run([&] { wav->Pause(); });
+        Highlighted(*cmdWavCtls[Pause], wav->IsPaused());
+        break;
+    case Stop:
+        optPwr[1]->setChecked(true);
+        WavCtlsEnabled(wav->IsRecording() ? WavCtlsState::StoppedRecording : WavCtlsState::Stopped);
+        steps.Run([&] { wav->StopPlayer(); });
+        FaceColour(*cmdWavCtls[Pause]);
+        break;
+    case NextTrack:
+    case PreviousTrack: {
+        const int count = lstRecordingLogs->count();
+        if (count == 0) break;
+        const int step = index == NextTrack ? 1 : count - 1;
+        const int line = (std::max(lstRecordingLogs->currentRow(), 0) + step) % count;
+        lstRecordingLogs->setCurrentRow(line);
+        steps.Run([&] { wav->PlayFrom(cueRecords_[size_t(line)]); });
+        break;
+    }
+    case Loop:
+        wav->Looping(!wav->Looping());
+        Highlighted(*cmdWavCtls[Loop], wav->Looping());
+        shpLooping->setVisible(wav->Looping());
+        break;
+    case Open:
+        steps.Run([&] { wav->LoadMedia(); });
+        if (!wav->Filename().isEmpty()) {
+            txtRecordFileName->setText(wav->FileShortName());
+            steps.Run([&] { wav->OpenFile(); });
+            const int32_t rate = wav->WavSamplingRate();
+            const auto option = std::find(std::begin(OptionRates), std::end(OptionRates), rate);
+            // Another rate selects no option and leaves the read-out as it is.
+            if (option == std::end(OptionRates)) SelectNone(optRecordSampleRate);
+            else optRecordSampleRate[size_t(option - std::begin(OptionRates))]->setChecked(true);
+        }
+        steps.Run([&] { ShowCueList(); });
+        WavCtlsEnabled(WavCtlsState::Opened);
+        break;
+    case Save:
+        if (const int32_t mode = wav->PlayerMode(); mode == WavPlayerMode::Recording ||
+                                                    mode == WavPlayerMode::Paused || mode == WavPlayerMode::Stopped) {
+            steps.Run([&] { wav->Save(); });
+        }
+        txtRecordFileName->clear();
+        lblRecordTime->clear();
+        lblRecordSize->clear();
+        WavCtlsEnabled(WavCtlsState::Opened);
+        break;
+    case Close: {
+        if (wav->StatusOfMedia() == WavMediaStatus::Recording &&
+            Dialogs().MsgBox(QStringLiteral("Current Recording Not Saved\nDo you want to Save it ?"),
+                             MsgBoxStyle::YesNo, App::Title()) == MsgBoxResult::Yes) {
+            steps.Run([&] { wav->Save(); });
+        }
+        picRecorderTrackList->hide();
+        // The recording left unsaved stays in the temporary file; the next Record asks about it.
+        if (wav->CloseFile() != 0) {
+            ShowRecordFileError(QStringLiteral("Unable to Close ") + wav->RecordFileName());
+            cmdWavCtls[Pause]->setFocus();
+            return;
+        }
+        txtRecordFileName->clear();
+        lblRecordTime->clear();
+        lblRecordSize->clear();
+        wav->IsPaused(false);
+        RecordOptionsLocked(false);
+        WavCtlsEnabled(WavCtlsState::Closed);
+        break;
+    }
+    default: break;
+    }
+}
+
+void frmMain::optRecordSampleRate_Click(int16_t index) {
+    clsWavFile& wav = Recorder();
+    TakeOption(wav, sampleRateBusy_, sampleRateIndex_, optRecordSampleRate, index, [&] {
+        wav.Decimator(1 << index);
+        ShowRecordMBytesPerHr();
+    });
+}
+
+void frmMain::optRecordSamplePerBit_Click(int16_t index) {
+    clsWavFile& wav = Recorder();
+    TakeOption(wav, samplePerBitBusy_, samplePerBitIndex_, optRecordSamplePerBit, index, [&] {
+        wav.BitsPerSample(index == 1 ? 8 : 16);
+        ShowRecordMBytesPerHr();
+    });
+}
+
+// Megabytes an hour of recording at the chosen rate and sample size, halves up: 330 at 48K and
+// 16 bits, half that at 8 bits.
+void frmMain::ShowRecordMBytesPerHr() {
+    const clsWavFile& wav = Recorder();
+    const double bytesPerHour = double(wav.WavSamplingRate()) * 3600.0 * (wav.BitsPerSample() / 8);
+    lblRecordMBytesPerHr->setText(QString::number(int64_t(VB::Int(bytesPerHour / 1048576.0 + 0.5))));
+}
+
+void frmMain::txtRecordFileName_LostFocus() {
+    clsWavFile& wav = Recorder();
+    const QString present = wav.RecordFileName();
+    const QString folder =
+        present.isEmpty() ? App::Path() + QChar('/') : present.left(present.lastIndexOf(QChar('/')) + 1);
+    wav.RecordFileName(folder + txtRecordFileName->text());
+}
+
+void frmMain::lstRecordingLogs_Click() {
+    const int line = lstRecordingLogs->currentRow();
+    if (movingCueSelection_ || line < 0 || size_t(line) >= cueRecords_.size()) return;
+    ErrorPolicy::RunStep("frmMain.lstRecordingLogs_Click", [&] { Recorder().PlayFrom(cueRecords_[size_t(line)]); });
+}
+
+void frmMain::ShowCueList() {
+    const QWidget& presets = *frPresets;
+    BackColour(*picRecorderTrackList, BackColour(presets));
+    picRecorderTrackList->setGeometry(presets.geometry());
+    const int inner = picRecorderTrackList->contentsRect().width();
+    txtRecordingLogHeaders->setGeometry(0, 0, inner, txtRecordingLogHeaders->height());
+    txtRecordingLogHeaders->setFont(lstRecordingLogs->font());
+    BackColour(*txtRecordingLogHeaders, int32_t(ToVB(lstRecordingLogs->palette().color(QPalette::Base))));
+    ForeColour(*txtRecordingLogHeaders, Yellow);
+    const int top = VB::CLng(txtRecordingLogHeaders->height() * 0.7);
+    lstRecordingLogs->setGeometry(0, top, inner, presets.height() - top);
+    lstRecordingLogs->raise();
+    picRecorderTrackList->show();
+    picRecorderTrackList->raise();
+}
+
+void frmMain::WavFile_CatalogueLoaded(int32_t NumberOfTracks) {
+    const ErrorPolicy::Steps steps("frmMain.WavFile_CatalogueLoaded");
+    lstRecordingLogs->clear();
+    cueRecords_.clear();
+    txtRecordingLogHeaders->setText(CueList::NoTracks);
+    if (NumberOfTracks <= 0) return;
+    txtRecordingLogHeaders->setText(CueList::Headers);
+    steps.Run([&] {
+        const clsWavFile& wav = Recorder();
+        CueList::Lines lines =
+            CueList::Make(PublicVars.RecordingLog, NumberOfTracks, wav.WavSamplingRate(), wav.FileBytesPerSample());
+        cueRecords_ = std::move(lines.records);
+        lstRecordingLogs->addItems(lines.text);
+    });
+    lstRecordingLogs->setCurrentRow(0);
+}
+
+void frmMain::WavFile_DiskRead(int64_t RecordingOffsetInBytes) {
+    const std::vector<LogRecord>& log = PublicVars.RecordingLog;
+    const int32_t tracks = std::min(wavFile_->TrackCount(), int32_t(log.size()));
+    for (int32_t i = 0; i < tracks; ++i) {
+        if (log[size_t(i)].StartOffset > RecordingOffsetInBytes || RecordingOffsetInBytes > log[size_t(i)].EndOffset) {
+            continue;
+        }
+        const auto line = std::find(cueRecords_.begin(), cueRecords_.end(), i);
+        if (line != cueRecords_.end()) {
+            const BusyGuard moving(movingCueSelection_);
+            lstRecordingLogs->setCurrentRow(int(line - cueRecords_.begin()));
+        }
+        return;
+    }
+}
+
+void frmMain::WavFile_PlayEnd() {
+    if (wavFile_->Looping()) {
+        lstRecordingLogs->setCurrentRow(0);
+        cmdWavCtls_Click(Play);
+    } else {
+        cmdWavCtls_Click(Stop);
+    }
+    wavFile_->numsamples(0);
+}
+
+void frmMain::WavFile_SamplesPlayed(int32_t, int64_t numsamples) {
+    lblRecordSize->setText(VB::Format(double(numsamples), QStringLiteral("#,##0")));
+    const int32_t rate = wavFile_->WavSamplingRate();
+    if (rate > 0) lblRecordTime->setText(CueList::SecondsToHMS(float(numsamples) / float(rate)));
+}
