@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/modWheelMouse.h"
+#include "display/DisplayValueHandlers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,6 +156,7 @@ void frmMain::ConnectHandlers() {
 }
 
 void frmMain::InstallValueHandlers() {
+    MouseOverS::InstallDisplayValueHandlers();
     for (int16_t i = 1; i < int16_t(std::size(ValueHandlers)); ++i) {
         WheelControl& record = modWheelMouse::ctlArray[i];
         if (record.Handler) continue;
