@@ -81,6 +81,8 @@ public:
     // top; below 1 the weights stay and nothing is averaged.
     int32_t SpectrumSmooth() const { return spectrumSmooth_; }
     void SpectrumSmooth(int32_t value);
+    // The averaging weights, newest spectrum first.
+    const std::array<float, MaxSpectrumSmooth>& SmoothWeights() const { return smoothWeights_; }
     // 0 linear-weighted moving average, otherwise exponential.
     int32_t SpectrumSmoothMethod() const { return spectrumSmoothMethod_; }
     void SpectrumSmoothMethod(int32_t value) { spectrumSmoothMethod_ = value; }
