@@ -153,6 +153,8 @@ void clsSpectrumAnalyser::Release() {
         {"XTextColour", &C::XTextColour},
         {"YTextColour", &C::YTextColour},
     };
+    // Without the settings read, writing would replace them with the constructor's values.
+    if (!Initialised) return;
     SaveModeView(mode_);
     for (int32_t m = 0; m < 3; ++m) ModeWriteOrder().Save(modeSettings_[size_t(m)], ModeSection(Name, m));
     writeOrder.Save(*this, Name);

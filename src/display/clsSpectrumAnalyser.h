@@ -174,7 +174,8 @@ public:
 
     // Buffers, transforms and window, then the settings; needs Order.
     void init();
-    // Writes the settings, the live view into the current mode's record first.
+    // Writes the settings, the live view into the current mode's record first; nothing when init
+    // has not read them.
     void Release();
 
     // The signal path. The loaders take the first Points values of each channel while Active.

@@ -111,6 +111,14 @@ TEST_F(DisplaySettings, WritingThenReadingReproducesEveryKey) {
     }
 }
 
+TEST_F(DisplaySettings, ReleaseBeforeInitKeepsTheStoredSettings) {
+    settings.WriteFile("[SpectrumAnalyser]\r\nMode=1\r\n[SpectrumAnalyser.Mode.0]\r\nChn1.Gain=3\r\n");
+    analyser->Release();
+    EXPECT_EQ(GetSetting(Object, QStringLiteral("Mode")), QStringLiteral("1"));
+    EXPECT_EQ(GetSetting(ModeSection(0), QStringLiteral("Chn1.Gain")), QStringLiteral("3"));
+    EXPECT_EQ(GetSetting(ModeSection(1), QStringLiteral("Chn1.Gain")), QString());
+}
+
 TEST_F(DisplaySettings, ReleaseWritesTheKeysInTheirOrder) {
     Init().Release();
     FlushSettings();
