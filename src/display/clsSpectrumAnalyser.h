@@ -1,88 +1,245 @@
 #pragma once
-// The spectrum and scope display object. It keeps every value and picture the main window and
-// the receive chains give it and answers with what it keeps, starting from its construction
-// values; it ignores the samples and filter taps it is handed and draws nothing yet.
+// The spectrum and scope display object: the spectrum (mode 0), the two-channel oscilloscope
+// (mode 1) and the X-Y picture (mode 2), one view record per mode, the frequency-scale
+// arithmetic, the trace colours and the pass-band marker on the tuning strip. It reads its
+// settings in init and writes them in Release, which the main window's unload calls.
+//
+// The signal path turns the loaded blocks into the two traces: windowing, transform,
+// magnitudes, averaging over several blocks and the scaling of each frame. Its buffers are
+// made once by init; a redraw allocates nothing.
 
 #include "app/SpectrumAnalyserService.h"
+#include "display/ScopeModeSettings.h"
+#include "dsp/clsFFT.h"
+#include "dsp/clsFFTReal.h"
 
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
 #include <cstdint>
+#include <vector>
 
-class QWidget;
+// A horizontal place in a picture's own units: a picture's user scale (its left edge and width),
+// or the marker's left edge and width on the tuning strip's scale.
+struct HorizontalScale {
+    float Left = 0;
+    float Width = 0;
+};
 
 class clsSpectrumAnalyser : public SpectrumAnalyserService {
 public:
-    bool Freeze = false;        // hold the picture
-    bool InDisplay = false;     // a redraw is running
-    int32_t ControlColourNormal = 192;   // the display's adjustable labels, &H00BBGGRR
-    int32_t ControlColourFocused = 255;
-    int32_t DefaultSmoothCount = 8;  // default of the averaging label
-    int32_t FSampling = 48000;       // input sample rate, Hz
-    int32_t Order = 0;               // log2 of the FFT length
+    // The largest number of averaged spectra: the averaging label's top.
+    static constexpr int32_t MaxSpectrumSmooth = 24;
+    // What a gain setter stores in place of 0.
+    static constexpr float MinGain = 0.000001f;
 
+    QString Name = QStringLiteral("SpectrumAnalyser");  // names the settings sections
+    bool InDisplay = false;       // a redraw is running; the unload waits for it
+    float ScaleFactor = 1;        // display columns per shown bin
+    bool Initialised = false;     // init has made the buffers
+    int32_t FSampling = 48000;    // input sample rate, Hz
+    int32_t Points = 0;           // FFT length, 2 ^ Order
+    int32_t Order = 0;
+    float Gain = 1.0f;
+    bool AutoGain = false;
+    bool Freeze = false;          // hold the picture: redraws show the last frame again
+    float DisplayWidth = 0;
+    float SpectrumWidth = 0;      // the shown span, Hz
+    float SmoothDivider = 0;      // normaliser of the averaging weights
+    int32_t ScreenWidth = 1023;   // index of the last display column
+    int32_t TrigBin = 0;          // trigger index found in mode 1
+    bool SmoothSpectrum = false;
+    int32_t DefaultSmoothCount = 8;
+    int32_t Y1Colour = 0, Y2Colour = 0;  // the drawn trace colours, &H00BBGGRR
+    int32_t ControlColourNormal = 192;
+    int32_t ControlColourFocused = 255;
+
+    // The display-window handlers' own copies of the window, in bins (records 6 and 15).
+    struct WindowState {
+        int32_t Width = 0, LastWidth = 0, StartBin = 0, StopBin = 0, MaxWidth = 0;
+    } Window;
+
+    clsSpectrumAnalyser();
+
+    // Graticule divisions; the setter does not recompute HzPerDiv.
+    int32_t HorizDivs() const { return horizDivs_; }
+    void HorizDivs(int32_t value) { horizDivs_ = value; }
+    int32_t VertDivs() const { return vertDivs_; }
+    void VertDivs(int32_t value) { vertDivs_ = value; }
+    float HzPerDiv() const { return hzPerDiv_; }
+    void HzPerDiv(float value) { hzPerDiv_ = value; }
+    float HzPerBin() const { return hzPerBin_; }
+    void HzPerBin(float value) { hzPerBin_ = value; }
+    // Complex input; the setter recomputes Hz per bin, the span and Hz per division.
     bool IQMode() const override { return iqMode_; }
-    void IQMode(bool value) override { iqMode_ = value; }
-    // Spectra averaged.
-    int32_t SpectrumSmooth() const { return spectrumSmooth_; }
-    void SpectrumSmooth(int32_t value) { spectrumSmooth_ = value; }
-    // Sound blocks per drawn frame.
+    void IQMode(bool value) override;
+    // Blocks per drawn frame.
     int32_t FrameRate() const { return frameRate_; }
     void FrameRate(int32_t value) { frameRate_ = value; }
-    // The visible bins.
-    int32_t StartBin() const { return startBin_; }
-    void StartBin(int32_t value) { startBin_ = value; }
-    int32_t StopBin() const { return stopBin_; }
-    void StopBin(int32_t value) { stopBin_ = value; }
-    // 0 spectrum, 1 oscilloscope, 2 X-Y.
-    int32_t mode() const { return mode_; }
-    void mode(int32_t value) { mode_ = value; }
-    bool ShowFilter() const { return showFilter_; }
-    void ShowFilter(bool value) { showFilter_ = value; }
-    bool ShowNotch() const { return showNotch_; }
-    void ShowNotch(bool value) { showNotch_ = value; }
+    // Spectra averaged; the setter rebuilds the weights. Above MaxSpectrumSmooth it stores the
+    // top; below 1 the weights stay and nothing is averaged.
+    int32_t SpectrumSmooth() const { return spectrumSmooth_; }
+    void SpectrumSmooth(int32_t value);
+    // The averaging weights, newest spectrum first.
+    const std::array<float, MaxSpectrumSmooth>& SmoothWeights() const { return smoothWeights_; }
+    // 0 linear-weighted moving average, otherwise exponential.
+    int32_t SpectrumSmoothMethod() const { return spectrumSmoothMethod_; }
+    void SpectrumSmoothMethod(int32_t value) { spectrumSmoothMethod_ = value; }
+    int32_t YTextColour() const { return yTextColour_; }
+    void YTextColour(int32_t value) { yTextColour_ = value; }
+    int32_t XTextColour() const { return xTextColour_; }
+    void XTextColour(int32_t value) { xTextColour_ = value; }
+    int32_t FilterCurveColour() const { return filterCurveColour_; }
+    void FilterCurveColour(int32_t value) { filterCurveColour_ = value; }
+    int32_t NotchFilterColour() const { return notchFilterColour_; }
+    void NotchFilterColour(int32_t value) { notchFilterColour_ = value; }
+    int32_t GraticuleColour() const { return graticuleColour_; }
+    void GraticuleColour(int32_t value) { graticuleColour_ = value; }
     int32_t ScopeBackColour() const { return scopeBackColour_; }
     void ScopeBackColour(int32_t value) { scopeBackColour_ = value; }
-    // Trace gains (factors) and vertical shifts.
-    float Chn1Gain() const { return chn1Gain_; }
-    void Chn1Gain(float value) { chn1Gain_ = value; }
-    float Chn1Shift() const { return chn1Shift_; }
-    void Chn1Shift(float value) { chn1Shift_ = value; }
-    float Chn2Gain() const { return chn2Gain_; }
-    void Chn2Gain(float value) { chn2Gain_ = value; }
-    float Chn2Shift() const { return chn2Shift_; }
-    void Chn2Shift(float value) { chn2Shift_ = value; }
-
-    // The two display pictures, the tuning strip and its marker; not owned.
-    void picDisplay0(QWidget* picture) { picDisplay0_ = picture; }
-    void picDisplay1(QWidget* picture) { picDisplay1_ = picture; }
-    void picSldScopeTune(QWidget* strip) { picSldScopeTune_ = strip; }
-    void shpScopeTune(QWidget* shape) { shpScopeTune_ = shape; }
-
-    // Buffers, settings and display set-up: nothing to set up while nothing is drawn.
-    void init() {}
-    // Trace brightness, level 1 to 100 of channel 0 or 1.
+    bool HideFreqToolTip() const { return hideFreqToolTip_; }
+    void HideFreqToolTip(bool value) { hideFreqToolTip_ = value; }
+    // Base colours of the traces; SetChannelBrightness makes the drawn colours from them.
+    int32_t Y2BaseColour() const { return y2BaseColour_; }
+    void Y2BaseColour(int32_t value) { y2BaseColour_ = value; }
+    int32_t Y1BaseColour() const { return y1BaseColour_; }
+    void Y1BaseColour(int32_t value) { y1BaseColour_ = value; }
+    // Channel 0 or 1 at level percent of its base colour; another channel changes nothing.
     void SetChannelBrightness(int16_t Channel, int16_t level);
 
-    void LoadSamples_INT16(const int16_t* first, const int16_t* second) override;
-    void LoadSamples_S(const float* samplesIin, const float* samplesQin) override;
+    // The current mode's view.
+    bool LogMode() const { return View().LogMode; }
+    void LogMode(bool value) { View().LogMode = value; }
+    bool FastMode() const { return View().FastMode; }
+    void FastMode(bool value) { View().FastMode = value; }
+    bool Chn1Trig() const { return View().Chn1Trig; }
+    void Chn1Trig(bool value) { View().Chn1Trig = value; }
+    bool Chn2Trig() const { return View().Chn2Trig; }
+    void Chn2Trig(bool value) { View().Chn2Trig = value; }
+    bool Chn1Enabled() const { return View().Chn1Enabled; }
+    void Chn1Enabled(bool value) { View().Chn1Enabled = value; }
+    bool Chn2Enabled() const { return View().Chn2Enabled; }
+    void Chn2Enabled(bool value) { View().Chn2Enabled = value; }
+    float Chn1Gain() const { return View().Chn1Gain; }
+    void Chn1Gain(float value);
+    float Chn2Gain() const { return View().Chn2Gain; }
+    void Chn2Gain(float value);
+    // Also sets the two trigger flags.
+    int16_t TriggerChn() const { return View().TriggerChn; }
+    void TriggerChn(int16_t value);
+    // Also sets the scaled shift: value / 150 of the current Y range.
+    float Chn1Shift() const { return View().Chn1Shift; }
+    void Chn1Shift(float value);
+    float Chn2Shift() const { return View().Chn2Shift; }
+    void Chn2Shift(float value);
+    // The getters read the logarithmic scale while LogMode is set; the setters the linear one.
+    float YScaleMax() const;
+    void YScaleMax(float value);
+    float YScaleMin() const;
+    void YScaleMin(float value);
+    float YScaleRange() const;
+    // The display mode: 0 spectrum, 1 oscilloscope, 2 X-Y; another value is 0. Once initialised
+    // the live view goes into the old mode's record and the new mode's view comes back.
+    int32_t mode() const { return mode_; }
+    void mode(int32_t value);
+    bool ShowNotch() const { return showNotch_; }
+    void ShowNotch(bool value) { showNotch_ = value; }
+    bool ShowFilter() const { return showFilter_; }
+    void ShowFilter(bool value) { showFilter_ = value; }
+    bool ShowRITLine() const { return showRITLine_; }
+    void ShowRITLine(bool value) { showRITLine_ = value; }
+    // The record of one mode, 0 to 2.
+    const ScopeModeSettings& ModeSettings(int32_t m) const { return modeSettings_.at(size_t(m)); }
+
+    // The two display pictures, the tuning strip and its marker; not owned.
+    void picDisplay0(QWidget* picture) { pictures_[0] = picture; }
+    void picDisplay1(QWidget* picture) { pictures_[1] = picture; }
+    void picSldScopeTune(QWidget* strip) { strip_ = strip; }
+    void shpScopeTune(QWidget* shape) { marker_ = shape; }
+    // The horizontal user scales of the two pictures and of the strip, and the marker's place.
+    HorizontalScale PictureScale(int32_t picture) const { return pictureScales_.at(size_t(picture)); }
+    HorizontalScale StripScale() const { return stripScale_; }
+    void StripScale(HorizontalScale scale) { stripScale_ = scale; }
+    HorizontalScale MarkerPlace() const { return markerPlace_; }
+    QString StripToolTip() const { return stripToolTip_; }
+
+    // The visible bins; the setters recompute ScaleFactor, the span and Hz per division.
+    int32_t StartBin() const { return startBin_; }
+    void StartBin(int32_t value);
+    int32_t StopBin() const { return stopBin_; }
+    void StopBin(int32_t value);
+    // Places the pass-band marker (mode 0) and sets the strip's tool tip; skips its own errors.
     void UpdateShpScopeTune() override;
+
+    // Buffers, transforms and window, then the settings; needs Order.
+    void init();
+    // Writes the settings, the live view into the current mode's record first; nothing when init
+    // has not read them.
+    void Release();
+
+    // The signal path. The loaders take the first Points values of each channel while Active.
+    void LoadSamples_INT16(const int16_t* SamplesIin, const int16_t* SamplesQin) override;
+    void LoadSamples_S(const float* SamplesIin, const float* SamplesQin) override;
+    // The display needs no filter taps.
     void LoadFilterCoeffs_T_S(const float* taps, int32_t count) override;
+    // Draws the loaded block; a call made while one runs returns at once.
+    void Display();
+    void Display_I16(const int16_t* SamplesIin, const int16_t* SamplesQin);
+    void Display_S(const float* SamplesI_S, const float* SamplesQ_S);
+    // Draws the held frame again: nothing is transformed, averaged or scaled.
+    void DisplayFrozen();
+    // The loaded block and the two traces (Points + 1 values each).
+    const std::vector<float>& InputI() const { return inputI_; }
+    const std::vector<float>& InputQ() const { return inputQ_; }
+    const std::vector<float>& Trace1() const { return trace1_; }
+    const std::vector<float>& Trace2() const { return trace2_; }
 
 private:
-    bool iqMode_ = false;
-    int32_t spectrumSmooth_ = 8;
+    ScopeModeSettings& View() { return modeSettings_.at(size_t(mode_)); }
+    const ScopeModeSettings& View() const { return modeSettings_.at(size_t(mode_)); }
+    void Span();
+    void SaveModeView(int32_t m);
+    void RestoreModeView(int32_t m);
+    void LoadSettings();
+    // The setter the settings use: a stored count is kept within 1 to MaxSpectrumSmooth.
+    void StoredSpectrumSmooth(int32_t value);
+    void RenderFrame();
+    void DrawSpectrum();
+    void Trigger();
+    void Average(std::vector<float>& trace, std::vector<float>& history);
+    void ScaleTraces();
+    void ScaleSpectrum(int16_t channel, std::vector<float>& trace, float gain, float shift);
+
+    int32_t startBin_ = 0, stopBin_ = 0;
+    float hzPerBin_ = 0, hzPerDiv_ = 0;
+    int32_t horizDivs_ = 12, vertDivs_ = 10;
     int32_t frameRate_ = 1;
-    int32_t startBin_ = 0;
-    int32_t stopBin_ = 0;
+    int32_t spectrumSmooth_ = 0;
+    int32_t spectrumSmoothMethod_ = 0;
+    bool iqMode_ = false;
+    int32_t yTextColour_ = 0xFF7F00, xTextColour_ = 0xFFFF00, filterCurveColour_ = 0x9595FF;
+    int32_t notchFilterColour_ = 0xC0FF60, graticuleColour_ = 0x007F00, scopeBackColour_ = 0;
+    int32_t y2BaseColour_ = 0x00FFFF, y1BaseColour_ = 0x00FF00;
+    bool hideFreqToolTip_ = false, showNotch_ = false, showFilter_ = false, showRITLine_ = false;
     int32_t mode_ = 0;
-    bool showFilter_ = false;
-    bool showNotch_ = false;
-    int32_t scopeBackColour_ = 0;
-    float chn1Gain_ = 0;
-    float chn1Shift_ = 0;
-    float chn2Gain_ = 0;
-    float chn2Shift_ = 0;
-    QWidget* picDisplay0_ = nullptr;
-    QWidget* picDisplay1_ = nullptr;
-    QWidget* picSldScopeTune_ = nullptr;
-    QWidget* shpScopeTune_ = nullptr;
+    std::array<QPointer<QWidget>, 2> pictures_;
+    QPointer<QWidget> strip_, marker_;
+    std::array<HorizontalScale, 2> pictureScales_{};
+    HorizontalScale stripScale_, markerPlace_;
+    QString stripToolTip_;
+    std::array<float, MaxSpectrumSmooth> smoothWeights_{};
+    std::array<ScopeModeSettings, 3> modeSettings_{};
+
+    // The signal path's buffers, Points + 1 values each unless said.
+    std::vector<float> inputI_, inputQ_, windowedI_, windowedQ_, windowS_;
+    std::vector<double> windowD_;
+    std::vector<float> fftOutRe_, fftOutIm_, fftMagnitude_, iqSpectrum_, trace1_, trace2_, trigSign_;
+    std::vector<float> smoothHistory1_, smoothHistory2_;  // MaxSpectrumSmooth spectra of Points / 2
+    clsFFTReal realFFT_;
+    clsFFT complexFFT_;
+    bool displayBusy_ = false, displayFrozenBusy_ = false, displaySBusy_ = false;
 };
+
+// The display object of PublicVars.SpectrumAnalyser; NoObjectError when there is none.
+clsSpectrumAnalyser& SharedSpectrumAnalyser();

@@ -64,7 +64,6 @@ frmMain::~frmMain() {
     if (auto* vfo = dynamic_cast<clsVFO*>(PublicVars.VFO.get()); vfo && vfo->RXResetTimer() == &tmrRxReset) {
         vfo->RXResetTimer(nullptr);
     }
-    PublicVars.SpectrumAnalyser.reset();
     PublicVars.FFTReal.reset();
 }
 

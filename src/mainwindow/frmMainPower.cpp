@@ -76,11 +76,7 @@ void frmMain::ConnectPowerHandlers() {
     connect(cmdConfig, &QPushButton::clicked, this, &frmMain::cmdConfig_Click);
 }
 
-clsSpectrumAnalyser& frmMain::Analyser() {
-    auto* analyser = dynamic_cast<clsSpectrumAnalyser*>(PublicVars.SpectrumAnalyser.get());
-    if (analyser == nullptr) throw NoObjectError("PublicVars.SpectrumAnalyser");
-    return *analyser;
-}
+clsSpectrumAnalyser& frmMain::Analyser() { return SharedSpectrumAnalyser(); }
 
 void frmMain::optPwr_Click(int16_t index) {
     ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : Start Arg=%1").arg(index));

@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/modWheelMouse.h"
+#include "display/DisplayValueHandlers.h"
 #include "mainwindow/ValueHandlers.h"
 
 #include <QCheckBox>
@@ -87,13 +88,11 @@ void OnToggle(QCheckBox* box, Handler handler) {
 }
 
 // The value handlers still to come, by record number; null: the record has its real handler
-// (mainwindow/ValueHandlers.h) or none.
+// (mainwindow/ValueHandlers.h, display/DisplayValueHandlers.h) or none.
 constexpr const char* ValueHandlers[] = {
-    nullptr, "DialTune_Wheel", "lblScopeChn1Gain_Wheel", "lblScopeChn1Shift_Wheel", "lblScopeChn2Gain_Wheel",
-    "lblScopeChn2Shift_Wheel", "lblScopeXWidth_Wheel", nullptr, nullptr, "lblNB_Wheel",
+    nullptr, "DialTune_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lblNB_Wheel",
     "lblOutVol_Wheel", "lblNotchC_Wheel", "lblNotchW_Wheel", "lblAGCAttack_Wheel", "lblAGCDecay_Wheel",
-    "lblScopeXCentre_Wheel", "TuneStep_Wheel", nullptr, nullptr, "lblSpectrumSmooth_Wheel",
-    nullptr, "lblY1Bright_Wheel", "lblY2Bright_Wheel", nullptr, "lblFrameRate_Wheel",
+    nullptr, "TuneStep_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     "ScopeTune_Wheel", "lblLMSMu_Wheel", "lblLMSLeakageFactor_Wheel", "lblLMSFilterTaps_Wheel",
     "lblLMSDelayLineLen_Wheel"};
 
@@ -155,6 +154,7 @@ void frmMain::ConnectHandlers() {
 
 void frmMain::InstallValueHandlers() {
     MouseOverS::InstallValueHandlers();
+    MouseOverS::InstallDisplayValueHandlers();
     for (int16_t i = 1; i < int16_t(std::size(ValueHandlers)); ++i) {
         WheelControl& record = modWheelMouse::ctlArray[i];
         if (record.Handler || ValueHandlers[i] == nullptr) continue;

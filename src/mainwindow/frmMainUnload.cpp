@@ -122,6 +122,7 @@ void frmMain::Form_Unload() {
     Release(steps, v.AD9850);
     Drop(steps, v.VFO);
     Drop(steps, v.DSPProfiler);
+    steps.Run([] { Analyser().Release(); });  // writes the display's settings
     Drop(steps, v.SpectrumAnalyser);
     Drop(steps, v.FFTReal);
     for (auto* filter : {&v.AFFilter, &v.SSBFilterI, &v.SSBFilterQ, &v.IFFilter, &v.CarrierRejectFilter,

@@ -14,8 +14,8 @@
 // Double, QString plain text. Restoring reads each key with the current value as the default, so
 // a missing or unreadable key, and a value outside the range (or NaN, which compares with
 // nothing), hand the setter the current value. An entry with a getter alone (a const member
-// function or a data member) is saved, never restored. A key suffix such as "(2)" makes indexed
-// keys.
+// function or a data member) is saved, never restored; a data member marked Restored{} is both.
+// A key suffix such as "(2)" makes indexed keys.
 
 #include "platform/SettingsStore.h"
 
@@ -39,6 +39,9 @@ class SettingsTable {
     using Stored = std::remove_cvref_t<Value>;
 
 public:
+    // Marks a data-member entry as restored too.
+    struct Restored {};
+
     class Entry {
     public:
         // Saved and restored.
@@ -61,9 +64,18 @@ public:
             requires SettingValue<Stored<Value>> && std::derived_from<Object, GetOwner>
         Entry(const char* key, Value (GetOwner::*get)() const) : key_(key), save_(Saver(get)) {}
 
-        template <typename Value>
-            requires SettingValue<Value>
-        Entry(const char* key, Value Object::*field) : key_(key), save_(Saver(field)) {}
+        template <typename Value, typename Owner>
+            requires SettingValue<Value> && std::derived_from<Object, Owner>
+        Entry(const char* key, Value Owner::*field) : key_(key), save_(Saver(field)) {}
+
+        // A data member saved, and restored straight into it.
+        template <typename Value, typename Owner>
+            requires SettingValue<Value> && std::derived_from<Object, Owner>
+        Entry(const char* key, Value Owner::*field, Restored)
+            : key_(key), save_(Saver(field)),
+              restore_([field](Object& object, const QString& section, const QString& key) {
+                  object.*field = Read(section, key, object.*field);
+              }) {}
 
     private:
         friend class SettingsTable;

@@ -168,7 +168,9 @@ TEST_F(MainWindowLoad, SlidersDisplayAndFFTAreSetUp) {
     const auto& analyser = dynamic_cast<const clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser);
     EXPECT_EQ(analyser.FEnd - analyser.FStart, 24000);
     EXPECT_EQ(analyser.FOffset + 12000, PublicVars.VFO->TunedFrequency() / 10);
-    EXPECT_EQ(analyser.StopBin(), 1024);
+    // init brings back mode 0's stored view: the whole screen, bins 0 to 1023.
+    EXPECT_TRUE(analyser.Initialised);
+    EXPECT_EQ(analyser.StopBin(), 1023);
     EXPECT_TRUE(analyser.Freeze);
     ASSERT_NE(PublicVars.FFTReal, nullptr);
     EXPECT_EQ(PublicVars.FFTReal->Points, 4096);

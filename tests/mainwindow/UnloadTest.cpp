@@ -152,6 +152,9 @@ TEST_F(MainWindowUnload, SavesComeBeforeReleasesAndThePortsCloseInTheirOrder) {
     EXPECT_EQ(modSetupRX::OscType, nullptr);
     // The window's own settings reached the file.
     EXPECT_TRUE(settings.FileLines().contains("[frmMain]"));
+    // So did the display's, written in its release step.
+    EXPECT_TRUE(settings.FileLines().contains("[SpectrumAnalyser.Mode.0]"));
+    EXPECT_TRUE(settings.FileLines().contains("Mode=0"));
 }
 
 TEST_F(MainWindowUnload, ARedrawThatNeverEndsDoesNotHoldTheShutdown) {

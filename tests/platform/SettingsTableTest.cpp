@@ -140,3 +140,34 @@ TEST_F(SettingsTableTest, RestoresOnlyReadableValuesWithinTheRange) {
         EXPECT_EQ(Restored(), expected);
     }
 }
+
+// Data members marked Restored, one of them declared by a base: read straight into the member,
+// an unreadable text keeping it.
+TEST_F(SettingsTableTest, RestoresMarkedDataMembersOfTheObjectAndItsBase) {
+    struct Base {
+        bool Active = false;
+    };
+    struct Panel : Base {
+        int32_t Width = 5;
+        float Level = 0.5f;
+    };
+    constexpr SettingsTable<Panel>::Restored restored{};
+    const SettingsTable<Panel> table{
+        {"Active", &Panel::Active, restored},
+        {"Width", &Panel::Width, restored},
+        {"Level", &Panel::Level, restored},
+    };
+    SaveSetting("Panel", "Active", "True");
+    SaveSetting("Panel", "Width", "12");
+    SaveSetting("Panel", "Level", "loud");
+    Panel panel;
+    table.Restore(panel, "Panel");
+    EXPECT_TRUE(panel.Active);
+    EXPECT_EQ(panel.Width, 12);
+    EXPECT_EQ(panel.Level, 0.5f);
+
+    panel.Width = 9;
+    table.Save(panel, "Saved");
+    EXPECT_EQ(GetSetting("Saved", "Width"), "9");
+    EXPECT_EQ(GetSetting("Saved", "Active"), "True");
+}

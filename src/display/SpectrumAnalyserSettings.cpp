@@ -1,0 +1,161 @@
+// The display's settings: section "SpectrumAnalyser" for the object and one section per display
+// mode ("SpectrumAnalyser.Mode.0" to ".2") for its view. Read once by init, written once by
+// Release; keys are read and written in different orders, as the files have always had them.
+
+#include "display/clsSpectrumAnalyser.h"
+
+#include "platform/SettingsTable.h"
+
+namespace {
+
+using M = ScopeModeSettings;
+constexpr SettingsTable<M>::Restored restored{};
+
+QString ModeSection(const QString& name, int32_t m) { return name + QStringLiteral(".Mode.") + QString::number(m); }
+
+const SettingsTable<M>& ModeReadOrder() {
+    static const SettingsTable<M> table{
+        {"LogMode", &M::LogMode, restored},
+        {"FastMode", &M::FastMode, restored},
+        {"Chn1.Shift", &M::Chn1Shift, restored},
+        {"Chn2.Shift", &M::Chn2Shift, restored},
+        {"Chn1.Gain", &M::Chn1Gain, restored},
+        {"Chn2.Gain", &M::Chn2Gain, restored},
+        {"Chn1.Enabled", &M::Chn1Enabled, restored},
+        {"Chn2.Enabled", &M::Chn2Enabled, restored},
+        {"Chn1.TriggerOn", &M::Chn1Trig, restored},
+        {"Chn2.TriggerOn", &M::Chn2Trig, restored},
+        {"ScreenWidth", &M::ScreenWidth, restored},
+        {"ScaleLeft", &M::ScaleLeft, restored},
+        {"ScaleWidth", &M::ScaleWidth, restored},
+        {"XCentreCtlMax", &M::XCentreCtlMax, restored},
+        {"XCentreCtlMin", &M::XCentreCtlMin, restored},
+        {"XCentreCtlValue", &M::XCentreCtlValue, restored},
+        {"XWidthCtlMax", &M::XWidthCtlMax, restored},
+        {"XWidthCtlMin", &M::XWidthCtlMin, restored},
+        {"XWidthCtlValue", &M::XWidthCtlValue, restored},
+    };
+    return table;
+}
+
+const SettingsTable<M>& ModeWriteOrder() {
+    static const SettingsTable<M> table{
+        {"LogMode", &M::LogMode},
+        {"FastMode", &M::FastMode},
+        {"Chn1.Shift", &M::Chn1Shift},
+        {"Chn2.Shift", &M::Chn2Shift},
+        {"Chn1.Gain", &M::Chn1Gain},
+        {"Chn2.Gain", &M::Chn2Gain},
+        {"Chn1.Enabled", &M::Chn1Enabled},
+        {"Chn2.Enabled", &M::Chn2Enabled},
+        {"Chn1.TriggerOn", &M::Chn1Trig},
+        {"Chn2.TriggerOn", &M::Chn2Trig},
+        {"ScaleLeft", &M::ScaleLeft},
+        {"ScaleWidth", &M::ScaleWidth},
+        {"XCentreCtlMax", &M::XCentreCtlMax},
+        {"XCentreCtlMin", &M::XCentreCtlMin},
+        {"XCentreCtlValue", &M::XCentreCtlValue},
+        {"XWidthCtlMax", &M::XWidthCtlMax},
+        {"XWidthCtlMin", &M::XWidthCtlMin},
+        {"XWidthCtlValue", &M::XWidthCtlValue},
+        {"ScreenWidth", &M::ScreenWidth},
+    };
+    return table;
+}
+
+// What an empty store gives, where it is not the value the constructor left.
+void ApplyModeDefaults(M& view) {
+    view.LogMode = true;
+    view.FastMode = false;
+    view.Chn1Shift = view.Chn2Shift = 0;
+    view.Chn1Gain = view.Chn2Gain = 1;
+    view.Chn1Enabled = view.Chn2Enabled = true;
+    view.Chn1Trig = true;
+    view.Chn2Trig = false;
+}
+
+}  // namespace
+
+void clsSpectrumAnalyser::LoadSettings() {
+    using C = clsSpectrumAnalyser;
+    constexpr SettingsTable<C>::Restored field{};
+    static const SettingsTable<C> readOrder{
+        {"Active", &C::Active, field},
+        {"Mode", &C::mode, &C::mode},
+        {"SmoothSpectrum", &C::SmoothSpectrum, field},
+        {"ShowNotch", &C::ShowNotch, &C::ShowNotch},
+        {"ShowFilter", &C::ShowFilter, &C::ShowFilter},
+        {"AutoGain", &C::AutoGain, field},
+        {"ReverseSpectrum", &C::ReverseSpectrum, field},
+        {"HideFreqToolTip", &C::HideFreqToolTip, &C::HideFreqToolTip},
+        {"SpectrumSmooth", &C::SpectrumSmooth, &C::StoredSpectrumSmooth},
+        {"SpectrumSmoothMethod", &C::SpectrumSmoothMethod, &C::SpectrumSmoothMethod},
+        {"FrameRate", &C::FrameRate, &C::FrameRate},
+        {"DefaultSmoothCount", &C::DefaultSmoothCount, field},
+        {"Y1BaseColour", &C::Y1BaseColour, &C::Y1BaseColour},
+        {"Y2BaseColour", &C::Y2BaseColour, &C::Y2BaseColour},
+        {"ControlColourNormal", &C::ControlColourNormal, field},
+        {"ControlColourFocused", &C::ControlColourFocused, field},
+        {"NotchFilterColour", &C::NotchFilterColour, &C::NotchFilterColour},
+        {"FilterCurveColour", &C::FilterCurveColour, &C::FilterCurveColour},
+        {"ScopeBackColour", &C::ScopeBackColour, &C::ScopeBackColour},
+        {"GraticuleColour", &C::GraticuleColour, &C::GraticuleColour},
+        {"XTextColour", &C::XTextColour, &C::XTextColour},
+        {"YTextColour", &C::YTextColour, &C::YTextColour},
+    };
+    for (int32_t m = 0; m < 3; ++m) {
+        M& view = modeSettings_[size_t(m)];
+        ApplyModeDefaults(view);
+        ModeReadOrder().Restore(view, ModeSection(Name, m));
+        // A gain of 0 would flatten its trace for good.
+        for (float* gain : {&view.Chn1Gain, &view.Chn2Gain}) {
+            if (*gain == 0) *gain = MinGain;
+        }
+    }
+    Active = true;
+    mode_ = 0;
+    SmoothSpectrum = true;
+    ShowNotch(false);
+    ShowFilter(true);
+    AutoGain = false;
+    ReverseSpectrum = false;
+    HideFreqToolTip(false);
+    readOrder.Restore(*this, Name);
+    // The brightness labels show 100 at start-up.
+    SetChannelBrightness(0, 100);
+    SetChannelBrightness(1, 100);
+    RestoreModeView(mode_);
+}
+
+void clsSpectrumAnalyser::Release() {
+    using C = clsSpectrumAnalyser;
+    static const SettingsTable<C> writeOrder{
+        {"Mode", &C::mode},
+        {"ShowNotch", &C::ShowNotch},
+        {"ShowFilter", &C::ShowFilter},
+        {"ReverseSpectrum", &C::ReverseSpectrum},
+        {"Active", &C::Active},
+        {"SmoothSpectrum", &C::SmoothSpectrum},
+        {"AutoGain", &C::AutoGain},
+        {"HideFreqToolTip", &C::HideFreqToolTip},
+        {"SpectrumSmooth", &C::SpectrumSmooth},
+        {"SpectrumSmoothMethod", &C::SpectrumSmoothMethod},
+        {"FrameRate", &C::FrameRate},
+        {"DefaultSmoothCount", &C::DefaultSmoothCount},
+        {"Y1BaseColour", &C::Y1BaseColour},
+        {"Y2BaseColour", &C::Y2BaseColour},
+        {"ControlColourNormal", &C::ControlColourNormal},
+        {"ControlColourFocused", &C::ControlColourFocused},
+        {"NotchFilterColour", &C::NotchFilterColour},
+        {"FilterCurveColour", &C::FilterCurveColour},
+        {"ScopeBackColour", &C::ScopeBackColour},
+        {"GraticuleColour", &C::GraticuleColour},
+        {"XTextColour", &C::XTextColour},
+        {"YTextColour", &C::YTextColour},
+    };
+    // Without the settings read, writing would replace them with the constructor's values.
+    if (!Initialised) return;
+    SaveModeView(mode_);
+    for (int32_t m = 0; m < 3; ++m) ModeWriteOrder().Save(modeSettings_[size_t(m)], ModeSection(Name, m));
+    writeOrder.Save(*this, Name);
+}
