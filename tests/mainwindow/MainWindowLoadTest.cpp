@@ -167,7 +167,8 @@ TEST_F(MainWindowLoad, SlidersDisplayAndFFTAreSetUp) {
 
     const auto& analyser = dynamic_cast<const clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser);
     EXPECT_EQ(analyser.FEnd - analyser.FStart, 24000);
-    EXPECT_EQ(analyser.FOffset + 12000, PublicVars.VFO->TunedFrequency() / 10);
+    // Centred on the tuned frequency first, the display ends the load with its offset there.
+    EXPECT_EQ(analyser.FOffset, PublicVars.VFO->TunedFrequency() / 10);
     EXPECT_EQ(analyser.StopBin(), 1024);
     EXPECT_TRUE(analyser.Freeze);
     ASSERT_NE(PublicVars.FFTReal, nullptr);
