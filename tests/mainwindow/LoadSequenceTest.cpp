@@ -11,6 +11,7 @@
 #include "app/modWheelMouse.h"
 #include "hwif/modEncoder.h"
 #include "mainwindow/frmMain.h"
+#include "tuning/clsVFO.h"
 #include "receiver/RozadAV8.h"
 
 #include <QCheckBox>
@@ -167,6 +168,12 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
     EXPECT_EQ(main->SlotCalls(), callsBefore);
 }
 
+// The injection side's clicks before the band's step.
+int InjectionClicks(const frmMain& m) {
+    const QStringList calls = m.SlotCalls();
+    return int(calls.mid(0, calls.indexOf(QStringLiteral("cboBandSelect_Click"))).count(QStringLiteral("chkTuneLo_Click")));
+}
+
 TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
     struct Case {
         const char* name;
@@ -239,6 +246,19 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
          [](frmMain& m) {
              EXPECT_FALSE(PublicVars.PowerOn);
              EXPECT_TRUE(m.windowFlags().testFlag(Qt::FramelessWindowHint));
+         }},
+        {"oscillator above the signal", NullModel({}, "HiSideLo=True\r\n"),
+         [](frmMain& m) { EXPECT_EQ(InjectionClicks(m), 0); }},
+        {"oscillator below the signal: \"Low Side LO\" ticked", NullModel({}, "HiSideLo=False\r\n"),
+         [](frmMain& m) { EXPECT_EQ(InjectionClicks(m), 1); }},
+        {"hardware reset armed", NullModel({}, "CanDoHWReset=True\r\nCanDoRxHWReset=True\r\n"),
+         [](frmMain& m) {
+             EXPECT_TRUE(m.chkHWResetOnFrequChange->isChecked());
+             EXPECT_TRUE(m.tmrRxReset.Enabled());
+             EXPECT_EQ(m.tmrRxReset.Interval(), 10000);
+             const auto& vfo = dynamic_cast<const clsVFO&>(*PublicVars.VFO);
+             EXPECT_EQ(vfo.RXResetTimer(), &m.tmrRxReset);
+             EXPECT_EQ(vfo.RxResetTimeOut(), 10000);
          }},
         {"title bar by default", NullModel(), [](frmMain& m) { EXPECT_FALSE(m.windowFlags().testFlag(Qt::FramelessWindowHint)); }},
     };
