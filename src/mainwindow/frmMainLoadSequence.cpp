@@ -102,10 +102,8 @@ void frmMain::Form_Load() {
     // The AGC's peak history starts full of its target peak, so its first gains stay near 1 and
     // rise as those peaks fade out, instead of lifting the first quiet blocks to full level at once.
     steps.Run([&] {
-        if (v.AGCDecayBlocks < 0 || v.AGCDecayBlocks > frmMainDSP::MaxDecayBlocks) {
-            throw SubscriptError("PublicVars.AGCPeakHistory");
-        }
-        SetMemory_S(v.AGCPeakHistory.data(), v.AGCDecayBlocks, frmMainDSP::AGCTargetPeak);
+        const int32_t blocks = std::clamp(v.AGCDecayBlocks, 0, frmMainDSP::MaxDecayBlocks);
+        SetMemory_S(v.AGCPeakHistory.data(), blocks, frmMainDSP::AGCTargetPeak);
     });
     LoadTrace(QStringLiteral(":Call MouseOverS.lblFilterHi_Wheel"));
     steps.Run([] { modWheelMouse::RunHandler(lblFilterHiIndex); });

@@ -3,24 +3,20 @@
 // settings applied to the controls.
 
 #include "MainWindowFixture.h"
-#include "SupervisorFixture.h"
+#include "MainWindowLoadFixture.h"
 
 #include "app/PublicVars.h"
 #include "app/VFOService.h"
-#include "app/frmLog.h"
 #include "app/modWheelMouse.h"
 #include "hwif/modEncoder.h"
 #include "mainwindow/frmMain.h"
-#include "tuning/clsVFO.h"
 #include "receiver/RozadAV8.h"
+#include "tuning/clsVFO.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 #include <functional>
 
 namespace {
@@ -32,62 +28,10 @@ QByteArray NullModel(const QByteArray& window = {}, const QByteArray& model = {}
            model;
 }
 
-class LoadSequence : public SupervisorFixture {
+class LoadSequence : public MainWindowLoad {
 protected:
-    void SetUp() override {
-        SupervisorFixture::SetUp();
-        modWheelMouse::ResetForTest();
-        for (const char* plan : {"Amateur.bpl", "Broadcast.bpl", "Marine.bpl"}) AddFile(QLatin1String(plan));
-    }
-    void TearDown() override {
-        Close();
-        modWheelMouse::ResetForTest();
-        SupervisorFixture::TearDown();
-    }
-    void Load(const QByteArray& settingsFile) {
-        settings.WriteFile(settingsFile);
-        supervisor = MakeSupervisor({"trace"});
-        supervisor->Form_Load();
-        main = supervisor->MainForm();
-        ASSERT_NE(main, nullptr);
-    }
-    void Close() {
-        if (main != nullptr) {
-            const int before = ended;
-            main->close();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ended == before + 1; }, 3000));
-        }
-        main = nullptr;
-        supervisor.reset();
-        modWheelMouse::ResetForTest();
-    }
-    // The load's step texts, without their common start.
-    QStringList LoadLines() const {
-        const QString start = QStringLiteral("frmMain:frmMain:Form_Load");
-        QStringList lines;
-        const QListWidget* log = supervisor->LogWindow()->lstLog;
-        for (int row = 0; row < log->count(); ++row) {
-            const QString line = log->item(row)->text();
-            if (line.startsWith(start)) lines << line.mid(start.size());
-        }
-        return lines;
-    }
     static float Value(int16_t record) { return modWheelMouse::ctlArray[record].Value; }
-
-    std::unique_ptr<frmSupervisor> supervisor;
-    frmMain* main = nullptr;
 };
-
-// Each expected entry, in this order, among all of them.
-void ExpectInOrder(const QStringList& all, const QStringList& expected) {
-    qsizetype at = 0;
-    for (const QString& entry : expected) {
-        const qsizetype found = all.indexOf(entry, at);
-        ASSERT_GE(found, 0) << entry.toStdString() << " missing or out of order in\n"
-                            << all.join(u'\n').toStdString();
-        at = found + 1;
-    }
-}
 
 TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) {
     Load(NullModel());
@@ -267,12 +211,9 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
         Load(c.settings);
         if (main == nullptr) return;
         c.check(*main);
-        Close();
         // Each case starts from a fresh program.
-        SupervisorFixture::TearDown();
-        SupervisorFixture::SetUp();
-        modWheelMouse::ResetForTest();
-        for (const char* plan : {"Amateur.bpl", "Broadcast.bpl", "Marine.bpl"}) AddFile(QLatin1String(plan));
+        TearDown();
+        SetUp();
     }
 }
 
