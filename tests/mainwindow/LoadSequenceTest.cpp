@@ -173,8 +173,9 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
         {"Elektor port state 64", "[frmMain]\r\nSDRModelNo=19\r\n[RXModel.Elektor 2007-05 IQ SDR]\r\nPortState=64\r\n",
          [](frmMain& m) { EXPECT_TRUE(m.optIFAttenuation[2]->isChecked()); }},
         {"Elektor port state 96", "[frmMain]\r\nSDRModelNo=19\r\n[RXModel.Elektor 2007-05 IQ SDR]\r\nPortState=96\r\n",
-         [](frmMain& m) {
+         [this](frmMain& m) {
              for (const QRadioButton* button : m.optIFAttenuation) EXPECT_FALSE(button->isChecked());
+             EXPECT_TRUE(LoadLines().contains(QStringLiteral(":no button optIFAttenuation(3), none selected")));
          }},
         {"crystal receiver tuned above its oscillator", crystal + "TunedFrequency=70600000\r\n",
          [](frmMain& m) {
