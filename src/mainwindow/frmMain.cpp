@@ -7,7 +7,6 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "hwif/MSComm.h"
-#include "mainwindow/LoadTrace.h"
 #include "mainwindow/PostBlock.h"
 #include "platform/SettingsStore.h"
 #include "receiver/LMSFilterSettings.h"
@@ -18,24 +17,10 @@
 #include "recorder/clsWavFile.h"
 #include "tuning/clsVFO.h"
 #include "tuning/modSetupRX.h"
-#include "vectorlib/DorurLib.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
-#include <algorithm>
-
-namespace {
-
-// The AGC's peak history starts full of its target peak, so its first gains stay near 1 and rise
-// as those peaks fade out, instead of lifting the first quiet blocks to full level at once.
-void SeedAGCDelayLine() {
-    LoadTrace(QStringLiteral(":Set up default values in the AGC delayline"));
-    const int32_t blocks = std::clamp(PublicVars.AGCDecayBlocks, 0, frmMainDSP::MaxDecayBlocks);
-    SetMemory_S(PublicVars.AGCPeakHistory.data(), blocks, frmMainDSP::AGCTargetPeak);
-}
-
-}  // namespace
 
 frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
     : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }), tmrTune(this),
@@ -54,7 +39,6 @@ frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
     setWindowTitle(App::Title());
     // Closing the window unloads it; the supervisor's watch then finds it gone.
     setAttribute(Qt::WA_DeleteOnClose);
-    SeedAGCDelayLine();
     SetMainWindow(this);
 }
 

@@ -382,7 +382,8 @@ private:
 
     // The shaft encoder (frmMainEncoder.cpp).
 public:
-    // The load starts the encoder's timers and connects the serial control; the unload stops them.
+    // The load fills the encoder's interval history and connects the serial control and
+    // tmrShaft; it starts the timers later, and the unload stops them.
     void StartShaftEncoder();
     void StopShaftEncoder();
     // The front panel's 50 ms timer: it runs tmrShaft_Timer until the serial encoder's first
@@ -424,6 +425,8 @@ private:
     void ConnectPowerHandlers();
     void SwitchOn();
     void SwitchOff();
+    // The frozen display redrawn every 50 ms while the receiver is off.
+    void StartIdleRedraw();
     // The hardware panel of the current model shown, and the bands below it moved up to it.
     void PlaceHardwarePanel();
     void ApplyFormSize();
@@ -431,10 +434,16 @@ private:
     bool displaySizeBusy_ = false;  // optDisplaySize_Click
     bool resizeBusy_ = false;       // Form_Resize
 
-    // The load's front-panel set-up (frmMainLoad.cpp) and default tables (frmMainDefaults.cpp).
+    // The load (frmMainLoadSequence.cpp) with its front-panel set-up (frmMainLoad.cpp) and
+    // default tables (frmMainDefaults.cpp).
 public:
-    // Shows the window and loads it: the front panel, the default tables, then the settings.
+    // Shows the window and loads it, once: the front panel, the default tables, the settings,
+    // the receiver model tuned and its band plan applied, the timers started and, with
+    // "AutoStartSDR", the receiver switched on. A load entered while one runs only sets the caption.
     void Form_Load();
+    // Set while the load runs; the sub-band buttons then leave the tuning step alone.
+    bool LoadBusy = false;
+    bool Loading = false;
     // Where a sub-band's or preset's description pops up over its button, twips of the client
     // area; placed once at load.
     struct DescPos {
@@ -446,6 +455,20 @@ public:
 
 private:
     void SetUpFrontPanel();
+    // The display's offset puts the tuned frequency in the middle of its span.
+    void CentreDisplayOnTunedFrequency();
+    // The load's steps after the default tables.
+    void ApplyRestoredSettings();
+    void SetUpRecorderPanel();
+    void StartTimers();
+    void FillTuningSteps();
+    void TuneCrystalReceiver();
+    void SetCaption();
+    void SetUpScopeTuneStrip();
+    void ArmHardwareReset();
+    void ApplyRIT();
+    void ShowIFAttenuation();
+    void ShowNoiseReducer();
     // The dial and sliders that mirror value record 1, 9 or 10.
     void SetUpMirrors(int16_t record);
     void FillDefaultTables();

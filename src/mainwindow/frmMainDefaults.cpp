@@ -47,7 +47,7 @@ VariableFilter Preset(Edges edges) {
 }  // namespace
 
 void frmMain::FillDefaultTables() {
-    const ErrorPolicy::Steps steps("frmMain.Form_Load");
+    const ErrorPolicy::Steps steps(LoadWhere);
     SharedState& v = PublicVars;
 
     for (size_t i = 0; i < std::size(AudioPresets); ++i) {
@@ -87,7 +87,7 @@ void frmMain::FillDefaultTables() {
         if (!v.NoiseBlanker) throw NoObjectError("PublicVars.NoiseBlanker");
         const clsNoiseBlanker& blanker = *v.NoiseBlanker;
         const int32_t threshold = VB::CLng(blanker.Threshold());
-        steps.Run([&] { optNBlanker.at(size_t(blanker.BlankingOpt()))->setChecked(true); });
+        steps.Run([&] { SelectStored(optNBlanker, blanker.BlankingOpt()); });
         steps.Run([&] { SetSliderPosition(*sldNBlanker, -threshold); });
         steps.Run([&] { chkNBlanker->setChecked(blanker.Active()); });
         if (blanker.BlankerAlgorithm() == 0) frNoiseBlanker->setTitle(QStringLiteral("NB(a)"));

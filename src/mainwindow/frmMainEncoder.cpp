@@ -17,11 +17,6 @@ void frmMain::StartShaftEncoder() {
     connect(qobject_cast<MSComm*>(msComm1_), &MSComm::OnComm, this, &frmMain::MSComm1_OnComm);
     tmrShaft.setObjectName(QStringLiteral("tmrShaft"));
     connect(&tmrShaft, &QTimer::timeout, this, &frmMain::tmrShaft_Timer);
-    tmrShaft.start(50);
-    modEncoder::TimerHWnd = this;
-    modEncoder::TimerInterval = 10;
-    modEncoder::TimerId = 4;
-    modEncoder::StartEncoderTimer();
 }
 
 void frmMain::StopShaftEncoder() {

@@ -39,7 +39,6 @@
 namespace {
 
 const QString Section = QStringLiteral("frmMain");
-constexpr const char* Where = "frmMain.Form_Load";
 
 // Sub-band and preset buttons per row; the second row starts at this index.
 constexpr size_t ButtonsPerRow = 9;
@@ -79,24 +78,13 @@ void SetUpAGCSlider(const ErrorPolicy::Steps& steps, QSlider& slider, int32_t po
         slider.setSingleStep(VB::CLng(ticks / 2.0));
     });
     // Refused or not, the load goes on, in development mode too.
-    ErrorPolicy::RunStep(Where, [&] { SetSliderPosition(slider, position); }, ErrorPolicy::Skip::Always);
+    ErrorPolicy::RunStep(LoadWhere, [&] { SetSliderPosition(slider, position); }, ErrorPolicy::Skip::Always);
 }
 
 }  // namespace
 
-void frmMain::Form_Load() {
-    SetUpFrontPanel();
-    FillDefaultTables();
-    LoadTrace(QStringLiteral(":Restoring SDR Settings"));
-    RestoreSettings();
-    // The recorder reads its own section, then takes over a recording an earlier run left in the
-    // recordings folder restored just now.
-    ErrorPolicy::RunStep(Where, [&] { wavFile_->init(); }, ErrorPolicy::Skip::Always);
-    if (!PublicVars.RunningInIDE) modWheelMouse::HookWheel(*this);  // the records are filled
-}
-
 void frmMain::SetUpFrontPanel() {
-    const ErrorPolicy::Steps steps(Where);
+    const ErrorPolicy::Steps steps(LoadWhere);
     SharedState& v = PublicVars;
 
     LoadTrace(QStringLiteral(":Resizing"));
@@ -192,8 +180,11 @@ void frmMain::SetUpFrontPanel() {
 
     LoadTrace(QStringLiteral(":Initialising cboBandSelect"));
     steps.Run([&] {
+        // Filled without a selection: choosing the band used last runs its click later.
+        const QSignalBlocker quiet(cboBandSelect);
         cboBandSelect->clear();
         for (const MainBandRecord& band : modBandPlan::MainBands) cboBandSelect->addItem(band.Caption);
+        cboBandSelect->setCurrentIndex(-1);
     });
 
     int32_t buttonWidth = 0;
@@ -258,11 +249,7 @@ void frmMain::SetUpFrontPanel() {
     soundCard_ = std::make_unique<RozadAV8>(std::move(soundDevice_));
     // The sound card's notifications reach the receive path, as the event form's would.
     LoadTrace(QStringLiteral(":Loading frmDX8Events"));
-    steps.Run([&] {
-        frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrScopeRedraw, tmrPerfStats);
-        // Only the block geometry here: the power button starts the sound.
-        frmMainDSP::SetBlockGeometry(*soundCard_);
-    });
+    steps.Run([&] { frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrScopeRedraw, tmrPerfStats); });
 
     LoadTrace(QStringLiteral(":New clsFFTReal"));
     LoadTrace(QStringLiteral(":Initialising FFTReal"));
@@ -296,11 +283,7 @@ void frmMain::SetUpFrontPanel() {
         a.FStart = 0;
         a.FEnd = 2 * v.IFCentre;
     });
-    steps.Run([&] {
-        if (!v.VFO) throw NoObjectError("PublicVars.VFO");
-        // The tuned frequency (tenths of a Hz) in the middle of the span.
-        analyser->FOffset = VB::CLng(v.VFO->TunedFrequency() / 10.0 - (analyser->FEnd - analyser->FStart) / 2.0);
-    });
+    steps.Run([&] { CentreDisplayOnTunedFrequency(); });
     steps.Run([&] { analyser->init(); });
     steps.Run([&] {
         QCheckBox* mode = chkScopeMode.at(size_t(analyser->mode()));
@@ -324,7 +307,7 @@ void frmMain::SetUpFrontPanel() {
 
 // The controls that mirror a value record take its limits, steps and value.
 void frmMain::SetUpMirrors(int16_t record) {
-    const ErrorPolicy::Steps steps(Where);
+    const ErrorPolicy::Steps steps(LoadWhere);
     const WheelControl& r = modWheelMouse::ctlArray[record];
     const auto tickSpacing = [](const QAbstractSlider& s) { return VB::CLng((s.maximum() - s.minimum()) / 10.0); };
     if (record == lbl7SegIndex) {

@@ -130,6 +130,10 @@ void frmMain::SwitchOff() {
     ForeColour(*optPwr[1], 0xC0);
     optPwr[2]->show();
     // While "FormCaptionOffOnPwrOn" is set the title bar stays off, and the height without it.
+    StartIdleRedraw();
+}
+
+void frmMain::StartIdleRedraw() {
     tmrScopeRedraw.setSingleShot(false);
     tmrScopeRedraw.start(ScopeTimerMs);
 }

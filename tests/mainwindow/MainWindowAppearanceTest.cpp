@@ -98,6 +98,7 @@ bool Stacked(const QWidget& a, const QWidget& b) {
 // Every shown control lies inside its panel, shows its whole caption, and no two shown controls of
 // one panel overlap.
 TEST_F(MainWindowAppearance, ShownControlsFitTheirPanelsWithoutOverlapping) {
+    main->optDisplaySize_Click(3);  // the full size: every band inside the window
     QStringList faults;
     const QList<QWidget*> controls = main->findChildren<QWidget*>();
     for (QWidget* control : controls) {

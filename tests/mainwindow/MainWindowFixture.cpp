@@ -23,7 +23,6 @@ void MainWindowFixture::SetUp() {
     priorityFake.reset();
     priorityFake = std::make_unique<FakeProcessPriority>();
     cardFake = std::make_unique<FakeSoundDevice>();
-    onSoundEvent = [](const char*) {};
     log = std::make_unique<frmLog>(logFolder.path());
     main = std::make_unique<frmMain>(
         std::make_unique<ReportingSoundDevice>(*cardFake, [this](const char* event) { onSoundEvent(event); }));

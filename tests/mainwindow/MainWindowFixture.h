@@ -85,7 +85,8 @@ protected:
     // Made afresh by each SetUp, so that a test may run SetUp and TearDown for each case of a table.
     std::unique_ptr<FakeProcessPriority> priorityFake;
     std::unique_ptr<FakeSoundDevice> cardFake;
-    // Called at each event of the sound card; the tests record the window's state there.
+    // Called at each event of the sound card; the tests record the window's state there. Set
+    // before SetUp, it sees the load too.
     std::function<void(const char*)> onSoundEvent = [](const char*) {};
     std::unique_ptr<frmLog> log;
     std::unique_ptr<frmMain> main;

@@ -2,7 +2,7 @@
 // order, the colours, the selector buttons and anchors, the sliders, the display object and the
 // default tables.
 
-#include "SupervisorFixture.h"
+#include "MainWindowLoadFixture.h"
 
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
@@ -24,47 +24,6 @@
 
 namespace {
 
-class MainWindowLoad : public SupervisorFixture {
-protected:
-    void SetUp() override {
-        SupervisorFixture::SetUp();
-        modWheelMouse::ResetForTest();
-        AddFile(QStringLiteral("Broadcast.bpl"));
-        AddFile(QStringLiteral("Amateur.bpl"));
-    }
-    void TearDown() override {
-        if (main != nullptr) {
-            main->close();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
-        }
-        supervisor.reset();
-        modWheelMouse::ResetForTest();
-        SupervisorFixture::TearDown();
-    }
-    void Load(const QByteArray& settingsFile) {
-        settings.WriteFile(settingsFile);
-        supervisor = MakeSupervisor({"trace"});
-        supervisor->Form_Load();
-        main = supervisor->MainForm();
-        ASSERT_NE(main, nullptr);
-    }
-    // The load's step lines, without their common start.
-    QStringList LoadLines() const {
-        const QString start = QStringLiteral("frmMain:frmMain:Form_Load");
-        QStringList lines;
-        const QListWidget* log = supervisor->LogWindow()->lstLog;
-        for (int row = 0; row < log->count(); ++row) {
-            const QString line = log->item(row)->text();
-            if (line.startsWith(start)) lines << line.mid(start.size());
-        }
-        return lines;
-    }
-
-    FakeSerialLines lines;
-    std::unique_ptr<frmSupervisor> supervisor;
-    frmMain* main = nullptr;
-};
-
 TEST_F(MainWindowLoad, StepsTraceInOrderFromResizingToTheNotchDefaults) {
     Load("[frmMain]\r\nSDRModelNo=2\r\n");
     const QStringList expected = {
@@ -80,14 +39,7 @@ TEST_F(MainWindowLoad, StepsTraceInOrderFromResizingToTheNotchDefaults) {
         ":Initialising Variable AGC Default Values (1)", ":Initialising Variable AGC Default Values (3)",
         ":Initialising Variable IF Filter Default Values (0)", ":Initialising NotchFilter Default Values",
         ":Restoring SDR Settings"};
-    // Each expected line, in this order, among all the load's lines.
-    const QStringList all = LoadLines();
-    qsizetype at = 0;
-    for (const QString& line : expected) {
-        const qsizetype found = all.indexOf(line, at);
-        ASSERT_GE(found, 0) << line.toStdString() << " missing or out of order";
-        at = found + 1;
-    }
+    ExpectInOrder(LoadLines(), expected);
     // The window was sized (the restored settings then pick the size); the scope mode's box was
     // checked and cleared; the AGC went to "Fast" before its tables.
     EXPECT_GT(main->FormHeight, 0);
@@ -167,7 +119,8 @@ TEST_F(MainWindowLoad, SlidersDisplayAndFFTAreSetUp) {
 
     const auto& analyser = dynamic_cast<const clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser);
     EXPECT_EQ(analyser.FEnd - analyser.FStart, 24000);
-    EXPECT_EQ(analyser.FOffset + 12000, PublicVars.VFO->TunedFrequency() / 10);
+    // Centred on the tuned frequency first, the display ends the load with its offset there.
+    EXPECT_EQ(analyser.FOffset, PublicVars.VFO->TunedFrequency() / 10);
     // init brings back mode 0's stored view: the whole screen, bins 0 to 1023.
     EXPECT_TRUE(analyser.Initialised);
     EXPECT_EQ(analyser.StopBin(), 1023);

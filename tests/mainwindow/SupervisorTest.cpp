@@ -288,7 +288,7 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         supervisor->Form_Load();
         ASSERT_NE(supervisor->MainForm(), nullptr);
         EXPECT_TRUE(supervisor->MainForm()->isVisible());
-        EXPECT_EQ(supervisor->MainForm()->windowTitle(), QStringLiteral("RovuvOZI"));
+        EXPECT_EQ(supervisor->MainForm()->windowTitle(), QStringLiteral("RovuvOZI - Sat Schneider DEV1"));
         EXPECT_EQ(supervisor->Timer1->interval(), 1000);
         EXPECT_TRUE(supervisor->Timer1->isActive());
         // No stored setting: the main window's default; the second run reads what the first one's unload saved.

@@ -1,0 +1,387 @@
+// The main window's load from start to end: the front panel and default tables first, then the
+// restored settings applied to the controls, the band used last, the timers, the caption and,
+// when asked, the receiver switched on. Each step writes its trace line first; outside
+// development mode a failing statement is skipped and the load goes on with the next.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/App.h"
+#include "app/PublicFuncs.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modFormTricks.h"
+#include "app/modWheelMouse.h"
+#include "bandplan/modBandPlan.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "hwif/modEncoder.h"
+#include "mainwindow/LoadTrace.h"
+#include "receiver/AGC.h"
+#include "receiver/BlockLoop.h"
+#include "receiver/RozadAV8.h"
+#include "recorder/clsWavFile.h"
+#include "tuning/DDSInterface.h"
+#include "tuning/RXDefinitions.h"
+#include "tuning/clsHamlib.h"
+#include "tuning/clsVFO.h"
+#include "tuning/modRigList.h"
+#include "tuning/modSetupRX.h"
+#include "vectorlib/DorurLib.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The steps that run a handler directly set their control without raising its click.
+void SetQuietly(QAbstractButton& button, bool checked) {
+    const QSignalBlocker quiet(&button);
+    button.setChecked(checked);
+}
+
+// Sets a record's value and applies it through the record's handler.
+void ApplyValue(int16_t record, float value) {
+    modWheelMouse::ctlArray[record].Value = value;
+    modWheelMouse::RunHandler(record);
+}
+
+constexpr int32_t ScopeTuneStripColour = 0x003F00;  // dark green
+constexpr int32_t ScopeTuneMarkColour = 0xC0C0C0;   // light grey
+constexpr int32_t IQUpperColour = 255;               // red
+// The RIT value is stored 12000 Hz above its offset, and 36000 for the upper half of an I/Q span.
+constexpr int32_t RITBias = 12000;
+constexpr int32_t RITUpperBias = 36000;
+constexpr int32_t RITUpperFrom = 24000;
+constexpr int32_t RxResetTimeOutMs = 10000;
+
+// The tuning-step list's text of a step (0.1 Hz): the number in its unit, right-aligned.
+QString TuneStepText(int32_t step) {
+    const auto number = [](double value) {
+        return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+    };
+    const auto field = [](const QString& text, int32_t width) {
+        return text.size() < width ? PublicFuncs::PadLeft(text, width, QStringLiteral(" ")) : text;
+    };
+    if (step >= 10000 && step <= 100000) return field(number(step / 10000.0) + QStringLiteral(" KHz"), 7);
+    if (step >= 10 && step <= 10000) return field(number(step / 10.0) + QStringLiteral(" Hz"), 6);
+    if (step >= 0 && step <= 10) return field(number(step) + QStringLiteral(" dHz"), 7);
+    return QString::number(step);
+}
+
+}  // namespace
+
+void frmMain::Form_Load() {
+    LoadTrace(QStringLiteral(":Start"));
+    const ErrorPolicy::Steps steps(LoadWhere);
+    SharedState& v = PublicVars;
+    steps.Run([&] { setWindowTitle(App::Title()); });
+    if (LoadBusy) return;
+    LoadBusy = true;
+    Loading = true;
+
+    SetUpFrontPanel();
+    FillDefaultTables();
+    LoadTrace(QStringLiteral(":Restoring SDR Settings"));
+    steps.Run([&] { RestoreSettings(); });
+    ApplyRestoredSettings();
+
+    LoadTrace(QStringLiteral(":Set the last tuned frequency for Spectrum Analyser"));
+    steps.Run([&] { CentreDisplayOnTunedFrequency(); });
+    LoadTrace(QStringLiteral(":Call modWheelMouse.init"));
+    // The records are filled: from here the wheel steps them. In development mode the filter comes
+    // and goes with the receiver's power instead.
+    steps.Run([&] {
+        if (!v.RunningInIDE) modWheelMouse::HookWheel(*this);
+    });
+
+    LoadTrace(QStringLiteral(":Set up default values in the AGC delayline"));
+    // The AGC's peak history starts full of its target peak, so its first gains stay near 1 and
+    // rise as those peaks fade out, instead of lifting the first quiet blocks to full level at once.
+    steps.Run([&] {
+        const int32_t blocks = std::clamp(v.AGCDecayBlocks, 0, frmMainDSP::MaxDecayBlocks);
+        SetMemory_S(v.AGCPeakHistory.data(), blocks, frmMainDSP::AGCTargetPeak);
+    });
+    LoadTrace(QStringLiteral(":Call MouseOverS.lblFilterHi_Wheel"));
+    steps.Run([] { modWheelMouse::RunHandler(lblFilterHiIndex); });
+    LoadTrace(QStringLiteral(":Call MouseOverS.lblFilterLo_Wheel"));
+    steps.Run([] { modWheelMouse::RunHandler(lblFilterLoIndex); });
+
+    SetUpRecorderPanel();
+    LoadTrace(QStringLiteral(":Call tmrPerfStats_Timer"));
+    steps.Run([&] { tmrPerfStats_Timer(); });
+    LoadTrace(QStringLiteral(":Enable Power Butons"));
+    steps.Run([&] {
+        for (QRadioButton* button : optPwr) button->setEnabled(true);
+    });
+    StartTimers();
+    FillTuningSteps();
+    steps.Run([&] { chkFlipIQ->setChecked(v.FlipIQ); });
+    // "IQ Upper" takes the place of "Low Side LO"; the post-block work shows one of them.
+    steps.Run([&] {
+        chkIQSelectUpper->move(chkTuneLo->pos());
+        ForeColour(*chkIQSelectUpper, IQUpperColour);
+        chkIQSelectUpper->setChecked(false);
+    });
+    steps.Run([&] { TuneCrystalReceiver(); });
+    LoadTrace(QStringLiteral(":Call DarkenControls"));
+    steps.Run([&] { DarkenControls(); });
+    steps.Run([&] { DrawSMeterScale(); });
+    steps.Run([&] { tmrSpectrumDisplay.start(100); });
+    steps.Run([&] { modFormTricks::ShowTitleBar(this, !v.FormCaptionOffOnPwrOn); });
+    steps.Run([&] { SetCaption(); });
+    steps.Run([&] {
+        modEncoder::TimerHWnd = this;
+        modEncoder::TimerInterval = 10;
+        modEncoder::TimerId = 4;
+        modEncoder::StartEncoderTimer();
+    });
+    steps.Run([&] { optDisplaySize_Click(VB::CInt(v.DisplayMode)); });
+    steps.Run([&] { SetUpScopeTuneStrip(); });
+    steps.Run([&] {
+        clsSpectrumAnalyser& analyser = Analyser();
+        analyser.IQMode(v.IQMode);
+        analyser.Freeze = true;
+    });
+    steps.Run([&] { ArmHardwareReset(); });
+    steps.Run([&] {
+        clsSpectrumAnalyser& analyser = Analyser();
+        analyser.FOffset = SharedVFO().TunedFrequency() / 10;
+        analyser.UpdateShpScopeTune();
+    });
+    steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
+    steps.Run([&] { SelectStored(optSpectrumSource, v.ScopeSource); });
+    ApplyRIT();
+    steps.Run([&] { ShowIFAttenuation(); });
+    steps.Run([&] {
+        if (v.AutoStartSDR) optPwr[0]->setChecked(true);
+    });
+    steps.Run([&] { ReColour(); });
+    // Once on, every played block arms the redraw itself.
+    steps.Run([&] {
+        if (!v.PowerOn) StartIdleRedraw();
+    });
+    ShowNoiseReducer();
+
+    LoadBusy = false;
+    LoadTrace(QStringLiteral(":End"));
+    Loading = false;
+}
+
+void frmMain::CentreDisplayOnTunedFrequency() {
+    clsSpectrumAnalyser& analyser = Analyser();
+    analyser.FOffset = VB::CLng(SharedVFO().TunedFrequency() / 10.0 - (analyser.FEnd - analyser.FStart) / 2.0);
+}
+
+// The check boxes, mute, injection side, output level, band, notch and IF filter as restored.
+void frmMain::ApplyRestoredSettings() {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    SharedState& v = PublicVars;
+    steps.Run([&] { chkSpectrumAnalyser->setChecked(Analyser().Active); });
+    steps.Run([&] { chkPerfStatsOn->setChecked(v.PerfStatsOn); });
+    steps.Run([&] { chkFlipIQ->setChecked(v.FlipIQ); });
+
+    LoadTrace(QStringLiteral(":Initialising SoundCard Object"));
+    // Only the block geometry here: the power button starts the sound.
+    steps.Run([&] { frmMainDSP::SetBlockGeometry(*soundCard_); });
+
+    steps.Run([&] { SetQuietly(*chkMute, v.MuteAf); });
+    steps.Run([&] { chkMute_Click(); });
+    // A ticked "Low Side LO" means the oscillator below the signal.
+    steps.Run([&] { chkTuneLo->setChecked(false); });
+    steps.Run([&] {
+        if (SharedVFO().HiSideLo()) return;
+        SetQuietly(*chkTuneLo, true);
+        chkTuneLo_Click();
+    });
+
+    LoadTrace(QStringLiteral(":Set OutputLevel Attenuator to PublicVars.OutputAttenuation"));
+    steps.Run([&] { ApplyValue(lblOutVolIndex, v.OutputAttenuation); });
+
+    LoadTrace(QStringLiteral(":Select Band in use last time"));
+    // Its click loads the band plan and applies its preset or sub-band.
+    steps.Run([&] {
+        const int32_t band = modBandPlan::CurrentMainBandIndex;
+        cboBandSelect->setCurrentIndex(band >= 0 && band < cboBandSelect->count() ? band : 0);
+    });
+
+    steps.Run([&] { chkNotchOn->setChecked(v.NotchActive); });
+    steps.Run([&] { chkNotchType->setChecked(v.NotchType != 0); });
+    steps.Run([&] { optNotch_Click(VB::CInt(v.NotchMode)); });
+    steps.Run([&] {
+        const QSignalBlocker quietManual(optNotch[0]), quietAuto(optNotch[1]);
+        SelectStored(optNotch, v.NotchMode);
+    });
+
+    steps.Run([&] { SelectStored(optIFFilter, v.IFFilterMode); });
+    steps.Run([&] { chkIFFilter->setChecked(v.IFFilterActive); });
+    steps.Run([&] {
+        const auto row = size_t(v.IFFilterMode);
+        const auto column = size_t(v.DemodMode);
+        if (row >= v.IFFilterTable.size() || column >= v.IFFilterTable[row].size()) {
+            throw SubscriptError("PublicVars.IFFilterTable");
+        }
+        const VariableFilter& filter = v.IFFilterTable[row][column];
+        modWheelMouse::ctlArray[lblIFHiIndex].Value = float(filter.Hi);
+        modWheelMouse::ctlArray[lblIFLoIndex].Value = float(filter.Lo);
+    });
+    steps.Run([] { modWheelMouse::RunHandler(lblIFHiIndex); });
+    steps.Run([] { modWheelMouse::RunHandler(lblIFLoIndex); });
+
+    // The two middle pass-bands' widths, kHz.
+    steps.Run([&] { optFilter[2]->setText(VB::Format(2150 / 1000.0, QStringLiteral("0.0 kHz"))); });
+    steps.Run([&] { optFilter[3]->setText(VB::Format(3150 / 1000.0, QStringLiteral("0.0 kHz"))); });
+}
+
+// An empty name, the recorder's own settings, its bit and rate options, and its idle panel.
+void frmMain::SetUpRecorderPanel() {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    LoadTrace(QStringLiteral(":Initialise WavFile Object"));
+    steps.Run([&] { txtRecordFileName->clear(); });
+    // The recorder reads its own section, then takes over a recording an earlier run left in the
+    // recordings folder restored just now.
+    ErrorPolicy::RunStep(LoadWhere, [&] { wavFile_->init(); }, ErrorPolicy::Skip::Always);
+    steps.Run([&] { optRecordSamplePerBit[wavFile_->BitsPerSample() == 8 ? 1 : 0]->setChecked(true); });
+    steps.Run([&] {
+        const int32_t decimator = wavFile_->Decimator();
+        const int32_t option = decimator >= 1 && decimator <= 16 ? VB::CLng(std::log2(double(decimator))) : 0;
+        optRecordSampleRate[size_t(option)]->setChecked(true);
+    });
+
+    steps.Run([&] {
+        const int inner = picRecorder->contentsRect().height();
+        for (QPushButton* button : cmdWavCtls) button->move(button->x(), (inner - button->height()) / 2);
+        txtRecordFileName->move(txtRecordFileName->x(), (inner - txtRecordFileName->height()) / 2);
+    });
+    steps.Run([&] {
+        for (size_t i = 0; i < cmdWavCtls.size(); ++i) cmdWavCtls[i]->setEnabled(i == 0 || i == 7);
+        txtRecordFileName->setReadOnly(true);
+    });
+}
+
+void frmMain::StartTimers() {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    const struct {
+        const char* text;
+        QTimer* timer;
+        int ms;
+    } timers[] = {{":Enable TmrTune", &tmrTune, 50},
+                  {":Enable TmrVFOUpdate", &tmrVFOUpdate, 1000},
+                  {":Enable TmrShaft", &tmrShaft, 50},
+                  {":Enable TmrClock", &tmrClock, 500},
+                  {":Enable TmrSubBands", &tmrSubBands, 300}};
+    for (const auto& t : timers) {
+        LoadTrace(QLatin1String(t.text));
+        steps.Run([&] { t.timer->start(t.ms); });
+    }
+}
+
+// The hidden list of tuning steps, the VFO's step selected when the table has it.
+void frmMain::FillTuningSteps() {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    const std::vector<int32_t>& table = PublicVars.TuneStepTable;
+    LoadTrace(QStringLiteral(":Initialise the Tuning Step Selector Drop Down List"));
+    steps.Run([&] {
+        const QSignalBlocker quiet(cboTuningSteps);
+        cboTuningSteps->clear();
+        cboTuningSteps->hide();
+        BackColour(*cboTuningSteps, BackColour(*this));
+        ForeColour(*cboTuningSteps, PublicVars.SDRColourSchemes.ScrollableLabelFocusColour);
+        for (const int32_t step : table) cboTuningSteps->addItem(TuneStepText(step));
+        cboTuningSteps->setCurrentIndex(-1);
+    });
+    steps.Run([&] {
+        const double step = SharedVFO().TuneStep();
+        const auto found = std::ranges::find(table, step);
+        if (found != table.end()) cboTuningSteps->setCurrentIndex(int(found - table.begin()));
+    });
+}
+
+// A receiver without oscillator control tuned above its oscillator listens in the upper half of
+// the I/Q span, the tuned frequency moved down by twice the IF.
+void frmMain::TuneCrystalReceiver() {
+    if (modSetupRX::VFOControl) return;
+    clsVFO& vfo = SharedVFO();
+    const int32_t tuned = VB::CLng(vfo.TunedFrequency() / 10.0);
+    if (vfo.OscMultiplier() == 0) throw DivisionByZeroError("clsVFO.OscMultiplier");
+    const double oscillator = double(vfo.OscBaseFrequency()) / vfo.OscMultiplier() * vfo.PLLMultiplier();
+    if (tuned <= oscillator) return;
+    chkIQSelectUpper->setChecked(true);
+    vfo.TunedFrequency(10 * tuned - 20 * vfo.IFFrequency());
+}
+
+void frmMain::SetCaption() {
+    const int32_t model = PublicVars.SDRModelNo;
+    if (model < 0 || size_t(model) >= RXDefinitions::RXModels.size()) throw SubscriptError("RXDefinitions.RXModels");
+    const QString name = RXDefinitions::RXModels[size_t(model)].ModelName;
+    QString caption = App::Title() + QStringLiteral(" - ") + name;
+    if (name.toUpper() == QLatin1String("HAMLIB")) {
+        if (!PublicVars.Hamlib) throw NoObjectError("PublicVars.Hamlib");
+        caption += QStringLiteral(" (") + modRigList::RigDescByNo(PublicVars.Hamlib->RigNo()) + QStringLiteral(")");
+    }
+    setWindowTitle(caption);
+}
+
+void frmMain::SetUpScopeTuneStrip() {
+    BackColour(*picSldScopeTune, ScopeTuneStripColour);
+    ForeColour(*picSldScopeTune, ScopeTuneStripColour);
+    BackColour(*shpScopeTune, ScopeTuneMarkColour);
+    shpScopeTune->FillColor(ScopeTuneMarkColour);
+    picSldScopeTune->raise();
+}
+
+// A model that can reset its hardware after a tuning pause, with the user's consent, gets the
+// countdown that the VFO restarts on every tuning change.
+void frmMain::ArmHardwareReset() {
+    tmrRxReset.Interval(0);
+    tmrRxReset.Enabled(false);
+    clsVFO& vfo = SharedVFO();
+    vfo.DoRxReset(false);
+    if (!modSetupRX::CanDoHWReset || !vfo.CanDoRxHWReset()) return;
+    chkHWResetOnFrequChange->setChecked(true);
+    vfo.RXResetTimer(&tmrRxReset);
+    vfo.RxResetTimeOut(RxResetTimeOutMs);
+    tmrRxReset.Interval(RxResetTimeOutMs);
+    tmrRxReset.Enabled(true);
+}
+
+void frmMain::ApplyRIT() {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    SharedState& v = PublicVars;
+    v.IQSelectUpper = v.RITSetting >= RITUpperFrom;
+    steps.Run([&] {
+        const bool upperHalf = Analyser().IQMode() && v.IQSelectUpper;
+        ApplyValue(lblBFOIndex, float(v.RITSetting - (upperHalf ? RITUpperBias : RITBias)));
+    });
+}
+
+// The Elektor receiver's IF attenuator is bits 5 and 6 of its port: 0, -10 or -20 dB.
+void frmMain::ShowIFAttenuation() {
+    if (modSetupRX::RXModelSection.toUpper() != QLatin1String("RXMODEL.ELEKTOR 2007-05 IQ SDR")) return;
+    const std::shared_ptr<DDSChip> driver = SharedVFO().OscType();
+    if (!driver) throw NoObjectError("clsVFO.OscType");
+    const std::shared_ptr<DDSInterface> handler = driver->IFHandler();
+    if (!handler) throw NoObjectError("clsVFO.OscType.IFHandler");
+    SelectStored(optIFAttenuation, (int32_t(handler->PortState()) / 32) & 3);
+}
+
+void frmMain::ShowNoiseReducer() {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    steps.Run([&] { SetQuietly(*chkNoiseReducer, PublicVars.NROn); });
+    steps.Run([&] { chkNoiseReducer_Click(); });
+    steps.Run([&] { optNR[0]->setChecked(true); });
+    steps.Run([&] {
+        if (!PublicVars.LMSNoiseReducer) throw NoObjectError("PublicVars.LMSNoiseReducer");
+        const int32_t algorithm = PublicVars.LMSNoiseReducer->Algorithm();
+        frNoiseReducer->setTitle(algorithm == 0   ? QStringLiteral("NR(a)")
+                                 : algorithm == 1 ? QStringLiteral("NR(b)")
+                                                  : QStringLiteral("NR"));
+    });
+}

@@ -1,0 +1,252 @@
+// The whole load through the real start-up, on real settings files: its trace and handler order,
+// the timers it leaves running, a load entered while one runs, and the cases of the restored
+// settings applied to the controls.
+
+#include "MainWindowFixture.h"
+#include "MainWindowLoadFixture.h"
+
+#include "app/PublicVars.h"
+#include "app/VFOService.h"
+#include "app/modWheelMouse.h"
+#include "hwif/modEncoder.h"
+#include "mainwindow/frmMain.h"
+#include "receiver/RozadAV8.h"
+#include "tuning/clsVFO.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+namespace {
+
+// "IQ,Crystal Controlled" on the null handler, with more keys of the window's and the model's
+// sections.
+QByteArray NullModel(const QByteArray& window = {}, const QByteArray& model = {}) {
+    return "[frmMain]\r\nSDRModelNo=4\r\n" + window + "[RXModel.IQ,Crystal Controlled]\r\nDDSInterfaceType=3\r\n" +
+           model;
+}
+
+class LoadSequence : public MainWindowLoad {
+protected:
+    static float Value(int16_t record) { return modWheelMouse::ctlArray[record].Value; }
+};
+
+TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) {
+    Load(NullModel());
+    const QStringList lines = LoadLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral(":Start"));
+    EXPECT_EQ(lines.last(), QStringLiteral(":End"));
+    ExpectInOrder(lines, {":Start", ":Resizing", ":Initialising SpectrumAnalyser",
+                          ":Initialising NotchFilter Default Values", ":Restoring SDR Settings",
+                          ":Initialising SoundCard Object", ":Set OutputLevel Attenuator to PublicVars.OutputAttenuation",
+                          ":Select Band in use last time", ":Set the last tuned frequency for Spectrum Analyser",
+                          ":Call modWheelMouse.init", ":Set up default values in the AGC delayline",
+                          ":Call MouseOverS.lblFilterHi_Wheel", ":Call MouseOverS.lblFilterLo_Wheel",
+                          ":Initialise WavFile Object", ":Call tmrPerfStats_Timer", ":Enable Power Butons",
+                          ":Enable TmrTune", ":Enable TmrVFOUpdate", ":Enable TmrShaft", ":Enable TmrClock",
+                          ":Enable TmrSubBands", ":Initialise the Tuning Step Selector Drop Down List",
+                          ":Call DarkenControls", ":End"});
+
+    // The handlers of later steps run after those of earlier ones; the band's click runs once,
+    // at its step, not when its list is filled.
+    const QStringList calls = main->SlotCalls();
+    ExpectInOrder(calls, {"chkMute_Click", "MouseOverS.lblOutVol_Wheel", "cboBandSelect_Click", "optNotch_Click(0)",
+                          "MouseOverS.lblIFHi_Wheel", "MouseOverS.lblIFLo_Wheel", "MouseOverS.lblFilterHi_Wheel",
+                          "MouseOverS.lblFilterLo_Wheel", "optRecordSamplePerBit_Click(0)",
+                          "optRecordSampleRate_Click(0)", "cboTuningSteps_Click", "DrawSMeterScale",
+                          "MouseOverS.lblScopeXWidth_Wheel", "optSpectrumSource_Click(0)", "MouseOverS.lblBFO_Wheel",
+                          "chkNoiseReducer_Click"});
+    EXPECT_EQ(calls.count(QStringLiteral("cboBandSelect_Click")), 1);
+    // The steps that run a handler directly run it once.
+    for (const char* direct : {"chkMute_Click", "optNotch_Click(0)", "chkNoiseReducer_Click"}) {
+        EXPECT_EQ(calls.count(QLatin1String(direct)), 1) << direct;
+    }
+
+    struct Expected {
+        const QTimer* timer;
+        int interval;
+    };
+    for (const Expected& e : {Expected{&main->tmrTune, 50}, Expected{&main->tmrVFOUpdate, 1000},
+                              Expected{&main->tmrShaft, 50}, Expected{&main->tmrClock, 500},
+                              Expected{&main->tmrSubBands, 300}, Expected{&main->tmrSpectrumDisplay, 100},
+                              Expected{modEncoder::TimerHandle.data(), 10}, Expected{&main->tmrScopeRedraw, 50}}) {
+        ASSERT_NE(e.timer, nullptr);
+        SCOPED_TRACE(e.timer->objectName().toStdString());
+        EXPECT_TRUE(e.timer->isActive());
+        EXPECT_EQ(e.timer->interval(), e.interval);
+    }
+    EXPECT_FALSE(main->tmrScopeRedraw.isSingleShot());
+    EXPECT_FALSE(main->tmrPerfStats.isActive());
+    EXPECT_FALSE(main->tmrRxReset.Enabled());
+    EXPECT_FALSE(main->LoadBusy);
+    EXPECT_FALSE(main->Loading);
+
+    // The idle recorder, the window's caption, the sound card's blocks.
+    for (size_t i = 0; i < main->cmdWavCtls.size(); ++i) EXPECT_EQ(main->cmdWavCtls[i]->isEnabled(), i == 0 || i == 7) << i;
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("RovuvOZI - IQ,Crystal Controlled"));
+    EXPECT_EQ(main->SoundCard().SamplesPerEvent(), 2048);
+    EXPECT_EQ(main->SoundCard().FSampling(), 48000);
+    EXPECT_TRUE(main->cboTuningSteps->isHidden());
+    // The two middle pass-bands' widths, rounded as the text they print as.
+    EXPECT_EQ(main->optFilter[2]->text(), QStringLiteral("2.2 kHz"));
+    EXPECT_EQ(main->optFilter[3]->text(), QStringLiteral("3.2 kHz"));
+
+    // The tuning steps as the list shows them, leading blanks included.
+    const QStringList steps = {" 10 KHz", "  9 KHz", "  5 KHz", "  3 KHz", "2.5 KHz", "  1 KHz",
+                               "500 Hz",  "250 Hz",  "100 Hz",  " 50 Hz",  " 25 Hz",  " 10 Hz",
+                               "  5 Hz",  "2.5 Hz",  "  1 Hz",  "  5 dHz", "  2 dHz", "  1 dHz"};
+    ASSERT_EQ(main->cboTuningSteps->count(), steps.size());
+    for (int i = 0; i < steps.size(); ++i) EXPECT_EQ(main->cboTuningSteps->itemText(i), steps[i]) << i;
+
+    // A load entered while one runs sets the caption and leaves.
+    const qsizetype before = LoadLines().size();
+    const QStringList callsBefore = main->SlotCalls();
+    main->LoadBusy = true;
+    main->Form_Load();
+    main->LoadBusy = false;
+    EXPECT_EQ(LoadLines().mid(before), QStringList{QStringLiteral(":Start")});
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("RovuvOZI"));
+    EXPECT_EQ(main->SlotCalls(), callsBefore);
+}
+
+// The injection side's clicks before the band's step.
+int InjectionClicks(const frmMain& m) {
+    const QStringList calls = m.SlotCalls();
+    return int(calls.mid(0, calls.indexOf(QStringLiteral("cboBandSelect_Click"))).count(QStringLiteral("chkTuneLo_Click")));
+}
+
+TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
+    struct Case {
+        const char* name;
+        QByteArray settings;
+        std::function<void(frmMain&)> check;
+    };
+    const QByteArray crystal = "[frmMain]\r\nSDRModelNo=4\r\n[RXModel.IQ,Crystal Controlled]\r\nDDSInterfaceType=3\r\n"
+                               "XtalFrequency=7056000\r\nOscMultiplier=1\r\nPLLMultiplier=1\r\nLOOffset=12000\r\n"
+                               "VFOControl=False\r\nRXMaxFreq=30000000\r\n";
+    const std::vector<Case> cases = {
+        {"stored band 2 of three", NullModel("CurrentMainBandIndex=2\r\n"),
+         [](frmMain& m) {
+             ASSERT_EQ(m.cboBandSelect->count(), 3);
+             EXPECT_EQ(m.cboBandSelect->currentIndex(), 2);
+         }},
+        {"stored band 3 of three", NullModel("CurrentMainBandIndex=3\r\n"),
+         [](frmMain& m) { EXPECT_EQ(m.cboBandSelect->currentIndex(), 0); }},
+        {"a tuning step the list lacks", NullModel({}, "TuneStep=300\r\n"),
+         [](frmMain& m) {
+             EXPECT_EQ(m.cboTuningSteps->currentIndex(), -1);
+             EXPECT_FALSE(m.SlotCalls().contains(QStringLiteral("cboTuningSteps_Click")));
+         }},
+        {"recorder bits and rate the recorder refuses", NullModel() + "[WavFile]\r\nBitsPerSample=24\r\nDecimator=32\r\n",
+         [](frmMain& m) {
+             EXPECT_TRUE(m.optRecordSamplePerBit[0]->isChecked());
+             EXPECT_TRUE(m.optRecordSampleRate[0]->isChecked());
+         }},
+        {"recorder 8 bits, a quarter of the rate", NullModel() + "[WavFile]\r\nBitsPerSample=8\r\nDecimator=4\r\n",
+         [](frmMain& m) {
+             EXPECT_TRUE(m.optRecordSamplePerBit[1]->isChecked());
+             EXPECT_EQ(m.optRecordSampleRate[2]->text(), QStringLiteral("12K"));
+             EXPECT_TRUE(m.optRecordSampleRate[2]->isChecked());
+         }},
+        {"RIT 24000 in I/Q mode", NullModel("RITSetting=24000\r\n"),
+         [](frmMain&) {
+             EXPECT_TRUE(PublicVars.IQSelectUpper);
+             EXPECT_EQ(Value(lblBFOIndex), -12000);
+         }},
+        {"RIT 24000 without I/Q mode", NullModel("RITSetting=24000\r\n", "IQMode=False\r\n"),
+         [](frmMain&) {
+             EXPECT_TRUE(PublicVars.IQSelectUpper);
+             EXPECT_EQ(Value(lblBFOIndex), 12000);
+         }},
+        {"RIT 23999", NullModel("RITSetting=23999\r\n"),
+         [](frmMain&) {
+             EXPECT_FALSE(PublicVars.IQSelectUpper);
+             EXPECT_EQ(Value(lblBFOIndex), 11999);
+         }},
+        {"Hamlib's dummy rig", "[frmMain]\r\nSDRModelNo=18\r\n",
+         [](frmMain& m) { EXPECT_EQ(m.windowTitle(), QStringLiteral("RovuvOZI - Hamlib (Hamlib:Dummy)")); }},
+        {"a rig the list lacks", "[frmMain]\r\nSDRModelNo=18\r\n[RXModel.Hamlib]\r\nRigNo=999999\r\n",
+         [](frmMain& m) { EXPECT_EQ(m.windowTitle(), QStringLiteral("RovuvOZI - Hamlib ()")); }},
+        {"Elektor port state 64", "[frmMain]\r\nSDRModelNo=19\r\n[RXModel.Elektor 2007-05 IQ SDR]\r\nPortState=64\r\n",
+         [](frmMain& m) { EXPECT_TRUE(m.optIFAttenuation[2]->isChecked()); }},
+        {"Elektor port state 96", "[frmMain]\r\nSDRModelNo=19\r\n[RXModel.Elektor 2007-05 IQ SDR]\r\nPortState=96\r\n",
+         [this](frmMain& m) {
+             for (const QRadioButton* button : m.optIFAttenuation) EXPECT_FALSE(button->isChecked());
+             EXPECT_TRUE(LoadLines().contains(QStringLiteral(":no button optIFAttenuation(3), none selected")));
+         }},
+        {"crystal receiver tuned above its oscillator", crystal + "TunedFrequency=70600000\r\n",
+         [](frmMain& m) {
+             EXPECT_TRUE(m.chkIQSelectUpper->isChecked());
+             EXPECT_EQ(PublicVars.VFO->TunedFrequency(), 70360000);
+         }},
+        {"crystal receiver tuned below its oscillator", crystal + "TunedFrequency=70500000\r\n",
+         [](frmMain& m) {
+             EXPECT_FALSE(m.chkIQSelectUpper->isChecked());
+             EXPECT_EQ(PublicVars.VFO->TunedFrequency(), 70500000);
+         }},
+        {"no title bar while off", NullModel("FormCaptionOffOnPwrOn=True\r\n"),
+         [](frmMain& m) {
+             EXPECT_FALSE(PublicVars.PowerOn);
+             EXPECT_TRUE(m.windowFlags().testFlag(Qt::FramelessWindowHint));
+         }},
+        {"oscillator above the signal", NullModel({}, "HiSideLo=True\r\n"),
+         [](frmMain& m) { EXPECT_EQ(InjectionClicks(m), 0); }},
+        {"oscillator below the signal: \"Low Side LO\" ticked", NullModel({}, "HiSideLo=False\r\n"),
+         [](frmMain& m) { EXPECT_EQ(InjectionClicks(m), 1); }},
+        {"hardware reset armed", NullModel({}, "CanDoHWReset=True\r\nCanDoRxHWReset=True\r\n"),
+         [](frmMain& m) {
+             EXPECT_TRUE(m.chkHWResetOnFrequChange->isChecked());
+             EXPECT_TRUE(m.tmrRxReset.Enabled());
+             EXPECT_EQ(m.tmrRxReset.Interval(), 10000);
+             const auto& vfo = dynamic_cast<const clsVFO&>(*PublicVars.VFO);
+             EXPECT_EQ(vfo.RXResetTimer(), &m.tmrRxReset);
+             EXPECT_EQ(vfo.RxResetTimeOut(), 10000);
+         }},
+        {"title bar by default", NullModel(), [](frmMain& m) { EXPECT_FALSE(m.windowFlags().testFlag(Qt::FramelessWindowHint)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.settings);
+        if (main == nullptr) return;
+        c.check(*main);
+        // Each case starts from a fresh program.
+        TearDown();
+        SetUp();
+    }
+}
+
+// "AutoStartSDR": the receiver is switched on after the timers are started and before the noise
+// reducer's controls are set.
+class AutoStart : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        settings.WriteFile("[frmMain]\r\nAutoStartSDR=True\r\n");
+        onSoundEvent = [this](const char* event) {
+            if (QLatin1String(event) != QLatin1String("StartSound")) return;
+            ++starts;
+            subBandsTimerAtStart = main->tmrSubBands.isActive();
+            callsAtStart = main->SlotCalls();
+        };
+        MainWindowFixture::SetUp();
+    }
+
+    int starts = 0;
+    bool subBandsTimerAtStart = false;
+    QStringList callsAtStart;
+};
+
+TEST_F(AutoStart, SwitchesOnBetweenTheTimersAndTheNoiseReducer) {
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(PublicVars.PowerOn);
+    EXPECT_TRUE(main->optPwr[0]->isChecked());
+    EXPECT_TRUE(subBandsTimerAtStart);
+    EXPECT_FALSE(callsAtStart.contains(QStringLiteral("chkNoiseReducer_Click")));
+    EXPECT_TRUE(main->SlotCalls().contains(QStringLiteral("chkNoiseReducer_Click")));
+    // Once on, the played blocks arm the display's redraw.
+    EXPECT_TRUE(main->tmrScopeRedraw.isSingleShot());
+}
+
+}  // namespace

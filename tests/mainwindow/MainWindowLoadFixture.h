@@ -1,0 +1,69 @@
+#pragma once
+// The main window loaded by the real start-up from a real settings file, with three band plans
+// in the program folder and the trace on; a test may close it and load again.
+
+#include "SupervisorFixture.h"
+
+#include "app/frmLog.h"
+#include "app/modWheelMouse.h"
+#include "mainwindow/frmMain.h"
+#include "support/FakeSerialLines.h"
+
+#include <QListWidget>
+#include <QTest>
+
+class MainWindowLoad : public SupervisorFixture {
+protected:
+    void SetUp() override {
+        SupervisorFixture::SetUp();
+        modWheelMouse::ResetForTest();
+        for (const char* plan : {"Amateur.bpl", "Broadcast.bpl", "Marine.bpl"}) AddFile(QLatin1String(plan));
+    }
+    void TearDown() override {
+        Close();
+        SupervisorFixture::TearDown();
+    }
+    void Load(const QByteArray& settingsFile) {
+        settings.WriteFile(settingsFile);
+        supervisor = MakeSupervisor({"trace"});
+        supervisor->Form_Load();
+        main = supervisor->MainForm();
+        ASSERT_NE(main, nullptr);
+    }
+    // Closes the window, which ends the program, and starts the next load from a fresh program.
+    void Close() {
+        if (main != nullptr) {
+            const int before = ended;
+            main->close();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ended == before + 1; }, 3000));
+        }
+        main = nullptr;
+        supervisor.reset();
+        modWheelMouse::ResetForTest();
+    }
+    // The load's step lines, without their common start.
+    QStringList LoadLines() const {
+        const QString start = QStringLiteral("frmMain:frmMain:Form_Load");
+        QStringList lines;
+        const QListWidget* log = supervisor->LogWindow()->lstLog;
+        for (int row = 0; row < log->count(); ++row) {
+            const QString line = log->item(row)->text();
+            if (line.startsWith(start)) lines << line.mid(start.size());
+        }
+        return lines;
+    }
+    // Each expected entry, in this order, among all of them.
+    static void ExpectInOrder(const QStringList& all, const QStringList& expected) {
+        qsizetype at = 0;
+        for (const QString& entry : expected) {
+            const qsizetype found = all.indexOf(entry, at);
+            ASSERT_GE(found, 0) << entry.toStdString() << " missing or out of order in\n"
+                                << all.join(u'\n').toStdString();
+            at = found + 1;
+        }
+    }
+
+    FakeSerialLines lines;
+    std::unique_ptr<frmSupervisor> supervisor;
+    frmMain* main = nullptr;
+};
