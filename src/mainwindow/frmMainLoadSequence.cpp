@@ -255,11 +255,8 @@ void frmMain::SetUpRecorderPanel() {
         optRecordSampleRate[size_t(option)]->setChecked(true);
     });
 
-    steps.Run([&] {
-        const int inner = picRecorder->contentsRect().height();
-        for (QPushButton* button : cmdWavCtls) button->move(button->x(), (inner - button->height()) / 2);
-        txtRecordFileName->move(txtRecordFileName->x(), (inner - txtRecordFileName->height()) / 2);
-    });
+    // The panel's two rows (the buttons over the file name, the time and the size) keep their
+    // places: each centred on its own they would lie over one another.
     steps.Run([&] {
         for (size_t i = 0; i < cmdWavCtls.size(); ++i) cmdWavCtls[i]->setEnabled(i == 0 || i == 7);
         txtRecordFileName->setReadOnly(true);

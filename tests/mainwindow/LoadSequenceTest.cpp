@@ -50,14 +50,12 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
                           ":Enable TmrSubBands", ":Initialise the Tuning Step Selector Drop Down List",
                           ":Call DarkenControls", ":End"});
 
-    // The handlers of later steps run after those of earlier ones; the band's click runs once,
-    // at its step, not when its list is filled.
+    // The handlers of later steps run after those of earlier ones (those still recording their
+    // calls; the filter edges' real handlers show in their steps' lines); the band's click runs
+    // once, at its step, not when its list is filled.
     const QStringList calls = main->SlotCalls();
     ExpectInOrder(calls, {"chkMute_Click", "MouseOverS.lblOutVol_Wheel", "cboBandSelect_Click", "optNotch_Click(0)",
-                          "MouseOverS.lblIFHi_Wheel", "MouseOverS.lblIFLo_Wheel", "MouseOverS.lblFilterHi_Wheel",
-                          "MouseOverS.lblFilterLo_Wheel", "optRecordSamplePerBit_Click(0)",
-                          "optRecordSampleRate_Click(0)", "cboTuningSteps_Click", "DrawSMeterScale",
-                          "MouseOverS.lblScopeXWidth_Wheel", "optSpectrumSource_Click(0)", "MouseOverS.lblBFO_Wheel",
+                          "cboTuningSteps_Click", "DrawSMeterScale", "optSpectrumSource_Click(0)",
                           "chkNoiseReducer_Click"});
     EXPECT_EQ(calls.count(QStringLiteral("cboBandSelect_Click")), 1);
     // The steps that run a handler directly run it once.
