@@ -7,7 +7,9 @@
 
 #include <QLabel>
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace {
 

@@ -4,10 +4,8 @@
 #include "DisplayFixture.h"
 
 #include "app/DemodModes.h"
-#include "app/VB.h"
 
 #include <QWidget>
-#include <cstdlib>
 #include <numeric>
 
 namespace {
