@@ -495,7 +495,9 @@ public:
 private:
     // Connects the panel's controls and gives the panel its state before anything is loaded.
     void ConnectRecorderHandlers();
-    // The recorder, hearing the window's event handlers from the first use on (the load makes it).
+    // The recorder's events reach the handlers above (the load does this when it makes it).
+    void ConnectRecorderEvents();
+    // The recorder the load made.
     clsWavFile& Recorder();
     enum class WavCtlsState { Closed, Recording, Playing, StoppedRecording, Stopped, Opened };
     void WavCtlsEnabled(WavCtlsState state);

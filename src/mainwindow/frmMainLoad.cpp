@@ -134,6 +134,7 @@ void frmMain::SetUpFrontPanel() {
     wavFile_ = std::make_unique<clsWavFile>();
     wavFile_->RecorderWriteTimer(&tmrRecorderWrite);
     wavFile_->PlaybackReadTimer(&tmrPlaybackRead);
+    ConnectRecorderEvents();
     steps.Run([&] { wavFile_->Name(QStringLiteral("WavFile")); });
     steps.Run([&] { wavFile_->SamplingRate(48000); });
     steps.Run([&] { v.SaveRecordingsPath = App::Path(); });
