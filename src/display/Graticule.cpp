@@ -56,7 +56,7 @@ void clsSpectrumAnalyser::DrawGraticule(ScopePicture* picture) {
     }
     p.ForeColor = TraceColour;
     p.Mode = DrawMode::CopyPen;
-    p.raise();
+    if (p.parentWidget() != nullptr) p.raise();  // a top-level picture has nothing to be in front of
 }
 
 void clsSpectrumAnalyser::DrawGrid(QPainter& painter, ScopePicture& p) const {

@@ -96,7 +96,7 @@ void clsSpectrumAnalyser::SetupDisplay() {
     }
     DisplayWidth = float(first->width());
     first->show();
-    first->raise();
+    if (first->parentWidget() != nullptr) first->raise();
     backBuffer_ = 0;
 }
 
@@ -132,7 +132,7 @@ void clsSpectrumAnalyser::DrawSpectrum(ScopePicture* picture) {
         QPainter painter(&picture->Image());
         DrawTraces(painter, *picture);
     });
-    picture->raise();
+    if (picture->parentWidget() != nullptr) picture->raise();
 }
 
 void clsSpectrumAnalyser::DrawTraces(QPainter& painter, ScopePicture& picture) {
