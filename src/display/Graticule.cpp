@@ -23,7 +23,7 @@ constexpr int32_t MaxLines = 4096;  // more lines than pixels show nothing more
 // Calls draw(v) for v = first, first + step, ... while v <= last; nothing for a step that is not
 // a positive finite number.
 template <typename Draw>
-void Steps(float first, float step, float last, Draw draw) {
+void EachStep(float first, float step, float last, Draw draw) {
     if (!(step > 0) || !std::isfinite(step) || !std::isfinite(first)) return;
     // A hair of tolerance keeps the line that lands on the last value.
     const float end = last + step * 1e-4f;
@@ -64,13 +64,13 @@ void clsSpectrumAnalyser::DrawGrid(QPainter& painter, ScopePicture& p) const {
     const float bottom = p.ScaleTop + p.ScaleHeight;
     // Lines above the top edge would fall outside the picture.
     if (vertDivs_ != 0) {
-        Steps(bottom, height / float(vertDivs_), std::min(height, p.ScaleTop),
+        EachStep(bottom, height / float(vertDivs_), std::min(height, p.ScaleTop),
               [&](float y) { p.Line(painter, p.ScaleLeft, y, p.ScaleWidth, y); });
     }
     const float base = bottom + 0.02f;  // just above the bottom edge
     p.Line(painter, p.ScaleLeft, base, p.ScaleWidth, base);
     if (horizDivs_ != 0) {
-        Steps(p.ScaleLeft, (p.ScaleWidth - 1) / float(horizDivs_), p.ScaleLeft + p.ScaleWidth,
+        EachStep(p.ScaleLeft, (p.ScaleWidth - 1) / float(horizDivs_), p.ScaleLeft + p.ScaleWidth,
               [&](float x) { p.Line(painter, x, p.ScaleTop, x, bottom); });
     }
 }
@@ -84,7 +84,7 @@ void clsSpectrumAnalyser::DrawLevelLabels(QPainter& painter, ScopePicture& p) co
                              float(std::max(1, p.Image().width()));
     const float gain = View().Chn1Gain;
     // Down the middle; the top reads 000, each division 20 / gain dB per decade lower.
-    Steps(p.ScaleTop + p.ScaleHeight, height / float(vertDivs_), std::min(height, p.ScaleTop), [&](float y) {
+    EachStep(p.ScaleTop + p.ScaleHeight, height / float(vertDivs_), std::min(height, p.ScaleTop), [&](float y) {
         const double dB = VB::Int(double(y - p.ScaleTop) * 20 / double(gain) + 0.5);
         p.Print(painter, p.ScaleWidth / 2 + labelWidth, y, VB::Format(dB, QStringLiteral("000")));
     });
@@ -152,7 +152,7 @@ void clsSpectrumAnalyser::DrawFrequencyLabels(QPainter& painter, ScopePicture& p
     const float y = LogMode() ? -p.ScaleHeight / 2 : -p.ScaleHeight / 32;
     double f = double(hzPerBin_) * double(ScreenWidth - stopBin_) + FOffset;
     const double step = double(stopBin_ - startBin_ + 1) / horizDivs_ * double(hzPerBin_);
-    Steps(p.ScaleLeft, std::fabs(p.ScaleWidth / float(horizDivs_)), p.ScaleLeft + p.ScaleWidth, [&](float x) {
+    EachStep(p.ScaleLeft, std::fabs(p.ScaleWidth / float(horizDivs_)), p.ScaleLeft + p.ScaleWidth, [&](float x) {
         p.Print(painter, x, y, VB::Format(f / 1000, format));
         f += step;
     });
