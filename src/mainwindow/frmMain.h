@@ -45,6 +45,8 @@ namespace frmMainDSP {
 struct ReceivePath;
 }
 
+class ScopePicture;
+
 class frmMain : public QWidget, public MainWindowService {
     Q_OBJECT
 public:
@@ -155,6 +157,9 @@ public:
     void optSpectrumSource_Click(int16_t index);
     void picScope_MouseMove(int16_t index);
     void tmrSpectrumDisplay_Timer();
+    // One redraw request of the redraw timer: the held picture while the receiver is off, else
+    // the block loaded last; nothing while minimised.
+    void UpdateScopeDisplay();
     void cboBandSelect_Click();
     void optSubBand_Click(int16_t index);
     void optSubBand_MouseMove(int16_t index);
@@ -272,7 +277,7 @@ public:
     QListWidget* lstRecordingLogs = nullptr;
 
     PictureBox* picScopeContainer = nullptr;
-    std::array<PictureBox*, 2> picScope{};
+    std::array<ScopePicture*, 2> picScope{};
     PictureBox* picSldScopeTune = nullptr;
     Shape* shpScopeTune = nullptr;
     std::array<QLabel*, 2> lblSpectrumFreq{};

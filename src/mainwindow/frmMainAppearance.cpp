@@ -10,6 +10,7 @@
 #include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/HiLiteBorder.h"
 #include "platform/VBColour.h"
@@ -121,7 +122,7 @@ void frmMain::ReColour() {
     ForeColour(*optPwr[1], Red);
     ForeColour(*optPwr[2], Yellow);
 
-    for (PictureBox* scope : picScope) steps.Run([&] { BackColour(*scope, Analyser().ScopeBackColour()); });
+    for (ScopePicture* scope : picScope) steps.Run([&] { BackColour(*scope, Analyser().ScopeBackColour()); });
     for (PictureBox* meter : picSmeter) BackColour(*meter, 0);
     steps.Run([&] { DrawSMeterScale(); });
 }

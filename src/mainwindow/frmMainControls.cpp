@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/ControlNames.h"
+#include "display/ScopePicture.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -57,7 +57,6 @@ void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScop
 void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
 void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
 void frmMain::picScope_MouseMove(int16_t index) { Called(QStringLiteral("picScope_MouseMove"), index); }
-void frmMain::tmrSpectrumDisplay_Timer() { Called(QStringLiteral("tmrSpectrumDisplay_Timer")); }
 void frmMain::cboBandSelect_Click() { Called(QStringLiteral("cboBandSelect_Click")); }
 void frmMain::optSubBand_Click(int16_t index) { Called(QStringLiteral("optSubBand_Click"), index); }
 void frmMain::optSubBand_MouseMove(int16_t index) { Called(QStringLiteral("optSubBand_MouseMove"), index); }
@@ -147,6 +146,7 @@ void frmMain::ConnectHandlers() {
     connect(&tmrClock, &QTimer::timeout, this, &frmMain::tmrClock_Timer);
     connect(&tmrSubBands, &QTimer::timeout, this, &frmMain::tmrSubBands_Timer);
     connect(&tmrSpectrumDisplay, &QTimer::timeout, this, &frmMain::tmrSpectrumDisplay_Timer);
+    connect(&tmrScopeRedraw, &QTimer::timeout, this, &frmMain::UpdateScopeDisplay);
     InstallValueHandlers();
     ConnectPowerHandlers();
     ConnectRecorderHandlers();
