@@ -385,6 +385,40 @@ private:
     QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseDowns_;
     QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseUps_;
 
+    // AGC, notch and S-meter (frmMainAGC.cpp, frmMainNotch.cpp, frmMainSMeter.cpp).
+public:
+    void chkNotchAuto_Click();
+    void chkNotchMirror_Click();
+    void sldNotch_Change();
+    void sldNotchWidth_Change();
+    // Right button: a width of 200 Hz.
+    void sldNotchWidth_RightClick();
+    // Right button on lblAGCAttack (13) or lblAGCDecay (14).
+    void AGCLabel_RightClick(int16_t index);
+    QCheckBox* chkNotchAuto = nullptr;
+    QCheckBox* chkNotchMirror = nullptr;
+    QLabel* lblNotchCDesc = nullptr;
+    QLabel* lblNotchWDesc = nullptr;
+    QSlider* sldNotch = nullptr;
+    QSlider* sldNotchWidth = nullptr;
+    QLabel* lblNotchWidth = nullptr;
+    std::array<Shape*, 15> shpSMeterTick{};
+
+private:
+    void ConnectAGCNotchHandlers();
+    void NotchManualStep();
+    void NotchAutomaticStep();
+    // The centre and width labels with their units and the place box: manual mode only.
+    std::array<QWidget*, 5> NotchManualControls() const;
+    bool agcBusy_ = false;            // optAGC_Click
+    bool sldAGCAttackBusy_ = false;
+    bool sldAGCDecayBusy_ = false;
+    bool notchAutoBusy_ = false;      // chkNotchAuto_Click
+    bool notchTypeBusy_ = false;      // chkNotchType_Click
+    bool optNotchBusy_ = false;       // optNotch_Click
+    bool sldNotchWidthBusy_ = false;
+    bool meterBusy_ = false;          // UpdateSMeter
+
     // The shaft encoder (frmMainEncoder.cpp).
 public:
     // The load fills the encoder's interval history and connects the serial control and

@@ -223,9 +223,10 @@ void frmMain::ConnectFocusHandlers() {
             DarkenControls();
             if (const int16_t index = RecordOf(*label)) HighlightLabel(index);
         };
-        mouseDowns_[label] = [label](const QMouseEvent& event) {
+        mouseDowns_[label] = [this, label](const QMouseEvent& event) {
             const int16_t index = RecordOf(*label);
             if (index == 0 || event.button() != Qt::RightButton) return;
+            if (index == lblAGCAttackIndex || index == lblAGCDecayIndex) return AGCLabel_RightClick(index);
             WheelControl& record = modWheelMouse::ctlArray[index];
             record.Value = record.Default;
             ErrorPolicy::RunStep("frmMain.ValueLabel_MouseDown", [&] { modWheelMouse::RunHandler(index); },

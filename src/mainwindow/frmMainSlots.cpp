@@ -5,6 +5,7 @@
 
 #include "app/modWheelMouse.h"
 #include "display/DisplayValueHandlers.h"
+#include "mainwindow/AGCNotchValueHandlers.h"
 #include "mainwindow/ValueHandlers.h"
 
 #include <QCheckBox>
@@ -28,13 +29,6 @@ void frmMain::tmrClock_Timer() { Called(QStringLiteral("tmrClock_Timer")); }
 void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
 void frmMain::chkTuneLo_Click() { Called(QStringLiteral("chkTuneLo_Click")); }
 void frmMain::chkMute_Click() { Called(QStringLiteral("chkMute_Click")); }
-void frmMain::chkAGC_Click() { Called(QStringLiteral("chkAGC_Click")); }
-void frmMain::optAGC_Click(int16_t index) { Called(QStringLiteral("optAGC_Click"), index); }
-void frmMain::sldAGCAttack_Change() { Called(QStringLiteral("sldAGCAttack_Change")); }
-void frmMain::sldAGCDecay_Change() { Called(QStringLiteral("sldAGCDecay_Change")); }
-void frmMain::optNotch_Click(int16_t index) { Called(QStringLiteral("optNotch_Click"), index); }
-void frmMain::chkNotchOn_Click() { Called(QStringLiteral("chkNotchOn_Click")); }
-void frmMain::chkNotchType_Click() { Called(QStringLiteral("chkNotchType_Click")); }
 void frmMain::optIFFilter_Click(int16_t index) { Called(QStringLiteral("optIFFilter_Click"), index); }
 void frmMain::chkIFFilter_Click() { Called(QStringLiteral("chkIFFilter_Click")); }
 void frmMain::chkFlipIQ_Click() { Called(QStringLiteral("chkFlipIQ_Click")); }
@@ -52,7 +46,6 @@ void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDR
 void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
 void frmMain::LoadLMSLabels(clsLMSFilter_S&) { Called(QStringLiteral("LoadLMSLabels")); }
 void frmMain::Display7SegInt32(int32_t frequency) { Called(QStringLiteral("Display7SegInt32"), frequency); }
-void frmMain::DrawSMeterScale() { Called(QStringLiteral("DrawSMeterScale")); }
 void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScopeMode_Click"), index); }
 void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
 void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
@@ -90,7 +83,7 @@ void OnToggle(QCheckBox* box, Handler handler) {
 // (mainwindow/ValueHandlers.h, display/DisplayValueHandlers.h) or none.
 constexpr const char* ValueHandlers[] = {
     nullptr, "DialTune_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lblNB_Wheel",
-    "lblOutVol_Wheel", "lblNotchC_Wheel", "lblNotchW_Wheel", "lblAGCAttack_Wheel", "lblAGCDecay_Wheel",
+    "lblOutVol_Wheel", nullptr, nullptr, nullptr, nullptr,
     nullptr, "TuneStep_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     "ScopeTune_Wheel", "lblLMSMu_Wheel", "lblLMSLeakageFactor_Wheel", "lblLMSFilterTaps_Wheel",
     "lblLMSDelayLineLen_Wheel"};
@@ -150,11 +143,13 @@ void frmMain::ConnectHandlers() {
     InstallValueHandlers();
     ConnectPowerHandlers();
     ConnectRecorderHandlers();
+    ConnectAGCNotchHandlers();
 }
 
 void frmMain::InstallValueHandlers() {
     MouseOverS::InstallValueHandlers();
     MouseOverS::InstallDisplayValueHandlers();
+    MouseOverS::InstallAGCNotchValueHandlers();
     for (int16_t i = 1; i < int16_t(std::size(ValueHandlers)); ++i) {
         WheelControl& record = modWheelMouse::ctlArray[i];
         if (record.Handler || ValueHandlers[i] == nullptr) continue;
