@@ -10,9 +10,11 @@
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
 #include "app/OneShotTimer.h"
+#include "config/modIsProcessRunning.h"
 #include "mainwindow/ControlKinds.h"
 #include "mainwindow/PostBlock.h"
 #include "platform/SoundDevice.h"
+#include "receiver/FilterRebuild.h"
 
 #include <QHash>
 #include <QSet>
@@ -368,6 +370,7 @@ private:
     // Made with the window, released at unload; the sound card's notifications run it.
     std::unique_ptr<frmMainDSP::ReceivePath> receivePath_;
     frmMainDSP::PostBlockState postBlock_;
+    frmMainDSP::FilterRebuild filterRebuild_;
     std::unique_ptr<SoundDevice> soundDevice_;  // until the load makes the sound card with it
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
