@@ -134,6 +134,8 @@ public:
     void optNotch_Click(int16_t index);
     void chkNotchOn_Click();
     void chkNotchType_Click();
+    // Audio preset 0 to 4; -2 the sliders' edges; other negatives refresh the derived state.
+    void optFilter_Click(int16_t index);
     void optIFFilter_Click(int16_t index);
     void chkIFFilter_Click();
     void chkFlipIQ_Click();
@@ -399,6 +401,17 @@ public:
 private:
     bool shaftBusy_ = false;  // tmrShaft_Timer
     bool commBusy_ = false;   // MSComm1_OnComm
+
+    // Demodulation mode (frmMainMode.cpp).
+public:
+    // Selects mode `index` (DemodModes); a click on the selected mode runs it again too.
+    void optMode_Click(int16_t index);
+    // Starts the external decoder when its options allow; the decoder link fills it.
+    std::function<void()> RunDREAM = [] {};
+    // Closes the external decoder's windows. Tests replace it.
+    std::function<void()> CloseDecoderWindows = &modIsProcessRunning::CloseProcessWindows;
+private:
+    bool modeBusy_ = false;
 
     // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
 public:

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <algorithm>
+#include <memory>
 
 void frmMain::Called(const QString& handler) { slotCalls_.append(handler); }
 
@@ -35,6 +36,7 @@ void frmMain::sldAGCDecay_Change() { Called(QStringLiteral("sldAGCDecay_Change")
 void frmMain::optNotch_Click(int16_t index) { Called(QStringLiteral("optNotch_Click"), index); }
 void frmMain::chkNotchOn_Click() { Called(QStringLiteral("chkNotchOn_Click")); }
 void frmMain::chkNotchType_Click() { Called(QStringLiteral("chkNotchType_Click")); }
+void frmMain::optFilter_Click(int16_t index) { Called(QStringLiteral("optFilter_Click"), index); }
 void frmMain::optIFFilter_Click(int16_t index) { Called(QStringLiteral("optIFFilter_Click"), index); }
 void frmMain::chkIFFilter_Click() { Called(QStringLiteral("chkIFFilter_Click")); }
 void frmMain::chkFlipIQ_Click() { Called(QStringLiteral("chkFlipIQ_Click")); }
@@ -81,6 +83,20 @@ void OnSelect(const std::array<QRadioButton*, Count>& buttons, Handler handler) 
     }
 }
 
+// As OnSelect, and a click on the button already selected runs it as well.
+template <size_t Count, typename Handler>
+void OnSelectOrReselect(const std::array<QRadioButton*, Count>& buttons, Handler handler) {
+    OnSelect(buttons, handler);
+    for (size_t i = 0; i < Count; ++i) {
+        auto wasSelected = std::make_shared<bool>(false);
+        QObject::connect(buttons[i], &QAbstractButton::pressed, buttons[i],
+                         [button = buttons[i], wasSelected] { *wasSelected = button->isChecked(); });
+        QObject::connect(buttons[i], &QAbstractButton::clicked, buttons[i], [handler, i, wasSelected] {
+            if (*wasSelected) handler(int16_t(i));
+        });
+    }
+}
+
 // A check box's click runs on every change of its state.
 template <typename Handler>
 void OnToggle(QCheckBox* box, Handler handler) {
@@ -120,6 +136,7 @@ void frmMain::ConnectHandlers() {
     }
     OnSelect(optAGC, indexed(&frmMain::optAGC_Click));
     OnSelect(optNotch, indexed(&frmMain::optNotch_Click));
+    OnSelectOrReselect(optMode, indexed(&frmMain::optMode_Click));
     OnSelect(optIFFilter, indexed(&frmMain::optIFFilter_Click));
     OnSelect(optNR, indexed(&frmMain::optNR_Click));
     OnSelect(optNBlanker, indexed(&frmMain::optNBlanker_Click));
