@@ -5,6 +5,7 @@
 
 #include "app/BusyGuard.h"
 #include "app/DemodModes.h"
+#include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "dsp/clsFFTFilter.h"
@@ -47,7 +48,7 @@ void frmMain::optMode_Click(int16_t index) {
     }
     PumpMessages();
     PublicVars.DemodMode = index;
-    SetActiveFilters(index);
+    ErrorPolicy::RunStep("frmMain.optMode_Click", [index] { SetActiveFilters(index); });
     PublicVars.FiltersChanged(true);
     if (previous != index) {
         if (previous == DRM) {

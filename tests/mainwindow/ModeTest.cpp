@@ -52,7 +52,8 @@ TEST_F(ModeTest, EachModeSwitchesTheFiltersItNeeds) {
                                 {FM, true, false},  {BC, true, false}, {SAM, true, false}, {AM1, true, false}};
     for (const ActiveCase& c : cases) {
         SCOPED_TRACE(c.mode);
-        main->optMode[size_t(c.mode)]->setChecked(true);
+        main->optMode_Click(int16_t(c.mode));
+        EXPECT_TRUE(main->optMode[size_t(c.mode)]->isChecked());
         EXPECT_EQ(PublicVars.DemodMode, c.mode);
         EXPECT_EQ(PublicVars.AFFilter->Active, c.af);
         EXPECT_EQ(PublicVars.HilbertFilter0->Active, c.af);
@@ -72,8 +73,8 @@ TEST_F(ModeTest, EnteringDRMHandsTheCardToTheDecoder) {
         events.clear();
         PublicVars.DRM.CloseSoundcardOnDRM = release;
         main->optMode[DRM]->setChecked(true);
-        EXPECT_EQ(events, release ? std::vector<std::string>{"StopSound", "ReleaseDevices", "RunDREAM"}
-                                  : std::vector<std::string>{"RunDREAM"});
+        const std::vector<std::string> handOver{"StopSound", "ReleaseDevices", "RunDREAM"};
+        EXPECT_EQ(events, release ? handOver : std::vector<std::string>{"RunDREAM"});
         EXPECT_EQ(main->SoundCard().Prepared, !release);
         EXPECT_EQ(CallsSince(), QStringList{"optIFFilter_Click(2)"});
     }

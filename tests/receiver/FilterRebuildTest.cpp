@@ -149,7 +149,7 @@ TEST_F(FilterRebuildTest, LMSFilterOnlyWhileActiveAndInitialised) {
     clsFFTFilter& lms = *PublicVars.LMSFilter;
     const auto before = Edges(lms);
     ASSERT_NE(before, std::make_pair(300, 2700));
-    for (const auto [active, initialised] : {std::pair{false, true}, {true, false}}) {
+    for (const auto [active, initialised] : {std::pair{false, true}, std::pair{true, false}}) {
         lms.Active = active;
         lms.IsInitialised = initialised;
         rebuild.Run();
