@@ -76,7 +76,9 @@ TEST_F(FilterRebuildTest, IFFilterFollowsTheBandRuleForEveryModeAndSide) {
         rebuild.Run();
         EXPECT_EQ(Edges(*PublicVars.IFFilter), std::make_pair(c.wantLo, c.wantHi));
         // On real input the image filters take the IF band.
-        if (!c.iq) EXPECT_EQ(Edges(*PublicVars.HilbertFilter0), std::make_pair(c.wantLo, c.wantHi));
+        if (!c.iq) {
+            EXPECT_EQ(Edges(*PublicVars.HilbertFilter0), std::make_pair(c.wantLo, c.wantHi));
+        }
     }
 }
 
@@ -149,7 +151,7 @@ TEST_F(FilterRebuildTest, LMSFilterOnlyWhileActiveAndInitialised) {
     clsFFTFilter& lms = *PublicVars.LMSFilter;
     const auto before = Edges(lms);
     ASSERT_NE(before, std::make_pair(300, 2700));
-    for (const auto [active, initialised] : {std::pair{false, true}, std::pair{true, false}}) {
+    for (const auto& [active, initialised] : {std::pair{false, true}, std::pair{true, false}}) {
         lms.Active = active;
         lms.IsInitialised = initialised;
         rebuild.Run();
