@@ -70,6 +70,7 @@ TEST_F(ModeTest, EnteringDRMHandsTheCardToTheDecoder) {
         SCOPED_TRACE(release ? "release option on" : "release option off");
         StartIn(AM);
         ASSERT_TRUE(main->SoundCard().PrepareDevices());
+        ASSERT_TRUE(main->SoundCard().StartSound());
         events.clear();
         PublicVars.DRM.CloseSoundcardOnDRM = release;
         main->optMode[DRM]->setChecked(true);
