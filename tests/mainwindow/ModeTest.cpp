@@ -5,8 +5,7 @@
 
 #include "app/DemodModes.h"
 #include "app/PublicVars.h"
-#include "dsp/FilterRoster.h"
-#include "receiver/PublishFilters.h"
+#include "dsp/clsFFTFilter.h"
 #include "receiver/RozadAV8.h"
 
 #include <QRadioButton>
@@ -20,9 +19,6 @@ class ModeTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        FilterSet set;
-        CreateFilters(set, 12000);
-        PublishFilters(set);
         PublicVars.NCOFrequency = 12000;
         PublicVars.FilterLo = 300;
         PublicVars.FilterHi = 2700;
