@@ -9,6 +9,7 @@
 #include "receiver/RozadAV8.h"
 
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace DemodModes;
@@ -32,7 +33,10 @@ protected:
         events.clear();
         calls = main->SlotCalls().size();
     }
-    QStringList CallsSince() const { return main->SlotCalls().mid(calls); }
+    // The filter handlers called since; the window's timers may tick in the pumps meanwhile.
+    QStringList CallsSince() const {
+        return main->SlotCalls().mid(calls).filter(QRegularExpression(QStringLiteral("^opt")));
+    }
 
     std::vector<std::string> events;
     qsizetype calls = 0;
