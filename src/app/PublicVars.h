@@ -113,6 +113,7 @@ struct SharedState {
     int32_t FilterMode = 0;
     int32_t FilterLo = 0;
     int32_t FilterHi = 0;
+    int32_t FilterWidth = 0;  // FilterHi - FilterLo, kept by the audio filter selection
     bool MusicModeActive = false;
     bool IFFilterActive = false;
     int32_t IFFilterMode = 2;  // 0 Off, 1 Man, 2 Track

@@ -7,13 +7,12 @@
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
 #include "app/SetupRXState.h"
 #include "app/SpectrumAnalyserService.h"
 #include "app/VB.h"
 #include "app/VFOService.h"
-#include "app/frmLog.h"
 #include "dsp/clsFFTFilter.h"
+#include "receiver/IdleChainWait.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
@@ -60,17 +59,7 @@ int32_t PeakColour(float mean) {
 }
 
 // One pump, then more while a block is inside a receive chain, within the bound.
-void WaitForIdleChain() {
-    PumpMessages();
-    const int64_t deadline = CurrentClock().NowTicks() + ChainIdleWaitTicks;
-    while (PublicVars.DSPBusy) {
-        if (CurrentClock().NowTicks() >= deadline) {
-            frmLog::AddLog(QString::fromUtf8(Where) + QStringLiteral(":receive chain busy, filters left for the next run"));
-            return;
-        }
-        PumpMessages();
-    }
-}
+void PumpUntilIdle() { WaitForIdleChain(Where, FirstPump::Yes); }
 
 void ShowSMeter(PostBlockState& state) {
     Steps.Run([&] { state.SMeterLevel = Sum_S_1(PublicVars.RmsRing.data(), RmsRingLength) / RmsRingLength; });
@@ -125,7 +114,7 @@ void RebuildRequestedFilters() {
     Steps.Run([] { PublicVars.FiltersChanged(false); });
     if (!PublicVars.PowerOn) return;
     Steps.Run([] { Window().MakeFilters(); });
-    Steps.Run(WaitForIdleChain);
+    Steps.Run(PumpUntilIdle);
     Steps.Run([] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
 }
 
@@ -153,7 +142,7 @@ void TrackDynFilter() {
             if (dyn.FLow < lo) dyn.FLow = lo;
             dyn.MakeFilter();
         });
-        Steps.Run(WaitForIdleChain);
+        Steps.Run(PumpUntilIdle);
     }
     PublicVars.DynFilterLastPeak = PublicVars.TrackedPeak;
 }
@@ -220,7 +209,7 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
     }
 
     // Filters change only while no block is inside a receive chain.
-    Steps.Run(WaitForIdleChain);
+    Steps.Run(PumpUntilIdle);
     if (!PublicVars.DSPBusy) {
         RebuildRequestedFilters();
         if (PublicVars.DynFilterActive || PublicVars.NotchMode == NotchAutomatic) {

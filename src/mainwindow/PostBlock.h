@@ -10,7 +10,7 @@
 // development mode too. The work pumps messages, so a nested run returns at once; filters change
 // only while no block is inside a receive chain.
 
-#include "platform/Clock.h"
+#include "receiver/IdleChainWait.h"
 
 #include <cstdint>
 
@@ -36,11 +36,6 @@ constexpr int32_t StatsRed = 0x0000FF;     // input peak above 16383, or load fr
 
 constexpr int32_t DynMoveHz = 100;      // the Dyn filter follows moves larger than this
 constexpr int32_t AutoNotchHalfWidth = 100;  // Hz either side of the tracked tone
-// How long the work waits for a block to leave the receive chain. It only ever finds a block
-// there when it runs from a pump inside that chain, which cannot finish before the work returns,
-// so the wait is short and the filter work is then left for the next run.
-constexpr int64_t ChainIdleWaitTicks = Clock::TicksPerSecond / 10;
-
 // The tick of tmrPerfStats; the main window calls this with its receive path's readings.
 void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state);
 

@@ -74,8 +74,7 @@ void frmMain::ReleaseDSPObjects() {
     ReleaseSaving(PublicVars.NoiseBlanker);
 }
 
-// Designs nothing yet: the filters keep the design start-up gave them.
-void frmMain::MakeFilters() {}
+void frmMain::MakeFilters() { filterRebuild_.Run(); }
 
 int32_t frmMain::WindowState() const { return isMinimized() ? 1 : 0; }
 

@@ -10,9 +10,11 @@
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
 #include "app/OneShotTimer.h"
+#include "config/modIsProcessRunning.h"
 #include "mainwindow/ControlKinds.h"
 #include "mainwindow/PostBlock.h"
 #include "platform/SoundDevice.h"
+#include "receiver/FilterRebuild.h"
 
 #include <QHash>
 #include <QSet>
@@ -134,6 +136,8 @@ public:
     void optNotch_Click(int16_t index);
     void chkNotchOn_Click();
     void chkNotchType_Click();
+    // Audio preset 0 to 4; -2 the sliders' edges; other negatives refresh the derived state.
+    void optFilter_Click(int16_t index);
     void optIFFilter_Click(int16_t index);
     void chkIFFilter_Click();
     void chkFlipIQ_Click();
@@ -373,6 +377,7 @@ private:
     // Made with the window, released at unload; the sound card's notifications run it.
     std::unique_ptr<frmMainDSP::ReceivePath> receivePath_;
     frmMainDSP::PostBlockState postBlock_;
+    frmMainDSP::FilterRebuild filterRebuild_;
     std::unique_ptr<SoundDevice> soundDevice_;  // until the load makes the sound card with it
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
@@ -435,6 +440,17 @@ public:
 private:
     bool shaftBusy_ = false;  // tmrShaft_Timer
     bool commBusy_ = false;   // MSComm1_OnComm
+
+    // Demodulation mode (frmMainMode.cpp).
+public:
+    // Selects mode `index` (DemodModes); a click on the selected mode runs it again too.
+    void optMode_Click(int16_t index);
+    // Starts the external decoder when its options allow; the decoder link fills it.
+    std::function<void()> RunDREAM = [] {};
+    // Closes the external decoder's windows. Tests replace it.
+    std::function<void()> CloseDecoderWindows = &modIsProcessRunning::CloseProcessWindows;
+private:
+    bool modeBusy_ = false;
 
     // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
 public:

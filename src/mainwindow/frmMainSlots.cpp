@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <algorithm>
+#include <memory>
 
 void frmMain::Called(const QString& handler) { slotCalls_.append(handler); }
 
@@ -29,6 +30,7 @@ void frmMain::tmrClock_Timer() { Called(QStringLiteral("tmrClock_Timer")); }
 void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
 void frmMain::chkTuneLo_Click() { Called(QStringLiteral("chkTuneLo_Click")); }
 void frmMain::chkMute_Click() { Called(QStringLiteral("chkMute_Click")); }
+void frmMain::optFilter_Click(int16_t index) { Called(QStringLiteral("optFilter_Click"), index); }
 void frmMain::optIFFilter_Click(int16_t index) { Called(QStringLiteral("optIFFilter_Click"), index); }
 void frmMain::chkIFFilter_Click() { Called(QStringLiteral("chkIFFilter_Click")); }
 void frmMain::chkFlipIQ_Click() { Called(QStringLiteral("chkFlipIQ_Click")); }
@@ -73,6 +75,20 @@ void OnSelect(const std::array<QRadioButton*, Count>& buttons, Handler handler) 
     }
 }
 
+// As OnSelect, and a click on the button already selected runs it as well.
+template <size_t Count, typename Handler>
+void OnSelectOrReselect(const std::array<QRadioButton*, Count>& buttons, Handler handler) {
+    OnSelect(buttons, handler);
+    for (size_t i = 0; i < Count; ++i) {
+        auto wasSelected = std::make_shared<bool>(false);
+        QObject::connect(buttons[i], &QAbstractButton::pressed, buttons[i],
+                         [button = buttons[i], wasSelected] { *wasSelected = button->isChecked(); });
+        QObject::connect(buttons[i], &QAbstractButton::clicked, buttons[i], [handler, i, wasSelected] {
+            if (*wasSelected) handler(int16_t(i));
+        });
+    }
+}
+
 // A check box's click runs on every change of its state.
 template <typename Handler>
 void OnToggle(QCheckBox* box, Handler handler) {
@@ -112,6 +128,7 @@ void frmMain::ConnectHandlers() {
     }
     OnSelect(optAGC, indexed(&frmMain::optAGC_Click));
     OnSelect(optNotch, indexed(&frmMain::optNotch_Click));
+    OnSelectOrReselect(optMode, indexed(&frmMain::optMode_Click));
     OnSelect(optIFFilter, indexed(&frmMain::optIFFilter_Click));
     OnSelect(optNR, indexed(&frmMain::optNR_Click));
     OnSelect(optNBlanker, indexed(&frmMain::optNBlanker_Click));

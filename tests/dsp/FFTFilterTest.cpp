@@ -117,6 +117,7 @@ TEST(FFTFilter, MakeFilterClampsTheBandAndDerivesBinsAndRadians)
         {100, 4500, 100, 4500, 8, 384, 376},
         {100, 30000, 100, 24000, 8, 2048, 2040},
         {-1000, 4500, 0, 4500, 0, 384, 384},
+        {-50, 4500, 0, 4500, 0, 384, 384},
         {0, 4500, 0, 4500, 0, 384, 384},
         {3000, 1000, 3000, 1000, 256, 85, -171},  // not refused: the count goes negative
     };

@@ -4,7 +4,9 @@
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
 #include "dsp/Dorur.h"
+#include "dsp/FilterRoster.h"
 #include "mainwindow/HiLiteBorder.h"
+#include "receiver/PublishFilters.h"
 #include "tuning/modSetupRX.h"
 
 #include <QListWidget>
@@ -18,6 +20,10 @@ void MainWindowFixture::SetUp() {
     MouseOverS::HiLiteBorder = false;
     Dorur::SPLAvailable = Dorur::UseSPL = false;
     PublicVars.TraceOn = true;
+    // The filters as start-up makes them before the window.
+    FilterSet filters;
+    CreateFilters(filters, 12000);
+    PublishFilters(filters);
     main.reset();
     log.reset();
     priorityFake.reset();

@@ -1,6 +1,6 @@
 #pragma once
 // A display that keeps every pair of 16-bit blocks loaded into it and the last Single pair, and
-// counts its pass-band marker moves.
+// counts its pass-band marker moves and filter curves.
 
 #include "app/SpectrumAnalyserService.h"
 
@@ -21,10 +21,15 @@ public:
         samplesQ.assign(q, q + 2048);
     }
     void UpdateShpScopeTune() override { ++scopeTunes; }
-    void LoadFilterCoeffs_T_S(const float*, int32_t) override {}
+    void LoadFilterCoeffs_T_S(const float* coeffs, int32_t count) override {
+        ++tapLoads;
+        taps.assign(coeffs, coeffs + count);
+    }
 
     bool iqMode = true;
     std::vector<Load> loads;
     std::vector<float> samplesI, samplesQ;  // the last pair of Single blocks
     int32_t scopeTunes = 0;
+    int32_t tapLoads = 0;
+    std::vector<float> taps;  // the last filter curve
 };

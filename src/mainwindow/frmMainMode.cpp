@@ -1,0 +1,73 @@
+// The demodulation mode: the filters each mode needs, the sound card handed to the external DRM
+// decoder and taken back, and the filters rebuilt for the new mode.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/BusyGuard.h"
+#include "app/DemodModes.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/PumpMessages.h"
+#include "dsp/clsFFTFilter.h"
+#include "mainwindow/ControlKinds.h"
+#include "receiver/ReceivePath.h"
+#include "receiver/RequireObject.h"
+#include "receiver/RozadAV8.h"
+
+#include <QRadioButton>
+
+namespace {
+
+constexpr int32_t OptionColour = 0xC0C000;
+constexpr int32_t SelectedColour = 0xFFFF00;  // cyan
+
+// AF and image filters serve every mode but DRM, the SSB pair only the side bands.
+void SetActiveFilters(int32_t mode) {
+    using namespace DemodModes;
+    const bool demodulating = mode >= AM && mode <= AM1 && mode != DRM;
+    const bool sideBand = mode == USB || mode == LSB;
+    RequireObject(PublicVars.AFFilter, "AFFilter").Active = demodulating;
+    RequireObject(PublicVars.HilbertFilter0, "HilbertFilter0").Active = demodulating;
+    RequireObject(PublicVars.HilbertFilter1, "HilbertFilter1").Active = demodulating;
+    RequireObject(PublicVars.SSBFilterI, "SSBFilterI").Active = sideBand;
+    RequireObject(PublicVars.SSBFilterQ, "SSBFilterQ").Active = sideBand;
+}
+
+}  // namespace
+
+void frmMain::optMode_Click(int16_t index) {
+    using DemodModes::DRM;
+    BusyGuard busy(modeBusy_);
+    if (!busy) return;
+    const int32_t previous = PublicVars.DemodMode;
+    for (QRadioButton* button : optMode) ForeColour(*button, OptionColour);
+    receivePath_->Real.SAMLockVisible = false;
+    if (index >= 0 && size_t(index) < optMode.size()) {
+        ForeColour(*optMode[size_t(index)], SelectedColour);
+        optMode[size_t(index)]->setChecked(true);
+    }
+    PumpMessages();
+    PublicVars.DemodMode = index;
+    ErrorPolicy::RunStep("frmMain.optMode_Click", [index] { SetActiveFilters(index); });
+    PublicVars.FiltersChanged(true);
+    if (previous != index) {
+        if (previous == DRM) {
+            // Take the card back from the decoder while the receiver is on.
+            if (optPwr[0]->isChecked() && !soundCard_->Prepared) {
+                soundCard_->PrepareDevices();
+                soundCard_->StartSound();
+            }
+            if (PublicVars.DRM.DreamCloseOnModeChange) CloseDecoderWindows();
+            optFilter_Click(int16_t(PublicVars.FilterMode));
+        }
+        if (index == DRM) {
+            if (soundCard_->Prepared && PublicVars.DRM.CloseSoundcardOnDRM) {
+                soundCard_->StopSound();
+                soundCard_->ReleaseDevices();
+            }
+            RunDREAM();
+        }
+    }
+    optIFFilter_Click(int16_t(PublicVars.IFFilterMode));
+    PublicVars.FiltersChanged(true);
+}

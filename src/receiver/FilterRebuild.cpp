@@ -1,0 +1,145 @@
+#include "receiver/FilterRebuild.h"
+
+#include "app/BusyGuard.h"
+#include "app/DemodModes.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/SpectrumAnalyserService.h"
+#include "dsp/clsFFTFilter.h"
+#include "receiver/IdleChainWait.h"
+#include "receiver/RequireObject.h"
+
+#include <algorithm>
+
+namespace frmMainDSP {
+
+namespace {
+
+constexpr const char* Where = "frmMain.MakeFilters";
+constexpr int32_t IFFilterOff = 0;
+constexpr int32_t IFFilterMan = 1;
+constexpr int32_t IQTopEdge = 23999;  // just below half the sampling rate
+constexpr int32_t CarrierRejectHalfWidth = 100;
+constexpr int32_t SAMIQLo = 10000;
+constexpr int32_t SAMIQHi = 14000;
+constexpr int32_t SAMRealHi = 5000;
+
+struct FilterEdges {
+    int32_t Lo = 0;
+    int32_t Hi = 0;
+};
+
+void Wait() { WaitForIdleChain(Where); }
+
+void Design(clsFFTFilter& filter, int32_t lo, int32_t hi, bool qPhase) {
+    filter.FLow = lo;
+    filter.FHigh = hi;
+    filter.QPhase = qPhase;
+    filter.MakeFilter();
+    Wait();
+}
+
+// The side U whose half of the span is demodulated: the chosen half on I/Q input, the
+// oscillator's side on real input.
+bool UpperSide() { return PublicVars.IQMode ? PublicVars.IQSelectUpper : PublicVars.HiSideLo; }
+
+// A side band (lo, hi) placed above or below the NCO frequency.
+FilterEdges SideBand(int32_t lo, int32_t hi, bool above) {
+    const int32_t n = PublicVars.NCOFrequency;
+    return above ? FilterEdges{n + lo, n + hi} : FilterEdges{n - hi, n - lo};
+}
+
+// The IF filter's band by mode, IF filter mode and side; `current` is kept where the rule leaves
+// the edges as they are.
+FilterEdges IFBand(FilterEdges current) {
+    using namespace DemodModes;
+    const int32_t n = PublicVars.NCOFrequency;
+    const int32_t h = PublicVars.FilterHi;
+    const int32_t mode = PublicVars.DemodMode;
+    const bool man = PublicVars.IFFilterMode == IFFilterMan;
+    const FilterEdges around{n - h, n + h};
+    switch (mode) {
+        case AM: case FM: case BC: case SAM: case AM1: {
+            if (!man) return around;
+            const VariableFilter& row = PublicVars.IFFilterTable[IFFilterMan][size_t(mode)];
+            return {n - row.Lo, n + row.Hi};
+        }
+        case USB: case LSB: {
+            if (PublicVars.IFFilterMode == IFFilterOff) return current;
+            const bool above = (mode == USB) == UpperSide();
+            if (!man) return SideBand(PublicVars.FilterLo, h, above);
+            const VariableFilter& row = PublicVars.IFFilterTable[IFFilterMan][size_t(mode)];
+            return SideBand(row.Lo, row.Hi, above);
+        }
+        default:
+            return around;
+    }
+}
+
+}  // namespace
+
+void FilterRebuild::Run() {
+    BusyGuard busy(busy_);
+    if (!busy) {
+        again_ = true;
+        return;
+    }
+    do {
+        again_ = false;
+        ErrorPolicy::RunStep(Where, [this] { RebuildOnce(); }, ErrorPolicy::Skip::Always);
+    } while (again_);
+}
+
+void FilterRebuild::RebuildOnce() {
+    using namespace DemodModes;
+    const int32_t n = PublicVars.NCOFrequency;
+    const int32_t mode = PublicVars.DemodMode;
+
+    clsFFTFilter& ifFilter = RequireObject(PublicVars.IFFilter, "IFFilter");
+    const FilterEdges band = IFBand({ifFilter.FLow, ifFilter.FHigh});
+    ifFilter.FLow = band.Lo;
+    ifFilter.FHigh = band.Hi;
+    ifFilter.MakeFilter();
+    Wait();
+
+    clsFFTFilter& hilbert0 = RequireObject(PublicVars.HilbertFilter0, "HilbertFilter0");
+    if (PublicVars.IQMode) Design(hilbert0, 0, IQTopEdge, false);
+    else Design(hilbert0, ifFilter.FLow, ifFilter.FHigh, false);
+    Design(RequireObject(PublicVars.HilbertFilter1, "HilbertFilter1"), hilbert0.FLow, hilbert0.FHigh, !hilbert0.QPhase);
+
+    clsFFTFilter& carrierReject = RequireObject(PublicVars.CarrierRejectFilter, "CarrierRejectFilter");
+    carrierReject.BandReject = true;
+    Design(carrierReject, n - CarrierRejectHalfWidth, n + CarrierRejectHalfWidth, false);
+
+    clsFFTFilter& amI = RequireObject(PublicVars.IQAMFilterI, "IQAMFilterI");
+    FilterEdges am{amI.FLow, amI.FHigh};
+    if (mode == AM || mode == FM) am = {ifFilter.FLow, ifFilter.FHigh};
+    else if (mode == SAM) am = PublicVars.IQMode ? FilterEdges{SAMIQLo, SAMIQHi} : FilterEdges{0, SAMRealHi};
+    else if (mode == AM1) am = {ifFilter.FLow - n, ifFilter.FHigh - n};
+    Design(amI, am.Lo, am.Hi, false);
+    Design(RequireObject(PublicVars.IQAMFilterQ, "IQAMFilterQ"), amI.FLow, amI.FHigh, mode != AM1);
+
+    clsFFTFilter& af = RequireObject(PublicVars.AFFilter, "AFFilter");
+    af.FLow = PublicVars.FilterLo;
+    af.FHigh = PublicVars.FilterHi;
+    af.MakeFilter();
+    Wait();
+
+    clsFFTFilter& lms = RequireObject(PublicVars.LMSFilter, "LMSFilter");
+    if (lms.Active && lms.IsInitialised) Design(lms, af.FLow, af.FHigh, lms.QPhase);
+
+    clsFFTFilter& ssbI = RequireObject(PublicVars.SSBFilterI, "SSBFilterI");
+    Design(ssbI, PublicVars.FilterLo, PublicVars.FilterHi, false);
+    clsFFTFilter& ssbQ = RequireObject(PublicVars.SSBFilterQ, "SSBFilterQ");
+    ssbQ.FLow = ssbI.FLow;
+    ssbQ.FHigh = ssbI.FHigh;
+    ssbQ.QPhase = !ssbI.QPhase;
+    ssbQ.MakeFilter();
+    WaitForIdleChain(Where, FirstPump::Yes);
+
+    coeffs_.resize(size_t(std::max(ifFilter.Points, 0)));
+    ifFilter.GetFilterCoeffs_T_S(coeffs_.data());
+    RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").LoadFilterCoeffs_T_S(coeffs_.data(), ifFilter.Points);
+}
+
+}  // namespace frmMainDSP

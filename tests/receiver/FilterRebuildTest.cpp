@@ -1,0 +1,205 @@
+// The filter rebuild on the real start-up filters: the IF band rule, every filter's edges and
+// phase, the LMS filter's condition, the taps handed to the display, and re-entry.
+
+#include "ChainStageFixture.h"
+#include "FakeDisplay.h"
+
+#include "app/DemodModes.h"
+#include "receiver/FilterRebuild.h"
+#include "support/ScopedPump.h"
+
+#include <string>
+
+using namespace DemodModes;
+
+namespace {
+
+constexpr int32_t Off = 0, Man = 1, Track = 2;
+
+class FilterRebuildTest : public ChainStageTest {
+protected:
+    void SetUp() override {
+        ChainStageTest::SetUp();
+        PublicVars.NCOFrequency = 12000;
+        PublicVars.FilterLo = 300;
+        PublicVars.FilterHi = 2700;
+        display = std::make_shared<FakeDisplay>();
+        PublicVars.SpectrumAnalyser = display;
+    }
+    static std::pair<int32_t, int32_t> Edges(const clsFFTFilter& f) { return {f.FLow, f.FHigh}; }
+
+    frmMainDSP::FilterRebuild rebuild;
+    std::shared_ptr<FakeDisplay> display;
+};
+
+struct BandCase {
+    const char* name;
+    int32_t mode;
+    bool iq;
+    bool upper;  // IQSelectUpper on I/Q input, HiSideLo on real input
+    int32_t ifMode;
+    int32_t wantLo, wantHi;
+};
+
+TEST_F(FilterRebuildTest, IFFilterFollowsTheBandRuleForEveryModeAndSide) {
+    const BandCase cases[] = {
+        {"USB I/Q lower Track", USB, true, false, Track, 9300, 11700},
+        {"USB I/Q upper Track", USB, true, true, Track, 12300, 14700},
+        {"LSB I/Q upper Track", LSB, true, true, Track, 9300, 11700},
+        {"LSB real LO below Track", LSB, false, false, Track, 12300, 14700},
+        {"USB real LO above Track", USB, false, true, Track, 12300, 14700},
+        {"USB I/Q upper Man", USB, true, true, Man, 12200, 15000},
+        {"LSB I/Q upper Man", LSB, true, true, Man, 8500, 11900},
+        {"USB Off keeps its edges", USB, true, true, Off, 1000, 2000},
+        {"LSB Off keeps its edges", LSB, false, false, Off, 1000, 2000},
+        {"AM Off", AM, true, false, Off, 9300, 14700},
+        {"AM Track", AM, true, false, Track, 9300, 14700},
+        {"AM Man", AM, true, false, Man, 8000, 17000},
+        {"SAM Man", SAM, false, false, Man, 7000, 16000},
+        {"DRM Man", DRM, true, false, Man, 9300, 14700},
+        {"DRM Off", DRM, true, false, Off, 9300, 14700},
+        {"mode outside the table", 9, true, false, Man, 9300, 14700},
+    };
+    for (const BandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublicVars.DemodMode = c.mode;
+        PublicVars.IQMode = c.iq;
+        PublicVars.IQSelectUpper = c.iq && c.upper;
+        PublicVars.HiSideLo = !c.iq && c.upper;
+        PublicVars.IFFilterMode = c.ifMode;
+        PublicVars.IFFilterTable[Man][USB] = {.Hi = 3000, .Lo = 200};
+        PublicVars.IFFilterTable[Man][LSB] = {.Hi = 3500, .Lo = 100};
+        PublicVars.IFFilterTable[Man][AM] = {.Hi = 5000, .Lo = 4000};
+        PublicVars.IFFilterTable[Man][SAM] = {.Hi = 4000, .Lo = 5000};
+        PublicVars.IFFilter->FLow = 1000;
+        PublicVars.IFFilter->FHigh = 2000;
+        rebuild.Run();
+        EXPECT_EQ(Edges(*PublicVars.IFFilter), std::make_pair(c.wantLo, c.wantHi));
+        // On real input the image filters take the IF band.
+        if (!c.iq) {
+            EXPECT_EQ(Edges(*PublicVars.HilbertFilter0), std::make_pair(c.wantLo, c.wantHi));
+        }
+    }
+}
+
+TEST_F(FilterRebuildTest, SetsEveryFilterFromTheFrontPanel) {
+    PublicVars.DemodMode = USB;
+    PublicVars.IQMode = true;
+    PublicVars.IFFilterMode = Track;
+    PublicVars.IQAMFilterI->FLow = 123;
+    PublicVars.IQAMFilterI->FHigh = 4567;
+    rebuild.Run();
+
+    const auto& v = PublicVars;
+    EXPECT_EQ(Edges(*v.HilbertFilter0), std::make_pair(0, 23999));
+    EXPECT_FALSE(v.HilbertFilter0->QPhase);
+    EXPECT_EQ(Edges(*v.HilbertFilter1), std::make_pair(0, 23999));
+    EXPECT_TRUE(v.HilbertFilter1->QPhase);
+    EXPECT_EQ(Edges(*v.CarrierRejectFilter), std::make_pair(11900, 12100));
+    EXPECT_TRUE(v.CarrierRejectFilter->BandReject);
+    EXPECT_FALSE(v.CarrierRejectFilter->QPhase);
+    // USB leaves the AM pair's band as it was; the quadrature twin follows.
+    EXPECT_EQ(Edges(*v.IQAMFilterI), std::make_pair(123, 4567));
+    EXPECT_EQ(Edges(*v.IQAMFilterQ), std::make_pair(123, 4567));
+    EXPECT_TRUE(v.IQAMFilterQ->QPhase);
+    for (const clsFFTFilter* f : {v.AFFilter.get(), v.SSBFilterI.get(), v.SSBFilterQ.get()})
+        EXPECT_EQ(Edges(*f), std::make_pair(300, 2700)) << f->Name;
+    EXPECT_FALSE(v.SSBFilterI->QPhase);
+    EXPECT_TRUE(v.SSBFilterQ->QPhase);
+
+    // The display got the IF filter's taps.
+    std::vector<float> taps(2048);
+    v.IFFilter->GetFilterCoeffs_T_S(taps.data());
+    EXPECT_EQ(display->tapLoads, 1);
+    EXPECT_EQ(display->taps, taps);
+}
+
+struct AMCase {
+    const char* name;
+    int32_t mode;
+    bool iq;
+    int32_t nco;
+    int32_t wantLo, wantHi;
+    bool wantQPhase;
+};
+
+TEST_F(FilterRebuildTest, AMPairFollowsTheMode) {
+    // Man with 4500 either side: the IF band 7500..16500 at N 12000.
+    const AMCase cases[] = {
+        {"AM", AM, true, 12000, 7500, 16500, true},
+        {"FM", FM, true, 12000, 7500, 16500, true},
+        {"AM1 shifted down by N, designed from 0", AM1, true, 12000, 0, 4500, false},
+        {"SAM I/Q whatever N", SAM, true, 9000, 10000, 14000, true},
+        {"SAM real", SAM, false, 12000, 0, 5000, true},
+    };
+    for (const AMCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublicVars.DemodMode = c.mode;
+        PublicVars.IQMode = c.iq;
+        PublicVars.NCOFrequency = c.nco;
+        PublicVars.IFFilterMode = Man;
+        PublicVars.IFFilterTable[Man][c.mode] = {.Hi = 4500, .Lo = 4500};
+        rebuild.Run();
+        EXPECT_EQ(Edges(*PublicVars.IQAMFilterI), std::make_pair(c.wantLo, c.wantHi));
+        EXPECT_FALSE(PublicVars.IQAMFilterI->QPhase);
+        EXPECT_EQ(Edges(*PublicVars.IQAMFilterQ), std::make_pair(c.wantLo, c.wantHi));
+        EXPECT_EQ(PublicVars.IQAMFilterQ->QPhase, c.wantQPhase);
+    }
+}
+
+TEST_F(FilterRebuildTest, LMSFilterOnlyWhileActiveAndInitialised) {
+    clsFFTFilter& lms = *PublicVars.LMSFilter;
+    const auto before = Edges(lms);
+    ASSERT_NE(before, std::make_pair(300, 2700));
+    for (const auto& [active, initialised] : {std::pair{false, true}, std::pair{true, false}}) {
+        lms.Active = active;
+        lms.IsInitialised = initialised;
+        rebuild.Run();
+        EXPECT_EQ(Edges(lms), before);
+    }
+    lms.Active = true;
+    lms.IsInitialised = true;
+    rebuild.Run();
+    EXPECT_EQ(Edges(lms), std::make_pair(300, 2700));
+}
+
+TEST_F(FilterRebuildTest, RequestDuringARebuildRunsOnceMoreAfterIt) {
+    int32_t pumps = 0;
+    ScopedPump pump([&] {
+        if (++pumps != 1) return;
+        // A control moves the pass band while the first rebuild waits.
+        EXPECT_TRUE(rebuild.Busy());
+        PublicVars.FilterHi = 3100;
+        rebuild.Run();
+        EXPECT_EQ(display->tapLoads, 0);  // the nested call returned at once
+    });
+    rebuild.Run();
+    EXPECT_FALSE(rebuild.Busy());
+    EXPECT_EQ(display->tapLoads, 2);
+    EXPECT_EQ(PublicVars.AFFilter->FHigh, 3100);
+}
+
+TEST_F(FilterRebuildTest, WaitsForTheChainBetweenDesigns) {
+    // A block is inside the chain at the first wait; the pump lets it finish.
+    PublicVars.DSPBusy = true;
+    int32_t pumps = 0;
+    ScopedPump pump([&] {
+        ++pumps;
+        PublicVars.DSPBusy = false;
+    });
+    rebuild.Run();
+    // The busy pump, and the one pump before the hand-off.
+    EXPECT_EQ(pumps, 2);
+    EXPECT_EQ(display->tapLoads, 1);
+}
+
+TEST_F(FilterRebuildTest, FailureEndsTheRebuildWhereItHappened) {
+    PublicVars.SSBFilterI.reset();
+    PublicVars.FilterHi = 3300;
+    rebuild.Run();
+    EXPECT_FALSE(rebuild.Busy());
+    EXPECT_EQ(PublicVars.AFFilter->FHigh, 3300);  // designed before the failure
+    EXPECT_EQ(display->tapLoads, 0);                 // not reached
+}
+
+}  // namespace
