@@ -87,6 +87,8 @@ void WriteCaption(const WheelControl& record, const QString& text) {
     record.Label->setText(text);
 }
 
+void WriteValue(const WheelControl& record) { WriteCaption(record, VB::Format(record.Value, record.Format)); }
+
 void StepValue(int16_t index, int32_t direction, Qt::KeyboardModifiers modifiers) {
     WheelControl* record = Steppable(index);
     if (record == nullptr) return;

@@ -79,6 +79,8 @@ void RunHandler(int16_t index);
 
 // The record's caption; NoObjectError when it has no label.
 void WriteCaption(const WheelControl& record, const QString& text);
+// The record's caption: its Value in its Format.
+void WriteValue(const WheelControl& record);
 
 // One step of record `index` up (direction > 0) or down: with Ctrl its FineStep, else with Shift
 // its CoarseStep, else its Step; clamped to Min, then Max; the caption rewritten when the record

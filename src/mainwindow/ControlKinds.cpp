@@ -2,7 +2,9 @@
 
 #include "platform/VBColour.h"
 
+#include <QAbstractButton>
 #include <QPainter>
+#include <QSignalBlocker>
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) { setAutoFillBackground(true); }
 
@@ -28,6 +30,11 @@ void Shape::paintEvent(QPaintEvent*) {
 SizeMarker::SizeMarker(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::HLine);
     setFrameShadow(QFrame::Plain);
+}
+
+void SetQuietly(QAbstractButton& button, bool checked) {
+    const QSignalBlocker quiet(&button);
+    button.setChecked(checked);
 }
 
 int32_t ForeColour(const QWidget& control) {

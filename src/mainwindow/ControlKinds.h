@@ -4,8 +4,10 @@
 // such as the decimal points) and the size-marker lines. Places are in twips, 15 to a pixel.
 
 #include <QFrame>
+#include <cmath>
 #include <cstdint>
 
+class QAbstractButton;
 class QPaintEvent;
 
 // A window place in twips.
@@ -14,6 +16,8 @@ struct Twips {
 };
 
 inline constexpr int32_t TwipsPerPixel = 15;
+// Pixels (a mouse position inside a control, a size) in whole twips.
+inline int32_t TwipsOf(double pixels) { return int32_t(std::lround(pixels * TwipsPerPixel)); }
 
 // A panel or drawing surface with a back colour of its own.
 class PictureBox : public QFrame {
@@ -48,6 +52,9 @@ public:
 };
 
 // Colours of a control, &H00BBGGRR: the text (or a frame's caption) and the back colour.
+// Ticks or clears a check box or option button without running its click handler.
+void SetQuietly(QAbstractButton& button, bool checked);
+
 int32_t ForeColour(const QWidget& control);
 void ForeColour(QWidget& control, int32_t colour);
 int32_t BackColour(const QWidget& control);

@@ -27,7 +27,7 @@ int32_t RoundedValue(CtlArrayIndex index) { return VB::CLng(Record(index).Value)
 
 void ShowValue(CtlArrayIndex index) {
     const WheelControl& record = Record(index);
-    modWheelMouse::WriteCaption(record, VB::Format(record.Value, record.Format));
+    modWheelMouse::WriteValue(record);
 }
 
 // The IF filter table's entry for the current IF filter mode and demodulation mode.

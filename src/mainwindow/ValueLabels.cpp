@@ -2,7 +2,6 @@
 
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/LoadTrace.h"
@@ -129,7 +128,7 @@ void FillWheelControls(const LabelLookup& labels, const clsSpectrumAnalyser& ana
         }
         if (In(AppliedAtLoad, fill.index)) steps.Run([&] { modWheelMouse::RunHandler(fill.index); });
         if (In(CaptionFormatted, fill.index)) {
-            steps.Run([&] { modWheelMouse::WriteCaption(record, VB::Format(record.Value, record.Format)); });
+            steps.Run([&] { modWheelMouse::WriteValue(record); });
         } else if (In(CaptionPlain, fill.index)) {
             steps.Run([&] { modWheelMouse::WriteCaption(record, QString::number(record.Value)); });
         }

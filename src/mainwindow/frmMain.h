@@ -452,6 +452,42 @@ public:
 private:
     bool modeBusy_ = false;
 
+    // Audio and IF filter selection (frmMainFilters.cpp); the pass band's sliders and edge labels
+    // and the input switches (frmMainPassband.cpp).
+public:
+    void chkMusic_Click();
+    void chkDynFilter_Click();
+    // Slider 0 holds the low edge, 1 the high edge, each as Max + Min - edge.
+    void sldBW_Change(int16_t index);
+    void sldBW_RightClick(int16_t index);
+    // The slider takes the focus; its labels light up while the pointer is clear of its border.
+    void sldBW_MouseMove(int16_t index, int32_t x, int32_t y);
+    void sldBW_LostFocus(int16_t index);
+    // FilterLo and FilterHi onto the sliders, their read-outs and the edge labels.
+    void UpdatePassbandDisplay();
+    // The right button on the filter, IF and RIT labels: false for any other record.
+    bool EdgeLabel_RightClick(int16_t index);
+    QCheckBox* chkMusic = nullptr;
+    QCheckBox* chkDynFilter = nullptr;
+    QLabel* lblIFLoDesc = nullptr;
+    QLabel* lblIFHiDesc = nullptr;
+    std::array<QSlider*, 2> sldBW{};
+    QLabel* lblFloDesc = nullptr;
+    QLabel* lblFHiDesc = nullptr;
+    QLabel* lblFLo = nullptr;
+    QLabel* lblFHi = nullptr;
+
+private:
+    void ConnectFilterHandlers();
+    void ConnectPassbandHandlers();
+    // Puts pass-band slider `index` at the place of `edge`, which runs its change handler when
+    // it moves; an edge beyond the slider's range leaves it at that end without touching the edge.
+    void PlacePassbandSlider(int16_t index, int32_t edge);
+    bool ifFilterModeBusy_ = false;  // optIFFilter_Click
+    bool ifFilterBoxBusy_ = false;   // chkIFFilter_Click
+    bool sldBWBusy_ = false;
+    bool passbandBusy_ = false;      // UpdatePassbandDisplay
+
     // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
 public:
     // 0 switches the receiver on, 1 off, 2 closes the window.

@@ -7,7 +7,6 @@
 #include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
 #include "receiver/AGC.h"
@@ -70,7 +69,7 @@ void frmMain::AGCLabel_RightClick(int16_t index) {
     if (record.Default <= 0) record.Default = (record.Max - record.Min) / 2;
     record.Value = record.Default;
     const ErrorPolicy::Steps steps("frmMain.lblAGC_MouseDown", ErrorPolicy::Skip::Always);
-    steps.Run([&] { modWheelMouse::WriteCaption(record, VB::Format(record.Value, record.Format)); });
+    steps.Run([&] { modWheelMouse::WriteValue(record); });
     steps.Run([&] { modWheelMouse::RunHandler(index); });
 }
 

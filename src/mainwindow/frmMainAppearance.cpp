@@ -77,9 +77,6 @@ void ShowNormal(const WheelControl& record) {
     record.Label->setFrameShape(QFrame::NoFrame);
 }
 
-// A mouse position inside a control, in twips, rounded to whole twips.
-int32_t TwipsOf(double pixels) { return VB::CLng(pixels * TwipsPerPixel); }
-
 constexpr int32_t Green = 0xFF00, Red = 0xFF, Yellow = 0xFFFF;
 
 }  // namespace
@@ -227,6 +224,7 @@ void frmMain::ConnectFocusHandlers() {
             const int16_t index = RecordOf(*label);
             if (index == 0 || event.button() != Qt::RightButton) return;
             if (index == lblAGCAttackIndex || index == lblAGCDecayIndex) return AGCLabel_RightClick(index);
+            if (EdgeLabel_RightClick(index)) return;
             WheelControl& record = modWheelMouse::ctlArray[index];
             record.Value = record.Default;
             ErrorPolicy::RunStep("frmMain.ValueLabel_MouseDown", [&] { modWheelMouse::RunHandler(index); },

@@ -130,6 +130,7 @@ void frmMain::CreateControls() {
     Make(CONTROL(chkTuneLo), frFreqCtl, {4800, 760, 1600, 250}, "Low Side LO");
     Make(CONTROL(chkIQSelectUpper), frFreqCtl, {4800, 760, 1600, 250}, "IQ Upper");
     chkIQSelectUpper->hide();
+    chkIQSelectUpper->setToolTip(QStringLiteral("Lo Side LO Injection (Elektor DRM)"));
     Make(CONTROL(lblBFODesc), frFreqCtl, {4800, 1000, 500, 240}, "RIT");
     Make(CONTROL(lblBFO), frFreqCtl, {5350, 1000, 800, 240}, "0");
 
@@ -172,6 +173,7 @@ void frmMain::CreateControls() {
     Horizontal(sldOutVolume);
     Make(CONTROL(dialOutVol), frAFOut, {880, 200, 760, 760});
     Make(CONTROL(chkMute), frAFOut, {100, 980, 1000, 250}, "Mute");
+    chkMute->setToolTip(QStringLiteral("Mute AF Output"));
     Make(CONTROL(frAGC), this, {1820, 2820, 3060, 1320}, "AGC");
     Make(CONTROL(chkAGC), frAGC, {100, 220, 900, 250}, "On");
     MakeArray(optAGC, "optAGC", frAGC, [](int32_t i) {
@@ -186,10 +188,20 @@ void frmMain::CreateControls() {
     Design(sldAGCAttack, 5, 50, 30, 1, 1, 10);
     Design(sldAGCDecay, 10, 200, 95, 10, 10, 20);
     Make(CONTROL(frFilters), this, {4940, 2820, 2220, 1320}, "Filters");
-    MakeArray(optFilter, "optFilter", frFilters, Grid(100, 220, 1020, 250, 2, 1030, 260),
+    MakeArray(optFilter, "optFilter", frFilters, Grid(100, 180, 1020, 225, 2, 1035, 225),
               {"5.0 KHz", "400 Hz", "2.4 KHz", "3.2 KHz", "4.0 KHz"});
-    Make(CONTROL(lblFilterLo), frFilters, {100, 1020, 750, 220}, "0");
-    Make(CONTROL(lblFilterHi), frFilters, {1130, 1020, 750, 220}, "0");
+    Make(CONTROL(chkMusic), frFilters, {100, 855, 1020, 225}, "&Music");
+    Make(CONTROL(chkDynFilter), frFilters, {1135, 855, 1020, 225}, "Dyn");
+    Make(CONTROL(lblFilterLo), frFilters, {100, 1095, 750, 210}, "0");
+    Make(CONTROL(lblFilterHi), frFilters, {1135, 1095, 750, 210}, "0");
+    for (const auto& [control, tip] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {frFilters, "Select Filters"}, {optFilter[0], "Strong AM Broadcast"}, {optFilter[2], "DX SSB"},
+             {optFilter[3], "Strong SSB"}, {optFilter[4], "AM Talk Radio"},
+             {chkMusic, "Set LO frequ. cutoff to 50Hz, Bass Boost"},
+             {chkDynFilter, "AF Filter centered on the Strongest Peak Frequency"}, {lblFilterHi, " HF Cutoff"},
+             {lblFilterLo, "LF Cutoff"}}) {
+        control->setToolTip(QString::fromUtf8(tip));
+    }
     Make(CONTROL(frNotch), this, {7220, 2820, 1700, 1320}, "Notch");
     Make(CONTROL(chkNotchOn), frNotch, {100, 220, 700, 250}, "IF");
     Make(CONTROL(chkNotchType), frNotch, {870, 220, 700, 250}, "IF");
@@ -224,8 +236,17 @@ void frmMain::CreateControls() {
     Make(CONTROL(chkIFFilter), frIFFilter, {100, 220, 900, 250}, "On");
     MakeArray(optIFFilter, "optIFFilter", frIFFilter, Row(100, 500, 830, 250, 840), {"Off", "Man", "Track"});
     Make(CONTROL(lblIFLo), frIFFilter, {100, 1020, 580, 220}, "0");
+    Make(CONTROL(lblIFLoDesc), frIFFilter, {680, 1020, 240, 220}, "Hz");
     Make(CONTROL(lblIFHi), frIFFilter, {940, 1020, 580, 220}, "6000");
+    Make(CONTROL(lblIFHiDesc), frIFFilter, {1520, 1020, 240, 220}, "Hz");
     Make(CONTROL(lblIFShift), frIFFilter, {1780, 1020, 600, 220}, "0");
+    for (const auto& [control, tip] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {frIFFilter, "IF Filter Settings"}, {chkIFFilter, "IF Filter On/Off"}, {optIFFilter[0], "OFF"},
+             {optIFFilter[1], "Manually Set IF Filter"}, {optIFFilter[2], "Tracks Main Filters"},
+             {lblIFHi, "Hi Freq Cutoff"}, {lblIFLo, "Lo Freq Cutoff"}, {lblIFHiDesc, "IF Filter High Freq"},
+             {lblIFLoDesc, "IF Filter Low Freq"}, {lblIFShift, "IF Shift"}}) {
+        control->setToolTip(QString::fromUtf8(tip));
+    }
     Make(CONTROL(frNB), this, {60, 4200, 1700, 1320}, "NR");
     Make(CONTROL(lblNB), frNB, {100, 250, 750, 250}, "0.00");
     Make(CONTROL(sldNB), frNB, {60, 600, 820, 300});
@@ -243,7 +264,23 @@ void frmMain::CreateControls() {
     Make(CONTROL(frDispMode), this, {11700, 2820, 1440, 1320}, "Display");
     MakeArray(optDisplaySize, "optDisplaySize", frDispMode, Column(100, 220, 1100, 240, 250),
               {"Comp", "Std", "Ext", "Full"});
-    Make(CONTROL(chkFlipIQ), this, {5340, 4260, 1200, 250}, "Flip IQ");
+    Make(CONTROL(chkFlipIQ), this, {5340, 4260, 1200, 250}, "L<->R");
+    chkFlipIQ->setToolTip(QStringLiteral("Swap Left & Right Input Channels"));
+    // The pass band's edges; each slider's value runs against its edge, its appearance with it.
+    Make(CONTROL(lblFloDesc), this, {8300, 4260, 450, 250}, "FLo");
+    Make(CONTROL(lblFHiDesc), this, {8300, 4620, 450, 250}, "FHi");
+    MakeArray(sldBW, "sldBW", this, Column(8760, 4230, 3000, 300, 360));
+    Make(CONTROL(lblFLo), this, {11820, 4260, 700, 250}, "0");
+    Make(CONTROL(lblFHi), this, {11820, 4620, 700, 250}, "0");
+    Design(sldBW[0], 0, 1999, 1999, 100, 10, 100);
+    Design(sldBW[1], 0, 5000, 5000, 100, 10, 250);
+    for (QSlider* slider : sldBW) {
+        Horizontal(slider);
+        slider->setInvertedAppearance(true);
+        slider->setInvertedControls(true);
+    }
+    lblFLo->setToolTip(QStringLiteral("Band Pass Lo"));
+    lblFHi->setToolTip(QStringLiteral("Band Pass High"));
     Make(CONTROL(chkHWResetOnFrequChange), this, {5340, 4560, 2700, 250}, "H/W Reset on Freq Change");
     Make(CONTROL(cmdCalibrateSMeter), this, {5340, 4900, 1200, 375}, "ZeroS");
     Make(CONTROL(frDemod), this, {60, 5580, 13140, 540}, "Mode");

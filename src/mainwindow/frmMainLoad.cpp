@@ -51,7 +51,6 @@ constexpr int PresetFontSize = 7;
 constexpr int32_t SubBandForeColour = 192;       // dark red
 constexpr int32_t PresetForeColour = 0xC0C000;  // teal
 
-int32_t TwipsOf(int pixels) { return pixels * TwipsPerPixel; }
 int PixelsOf(int32_t twips) { return twips / TwipsPerPixel; }
 
 // The window's designed face of 8 points is 11 pixels here; sizes scale from it.

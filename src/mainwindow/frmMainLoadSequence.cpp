@@ -41,12 +41,6 @@
 
 namespace {
 
-// The steps that run a handler directly set their control without raising its click.
-void SetQuietly(QAbstractButton& button, bool checked) {
-    const QSignalBlocker quiet(&button);
-    button.setChecked(checked);
-}
-
 // Sets a record's value and applies it through the record's handler.
 void ApplyValue(int16_t record, float value) {
     modWheelMouse::ctlArray[record].Value = value;
@@ -204,6 +198,13 @@ void frmMain::ApplyRestoredSettings() {
 
     LoadTrace(QStringLiteral(":Set OutputLevel Attenuator to PublicVars.OutputAttenuation"));
     steps.Run([&] { ApplyValue(lblOutVolIndex, v.OutputAttenuation); });
+
+    // The current audio preset, which the band's own preset replaces: without a band plan the
+    // receiver still has a pass band.
+    steps.Run([&] {
+        SetQuietly(*optFilter.at(size_t(v.FilterMode)), true);
+        optFilter_Click(int16_t(v.FilterMode));
+    });
 
     LoadTrace(QStringLiteral(":Select Band in use last time"));
     // Its click loads the band plan and applies its preset or sub-band.

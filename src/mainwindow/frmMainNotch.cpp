@@ -176,7 +176,7 @@ void frmMain::sldNotch_Change() {
     WheelControl& record = CentreRecord();
     record.Value = float(v.NotchCentre);
     ErrorPolicy::RunStep("frmMain.sldNotch_Change",
-                         [&] { modWheelMouse::WriteCaption(record, VB::Format(record.Value, record.Format)); });
+                         [&] { modWheelMouse::WriteValue(record); });
 }
 
 // The slider runs from wide at the bottom to narrow at the top.

@@ -29,12 +29,6 @@ void frmMain::tmrTune_Timer() { Called(QStringLiteral("tmrTune_Timer")); }
 void frmMain::tmrClock_Timer() { Called(QStringLiteral("tmrClock_Timer")); }
 void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
 void frmMain::chkTuneLo_Click() { Called(QStringLiteral("chkTuneLo_Click")); }
-void frmMain::chkMute_Click() { Called(QStringLiteral("chkMute_Click")); }
-void frmMain::optFilter_Click(int16_t index) { Called(QStringLiteral("optFilter_Click"), index); }
-void frmMain::optIFFilter_Click(int16_t index) { Called(QStringLiteral("optIFFilter_Click"), index); }
-void frmMain::chkIFFilter_Click() { Called(QStringLiteral("chkIFFilter_Click")); }
-void frmMain::chkFlipIQ_Click() { Called(QStringLiteral("chkFlipIQ_Click")); }
-void frmMain::chkIQSelectUpper_Click() { Called(QStringLiteral("chkIQSelectUpper_Click")); }
 void frmMain::chkNoiseReducer_Click() { Called(QStringLiteral("chkNoiseReducer_Click")); }
 void frmMain::optNR_Click(int16_t index) { Called(QStringLiteral("optNR_Click"), index); }
 void frmMain::optNBlanker_Click(int16_t index) { Called(QStringLiteral("optNBlanker_Click"), index); }
@@ -161,6 +155,7 @@ void frmMain::ConnectHandlers() {
     ConnectPowerHandlers();
     ConnectRecorderHandlers();
     ConnectAGCNotchHandlers();
+    ConnectFilterHandlers();
 }
 
 void frmMain::InstallValueHandlers() {

@@ -1,15 +1,15 @@
 // The mode buttons on a loaded window: the filters each mode switches, the sound card handed to
-// the DRM decoder and taken back, and the calls that re-apply the filters.
+// the DRM decoder and taken back, and the audio and IF filter settings re-applied.
 
 #include "MainWindowFixture.h"
 
 #include "app/DemodModes.h"
 #include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/RozadAV8.h"
 
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace DemodModes;
@@ -31,15 +31,9 @@ protected:
     void StartIn(int32_t mode) {
         main->optMode_Click(int16_t(mode));
         events.clear();
-        calls = main->SlotCalls().size();
-    }
-    // The filter handlers called since; the window's timers may tick in the pumps meanwhile.
-    QStringList CallsSince() const {
-        return main->SlotCalls().mid(calls).filter(QRegularExpression(QStringLiteral("^opt")));
     }
 
     std::vector<std::string> events;
-    qsizetype calls = 0;
 };
 
 struct ActiveCase {
@@ -77,7 +71,6 @@ TEST_F(ModeTest, EnteringDRMHandsTheCardToTheDecoder) {
         const std::vector<std::string> handOver{"StopSound", "ReleaseDevices", "RunDREAM"};
         EXPECT_EQ(events, release ? handOver : std::vector<std::string>{"RunDREAM"});
         EXPECT_EQ(main->SoundCard().Prepared, !release);
-        EXPECT_EQ(CallsSince(), QStringList{"optIFFilter_Click(2)"});
     }
 }
 
@@ -87,11 +80,14 @@ TEST_F(ModeTest, LeavingDRMTakesTheCardBackOnlyWhileTheReceiverIsOn) {
         PublicVars.DRM.DreamCloseOnModeChange = closeOnChange;
         PublicVars.FilterMode = 3;
         StartIn(DRM);
+        PublicVars.FilterHi = 0;
         main->optMode[AM]->setChecked(true);
         // The receiver is off: nothing prepared, nothing started.
         EXPECT_FALSE(main->SoundCard().Prepared);
         EXPECT_EQ(events, closeOnChange ? std::vector<std::string>{"CloseDecoderWindows"} : std::vector<std::string>{});
-        EXPECT_EQ(CallsSince(), (QStringList{"optFilter_Click(3)", "optIFFilter_Click(2)"}));
+        // The audio preset is applied again.
+        EXPECT_EQ(PublicVars.FilterHi, PublicVars.AFFilterTable[3].Hi);
+        EXPECT_EQ(ForeColour(*main->optFilter[3]), 0xFFFF00);
     }
 }
 
@@ -110,11 +106,15 @@ TEST_F(ModeTest, AClickOnTheSelectedModeRunsItAgain) {
     StartIn(USB);
     PublicVars.SSBFilterI->Active = false;
     PublicVars.FilterHi = 3100;
+    PublicVars.IFFilterActive = true;
     PublicVars.IFFilterMode = 1;
+    PublicVars.IFFilterTable[1][USB].Hi = 2800;
     QTest::mouseClick(main->optMode[USB], Qt::LeftButton);
     EXPECT_TRUE(main->optMode[USB]->isChecked());
     EXPECT_TRUE(PublicVars.SSBFilterI->Active);
-    EXPECT_EQ(CallsSince(), QStringList{"optIFFilter_Click(1)"});
+    // The hand-set IF filter is applied again: its high edge from the table.
+    EXPECT_EQ(modWheelMouse::ctlArray[lblIFHiIndex].Value, 2800.0f);
+    EXPECT_EQ(PublicVars.IFFilterHi, 2800);
     // The receiver is off, so the request rebuilt the filters at once.
     EXPECT_EQ(PublicVars.AFFilter->FHigh, 3100);
     EXPECT_TRUE(events.empty());

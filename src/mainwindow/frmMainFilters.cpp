@@ -1,0 +1,224 @@
+// The "Filters" and "IF Filtr" frames: the five audio presets with Music and Dyn, and the IF
+// filter switched on or off and set by hand or following the audio pass band. The handlers keep
+// the shared filter settings, the preset tables and the edge labels in step, and ask for a filter
+// rebuild.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/BusyGuard.h"
+#include "app/DemodModes.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "dsp/clsFFTFilter.h"
+#include "receiver/RequireObject.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+constexpr int32_t OptionColour = 0xC0C000;
+constexpr int32_t SelectedColour = 0xFFFF00;  // cyan
+constexpr int32_t MusicLowEdge = 50;          // Hz: the bass reaches down to here
+constexpr int32_t IFFilterOff = 0;
+constexpr int32_t IFFilterMan = 1;
+constexpr int32_t IFFilterTrack = 2;
+
+// The audio preset `mode`, or none for a mode outside the table: it then changes nothing.
+VariableFilter* AudioPreset(int32_t mode) {
+    auto& table = PublicVars.AFFilterTable;
+    return mode >= 0 && mode < int32_t(table.size()) ? &table[size_t(mode)] : nullptr;
+}
+
+WheelControl& Record(int16_t index) { return modWheelMouse::ctlArray[index]; }
+
+void SetRecord(int16_t index, int32_t value, int32_t defaultValue) {
+    Record(index).Value = float(value);
+    Record(index).Default = float(defaultValue);
+}
+
+void RunIFEdgeHandlers() {
+    modWheelMouse::RunHandler(lblIFHiIndex);
+    modWheelMouse::RunHandler(lblIFLoIndex);
+}
+
+// A preset's defaults become the defaults of the hand-set IF filter: the side band's own column,
+// or every carrier mode's column with the preset's high edge on both sides.
+void CopyDefaultsToManualIF(const WheelControl& hi, const WheelControl& lo) {
+    using namespace DemodModes;
+    SharedState& v = PublicVars;
+    const int32_t defHi = VB::CLng(hi.Default);
+    const int32_t defLo = VB::CLng(lo.Default);
+    for (auto* row : {&v.IFFilterTable[IFFilterMan], &v.IFFilterTable[IFFilterTrack]}) {
+        if (v.DemodMode == USB || v.DemodMode == LSB) {
+            (*row)[size_t(v.DemodMode)].DefHi = defHi;
+            (*row)[size_t(v.DemodMode)].DefLo = defLo;
+            continue;
+        }
+        for (const int32_t mode : {AM, FM, BC, SAM, AM1, DRM}) {
+            (*row)[size_t(mode)].DefHi = defHi;
+            (*row)[size_t(mode)].DefLo = defHi;
+        }
+    }
+}
+
+}  // namespace
+
+void frmMain::optFilter_Click(int16_t index) {
+    const ErrorPolicy::Steps steps("frmMain.optFilter_Click");
+    SharedState& v = PublicVars;
+    if (index >= 0 && size_t(index) < optFilter.size()) {
+        for (QRadioButton* button : optFilter) ForeColour(*button, OptionColour);
+        ForeColour(*optFilter[size_t(index)], SelectedColour);
+        v.FilterMode = index;
+    }
+    VariableFilter* preset = AudioPreset(v.FilterMode);
+    if (index >= 0 && preset != nullptr) {
+        v.FilterLo = preset->Lo;
+        v.FilterHi = preset->Hi;
+        Record(lblFilterHiIndex).Default = float(preset->DefHi);
+        Record(lblFilterLoIndex).Default = float(preset->DefLo);
+        // In Track the IF filter follows the audio band through the rebuild; its labels keep theirs.
+        if (v.IFFilterMode == IFFilterTrack) steps.Run(RunIFEdgeHandlers);
+        if (v.IFFilterMode == IFFilterMan) {
+            steps.Run([] { CopyDefaultsToManualIF(Record(lblFilterHiIndex), Record(lblFilterLoIndex)); });
+        }
+        v.MusicModeActive = preset->Flag;
+        SetQuietly(*chkMusic, preset->Flag);
+        steps.Run([&] { chkMusic_Click(); });
+    }
+    if (index == -2) {
+        v.FilterLo = VB::CLng(sldBW[0]->property("Tag").toString().toDouble());
+        v.FilterHi = VB::CLng(sldBW[1]->property("Tag").toString().toDouble());
+    }
+    v.FilterWidth = v.FilterHi - v.FilterLo;
+    sldBW[0]->setProperty("Tag", QString::number(v.FilterLo));
+    sldBW[1]->setProperty("Tag", QString::number(v.FilterHi));
+    steps.Run([&] {
+        clsFFTFilter& dyn = RequireObject(v.DynFilter, "DynFilter");
+        dyn.FLow = VB::CLng(v.FilterWidth * 0.1 + v.FilterLo);
+        dyn.FHigh = VB::CLng(v.FilterHi - v.FilterWidth * 0.1);
+    });
+    steps.Run([&] { PlacePassbandSlider(0, v.FilterLo); });
+    steps.Run([&] { PlacePassbandSlider(1, v.FilterHi); });
+    v.FiltersChanged(true);
+}
+
+void frmMain::chkMusic_Click() {
+    SharedState& v = PublicVars;
+    VariableFilter* preset = AudioPreset(v.FilterMode);
+    if (chkMusic->isChecked()) {
+        if (preset != nullptr) preset->Lo2 = v.FilterLo;
+        v.FilterLo = MusicLowEdge;
+    } else if (preset != nullptr) {
+        v.FilterLo = preset->Lo2;
+    }
+    v.MusicModeActive = chkMusic->isChecked();
+    if (preset != nullptr) preset->Flag = v.MusicModeActive;
+    WheelControl& record = Record(lblFilterLoIndex);
+    record.Value = float(v.FilterLo);
+    const ErrorPolicy::Steps steps("frmMain.chkMusic_Click");
+    steps.Run([] { modWheelMouse::RunHandler(lblFilterLoIndex); });
+    steps.Run([&] { modWheelMouse::WriteValue(record); });
+    v.FiltersChanged(true);
+}
+
+void frmMain::chkDynFilter_Click() {
+    const bool on = chkDynFilter->isChecked();
+    PublicVars.DynFilterActive = on;
+    ErrorPolicy::RunStep("frmMain.chkDynFilter_Click",
+                         [on] { RequireObject(PublicVars.DynFilter, "DynFilter").Active = on; });
+    // Off: back to the edges the sliders hold.
+    if (!on) optFilter_Click(-2);
+}
+
+void frmMain::optIFFilter_Click(int16_t index) {
+    using namespace DemodModes;
+    const BusyGuard busy(ifFilterModeBusy_);
+    if (!busy) return;
+    SharedState& v = PublicVars;
+    const ErrorPolicy::Steps steps("frmMain.optIFFilter_Click");
+    // With the IF filter off a mode click is undone; the box switches it on.
+    if (!v.IFFilterActive) {
+        steps.Run([&] { optIFFilter.at(size_t(v.IFFilterMode))->setChecked(true); });
+        return;
+    }
+    if (index < IFFilterOff || index > IFFilterTrack) return;
+    v.IFFilterMode = index;
+    QWidget* const edgeLabels[] = {lblIFHi, lblIFHiDesc, lblIFLo, lblIFLoDesc};
+    if (index == IFFilterOff) {
+        chkIFFilter->setChecked(false);
+        lblIFHi->setEnabled(false);
+        lblIFLo->setEnabled(false);
+    } else {
+        chkIFFilter->setChecked(true);
+        lblIFHi->setEnabled(true);
+        lblIFLo->setEnabled(true);
+        for (QWidget* label : edgeLabels) label->setVisible(index == IFFilterMan);
+    }
+    if (index == IFFilterMan) {
+        steps.Run([&] {
+            const VariableFilter& entry = v.IFFilterTable[IFFilterMan].at(size_t(v.DemodMode));
+            SetRecord(lblIFHiIndex, entry.Hi, entry.DefHi);
+            SetRecord(lblIFLoIndex, entry.Lo, entry.DefLo);
+        });
+    } else if (index == IFFilterTrack) {
+        steps.Run([&] {
+            const VariableFilter* preset = AudioPreset(v.FilterMode);
+            if (preset == nullptr) return;
+            if (v.DemodMode == LSB) {
+                SetRecord(lblIFHiIndex, preset->Lo, -preset->DefLo);
+                SetRecord(lblIFLoIndex, preset->Hi, preset->DefHi);
+            } else {
+                SetRecord(lblIFHiIndex, preset->Hi, preset->DefHi);
+                if (v.DemodMode == USB) SetRecord(lblIFLoIndex, preset->Lo, preset->DefLo);
+                else SetRecord(lblIFLoIndex, preset->Hi, preset->DefHi);
+            }
+        });
+    }
+    for (QRadioButton* button : optIFFilter) ForeColour(*button, OptionColour);
+    ForeColour(*optIFFilter[size_t(index)], SelectedColour);
+    optIFFilter[size_t(index)]->setChecked(true);
+    steps.Run(RunIFEdgeHandlers);
+    v.FiltersChanged(true);
+}
+
+void frmMain::chkIFFilter_Click() {
+    const BusyGuard busy(ifFilterBoxBusy_);
+    if (!busy) return;
+    SharedState& v = PublicVars;
+    const ErrorPolicy::Steps steps("frmMain.chkIFFilter_Click");
+    const bool on = chkIFFilter->isChecked();
+    if (on) {
+        steps.Run([] { RequireObject(PublicVars.IFFilter, "IFFilter").Active = true; });
+        v.IFFilterActive = true;
+        Record(lblIFHiIndex).Disabled = false;
+        Record(lblIFLoIndex).Disabled = false;
+        // Off would clear the box again and leave the filter running behind it.
+        optIFFilter_Click(int16_t(v.IFFilterMode == IFFilterOff ? IFFilterTrack : v.IFFilterMode));
+    } else {
+        // Off by hand leaves the mode at Track; Off by its button keeps Off.
+        optIFFilter_Click(IFFilterTrack);
+        chkIFFilter->setChecked(false);
+        steps.Run([] { RequireObject(PublicVars.IFFilter, "IFFilter").Active = false; });
+        v.IFFilterActive = false;
+        Record(lblIFHiIndex).Disabled = true;
+        Record(lblIFLoIndex).Disabled = true;
+    }
+    v.FiltersChanged(true);
+}
+
+void frmMain::ConnectFilterHandlers() {
+    for (size_t i = 0; i < optFilter.size(); ++i) {
+        connect(optFilter[i], &QRadioButton::toggled, this, [this, i](bool selected) {
+            if (selected) optFilter_Click(int16_t(i));
+        });
+    }
+    connect(chkMusic, &QCheckBox::toggled, this, &frmMain::chkMusic_Click);
+    connect(chkDynFilter, &QCheckBox::toggled, this, &frmMain::chkDynFilter_Click);
+    ConnectPassbandHandlers();
+}

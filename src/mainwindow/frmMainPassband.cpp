@@ -1,0 +1,183 @@
+// The pass band's two sliders with their read-outs, the right button on the filter, IF and RIT
+// labels, and the input switches: the I/Q channel swap, the I/Q half and the audio mute.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/BusyGuard.h"
+#include "app/DemodModes.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/SetupRXState.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t NormalColour = 0xC0C000;
+constexpr int32_t Cyan = 0xFFFF00;
+constexpr int32_t UpperColour = 0x0000C0;  // dark red
+constexpr int32_t LowerColour = 0x0000FF;  // red
+constexpr int32_t MusicLowEdge = 50;       // Hz
+constexpr int32_t HoverMargin = 50;        // twips inside the slider's border
+constexpr int32_t RITCentre = 12000;
+
+// The slider's place for an edge: its value runs the other way.
+int Mirrored(const QSlider& slider, int32_t edge) { return slider.maximum() + slider.minimum() - edge; }
+
+// The pass-band sliders' pointer moves and focus loss; the slider still gets its events.
+class SliderWatch final : public QObject {
+public:
+    SliderWatch(frmMain& window, QSlider& slider, int16_t index) : QObject(&slider), window_(window), index_(index) {
+        slider.setMouseTracking(true);
+        slider.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->position();
+            window_.sldBW_MouseMove(index_, TwipsOf(at.x()), TwipsOf(at.y()));
+        } else if (event->type() == QEvent::FocusOut) {
+            window_.sldBW_LostFocus(index_);
+        }
+        return false;
+    }
+
+private:
+    frmMain& window_;
+    int16_t index_;
+};
+
+}  // namespace
+
+void frmMain::PlacePassbandSlider(int16_t index, int32_t edge) {
+    QSlider& slider = *sldBW.at(size_t(index));
+    const int place = Mirrored(slider, edge);
+    if (place >= slider.minimum() && place <= slider.maximum()) {
+        slider.setValue(place);
+        return;
+    }
+    const QSignalBlocker quiet(&slider);
+    slider.setValue(std::clamp(place, slider.minimum(), slider.maximum()));
+}
+
+void frmMain::sldBW_Change(int16_t index) {
+    const BusyGuard busy(sldBWBusy_);
+    if (!busy) return;
+    const QSlider& slider = *sldBW.at(size_t(index));
+    (index == 0 ? PublicVars.FilterLo : PublicVars.FilterHi) = Mirrored(slider, slider.value());
+    PublicVars.FiltersChanged(true);
+    UpdatePassbandDisplay();
+}
+
+void frmMain::UpdatePassbandDisplay() {
+    const BusyGuard busy(passbandBusy_);
+    if (!busy) return;
+    const ErrorPolicy::Steps steps("frmMain.UpdatePassbandDisplay");
+    const SharedState& v = PublicVars;
+    const struct {
+        int32_t edge;
+        QLabel* readOut;
+        const char* tip;
+    } edges[] = {{v.FilterLo, lblFLo, "Flo : "}, {v.FilterHi, lblFHi, "Fhi : "}};
+    for (int16_t i = 0; i < 2; ++i) {
+        steps.Run([&] { PlacePassbandSlider(i, edges[i].edge); });
+        edges[i].readOut->setText(VB::Format(edges[i].edge, QStringLiteral("#0")));
+        sldBW[size_t(i)]->setToolTip(QLatin1String(edges[i].tip) +
+                                     VB::Format(edges[i].edge, QStringLiteral("#,##0 Hz")));
+    }
+    for (const auto& [index, edge] : {std::pair{lblFilterHiIndex, v.FilterHi}, {lblFilterLoIndex, v.FilterLo}}) {
+        WheelControl& record = modWheelMouse::ctlArray[index];
+        record.Value = float(edge);
+        steps.Run([&] { modWheelMouse::WriteValue(record); });
+        steps.Run([index] { modWheelMouse::RunHandler(index); });
+    }
+}
+
+void frmMain::sldBW_RightClick(int16_t index) {
+    const QSlider& slider = *sldBW.at(size_t(index));
+    const int32_t edge = index == 0 && PublicVars.MusicModeActive
+                             ? MusicLowEdge
+                             : VB::CLng(slider.property("Tag").toString().toDouble());
+    PlacePassbandSlider(index, edge);
+    PublicVars.FiltersChanged(true);
+}
+
+void frmMain::sldBW_MouseMove(int16_t index, int32_t x, int32_t y) {
+    QSlider& slider = *sldBW.at(size_t(index));
+    slider.setFocus();
+    const int32_t width = TwipsOf(slider.width());
+    const int32_t height = TwipsOf(slider.height());
+    const bool inside = x > HoverMargin && x < width - HoverMargin && y > HoverMargin && y < height - HoverMargin;
+    for (QLabel* label : index == 0 ? std::array{lblFloDesc, lblFLo} : std::array{lblFHiDesc, lblFHi}) {
+        ForeColour(*label, inside ? Cyan : NormalColour);
+    }
+}
+
+void frmMain::sldBW_LostFocus(int16_t index) {
+    for (QLabel* label : index == 0 ? std::array{lblFloDesc, lblFLo} : std::array{lblFHiDesc, lblFHi}) {
+        ForeColour(*label, NormalColour);
+    }
+}
+
+bool frmMain::EdgeLabel_RightClick(int16_t index) {
+    using DemodModes::DRM;
+    SharedState& v = PublicVars;
+    WheelControl& record = modWheelMouse::ctlArray[index];
+    const VariableFilter* preset =
+        v.FilterMode >= 0 && v.FilterMode < int32_t(v.AFFilterTable.size()) ? &v.AFFilterTable[size_t(v.FilterMode)] : nullptr;
+    // The IF table's entry, not for DRM or a mode beyond AM1: those keep the record's own default.
+    const VariableFilter* ifEntry = v.IFFilterMode >= 0 && v.IFFilterMode < int32_t(v.IFFilterTable.size()) &&
+                                            v.DemodMode >= 0 && v.DemodMode <= DemodModes::AM1 && v.DemodMode != DRM
+                                        ? &v.IFFilterTable[size_t(v.IFFilterMode)][size_t(v.DemodMode)]
+                                        : nullptr;
+    switch (index) {
+    case lblFilterHiIndex: record.Value = float(preset ? preset->DefHi : record.Default); break;
+    case lblFilterLoIndex:
+        record.Value = float(v.MusicModeActive ? MusicLowEdge : preset ? preset->DefLo : record.Default);
+        break;
+    case lblIFHiIndex: record.Value = float(ifEntry ? ifEntry->DefHi : record.Default); break;
+    case lblIFLoIndex: record.Value = float(ifEntry ? ifEntry->DefLo : record.Default); break;
+    case lblIFShiftIndex:
+    case lblBFOIndex: record.Value = record.Default; break;
+    default: return false;
+    }
+    const ErrorPolicy::Steps steps("frmMain.EdgeLabel_MouseDown", ErrorPolicy::Skip::Always);
+    steps.Run([&] { modWheelMouse::WriteValue(record); });
+    if (index == lblBFOIndex) v.RITSetting = RITCentre;
+    steps.Run([index] { modWheelMouse::RunHandler(index); });
+    return true;
+}
+
+void frmMain::chkFlipIQ_Click() { PublicVars.FlipIQ = chkFlipIQ->isChecked(); }
+
+void frmMain::chkIQSelectUpper_Click() {
+    // The oscillator or a real input decides the half on its own.
+    if (modSetupRX::VFOControl || !PublicVars.IQMode) return;
+    const bool upper = chkIQSelectUpper->isChecked();
+    ForeColour(*chkIQSelectUpper, upper ? UpperColour : LowerColour);
+    PublicVars.IQSelectUpper = upper;
+}
+
+void frmMain::chkMute_Click() {
+    const bool mute = chkMute->isChecked();
+    ForeColour(*chkMute, mute ? Cyan : NormalColour);
+    PublicVars.MuteAf = mute;
+}
+
+void frmMain::ConnectPassbandHandlers() {
+    for (size_t i = 0; i < sldBW.size(); ++i) {
+        QSlider* slider = sldBW[i];
+        const auto index = int16_t(i);
+        connect(slider, &QSlider::valueChanged, this, [this, index] { sldBW_Change(index); });
+        slider->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(slider, &QWidget::customContextMenuRequested, this, [this, index] { sldBW_RightClick(index); });
+        new SliderWatch(*this, *slider, index);
+    }
+}
