@@ -177,7 +177,8 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
                std::optional(0.0)),
         Written(QStringLiteral("DDSIFType"), v.DDSIFType),
         Stored(35, QStringLiteral("RunPriority"), v.RunPriority, std::optional(256)),
-        Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(0)),
+        // 12000 is the centre of the IF span: 0 would tune the mixer to the span's edge.
+        Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(12000)),
     };
 }
 

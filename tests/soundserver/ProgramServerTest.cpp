@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace {
 
@@ -75,19 +77,23 @@ protected:
         return false;
     }
 
-    // The RMS of one second of the test sink's monitor, mono.
-    static double SinkRms() {
+    // One second of the test sink's monitor, mono.
+    static std::vector<float> SinkSecond() {
         QProcess recorder;
         recorder.start(QStandardPaths::findExecutable("parec"),
                        {"--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=20",
                         "--device=" + qgetenv("ROVUVOZI_TEST_SINK") + ".monitor"});
-        if (!recorder.waitForStarted(5000)) return -1;
+        if (!recorder.waitForStarted(5000)) return {};
         QByteArray bytes;
         while (bytes.size() < 48000 * 2 && recorder.waitForReadyRead(3000)) bytes += recorder.readAllStandardOutput();
         recorder.kill();
         recorder.waitForFinished();
         std::vector<float> samples(size_t(bytes.size() / 2));
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = reinterpret_cast<const int16_t*>(bytes.constData())[i];
+        return samples;
+    }
+    static double SinkRms() {
+        const std::vector<float> samples = SinkSecond();
         return samples.empty() ? -1 : Signals::Rms(samples.data(), samples.size());
     }
 
@@ -115,6 +121,38 @@ TEST_F(ProgramOnServer, SwitchedOnByTheLoadItPlaysTheChainsOutput) {
         QTest::qWait(2500);
     }
     EXPECT_GT(SinkRms(), 10.0);
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// An AM station at the centre of the receiver's IF span (12 kHz above the crystal), modulated
+// 50 % with 1 kHz: the sink carries the station at 11 to 13 kHz and the program's demodulated
+// 1 kHz, which stands clear of its neighbours (by 10 to 50 dB: blocks dropped on a busy machine
+// spread it). The window loads with the AGC off, so the level is low; it is printed.
+TEST_F(ProgramOnServer, AnAMStationComesOutAsItsModulation) {
+    Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Playing(); }, 15000)) << "no playback stream of the program";
+    constexpr size_t Count = 48000 * 4;
+    const Signals::IQ carrier = Signals::ComplexTone(12000, 6000, Count);
+    const std::vector<float> modulation = Signals::Tone(1000, 0.5, Count);
+    std::vector<int16_t> stereo(2 * Count);
+    for (size_t n = 0; n < Count; ++n) {
+        stereo[2 * n] = int16_t(std::lround(carrier.i[n] * (1 + modulation[n])));
+        stereo[2 * n + 1] = int16_t(std::lround(carrier.q[n] * (1 + modulation[n])));
+    }
+    SinkPlayer player(stereo, 2);
+    ASSERT_TRUE(player.Started());
+    QTest::qWait(1500);
+    const std::vector<float> heard = SinkSecond();
+    ASSERT_FALSE(heard.empty());
+    const double tone = Signals::GoertzelAmplitude(heard, 1000);
+    double neighbours = 0;
+    for (const double f : {500.0, 750.0, 1250.0, 1500.0, 2000.0}) {
+        neighbours = std::max(neighbours, Signals::GoertzelAmplitude(heard, f));
+    }
+    std::cout << "demodulated 1 kHz at the sink: " << Signals::Db(tone / 32768) << " dBFS, "
+              << Signals::Db(tone / neighbours) << " dB above its neighbours\n";
+    EXPECT_GT(tone, 0.3);
+    EXPECT_GT(tone, 2 * neighbours);
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
