@@ -188,12 +188,12 @@ void frmMain::CreateControls() {
     Design(sldAGCAttack, 5, 50, 30, 1, 1, 10);
     Design(sldAGCDecay, 10, 200, 95, 10, 10, 20);
     Make(CONTROL(frFilters), this, {4940, 2820, 2220, 1320}, "Filters");
-    MakeArray(optFilter, "optFilter", frFilters, Grid(100, 180, 1020, 225, 2, 1035, 225),
+    MakeArray(optFilter, "optFilter", frFilters, Grid(100, 180, 1020, 210, 2, 1035, 210),
               {"5.0 KHz", "400 Hz", "2.4 KHz", "3.2 KHz", "4.0 KHz"});
-    Make(CONTROL(chkMusic), frFilters, {100, 855, 1020, 225}, "&Music");
-    Make(CONTROL(chkDynFilter), frFilters, {1135, 855, 1020, 225}, "Dyn");
-    Make(CONTROL(lblFilterLo), frFilters, {100, 1095, 750, 210}, "0");
-    Make(CONTROL(lblFilterHi), frFilters, {1135, 1095, 750, 210}, "0");
+    Make(CONTROL(chkMusic), frFilters, {100, 810, 1020, 225}, "&Music");
+    Make(CONTROL(chkDynFilter), frFilters, {1135, 810, 1020, 225}, "Dyn");
+    Make(CONTROL(lblFilterLo), frFilters, {100, 1050, 750, 210}, "0");
+    Make(CONTROL(lblFilterHi), frFilters, {1135, 1050, 750, 210}, "0");
     for (const auto& [control, tip] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {frFilters, "Select Filters"}, {optFilter[0], "Strong AM Broadcast"}, {optFilter[2], "DX SSB"},
              {optFilter[3], "Strong SSB"}, {optFilter[4], "AM Talk Radio"},

@@ -11,6 +11,9 @@
 #include "dsp/clsFFTFilter.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
@@ -259,6 +262,30 @@ TEST_F(FilterControls, TheInputSwitchesSetWhatTheChainsRead) {
         main->chkIQSelectUpper->setChecked(false);
     }
     modSetupRX::VFOControl = false;
+}
+
+// The Mode, Filters and IF filter frames and the pass-band sliders as drawn, with USB, the
+// 2.4 kHz preset and Music on and the IF filter set by hand, to build/screenshots/filters-*.png.
+TEST_F(FilterControls, FramesAreDrawnToScreenshots) {
+    // The program's first-start colours.
+    SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
+    scheme.SDRLabelColour = scheme.SDRFrameNormalColour = scheme.ScrollableLabelNormalColour = 0xBFBF00;
+    scheme.SDRFrameFocusColour = 0xFFFF00;
+    scheme.SDRTuningColour = 255;
+    BackColour(*main, scheme.SDRBackgroundColour = 0);
+    main->ReColour();
+    main->DarkenControls();
+    main->optMode[USB]->setChecked(true);
+    main->optFilter[2]->setChecked(true);
+    main->chkMusic->setChecked(true);
+    SwitchIFFilterOn(1);
+    const QDir screenshots(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
+    ASSERT_TRUE(screenshots.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(main->frDemod->grab().save(screenshots.filePath(QStringLiteral("filters-mode.png"))));
+    EXPECT_TRUE(main->frFilters->grab().save(screenshots.filePath(QStringLiteral("filters-audio.png"))));
+    EXPECT_TRUE(main->frIFFilter->grab().save(screenshots.filePath(QStringLiteral("filters-if.png"))));
+    const QRect passband = main->lblFloDesc->geometry().united(main->lblFHi->geometry()).adjusted(-4, -4, 4, 4);
+    EXPECT_TRUE(main->grab(passband).save(screenshots.filePath(QStringLiteral("filters-passband.png"))));
 }
 
 }  // namespace
