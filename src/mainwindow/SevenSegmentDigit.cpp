@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -24,6 +25,8 @@ QPolygonF Bar(QPointF from, QPointF to, double thickness) {
 }  // namespace
 
 SevenSegmentDigit::SevenSegmentDigit(QWidget* parent) : QLabel(parent) {}
+
+QSize SevenSegmentDigit::sizeHint() const { return {int(std::ceil(height() * 0.45)) + 2, height()}; }
 
 void SevenSegmentDigit::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -10,6 +10,9 @@ class SevenSegmentDigit : public QLabel {
     Q_OBJECT
 public:
     explicit SevenSegmentDigit(QWidget* parent);
+    // The painted digit's own size at the label's height, not the font's.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

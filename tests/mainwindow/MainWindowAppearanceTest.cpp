@@ -92,7 +92,9 @@ protected:
 bool Stacked(const QWidget& a, const QWidget& b) {
     const QStringList pair = {a.objectName(), b.objectName()};
     return (pair.contains(QStringLiteral("lblSubBand")) && pair.contains(QStringLiteral("cboSubBandSelect"))) ||
-           (pair.contains(QStringLiteral("lblSpectrumFreq_0")) && pair.contains(QStringLiteral("lblSpectrumFreq_1")));
+           (pair.contains(QStringLiteral("lblSpectrumFreq_0")) && pair.contains(QStringLiteral("lblSpectrumFreq_1"))) ||
+           // The cursor frame lies around the marked digit.
+           pair.contains(QStringLiteral("shpTuneStep"));
 }
 
 // Every shown control lies inside its panel, shows its whole caption, and no two shown controls of
