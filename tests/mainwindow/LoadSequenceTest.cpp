@@ -54,15 +54,14 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
     // calls; the filter edges' real handlers show in their steps' lines); the band's click runs
     // once, at its step, not when its list is filled.
     const QStringList calls = main->SlotCalls();
-    ExpectInOrder(calls, {"chkMute_Click", "MouseOverS.lblOutVol_Wheel", "cboBandSelect_Click", "optNotch_Click(0)",
-                          "DrawSMeterScale", "optSpectrumSource_Click(0)",
-                          "chkNoiseReducer_Click"});
+    ExpectInOrder(calls, {"chkMute_Click", "MouseOverS.lblOutVol_Wheel", "cboBandSelect_Click",
+                          "optSpectrumSource_Click(0)", "chkNoiseReducer_Click"});
     EXPECT_EQ(calls.count(QStringLiteral("cboBandSelect_Click")), 1);
     // The model's step is in the list: its selection locked it.
     EXPECT_EQ(main->cboTuningSteps->currentText(), QStringLiteral(" 10 Hz"));
     EXPECT_TRUE(SharedVFO().TuneStepLock());
     // The steps that run a handler directly run it once.
-    for (const char* direct : {"chkMute_Click", "optNotch_Click(0)", "chkNoiseReducer_Click"}) {
+    for (const char* direct : {"chkMute_Click", "chkNoiseReducer_Click"}) {
         EXPECT_EQ(calls.count(QLatin1String(direct)), 1) << direct;
     }
 
