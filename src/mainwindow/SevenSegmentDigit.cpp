@@ -35,9 +35,11 @@ void SevenSegmentDigit::paintEvent(QPaintEvent*) {
     if (shown.size() != 1 || !shown[0].isDigit()) return;
     const uint8_t lit = Segments[size_t(shown[0].digitValue())];
 
-    // The digit's box keeps a 1:2 shape inside the label, leaning a little to the right.
-    const double height = std::min(double(this->height()) * 0.9, double(width()) * 1.8);
-    const double width = height / 2;
+    // The digit's box keeps a slim 0.42:1 shape inside the label, leaning a little to the right,
+    // so that neighbouring digits stay apart.
+    constexpr double aspect = 0.42;
+    const double height = std::min(double(this->height()) * 0.9, double(width()) * 0.9 / aspect);
+    const double width = height * aspect;
     const double thickness = std::max(2.0, width / 5.5);
     const double left = (this->width() - width) / 2, top = (this->height() - height) / 2;
     const double gap = thickness * 0.15;

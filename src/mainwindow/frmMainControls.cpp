@@ -109,10 +109,12 @@ void frmMain::CreateControls() {
     Picture1->setFocusPolicy(Qt::StrongFocus);
     Make(CONTROL(frFreqCtl), this, {60, 0, 7200, 2760});
     Make(CONTROL(picFreqDisp), frFreqCtl, {120, 180, 4560, 1000});
-    // Nine digits in groups of three (MHz, kHz, Hz and tenths), a decimal point after each group;
-    // left of them the 100 MHz digit.
-    const auto digit = [](int32_t i) { return Twips{60 + (i + 1) * 405 + (i / 3) * 90, 30, 380, 700}; };
-    MakeArray(lbl7Seg, "lbl7Seg", picFreqDisp, digit, {"0", "0", "7", "1", "0", "0", "0", "0", "0"});
+    // Nine digits in groups: MHz (0-1), kHz (2-4), Hz (5-7) and tenths (8), a decimal point
+    // between the groups; left of them the 100 MHz digit.
+    const auto pointsBefore = [](int32_t i) { return int32_t(i >= 2) + int32_t(i >= 5) + int32_t(i >= 8); };
+    const auto digit = [&](int32_t i) { return Twips{60 + (i + 1) * 405 + pointsBefore(i) * 60, 30, 380, 700}; };
+    // Blank until the tune tick shows the tuned frequency: no number the receiver is not on.
+    MakeArray(lbl7Seg, "lbl7Seg", picFreqDisp, digit);
     Make(CONTROL(lbl7SegLead), picFreqDisp, digit(-1));
     for (QLabel* label : lbl7Seg) {
         label->setFont(digits);
@@ -122,12 +124,16 @@ void frmMain::CreateControls() {
     shpTuneStep->setFrameStyle(QFrame::Box | QFrame::Plain);
     shpTuneStep->setLineWidth(2);
     Make(CONTROL(imgTuneStepLock), picFreqDisp, {4300, 60, 220, 280});
+    constexpr int32_t groupStart[] = {0, 2, 5, 8};
     MakeArray(shpDP, "shpDP", picFreqDisp, [&](int32_t i) {
-        const Twips last = digit(i * 3 + 2);
+        const Twips last = digit(groupStart[i + 1] - 1);
         return Twips{last.left + last.width + 15, 640, 60, 60};
     });
-    MakeArray(lblScale, "lblScale", picFreqDisp, [&](int32_t i) { return Twips{digit(i * 3).left, 760, 1215, 220}; },
-              {"MHz", "kHz", "Hz"});
+    MakeArray(lblScale, "lblScale", picFreqDisp, [&](int32_t i) {
+        const Twips first = digit(groupStart[i]), last = digit(groupStart[i + 1] - 1);
+        return Twips{first.left, 760, last.left + last.width - first.left, 220};
+    }, {"MHz", "KHz", "Hz"});
+    for (QLabel* scale : lblScale) scale->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Make(CONTROL(lblTuningRate), frFreqCtl, {4800, 200, 1200, 250}, "1 KHz");
     Make(CONTROL(cboTuningSteps), frFreqCtl, {4800, 180, 1300, 315});
     cboTuningSteps->hide();

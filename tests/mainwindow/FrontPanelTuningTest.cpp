@@ -15,12 +15,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDial>
+#include <QDir>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QDateTime>
 #include <ctime>
 #include <set>
 
@@ -427,6 +430,21 @@ TEST_F(FrontPanelTuning, TheClockShowsUTCAndTheRITLabelFollowsOscillatorControl)
     modSetupRX::VFOControl = true;
     main->tmrClock_Timer();
     EXPECT_TRUE(main->lblBFO->isEnabled());
+}
+
+// The tuning frame at 7 055 123.4 Hz and at 120 MHz, to build/screenshots/frequency-<Hz>.png, for a
+// person to look at.
+TEST_F(FrontPanelTuning, ScreenshotsOfTheFrequencyDisplay) {
+    const QDir screenshots(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
+    ASSERT_TRUE(screenshots.mkpath(QStringLiteral(".")));
+    const std::pair<int32_t, const char*> shots[] = {{F, "7055123.4"}, {1200000000, "120000000"}};
+    for (const auto& [dHz, name] : shots) {
+        vfo->TunedFrequency(dHz);
+        Tick();
+        const QString file = QStringLiteral("frequency-%1Hz.png").arg(QLatin1String(name));
+        EXPECT_TRUE(main->frFreqCtl->grab().save(screenshots.filePath(file)));
+        EXPECT_TRUE(main->grab().save(screenshots.filePath(QStringLiteral("window-") + file)));
+    }
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ protected:
         supervisor->Form_Load();
         main = supervisor->MainForm();
         ASSERT_NE(main, nullptr);
+        // The digits as the first tune tick, 50 ms after the load, shows them.
+        main->tmrTune_Timer();
         // Full size, as the display-size handler gives it.
         main->resize(main->width(), main->picCalib->geometry().bottom() + 1);
         // The placeholder and the value labels, as the load gives them.
