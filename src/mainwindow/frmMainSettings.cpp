@@ -177,7 +177,9 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
                std::optional(0.0)),
         Written(QStringLiteral("DDSIFType"), v.DDSIFType),
         Stored(35, QStringLiteral("RunPriority"), v.RunPriority, std::optional(256)),
-        Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(0)),
+        // 12000, not 0: the IF centre, no receive offset. 0 put a first start's receiver 12 kHz
+        // below the frequency it showed, demodulating at the edge of the span.
+        Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(12000)),
     };
 }
 

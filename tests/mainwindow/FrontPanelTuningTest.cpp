@@ -221,8 +221,12 @@ TEST_F(FrontPanelTuning, ScaleLabelsClearTheirGroupAndTheOffsetShowsWithOscillat
     QTest::mouseClick(main->lblScale[1], Qt::LeftButton);
     EXPECT_EQ(Digits(), QStringLiteral(" 70001234"));
 
+    // A first start has no stored offset: the digits show the tuned frequency itself.
     ASSERT_TRUE(modSetupRX::VFOControl);
+    EXPECT_EQ(PublicVars.RITSetting, 12000);
     vfo->TunedFrequency(70000000);
+    Tick();
+    EXPECT_EQ(Digits(), QStringLiteral(" 70000000"));
     PublicVars.RITSetting = 12500;
     Tick();
     EXPECT_EQ(Digits(), QStringLiteral(" 70005000"));
