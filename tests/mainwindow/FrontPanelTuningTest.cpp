@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 
@@ -425,7 +427,8 @@ TEST_F(FrontPanelTuning, TheClockShowsUTCAndTheRITLabelFollowsOscillatorControl)
     tzset();
     const QTime read = QTime::fromString(shown, QStringLiteral("HH:mm:ss"));
     ASSERT_TRUE(read.isValid()) << shown.toStdString();
-    EXPECT_LE(std::abs(read.secsTo(utc)), 2) << shown.toStdString();
+    const int apart = std::abs(read.secsTo(utc));  // across midnight too
+    EXPECT_LE(std::min(apart, 86400 - apart), 2) << shown.toStdString();
 
     modSetupRX::VFOControl = false;
     main->tmrClock_Timer();
