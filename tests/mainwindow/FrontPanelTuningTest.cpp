@@ -107,6 +107,27 @@ TEST_F(FrontPanelTuning, TheDigitsShowTheFrequencyBlankedWithTheLeadingDigitFrom
     EXPECT_EQ(lo->text(), QStringLiteral("stale"));
 }
 
+// The digits read MHz, kHz, Hz and tenths: a point between the groups, each scale label under
+// its group, and nothing over a digit but the cursor frame.
+TEST_F(FrontPanelTuning, TheDigitsStandInTheirGroupsWithThePointsBetween) {
+    const auto box = [](const QWidget* control) { return control->geometry(); };
+    EXPECT_LT(box(main->lbl7SegLead).right(), box(main->lbl7Seg[0]).left());
+    for (size_t i = 0; i + 1 < main->lbl7Seg.size(); ++i) {
+        EXPECT_LT(box(main->lbl7Seg[i]).right(), box(main->lbl7Seg[i + 1]).left()) << i;
+    }
+    constexpr size_t groupStart[] = {0, 2, 5, 8};
+    for (size_t k = 0; k < main->shpDP.size(); ++k) {
+        SCOPED_TRACE(k);
+        const QRect point = box(main->shpDP[k]);
+        EXPECT_GT(point.left(), box(main->lbl7Seg[groupStart[k + 1] - 1]).right());
+        EXPECT_LT(point.right(), box(main->lbl7Seg[groupStart[k + 1]]).left());
+        const QRect scale = box(main->lblScale[k]);
+        EXPECT_EQ(scale.left(), box(main->lbl7Seg[groupStart[k]]).left());
+        EXPECT_EQ(scale.right(), box(main->lbl7Seg[groupStart[k + 1] - 1]).right());
+    }
+    EXPECT_FALSE(box(main->imgTuneStepLock).intersects(box(main->lbl7Seg[8])));
+}
+
 TEST_F(FrontPanelTuning, TheRateCaptionFollowsTheMarkedDigitAndALockedStep) {
     const char* captions[] = {"x 10 MHz", "x 1 MHz", "x 100 KHz", "x 10 KHz", "x 1 KHz",
                               "x 100 Hz", "x 10 Hz", "x 1 Hz",    "x 1 dHz"};
@@ -450,7 +471,6 @@ TEST_F(FrontPanelTuning, ScreenshotsOfTheFrequencyDisplay) {
         Tick();
         const QString file = QStringLiteral("frequency-%1Hz.png").arg(QLatin1String(name));
         EXPECT_TRUE(main->frFreqCtl->grab().save(screenshots.filePath(file)));
-        EXPECT_TRUE(main->grab().save(screenshots.filePath(QStringLiteral("window-") + file)));
     }
 }
 
