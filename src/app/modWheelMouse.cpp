@@ -123,6 +123,7 @@ bool Hooked() { return hook != nullptr; }
 void ResetForTest() {
     UnhookWheel();
     ctlArray = FreshRecords();
+    TuningRateLocked = false;
 }
 
 }  // namespace modWheelMouse

@@ -71,6 +71,10 @@ inline constexpr int16_t ctlArrayCount = 33;
 // Records 1 to 29 are in use; 0 and 30 to 32 are never selected.
 extern std::array<WheelControl, ctlArrayCount> ctlArray;
 
+// The front panel's tuning-rate lock, beside the VFO's own TuneStepLock: it stops the digit
+// choice by the mouse and makes the dial step by the VFO's step.
+inline bool TuningRateLocked = false;
+
 // Every record's Label becomes `label`.
 void SetWheelLabel(QLabel* label);
 // Runs the record's handler, when it has one: the one way the wheel, the keyboard, the load and
@@ -95,7 +99,7 @@ void HookWheel(QWidget& window);
 void UnhookWheel();
 bool Hooked();
 
-// Fresh records, each knowing its own number; the wheel unhooked.
+// Fresh records, each knowing its own number; the wheel unhooked; the rate unlocked.
 void ResetForTest();
 
 }  // namespace modWheelMouse

@@ -13,6 +13,7 @@
 #include "config/modIsProcessRunning.h"
 #include "mainwindow/ControlKinds.h"
 #include "mainwindow/PostBlock.h"
+#include "mainwindow/SevenSegmentDigit.h"
 #include "platform/SoundDevice.h"
 #include "receiver/FilterRebuild.h"
 
@@ -24,6 +25,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <vector>
 
 class QCheckBox;
@@ -175,7 +178,7 @@ public:
     // element i is named "<name>_<i>".
     QGroupBox* frFreqCtl = nullptr;
     PictureBox* picFreqDisp = nullptr;
-    std::array<QLabel*, 9> lbl7Seg{};
+    std::array<SevenSegmentDigit*, 9> lbl7Seg{};
     std::array<Shape*, 3> shpDP{};
     std::array<QLabel*, 3> lblScale{};
     QLabel* lblTuningRate = nullptr;
@@ -369,8 +372,6 @@ private:
 
     // The post-block work, one run for each tick of the one-shot timer.
     void tmrPerfStats_Timer();
-    // The countdown ran out: the next tuning change resets the receiver hardware first.
-    void tmrRxReset_Timer();
 
     QObject* msComm1_;  // the serial control (an MSComm); the serial handler drives it
     std::unique_ptr<clsWavFile> wavFile_;
@@ -382,7 +383,7 @@ private:
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
     QStringList slotCalls_;
-    std::vector<int16_t> recordingHandlers_;  // the records whose handler is the window's recorder
+    std::vector<int16_t> recordingHandlers_;  // the records whose handler is one of the window's
     bool focusFrameBusy_ = false;
     bool highlightBusy_ = false;
     // The mouse handlers of the controls that have them, by kind of event.
@@ -604,4 +605,68 @@ private:
     int16_t samplePerBitIndex_ = 0;
     bool movingCueSelection_ = false;  // WavFile_DiskRead moves the selection; no seek
     std::vector<int32_t> cueRecords_;  // the catalogue record of each cue line
+
+    // The frequency display, the tuning dial and steps, and the front-panel timers
+    // (frmMainTuning.cpp).
+public:
+    // Shows a digit text (nine characters, ten from 100 MHz on) with its leading zeros blank, and
+    // the oscillator's frequency; the text shown already returns at once.
+    void Display7Seg(const QString& digits);
+    // Marks a digit (0 the 10 MHz digit to 8 the 0.1 Hz one) and makes the VFO's step that
+    // digit's unit times `multiplier` (a locked step stays).
+    void SetTuneDigit(int32_t digit, float multiplier);
+    // Entry `index` of PublicVars.TuneStepTable (none: the one after the last chosen) becomes the
+    // VFO's step, locked; without `force` a locked step stays.
+    void SelectTuneStep(std::optional<int32_t> index, bool force);
+    void lbl7Seg_MouseMove(int16_t index);
+    void lbl7Seg_Click(int16_t index);
+    void lbl7Seg_MouseDown(int16_t index, Qt::MouseButton button);
+    void mnuVFOControlSub_Click(int16_t index);
+    void imgTuneStepLock_DblClick();
+    void lblScale_Click(int16_t index);
+    void picFreqDisp_MouseMove();
+    void picFreqDisp_KeyDown(int key);
+    void picFreqDisp_KeyUp();
+    void picFreqDisp_MouseUp(Qt::MouseButton button);
+    void DialTuner_Changing();
+    void cmdTune24Up_Click();
+    void cmdTune24Down_Click();
+    void lblTuningRate_Click();
+    // The step list shown by a tuning-rate label (lblTuningRate or lblTuneDialRate).
+    void ShowTuningSteps(const QWidget& rateLabel);
+    // The countdown ran out: the next tuning change resets the receiver hardware first.
+    void tmrRxReset_Timer();
+    // Draws the oscillator-refresh timer's next interval; tests seed it.
+    std::mt19937 VFOUpdateRandom;
+
+    // Display only: the 100 MHz digit, shown from 1,000,000,000 dHz on.
+    SevenSegmentDigit* lbl7SegLead = nullptr;
+    QFrame* shpTuneStep = nullptr;  // the frame around the marked digit
+    QLabel* imgTuneStepLock = nullptr;
+    QPushButton* cmdTune24Up = nullptr;
+    QPushButton* cmdTune24Down = nullptr;
+
+private:
+    void ConnectTuningHandlers();
+    void FrameDigit(int32_t digit);
+    // Both step locks, the VFO's and the front panel's, and the lock picture.
+    void LockTuneStep(bool locked);
+    void ShowTuningStepList();
+    void TuneBySpan(int32_t direction);
+    // One notch of the dial, made by the program.
+    void TurnDial(int32_t direction);
+    // Value records 1 and 16.
+    void DialTune_Wheel();
+    void TuneStep_Wheel();
+    QString lastShownDigits_;
+    int32_t hoverDigit_ = 0;
+    int32_t markedDigit_ = 0;
+    int16_t clickedDigit_ = 0;
+    bool clickLock_ = false;
+    bool keyCursorReady_ = false;
+    int16_t menuDigit_ = 0;  // the digit the pop-up menu was opened on
+    bool dialBusy_ = false;
+    bool dialTuneWheelBusy_ = false;
+    int32_t lastDialValue_ = 0;
+    int32_t stepIndex_ = 0;
 };

@@ -99,6 +99,7 @@ void frmMain::ReColour() {
     tuning.FocusColour = scheme.SDRTuningColour;
 
     for (QLabel* digit : lbl7Seg) ForeColour(*digit, tuning.NormalColour);
+    ForeColour(*lbl7SegLead, tuning.NormalColour);
     const int32_t point = ScaleColour(scheme.SDRTuningColour, 50);
     for (Shape* shape : shpDP) {
         shape->FillColor(point);

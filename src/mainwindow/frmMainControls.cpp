@@ -7,6 +7,7 @@
 #include "app/ControlNames.h"
 #include "display/ScopePicture.h"
 #include "mainwindow/SMeterScale.h"
+#include "mainwindow/SevenSegmentDigit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -108,19 +109,31 @@ void frmMain::CreateControls() {
     Picture1->setFocusPolicy(Qt::StrongFocus);
     Make(CONTROL(frFreqCtl), this, {60, 0, 7200, 2760});
     Make(CONTROL(picFreqDisp), frFreqCtl, {120, 180, 4560, 1000});
-    // Nine digits in groups of three (MHz, kHz, Hz and tenths), a decimal point after each group.
-    const auto digit = [](int32_t i) { return Twips{60 + i * 450 + (i / 3) * 90, 30, 420, 700}; };
-    MakeArray(lbl7Seg, "lbl7Seg", picFreqDisp, digit, {"0", "0", "7", "1", "0", "0", "0", "0", "0"});
+    // Nine digits in groups: MHz (0-1), kHz (2-4), Hz (5-7) and tenths (8), a decimal point
+    // between the groups; left of them the 100 MHz digit.
+    const auto pointsBefore = [](int32_t i) { return int32_t(i >= 2) + int32_t(i >= 5) + int32_t(i >= 8); };
+    const auto digit = [&](int32_t i) { return Twips{60 + (i + 1) * 405 + pointsBefore(i) * 60, 30, 380, 700}; };
+    // Blank until the tune tick shows the tuned frequency: no number the receiver is not on.
+    MakeArray(lbl7Seg, "lbl7Seg", picFreqDisp, digit);
+    Make(CONTROL(lbl7SegLead), picFreqDisp, digit(-1));
     for (QLabel* label : lbl7Seg) {
         label->setFont(digits);
         label->setAlignment(Qt::AlignCenter);
     }
+    Make(CONTROL(shpTuneStep), picFreqDisp, digit(0));
+    shpTuneStep->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shpTuneStep->setLineWidth(2);
+    Make(CONTROL(imgTuneStepLock), picFreqDisp, {4300, 60, 220, 280});
+    constexpr int32_t groupStart[] = {0, 2, 5, 8};
     MakeArray(shpDP, "shpDP", picFreqDisp, [&](int32_t i) {
-        const Twips last = digit(i * 3 + 2);
+        const Twips last = digit(groupStart[i + 1] - 1);
         return Twips{last.left + last.width + 15, 640, 60, 60};
     });
-    MakeArray(lblScale, "lblScale", picFreqDisp, [&](int32_t i) { return Twips{digit(i * 3).left, 760, 1290, 220}; },
-              {"MHz", "kHz", "Hz"});
+    MakeArray(lblScale, "lblScale", picFreqDisp, [&](int32_t i) {
+        const Twips first = digit(groupStart[i]), last = digit(groupStart[i + 1] - 1);
+        return Twips{first.left, 760, last.left + last.width - first.left, 220};
+    }, {"MHz", "KHz", "Hz"});
+    for (QLabel* scale : lblScale) scale->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Make(CONTROL(lblTuningRate), frFreqCtl, {4800, 200, 1200, 250}, "1 KHz");
     Make(CONTROL(cboTuningSteps), frFreqCtl, {4800, 180, 1300, 315});
     cboTuningSteps->hide();
@@ -152,7 +165,9 @@ void frmMain::CreateControls() {
     QPalette dial = dialtuner->palette();
     dial.setColor(QPalette::Button, QColor(0x60, 0x60, 0x60));
     dialtuner->setPalette(dial);
-    Make(CONTROL(lblTuneDialRate), picTuneDial, {150, 1680, 1560, 250}, "x 1");
+    Make(CONTROL(lblTuneDialRate), picTuneDial, {360, 1680, 1140, 250}, "x 1");
+    Make(CONTROL(cmdTune24Down), picTuneDial, {30, 1650, 300, 300}, "-");
+    Make(CONTROL(cmdTune24Up), picTuneDial, {1530, 1650, 300, 300}, "+");
     Make(CONTROL(cmdConfig), this, {11640, 60, 1500, 375}, "Config");
     Make(CONTROL(lblVer), this, {11640, 500, 1500, 250});
     Make(CONTROL(frPower), this, {11640, 1320, 1500, 1440}, "Power");
@@ -292,7 +307,7 @@ void frmMain::CreateControls() {
     MakeArray(optIFAttenuation, "optIFAttenuation", picElektor200705, Row(100, 60, 900, 250, 940),
               {"0dB", "-10dB", "-20dB"});
     MakeArray(optRFInSel, "optRFInSel", picElektor200705, Row(100, 350, 900, 250, 940),
-              {"SW", "MW", "Wide", "EXT", "CAL", "AUX1", "AUX2", "AUX3"});
+              {"Wide", "MW", "SW", "EXT", "AUX1", "AUX2", "AUX3", "CAL"});
     Make(CONTROL(chkCloseUSB), picElektor200705, {100, 630, 2600, 250}, "Close USB Port Always");
     Make(CONTROL(picDRB32), this, {60, 6180, 13140, 900});
     MakeArray(optDRB32IPMode, "optDRB32IPMode", picDRB32, Row(100, 60, 1150, 250, 1200), {"Standard", "High"});

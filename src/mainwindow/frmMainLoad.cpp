@@ -315,7 +315,7 @@ void frmMain::SetUpMirrors(int16_t record) {
         LoadTrace(QStringLiteral(":Initialising dialtuner"));
         steps.Run([&] {
             dialtuner->setRange(0, 100);
-            dialtuner->setWrapping(false);
+            dialtuner->setWrapping(true);  // a knob turns on and on
         });
     } else if (record == lblNBIndex) {
         LoadTrace(QStringLiteral(":Initialising sldNB"));

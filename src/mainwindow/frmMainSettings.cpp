@@ -177,7 +177,8 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
                std::optional(0.0)),
         Written(QStringLiteral("DDSIFType"), v.DDSIFType),
         Stored(35, QStringLiteral("RunPriority"), v.RunPriority, std::optional(256)),
-        // 12000 is the centre of the IF span: 0 would tune the mixer to the span's edge.
+        // 12000, not 0: the IF centre, no receive offset. 0 put a first start's receiver 12 kHz
+        // below the frequency it showed, demodulating at the edge of the span.
         Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(12000)),
     };
 }

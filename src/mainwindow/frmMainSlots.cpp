@@ -24,24 +24,18 @@ void frmMain::Called(const QString& handler, int32_t argument) {
     slotCalls_.append(QStringLiteral("%1(%2)").arg(handler).arg(argument));
 }
 
-void frmMain::tmrVFOUpdate_Timer() { Called(QStringLiteral("tmrVFOUpdate_Timer")); }
-void frmMain::tmrTune_Timer() { Called(QStringLiteral("tmrTune_Timer")); }
-void frmMain::tmrClock_Timer() { Called(QStringLiteral("tmrClock_Timer")); }
 void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
-void frmMain::chkTuneLo_Click() { Called(QStringLiteral("chkTuneLo_Click")); }
 void frmMain::chkNoiseReducer_Click() { Called(QStringLiteral("chkNoiseReducer_Click")); }
 void frmMain::optNR_Click(int16_t index) { Called(QStringLiteral("optNR_Click"), index); }
 void frmMain::optNBlanker_Click(int16_t index) { Called(QStringLiteral("optNBlanker_Click"), index); }
 void frmMain::sldNB_Change() { Called(QStringLiteral("sldNB_Change")); }
 void frmMain::dialNB_Change() { Called(QStringLiteral("dialNB_Change")); }
-void frmMain::cboTuningSteps_Click() { Called(QStringLiteral("cboTuningSteps_Click")); }
 void frmMain::optIFAttenuation_Click(int16_t index) { Called(QStringLiteral("optIFAttenuation_Click"), index); }
 void frmMain::optRFInSel_Click(int16_t index) { Called(QStringLiteral("optRFInSel_Click"), index); }
 void frmMain::chkCloseUSB_Click() { Called(QStringLiteral("chkCloseUSB_Click")); }
 void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDRB32IPMode_Click"), index); }
 void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
 void frmMain::LoadLMSLabels(clsLMSFilter_S&) { Called(QStringLiteral("LoadLMSLabels")); }
-void frmMain::Display7SegInt32(int32_t frequency) { Called(QStringLiteral("Display7SegInt32"), frequency); }
 void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScopeMode_Click"), index); }
 void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
 void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
@@ -92,9 +86,9 @@ void OnToggle(QCheckBox* box, Handler handler) {
 // The value handlers still to come, by record number; null: the record has its real handler
 // (mainwindow/ValueHandlers.h, display/DisplayValueHandlers.h) or none.
 constexpr const char* ValueHandlers[] = {
-    nullptr, "DialTune_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lblNB_Wheel",
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lblNB_Wheel",
     "lblOutVol_Wheel", nullptr, nullptr, nullptr, nullptr,
-    nullptr, "TuneStep_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     "ScopeTune_Wheel", "lblLMSMu_Wheel", "lblLMSLeakageFactor_Wheel", "lblLMSFilterTaps_Wheel",
     "lblLMSDelayLineLen_Wheel"};
 
@@ -151,6 +145,7 @@ void frmMain::ConnectHandlers() {
     connect(&tmrSubBands, &QTimer::timeout, this, &frmMain::tmrSubBands_Timer);
     connect(&tmrSpectrumDisplay, &QTimer::timeout, this, &frmMain::tmrSpectrumDisplay_Timer);
     connect(&tmrScopeRedraw, &QTimer::timeout, this, &frmMain::UpdateScopeDisplay);
+    ConnectTuningHandlers();
     InstallValueHandlers();
     ConnectPowerHandlers();
     ConnectRecorderHandlers();

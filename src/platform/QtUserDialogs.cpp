@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 
 namespace {
@@ -78,6 +80,16 @@ public:
     }
 
     int ShowModal(QDialog& dialog) override { return dialog.exec(); }
+
+    int PopupMenu(const QStringList& items) override {
+        QMenu menu(QApplication::activeWindow());
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i] == QLatin1String("-")) menu.addSeparator()->setData(-1);
+            else menu.addAction(items[i])->setData(i);
+        }
+        const QAction* chosen = menu.exec(QCursor::pos());
+        return chosen != nullptr ? chosen->data().toInt() : -1;
+    }
 };
 
 UserDialogs* installed = nullptr;

@@ -54,9 +54,12 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
     // calls; the filter edges' real handlers show in their steps' lines); the band's click runs
     // once, at its step, not when its list is filled.
     const QStringList calls = main->SlotCalls();
-    ExpectInOrder(calls, {"MouseOverS.lblOutVol_Wheel", "cboBandSelect_Click",
-                          "cboTuningSteps_Click", "optSpectrumSource_Click(0)", "chkNoiseReducer_Click"});
+    ExpectInOrder(calls, {"MouseOverS.lblOutVol_Wheel", "cboBandSelect_Click", "optSpectrumSource_Click(0)",
+                          "chkNoiseReducer_Click"});
     EXPECT_EQ(calls.count(QStringLiteral("cboBandSelect_Click")), 1);
+    // The model's step is in the list: its selection locked it.
+    EXPECT_EQ(main->cboTuningSteps->currentText(), QStringLiteral(" 10 Hz"));
+    EXPECT_TRUE(SharedVFO().TuneStepLock());
     // The steps that run a handler directly run it once.
     for (const char* direct : {"chkNoiseReducer_Click"}) {
         EXPECT_EQ(calls.count(QLatin1String(direct)), 1) << direct;
@@ -109,10 +112,11 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
     EXPECT_EQ(main->SlotCalls(), callsBefore);
 }
 
-// The injection side's clicks before the band's step.
-int InjectionClicks(const frmMain& m) {
-    const QStringList calls = m.SlotCalls();
-    return int(calls.mid(0, calls.indexOf(QStringLiteral("cboBandSelect_Click"))).count(QStringLiteral("chkTuneLo_Click")));
+// The injection side as the load leaves it on the box, the VFO and the receive chain.
+void ExpectLowSide(const frmMain& m, bool low) {
+    EXPECT_EQ(m.chkTuneLo->isChecked(), low);
+    EXPECT_EQ(SharedVFO().HiSideLo(), !low);
+    EXPECT_EQ(PublicVars.HiSideLo, !low);
 }
 
 TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
@@ -135,7 +139,7 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
         {"a tuning step the list lacks", NullModel({}, "TuneStep=300\r\n"),
          [](frmMain& m) {
              EXPECT_EQ(m.cboTuningSteps->currentIndex(), -1);
-             EXPECT_FALSE(m.SlotCalls().contains(QStringLiteral("cboTuningSteps_Click")));
+             EXPECT_FALSE(SharedVFO().TuneStepLock());
          }},
         {"recorder bits and rate the recorder refuses", NullModel() + "[WavFile]\r\nBitsPerSample=24\r\nDecimator=32\r\n",
          [](frmMain& m) {
@@ -190,9 +194,12 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
              EXPECT_TRUE(m.windowFlags().testFlag(Qt::FramelessWindowHint));
          }},
         {"oscillator above the signal", NullModel({}, "HiSideLo=True\r\n"),
-         [](frmMain& m) { EXPECT_EQ(InjectionClicks(m), 0); }},
-        {"oscillator below the signal: \"Low Side LO\" ticked", NullModel({}, "HiSideLo=False\r\n"),
-         [](frmMain& m) { EXPECT_EQ(InjectionClicks(m), 1); }},
+         [](frmMain& m) { ExpectLowSide(m, false); }},
+        {"oscillator below the signal: \"Low Side LO\" ticked",
+         NullModel({}, "HiSideLo=False\r\nLowSideLOOption=True\r\n"), [](frmMain& m) { ExpectLowSide(m, true); }},
+        // The post-block work clears the box of a model without the choice, which turns it back.
+        {"oscillator below the signal without the choice", NullModel({}, "HiSideLo=False\r\n"),
+         [](frmMain& m) { ExpectLowSide(m, false); }},
         {"hardware reset armed", NullModel({}, "CanDoHWReset=True\r\nCanDoRxHWReset=True\r\n"),
          [](frmMain& m) {
              EXPECT_TRUE(m.chkHWResetOnFrequChange->isChecked());

@@ -47,6 +47,8 @@ protected:
         supervisor->Form_Load();
         main = supervisor->MainForm();
         ASSERT_NE(main, nullptr);
+        // The digits as the first tune tick, 50 ms after the load, shows them.
+        main->tmrTune_Timer();
         // Full size, as the display-size handler gives it.
         main->resize(main->width(), main->picCalib->geometry().bottom() + 1);
         // The placeholder and the value labels, as the load gives them.
@@ -93,7 +95,9 @@ protected:
 bool Stacked(const QWidget& a, const QWidget& b) {
     const QStringList pair = {a.objectName(), b.objectName()};
     return (pair.contains(QStringLiteral("lblSubBand")) && pair.contains(QStringLiteral("cboSubBandSelect"))) ||
-           (pair.contains(QStringLiteral("lblSpectrumFreq_0")) && pair.contains(QStringLiteral("lblSpectrumFreq_1")));
+           (pair.contains(QStringLiteral("lblSpectrumFreq_0")) && pair.contains(QStringLiteral("lblSpectrumFreq_1"))) ||
+           // The cursor frame lies around the marked digit.
+           pair.contains(QStringLiteral("shpTuneStep"));
 }
 
 // Every shown control lies inside its panel, shows its whole caption, and no two shown controls of

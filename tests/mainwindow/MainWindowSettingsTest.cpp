@@ -84,7 +84,7 @@ TEST_F(MainWindowSettings, AnEmptyStoreGivesTheDefaultsAndKeepsTheCurrentValuesW
     EXPECT_EQ(PublicVars.SaveRecordingsPath, App::Path());
     EXPECT_EQ(PublicVars.SoundcardCorrectionAmpBalance, 0.0);
     EXPECT_EQ(PublicVars.RunPriority, 256);
-    EXPECT_EQ(PublicVars.RITSetting, 12000);  // the centre of the IF span
+    EXPECT_EQ(PublicVars.RITSetting, 12000);  // the IF centre: no receive offset
     EXPECT_EQ(PublicVars.NRLevel, 0);
     EXPECT_FALSE(PublicVars.MuteAf);
     EXPECT_EQ(main.SoundCard().CurrentPlaybackDevice(), 1);

@@ -52,6 +52,7 @@ protected:
         main->InitialiseRX();
         ASSERT_EQ(PublicVars.DDSSerialIF->Name(), modEncoder::SerialHandlerName);
         ASSERT_TRUE(PublicVars.DDSSerialIF->EventMode());
+        SharedVFO().TuneStepLock(false);  // the load's step list locked the model's step
         SharedVFO().TuneStep(Step);
         SharedVFO().TunedFrequency(Tuned);
     }

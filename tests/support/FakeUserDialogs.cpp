@@ -39,3 +39,11 @@ int FakeUserDialogs::ShowModal(QDialog& dialog) {
     modalAnswers.pop_front();
     return answer;
 }
+
+int FakeUserDialogs::PopupMenu(const QStringList& items) {
+    menusShown.push_back(items);
+    if (menuAnswers.empty()) return -1;
+    const int answer = menuAnswers.front();
+    menuAnswers.pop_front();
+    return answer;
+}

@@ -29,6 +29,7 @@ public:
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) override;
     int ShowModal(QDialog& dialog) override;
+    int PopupMenu(const QStringList& items) override;
 
     std::deque<int> msgBoxAnswers;
     std::deque<FileDialogResult> fileAnswers;
@@ -38,11 +39,14 @@ public:
     // What the user does in each modal window before it closes (reads it, clicks its buttons).
     std::function<void(QDialog&)> modalStep;
     std::deque<int> modalAnswers;
+    // The item chosen in each pop-up menu; dismissed (-1) when empty.
+    std::deque<int> menuAnswers;
 
     std::vector<Shown> shown;
     std::vector<FileDialogRequest> fileRequests;
     std::vector<ColourRequest> colourRequests;
     std::vector<QString> modalShown;  // the objectName of each modal window
+    std::vector<QStringList> menusShown;
 
 private:
     UserDialogs* previous_;
