@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -86,6 +87,10 @@ void Design(QSlider* slider, int min, int max, int position, int largeChange, in
     slider->setPageStep(largeChange);
     slider->setSingleStep(smallChange);
     slider->setTickInterval(tickSpacing);
+}
+
+void ToolTips(std::initializer_list<std::pair<QWidget*, const char*>> tips) {
+    for (const auto& [control, tip] : tips) control->setToolTip(QString::fromUtf8(tip));
 }
 
 }  // namespace
@@ -161,7 +166,8 @@ void frmMain::CreateControls() {
         return places[i];
     });
     Make(CONTROL(frAFOut), this, {60, 2820, 1700, 1320}, "AF");
-    Make(CONTROL(lblOutVol), frAFOut, {100, 250, 750, 250}, "0.0 dB");
+    Make(CONTROL(lblOutVol), frAFOut, {100, 250, 520, 250}, "-100");
+    Make(CONTROL(Label6), frAFOut, {620, 250, 250, 250}, "dB");
     Make(CONTROL(sldOutVolume), frAFOut, {60, 560, 820, 300});
     Horizontal(sldOutVolume);
     Make(CONTROL(dialOutVol), frAFOut, {880, 200, 760, 760});
@@ -178,6 +184,7 @@ void frmMain::CreateControls() {
     Make(CONTROL(frFilters), this, {4940, 2820, 2220, 1320}, "Filters");
     MakeArray(optFilter, "optFilter", frFilters, Grid(100, 220, 1020, 250, 2, 1030, 260),
               {"5.0 KHz", "400 Hz", "2.4 KHz", "3.2 KHz", "4.0 KHz"});
+    Make(CONTROL(chkLMSNotch), frFilters, {1130, 740, 1000, 250}, "Notch");
     Make(CONTROL(lblFilterLo), frFilters, {100, 1020, 750, 220}, "0");
     Make(CONTROL(lblFilterHi), frFilters, {1130, 1020, 750, 220}, "0");
     Make(CONTROL(frNotch), this, {7220, 2820, 1700, 1320}, "Notch");
@@ -194,19 +201,39 @@ void frmMain::CreateControls() {
     Make(CONTROL(lblIFHi), frIFFilter, {940, 1020, 580, 220}, "6000");
     Make(CONTROL(lblIFShift), frIFFilter, {1780, 1020, 600, 220}, "0");
     Make(CONTROL(frNB), this, {60, 4200, 1700, 1320}, "NR");
-    Make(CONTROL(lblNB), frNB, {100, 250, 750, 250}, "0.00");
+    Make(CONTROL(lblNB), frNB, {100, 250, 560, 250}, "20.10");
+    Make(CONTROL(lblNBPercent), frNB, {660, 250, 200, 250}, "%");
     Make(CONTROL(sldNB), frNB, {60, 600, 820, 300});
     Horizontal(sldNB);
     Make(CONTROL(dialNB), frNB, {880, 200, 760, 760});
-    Make(CONTROL(frNoiseReducer), this, {1820, 4200, 1640, 1320}, "NR");
+    Make(CONTROL(chkNB), frNB, {100, 980, 700, 250}, "On");
+    Make(CONTROL(frNoiseReducer), this, {1820, 4200, 1640, 1320}, "NR(a)");
     Make(CONTROL(chkNoiseReducer), frNoiseReducer, {100, 220, 1200, 250}, "On");
-    MakeArray(optNR, "optNR", frNoiseReducer, Row(100, 560, 480, 250, 490), {"1", "2", "3"});
-    Make(CONTROL(frNoiseBlanker), this, {3520, 4200, 1700, 1320}, "NB");
+    MakeArray(optNR, "optNR", frNoiseReducer, Row(100, 560, 480, 250, 490), {"L", "M", "H"});
+    Make(CONTROL(sldNoiseReducer), frNoiseReducer, {60, 880, 1520, 300});
+    Horizontal(sldNoiseReducer);
+    Design(sldNoiseReducer, 1, 1000, 500, 50, 10, 100);
+    Make(CONTROL(frNoiseBlanker), this, {3520, 4200, 1700, 1320}, "NB(a)");
     Make(CONTROL(chkNBlanker), frNoiseBlanker, {100, 220, 900, 250}, "On");
-    MakeArray(optNBlanker, "optNBlanker", frNoiseBlanker, Row(100, 500, 480, 250, 500), {"1", "2", "3"});
+    MakeArray(optNBlanker, "optNBlanker", frNoiseBlanker, Row(100, 500, 480, 250, 500), {"L", "M", "H"});
     Make(CONTROL(sldNBlanker), frNoiseBlanker, {60, 820, 1580, 300});
     Horizontal(sldNBlanker);
     Design(sldNBlanker, -50, -10, -25, 1, 1, 5);
+    ToolTips({{frNoiseBlanker, "Click to Set Blanker Type"},
+             {chkNBlanker, "Impulse Noise Blanker"},
+             {sldNBlanker, "Blanking Threshold"},
+             {frNoiseReducer, "Click to Set LMS Algorithm Type"},
+             {chkNoiseReducer, "LMS Noise Reduction - Right Click for Manual Configuration"},
+             {sldNoiseReducer, "LMS MU factor"},
+             {chkLMSNotch, "Adaptive LMS Notch Filter - Right Click for Manual Configuration"},
+             {chkNB, "Experimental Noise Reducer"},
+             {lblNB, "Noise Reduction"},
+             {lblOutVol, "AF Out Level"}});
+    for (size_t i = 0; i < optNR.size(); ++i) {
+        const QString tip = QString::fromUtf8(std::array{"Low", "Medium", "High"}[i]);
+        optNR[i]->setToolTip(tip);
+        optNBlanker[i]->setToolTip(tip);
+    }
     Make(CONTROL(frDispMode), this, {11700, 2820, 1440, 1320}, "Display");
     MakeArray(optDisplaySize, "optDisplaySize", frDispMode, Column(100, 220, 1100, 240, 250),
               {"Comp", "Std", "Ext", "Full"});
@@ -311,12 +338,33 @@ void frmMain::CreateControls() {
     picFKeysCaption->hide();
     Make(CONTROL(frLMSAdjust), this, {2000, 3000, 3400, 1800});
     Make(CONTROL(picLMSNotchAdjustCaption), frLMSAdjust, {0, 0, 3400, 250});
-    Make(CONTROL(lblLMSMu), frLMSAdjust, {100, 400, 1400, 220}, "0.02000");
-    Make(CONTROL(lblLMSLeakageFactor), frLMSAdjust, {1700, 400, 1400, 220}, "0.99990");
-    Make(CONTROL(lblLMSFilterTaps), frLMSAdjust, {100, 800, 1400, 220}, "49");
-    Make(CONTROL(lblLMSDelayLineLen), frLMSAdjust, {1700, 800, 1400, 220}, "128");
-    Make(CONTROL(chkLMSNormaliseGain), frLMSAdjust, {100, 1200, 1500, 250}, "Normalise");
-    Make(CONTROL(chkLMSAlgorithmB), frLMSAdjust, {1700, 1200, 1500, 250}, "Algorithm B");
+    Make(CONTROL(lblLMSNotchAdjustCaption), picLMSNotchAdjustCaption, {60, 10, 2900, 230}, "LMS Notch Adjust");
+    Make(CONTROL(lblLMSNotchAdjustDismiss), picLMSNotchAdjustCaption, {3150, 10, 200, 230}, "X");
+    // The words beside the values; only their tool tips are ever read.
+    for (auto [name, at, caption, tip] : std::initializer_list<std::tuple<const char*, Twips, const char*, const char*>>{
+             {"lblLMSMuCaption", {100, 400, 500, 220}, "Mu", nullptr},
+             {"lblLMSLeakageCaption", {1700, 400, 800, 220}, "Leakage", nullptr},
+             {"lblLMSTapsCaption", {100, 750, 500, 220}, "Taps", "Number of Taps in the LMS FIR Filter"},
+             {"lblLMSDelaylineCaption", {1700, 750, 800, 220}, "Delayline",
+              "Number of Samples delay line BEFORE FIR Filter"}}) {
+        QLabel* word = nullptr;
+        Make(word, QString::fromUtf8(name), frLMSAdjust, at, caption);
+        if (tip != nullptr) word->setToolTip(QString::fromUtf8(tip));
+    }
+    Make(CONTROL(lblLMSMu), frLMSAdjust, {600, 400, 1000, 220}, "0.00000");
+    Make(CONTROL(lblLMSLeakageFactor), frLMSAdjust, {2500, 400, 850, 220}, "0.00000");
+    Make(CONTROL(lblLMSFilterTaps), frLMSAdjust, {600, 750, 1000, 220}, "8888");
+    Make(CONTROL(lblLMSDelayLineLen), frLMSAdjust, {2500, 750, 850, 220}, "8888");
+    Make(CONTROL(chkLMSAlgorithmB), frLMSAdjust, {100, 1100, 1500, 250}, "Type B");
+    Make(CONTROL(chkLMSNormaliseGain), frLMSAdjust, {1700, 1100, 1500, 250}, "N.Gain");
+    Make(CONTROL(cmdLMSNotchAdjustDefaults), frLMSAdjust, {100, 1400, 1400, 330}, "Defaults");
+    Make(CONTROL(cmdLMSNotchAdjustQuit), frLMSAdjust, {1700, 1400, 1400, 330}, "Done");
+    ToolTips({{chkLMSAlgorithmB, "Type B LMS Algorithm"},
+             {chkLMSNormaliseGain, "Normalises the Gain of Adaptive filter"},
+             {lblLMSMu, "Mu"},
+             {lblLMSLeakageFactor, "Leakage Factor"},
+             {lblLMSFilterTaps, "Number of Taps in the FIR filter"},
+             {lblLMSDelayLineLen, "Number of Samples delay line BEFORE FIR Filter"}});
     frLMSAdjust->hide();
 
     const auto marker = [this](SizeMarker*& member, const QString& name, const QWidget* end) {

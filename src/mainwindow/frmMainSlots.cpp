@@ -39,18 +39,12 @@ void frmMain::optIFFilter_Click(int16_t index) { Called(QStringLiteral("optIFFil
 void frmMain::chkIFFilter_Click() { Called(QStringLiteral("chkIFFilter_Click")); }
 void frmMain::chkFlipIQ_Click() { Called(QStringLiteral("chkFlipIQ_Click")); }
 void frmMain::chkIQSelectUpper_Click() { Called(QStringLiteral("chkIQSelectUpper_Click")); }
-void frmMain::chkNoiseReducer_Click() { Called(QStringLiteral("chkNoiseReducer_Click")); }
-void frmMain::optNR_Click(int16_t index) { Called(QStringLiteral("optNR_Click"), index); }
-void frmMain::optNBlanker_Click(int16_t index) { Called(QStringLiteral("optNBlanker_Click"), index); }
-void frmMain::sldNB_Change() { Called(QStringLiteral("sldNB_Change")); }
-void frmMain::dialNB_Change() { Called(QStringLiteral("dialNB_Change")); }
 void frmMain::cboTuningSteps_Click() { Called(QStringLiteral("cboTuningSteps_Click")); }
 void frmMain::optIFAttenuation_Click(int16_t index) { Called(QStringLiteral("optIFAttenuation_Click"), index); }
 void frmMain::optRFInSel_Click(int16_t index) { Called(QStringLiteral("optRFInSel_Click"), index); }
 void frmMain::chkCloseUSB_Click() { Called(QStringLiteral("chkCloseUSB_Click")); }
 void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDRB32IPMode_Click"), index); }
 void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
-void frmMain::LoadLMSLabels(clsLMSFilter_S&) { Called(QStringLiteral("LoadLMSLabels")); }
 void frmMain::Display7SegInt32(int32_t frequency) { Called(QStringLiteral("Display7SegInt32"), frequency); }
 void frmMain::DrawSMeterScale() { Called(QStringLiteral("DrawSMeterScale")); }
 void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScopeMode_Click"), index); }
@@ -88,13 +82,12 @@ void OnToggle(QCheckBox* box, Handler handler) {
 }
 
 // The value handlers still to come, by record number; null: the record has its real handler
-// (mainwindow/ValueHandlers.h, display/DisplayValueHandlers.h) or none.
+// (mainwindow/ValueHandlers.h, display/DisplayValueHandlers.h, frmMainNoise.cpp) or none.
 constexpr const char* ValueHandlers[] = {
-    nullptr, "DialTune_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lblNB_Wheel",
-    "lblOutVol_Wheel", "lblNotchC_Wheel", "lblNotchW_Wheel", "lblAGCAttack_Wheel", "lblAGCDecay_Wheel",
+    nullptr, "DialTune_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, "lblNotchC_Wheel", "lblNotchW_Wheel", "lblAGCAttack_Wheel", "lblAGCDecay_Wheel",
     nullptr, "TuneStep_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    "ScopeTune_Wheel", "lblLMSMu_Wheel", "lblLMSLeakageFactor_Wheel", "lblLMSFilterTaps_Wheel",
-    "lblLMSDelayLineLen_Wheel"};
+    "ScopeTune_Wheel", nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -148,6 +141,7 @@ void frmMain::ConnectHandlers() {
     connect(&tmrSubBands, &QTimer::timeout, this, &frmMain::tmrSubBands_Timer);
     connect(&tmrSpectrumDisplay, &QTimer::timeout, this, &frmMain::tmrSpectrumDisplay_Timer);
     InstallValueHandlers();
+    ConnectNoiseHandlers();
     ConnectPowerHandlers();
     ConnectRecorderHandlers();
 }
