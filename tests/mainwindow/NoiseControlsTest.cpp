@@ -113,6 +113,7 @@ TEST_F(NoiseControls, ReducerFrameClickSwapsTheAlgorithm) {
 }
 
 TEST_F(NoiseControls, ReducerSliderSetsMuAndStrengthsKeepTheirs) {
+    main->sldNoiseReducer->setValue(1);
     main->sldNoiseReducer->setValue(500);
     EXPECT_DOUBLE_EQ(Reducer().Mu(), 0.005);
     EXPECT_EQ(main->sldNoiseReducer->toolTip(), "0.005");
@@ -226,8 +227,9 @@ TEST_F(NoiseControls, LMSPanelEditsTheFilterItShows) {
     EXPECT_FALSE(reducer.NormaliseGain());
     QTest::mouseClick(main->cmdLMSNotchAdjustDefaults, Qt::LeftButton);
     EXPECT_EQ(reducer.FilterTaps(), reducer.DefFilterTaps());
-    EXPECT_DOUBLE_EQ(reducer.Mu(), float(reducer.DefMu() * 100000) / 100000);
-    EXPECT_DOUBLE_EQ(reducer.LeakageFactor(), float(reducer.DefLeakageFactor() * 100000) / 100000);
+    // The records hold single precision: the defaults come back to a float's precision.
+    EXPECT_NEAR(reducer.Mu(), reducer.DefMu(), 1e-9);
+    EXPECT_NEAR(reducer.LeakageFactor(), reducer.DefLeakageFactor(), 1e-7);
     EXPECT_EQ(reducer.DelayLineLen(), 7);
     EXPECT_TRUE(main->chkLMSNormaliseGain->isChecked());
     EXPECT_TRUE(reducer.NormaliseGain());
