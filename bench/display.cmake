@@ -1,1 +1,1 @@
-target_link_libraries(bench_display PRIVATE display Qt6::Core)
+target_link_libraries(bench_display PRIVATE display Qt6::Widgets)

@@ -20,6 +20,7 @@ public:
     int MsgBox(const QString&, int, const QString&) override { return MsgBoxResult::OK; }
     FileDialogResult FileDialog(const FileDialogRequest&) override { return {}; }
     int32_t ChooseColour(QWidget*, uint32_t, std::array<uint32_t, 16>&) override { return -1; }
+    int ShowModal(QDialog&) override { return 0; }
 };
 
 }  // namespace

@@ -36,9 +36,18 @@ PA
   pactl suspend-sink rvz_test_sink 0
   export ROVUVOZI_TEST_SINK=rvz_test_sink
   export ROVUVOZI_TEST_SOURCE=rvz_test_source
+  # Should the shell that started the server end without stopping it (killed, or interrupted
+  # past its traps), a watcher in its own session stops the server and its reader then.
+  SOUNDSERVER_DIR=$SOUNDSERVER_DIR SOUNDSERVER_READER=$SOUNDSERVER_READER setsid bash -c \
+    'while kill -0 "$1" 2>/dev/null; do sleep 1; done; source "$2"; soundserver_stop' \
+    soundserver-watch $$ "$(realpath "${BASH_SOURCE[0]}")" </dev/null >/dev/null 2>&1 &
+  SOUNDSERVER_WATCH=$!
 }
 
 soundserver_stop() {
+  if [[ -n "${SOUNDSERVER_WATCH:-}" ]]; then
+    kill "$SOUNDSERVER_WATCH" 2>/dev/null
+  fi
   if [[ -n "${SOUNDSERVER_READER:-}" ]]; then
     kill "$SOUNDSERVER_READER" 2>/dev/null
     wait "$SOUNDSERVER_READER" 2>/dev/null
@@ -61,5 +70,5 @@ soundserver_stop() {
     fi
   fi
   rm -rf "$SOUNDSERVER_DIR"
-  unset PULSE_SERVER ROVUVOZI_TEST_SINK ROVUVOZI_TEST_SOURCE SOUNDSERVER_DIR SOUNDSERVER_READER
+  unset PULSE_SERVER ROVUVOZI_TEST_SINK ROVUVOZI_TEST_SOURCE SOUNDSERVER_DIR SOUNDSERVER_READER SOUNDSERVER_WATCH
 }

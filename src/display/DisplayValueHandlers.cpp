@@ -5,10 +5,8 @@
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
 
-#include <QLabel>
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <utility>
 
 namespace {
@@ -21,8 +19,7 @@ WheelControl& Record(CtlArrayIndex index) { return modWheelMouse::ctlArray[index
 
 void Caption(CtlArrayIndex index, double value) {
     const WheelControl& record = Record(index);
-    if (record.Label == nullptr) throw NoObjectError("ctlArray(" + std::to_string(index) + ").Label");
-    record.Label->setText(VB::Format(value, record.Format));
+    modWheelMouse::WriteCaption(record, VB::Format(value, record.Format));
 }
 
 // The oscilloscope's time base from record 6, at most maxWidth samples.

@@ -35,6 +35,7 @@ void AddConstant(float k, float* v, int32_t n) {
 
 void clsSpectrumAnalyser::init() {
     if (Order < 2 || Order > 16) throw InvalidPropertyValueError("clsSpectrumAnalyser.Order");
+    if (pictures_[0] && pictures_[1]) pictures_[1]->setGeometry(pictures_[0]->geometry());
     Points = 1 << Order;
     Gain = 1.0f;
     const auto size = size_t(Points) + 1;
@@ -53,7 +54,9 @@ void clsSpectrumAnalyser::init() {
     LoadSettings();
     CalcWindowCoeffs_D(Points, windowD_.data(), BlackmanWindow);
     DoubleToSingle_D_2(windowD_.data(), windowS_.data(), Points);
+    polyline_.assign(size_t(Points) + 2, QPoint());
     Initialised = true;
+    SetupDisplay();
 }
 
 void clsSpectrumAnalyser::LoadSamples_INT16(const int16_t* SamplesIin, const int16_t* SamplesQin) {
@@ -141,18 +144,6 @@ void clsSpectrumAnalyser::DisplayFrozen() {
     InDisplay = true;
     ErrorPolicy::RunStep("clsSpectrumAnalyser.DisplayFrozen", [this] { RenderFrame(); });
     InDisplay = false;
-}
-
-void clsSpectrumAnalyser::RenderFrame() { DrawSpectrum(); }
-
-void clsSpectrumAnalyser::DrawSpectrum() {
-    if (trace1_.empty()) return;
-    const ScopeModeSettings& view = View();
-    if (mode_ == 0 && !view.FastMode && !Freeze && spectrumSmooth_ > 1) {
-        if (view.Chn1Enabled) Average(trace1_, smoothHistory1_);
-        if (view.Chn2Enabled) Average(trace2_, smoothHistory2_);
-    }
-    ScaleTraces();
 }
 
 void clsSpectrumAnalyser::Trigger() {

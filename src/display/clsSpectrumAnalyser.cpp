@@ -159,6 +159,7 @@ void clsSpectrumAnalyser::mode(int32_t value) {
         View().Chn1Enabled = true;
         View().Chn2Enabled = true;
     }
+    SetupDisplay();
 }
 
 void clsSpectrumAnalyser::SaveModeView(int32_t m) {

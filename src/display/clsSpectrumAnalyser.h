@@ -13,6 +13,7 @@
 #include "dsp/clsFFT.h"
 #include "dsp/clsFFTReal.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -26,6 +27,9 @@ struct HorizontalScale {
     float Left = 0;
     float Width = 0;
 };
+
+class QPainter;
+class ScopePicture;
 
 class clsSpectrumAnalyser : public SpectrumAnalyserService {
 public:
@@ -152,7 +156,7 @@ public:
     // The record of one mode, 0 to 2.
     const ScopeModeSettings& ModeSettings(int32_t m) const { return modeSettings_.at(size_t(m)); }
 
-    // The two display pictures, the tuning strip and its marker; not owned.
+    // The two display pictures (ScopePicture widgets), the tuning strip and its marker; not owned.
     void picDisplay0(QWidget* picture) { pictures_[0] = picture; }
     void picDisplay1(QWidget* picture) { pictures_[1] = picture; }
     void picSldScopeTune(QWidget* strip) { strip_ = strip; }
@@ -172,7 +176,15 @@ public:
     // Places the pass-band marker (mode 0) and sets the strip's tool tip; skips its own errors.
     void UpdateShpScopeTune() override;
 
-    // Buffers, transforms and window, then the settings; needs Order.
+    // The picture the next frame goes to (0 or 1), and the frames drawn, counted modulo the frame
+    // divisor: the background is renewed when it is 0.
+    int16_t BackBuffer() const { return backBuffer_; }
+    int32_t FrameCount() const { return frameCount_; }
+    // Blocks per drawn frame: the frame-rate label's value, a whole number of at least 1.
+    static int32_t FrameDivisor();
+
+    // Lays the second picture over the first, makes the buffers, transforms and window, reads
+    // the settings and sets the pictures up; needs Order.
     void init();
     // Writes the settings, the live view into the current mode's record first; nothing when init
     // has not read them.
@@ -204,8 +216,26 @@ private:
     void LoadSettings();
     // The setter the settings use: a stored count is kept within 1 to MaxSpectrumSmooth.
     void StoredSpectrumSmooth(int32_t value);
+    ScopePicture* Picture(int32_t index) const;
+    bool FrameDue() const { return frameCount_ % FrameDivisor() == 0; }
+    // Colours, font and scale of both pictures for the mode, and their backgrounds.
+    void SetupDisplay();
     void RenderFrame();
-    void DrawSpectrum();
+    // The background of a picture on a due frame: grid, and in mode 0 the level labels, the RIT
+    // line, the filter box and the frequency labels.
+    void DrawGraticule(ScopePicture* picture);
+    void DrawGrid(QPainter& painter, ScopePicture& picture) const;
+    void DrawLevelLabels(QPainter& painter, ScopePicture& picture) const;
+    void DrawRITLine(QPainter& painter, ScopePicture& picture) const;
+    void DrawFilterBox(QPainter& painter, ScopePicture& picture) const;
+    void DrawFrequencyLabels(QPainter& painter, ScopePicture& picture) const;
+    // Averages and scales the traces and draws them into the picture (may be null: then only the
+    // traces are worked out).
+    void DrawSpectrum(ScopePicture* picture);
+    void DrawTraces(QPainter& painter, ScopePicture& picture);
+    void DrawNotch(QPainter& painter, ScopePicture& picture) const;
+    // The column of the spectrum trace that shows the frequency f (Hz).
+    float ColumnOf(float f) const;
     void Trigger();
     void Average(std::vector<float>& trace, std::vector<float>& history);
     void ScaleTraces();
@@ -239,6 +269,13 @@ private:
     clsFFTReal realFFT_;
     clsFFT complexFFT_;
     bool displayBusy_ = false, displayFrozenBusy_ = false, displaySBusy_ = false;
+
+    // Rendering.
+    int16_t backBuffer_ = 0;
+    int32_t frameCount_ = 0;
+    bool setupBusy_ = false;
+    float polyStep_ = 0;              // x distance between the spectrum's points
+    std::vector<QPoint> polyline_;    // one trace's pixels; Points + 2, made by init
 };
 
 // The display object of PublicVars.SpectrumAnalyser; NoObjectError when there is none.

@@ -79,9 +79,6 @@ void frmMain::MakeFilters() {}
 
 int32_t frmMain::WindowState() const { return isMinimized() ? 1 : 0; }
 
-// Draws no meter yet: the level is taken and dropped.
-void frmMain::UpdateSMeter(float&) {}
-
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
 
 template <typename Control>

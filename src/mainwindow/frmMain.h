@@ -45,6 +45,8 @@ namespace frmMainDSP {
 struct ReceivePath;
 }
 
+class ScopePicture;
+
 class frmMain : public QWidget, public MainWindowService {
     Q_OBJECT
 public:
@@ -155,6 +157,9 @@ public:
     void optSpectrumSource_Click(int16_t index);
     void picScope_MouseMove(int16_t index);
     void tmrSpectrumDisplay_Timer();
+    // One redraw request of the redraw timer: the held picture while the receiver is off, else
+    // the block loaded last; nothing while minimised.
+    void UpdateScopeDisplay();
     void cboBandSelect_Click();
     void optSubBand_Click(int16_t index);
     void optSubBand_MouseMove(int16_t index);
@@ -272,7 +277,7 @@ public:
     QListWidget* lstRecordingLogs = nullptr;
 
     PictureBox* picScopeContainer = nullptr;
-    std::array<PictureBox*, 2> picScope{};
+    std::array<ScopePicture*, 2> picScope{};
     PictureBox* picSldScopeTune = nullptr;
     Shape* shpScopeTune = nullptr;
     std::array<QLabel*, 2> lblSpectrumFreq{};
@@ -379,6 +384,40 @@ private:
     QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseMoves_;
     QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseDowns_;
     QHash<const QObject*, std::function<void(const QMouseEvent&)>> mouseUps_;
+
+    // AGC, notch and S-meter (frmMainAGC.cpp, frmMainNotch.cpp, frmMainSMeter.cpp).
+public:
+    void chkNotchAuto_Click();
+    void chkNotchMirror_Click();
+    void sldNotch_Change();
+    void sldNotchWidth_Change();
+    // Right button: a width of 200 Hz.
+    void sldNotchWidth_RightClick();
+    // Right button on lblAGCAttack (13) or lblAGCDecay (14).
+    void AGCLabel_RightClick(int16_t index);
+    QCheckBox* chkNotchAuto = nullptr;
+    QCheckBox* chkNotchMirror = nullptr;
+    QLabel* lblNotchCDesc = nullptr;
+    QLabel* lblNotchWDesc = nullptr;
+    QSlider* sldNotch = nullptr;
+    QSlider* sldNotchWidth = nullptr;
+    QLabel* lblNotchWidth = nullptr;
+    std::array<Shape*, 15> shpSMeterTick{};
+
+private:
+    void ConnectAGCNotchHandlers();
+    void NotchManualStep();
+    void NotchAutomaticStep();
+    // The centre and width labels with their units and the place box: manual mode only.
+    std::array<QWidget*, 5> NotchManualControls() const;
+    bool agcBusy_ = false;            // optAGC_Click
+    bool sldAGCAttackBusy_ = false;
+    bool sldAGCDecayBusy_ = false;
+    bool notchAutoBusy_ = false;      // chkNotchAuto_Click
+    bool notchTypeBusy_ = false;      // chkNotchType_Click
+    bool optNotchBusy_ = false;       // optNotch_Click
+    bool sldNotchWidthBusy_ = false;
+    bool meterBusy_ = false;          // UpdateSMeter
 
     // The shaft encoder (frmMainEncoder.cpp).
 public:
@@ -495,7 +534,9 @@ public:
 private:
     // Connects the panel's controls and gives the panel its state before anything is loaded.
     void ConnectRecorderHandlers();
-    // The recorder, hearing the window's event handlers from the first use on (the load makes it).
+    // The recorder's events reach the handlers above (the load does this when it makes it).
+    void ConnectRecorderEvents();
+    // The recorder the load made.
     clsWavFile& Recorder();
     enum class WavCtlsState { Closed, Recording, Playing, StoppedRecording, Stopped, Opened };
     void WavCtlsEnabled(WavCtlsState state);

@@ -10,6 +10,7 @@
 #include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/HiLiteBorder.h"
 #include "platform/VBColour.h"
@@ -121,7 +122,7 @@ void frmMain::ReColour() {
     ForeColour(*optPwr[1], Red);
     ForeColour(*optPwr[2], Yellow);
 
-    for (PictureBox* scope : picScope) steps.Run([&] { BackColour(*scope, Analyser().ScopeBackColour()); });
+    for (ScopePicture* scope : picScope) steps.Run([&] { BackColour(*scope, Analyser().ScopeBackColour()); });
     for (PictureBox* meter : picSmeter) BackColour(*meter, 0);
     steps.Run([&] { DrawSMeterScale(); });
 }
@@ -222,9 +223,10 @@ void frmMain::ConnectFocusHandlers() {
             DarkenControls();
             if (const int16_t index = RecordOf(*label)) HighlightLabel(index);
         };
-        mouseDowns_[label] = [label](const QMouseEvent& event) {
+        mouseDowns_[label] = [this, label](const QMouseEvent& event) {
             const int16_t index = RecordOf(*label);
             if (index == 0 || event.button() != Qt::RightButton) return;
+            if (index == lblAGCAttackIndex || index == lblAGCDecayIndex) return AGCLabel_RightClick(index);
             WheelControl& record = modWheelMouse::ctlArray[index];
             record.Value = record.Default;
             ErrorPolicy::RunStep("frmMain.ValueLabel_MouseDown", [&] { modWheelMouse::RunHandler(index); },

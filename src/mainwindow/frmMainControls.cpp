@@ -5,6 +5,8 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/ControlNames.h"
+#include "display/ScopePicture.h"
+#include "mainwindow/SMeterScale.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -161,10 +163,14 @@ void frmMain::CreateControls() {
     MakeArray(optPwr, "optPwr", frPower, Column(120, 300, 1260, 300, 360), {"On", "Off", "&Close"});
 
     // Standard: the receiver's controls, ending with "Mode".
-    MakeArray(picSmeter, "picSmeter", this, [](int32_t i) {
-        constexpr Twips places[] = {{9300, 120, 2220, 250}, {9300, 390, 2220, 150}, {9300, 560, 2220, 420}};
-        return places[i];
-    });
+    // The meter picture keeps its printed scale; its bar segments lie inside it.
+    constexpr Twips smeterPlaces[] = {{9300, 120, 2220, 250}, {9300, 390, 2220, 150}, {9300, 560, 2220, 420}};
+    for (int32_t i = 0; i < ControlNames::picSmeterCount; ++i) {
+        picSmeter[size_t(i)] = i == ControlNames::SmeterMeter ? new SMeterScale(this) : new PictureBox(this);
+        picSmeter[size_t(i)]->setObjectName(ControlNames::picSmeter(i));
+        Place(picSmeter[size_t(i)], smeterPlaces[i]);
+    }
+    MakeArray(shpSMeterTick, "shpSMeterTick", picSmeter[ControlNames::SmeterMeter], Row(0, 10, 148, 180, 148));
     Make(CONTROL(frAFOut), this, {60, 2820, 1700, 1320}, "AF");
     Make(CONTROL(lblOutVol), frAFOut, {100, 250, 520, 250}, "-100");
     Make(CONTROL(Label6), frAFOut, {620, 250, 250, 250}, "dB");
@@ -174,7 +180,11 @@ void frmMain::CreateControls() {
     Make(CONTROL(chkMute), frAFOut, {100, 980, 1000, 250}, "Mute");
     Make(CONTROL(frAGC), this, {1820, 2820, 3060, 1320}, "AGC");
     Make(CONTROL(chkAGC), frAGC, {100, 220, 900, 250}, "On");
-    MakeArray(optAGC, "optAGC", frAGC, Grid(100, 480, 830, 250, 3, 840, 260), {"Off", "Fast", "Norm", "Slow", "User"});
+    MakeArray(optAGC, "optAGC", frAGC, [](int32_t i) {
+        constexpr Twips places[] = {{60, 480, 760, 250}, {840, 480, 760, 250}, {1620, 480, 1000, 250},
+                                    {60, 740, 840, 250}, {920, 740, 500, 250}};
+        return places[i];
+    }, {"Off", "Fast", "Normal", "Slow", "u"});
     Make(CONTROL(lblAGCAttack), frAGC, {100, 1020, 900, 220}, "0.5");
     Make(CONTROL(lblAGCDecay), frAGC, {1050, 1020, 900, 220}, "0.5");
     Make(CONTROL(sldAGCAttack), frAGC, {2620, 200, 200, 1060});
@@ -188,11 +198,34 @@ void frmMain::CreateControls() {
     Make(CONTROL(lblFilterLo), frFilters, {100, 1020, 750, 220}, "0");
     Make(CONTROL(lblFilterHi), frFilters, {1130, 1020, 750, 220}, "0");
     Make(CONTROL(frNotch), this, {7220, 2820, 1700, 1320}, "Notch");
-    Make(CONTROL(chkNotchOn), frNotch, {100, 220, 700, 250}, "On");
+    Make(CONTROL(chkNotchOn), frNotch, {100, 220, 700, 250}, "IF");
     Make(CONTROL(chkNotchType), frNotch, {870, 220, 700, 250}, "IF");
     MakeArray(optNotch, "optNotch", frNotch, Row(100, 560, 770, 250, 770), {"Man", "Auto"});
-    Make(CONTROL(lblNotchC), frNotch, {100, 1020, 600, 220}, "1000");
-    Make(CONTROL(lblNotchW), frNotch, {870, 1020, 600, 220}, "100");
+    Make(CONTROL(lblNotchC), frNotch, {100, 1020, 520, 220}, "1000");
+    Make(CONTROL(lblNotchW), frNotch, {870, 1020, 520, 220}, "100");
+    Make(CONTROL(lblNotchCDesc), frNotch, {620, 1020, 240, 220}, "Hz");
+    Make(CONTROL(lblNotchWDesc), frNotch, {1390, 1020, 240, 220}, "Hz");
+    Make(CONTROL(chkNotchAuto), frNotch, {30, 820, 780, 200}, "Auto");
+    Make(CONTROL(chkNotchMirror), frNotch, {810, 820, 880, 200}, "Mirror");
+    // The centre and width sliders have no room on the panel; their labels do the same work.
+    Make(CONTROL(sldNotch), frNotch, {100, 1020, 1500, 220});
+    Make(CONTROL(sldNotchWidth), frNotch, {100, 1020, 1500, 220});
+    Make(CONTROL(lblNotchWidth), frNotch, {100, 1020, 600, 220}, "200");
+    Horizontal(sldNotch);
+    Horizontal(sldNotchWidth);
+    Design(sldNotch, 100, 3000, 1000, 100, 10, 100);
+    Design(sldNotchWidth, 10, 1000, 810, 100, 10, 100);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{sldNotch, sldNotchWidth, lblNotchWidth}) hidden->hide();
+    for (const auto& [control, tip] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {frAGC, "AGC Settings"}, {chkAGC, "AGC On/off"}, {optAGC[0], "AGC OFF"}, {optAGC[1], "Fast (CW)"},
+             {optAGC[2], "Normal (AM)"}, {optAGC[3], "Slow (SSB)"}, {lblAGCAttack, "Attack"}, {lblAGCDecay, "Decay"},
+             {frNotch, "Notch Filter Settings"}, {chkNotchOn, "Notch On/Off"}, {chkNotchAuto, "Auto Notch Mode"},
+             {chkNotchMirror, "Notch Mirror"}, {chkNotchType, "AF or IF Notch"}, {optNotch[0], "Manual Notch"},
+             {optNotch[1], "Auto Notch"}, {lblNotchC, "Centre Freq"}, {lblNotchCDesc, "Centre Freq"},
+             {lblNotchW, "Width"}, {lblNotchWDesc, "Notch Width"}, {sldNotch, "Notch Centre :"},
+             {sldNotchWidth, "Notch Width :"}}) {
+        control->setToolTip(QString::fromUtf8(tip));
+    }
 
     Make(CONTROL(frIFFilter), this, {8980, 2820, 2660, 1320}, "IF Filtr");
     Make(CONTROL(chkIFFilter), frIFFilter, {100, 220, 900, 250}, "On");

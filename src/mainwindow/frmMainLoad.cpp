@@ -12,6 +12,7 @@
 #include "app/VFOService.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
+#include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/LoadTrace.h"
 #include "mainwindow/SliderPosition.h"
@@ -120,7 +121,7 @@ void frmMain::SetUpFrontPanel() {
     LoadTrace(QStringLiteral(":Making frmMain Visible"));
     steps.Run([&] { show(); });
     steps.Run([&] {
-        for (PictureBox* scope : picScope) BackColour(*scope, 0);
+        for (ScopePicture* scope : picScope) BackColour(*scope, 0);
         BackColour(*this, colours.SDRBackgroundColour);
     });
 
@@ -134,6 +135,7 @@ void frmMain::SetUpFrontPanel() {
     wavFile_ = std::make_unique<clsWavFile>();
     wavFile_->RecorderWriteTimer(&tmrRecorderWrite);
     wavFile_->PlaybackReadTimer(&tmrPlaybackRead);
+    ConnectRecorderEvents();
     steps.Run([&] { wavFile_->Name(QStringLiteral("WavFile")); });
     steps.Run([&] { wavFile_->SamplingRate(48000); });
     steps.Run([&] { v.SaveRecordingsPath = App::Path(); });

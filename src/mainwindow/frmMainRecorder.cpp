@@ -87,15 +87,16 @@ void frmMain::ConnectRecorderHandlers() {
     WavCtlsEnabled(WavCtlsState::Closed);
 }
 
+void frmMain::ConnectRecorderEvents() {
+    clsWavFile::EventHandlers& events = Recorder().Events;
+    events.PlayEnd = [this] { WavFile_PlayEnd(); };
+    events.CatalogueLoaded = [this](int32_t tracks) { WavFile_CatalogueLoaded(tracks); };
+    events.DiskRead = [this](int64_t offset) { WavFile_DiskRead(offset); };
+    events.SamplesPlayed = [this](int32_t track, int64_t count) { WavFile_SamplesPlayed(track, count); };
+}
+
 clsWavFile& frmMain::Recorder() {
     if (wavFile_ == nullptr) throw NoObjectError("frmMain.WavFile");
-    clsWavFile::EventHandlers& events = wavFile_->Events;
-    if (!events.PlayEnd) {
-        events.PlayEnd = [this] { WavFile_PlayEnd(); };
-        events.CatalogueLoaded = [this](int32_t tracks) { WavFile_CatalogueLoaded(tracks); };
-        events.DiskRead = [this](int64_t offset) { WavFile_DiskRead(offset); };
-        events.SamplesPlayed = [this](int32_t track, int64_t count) { WavFile_SamplesPlayed(track, count); };
-    }
     return *wavFile_;
 }
 

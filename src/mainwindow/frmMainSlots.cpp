@@ -5,6 +5,7 @@
 
 #include "app/modWheelMouse.h"
 #include "display/DisplayValueHandlers.h"
+#include "mainwindow/AGCNotchValueHandlers.h"
 #include "mainwindow/ValueHandlers.h"
 
 #include <QCheckBox>
@@ -28,13 +29,6 @@ void frmMain::tmrClock_Timer() { Called(QStringLiteral("tmrClock_Timer")); }
 void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
 void frmMain::chkTuneLo_Click() { Called(QStringLiteral("chkTuneLo_Click")); }
 void frmMain::chkMute_Click() { Called(QStringLiteral("chkMute_Click")); }
-void frmMain::chkAGC_Click() { Called(QStringLiteral("chkAGC_Click")); }
-void frmMain::optAGC_Click(int16_t index) { Called(QStringLiteral("optAGC_Click"), index); }
-void frmMain::sldAGCAttack_Change() { Called(QStringLiteral("sldAGCAttack_Change")); }
-void frmMain::sldAGCDecay_Change() { Called(QStringLiteral("sldAGCDecay_Change")); }
-void frmMain::optNotch_Click(int16_t index) { Called(QStringLiteral("optNotch_Click"), index); }
-void frmMain::chkNotchOn_Click() { Called(QStringLiteral("chkNotchOn_Click")); }
-void frmMain::chkNotchType_Click() { Called(QStringLiteral("chkNotchType_Click")); }
 void frmMain::optIFFilter_Click(int16_t index) { Called(QStringLiteral("optIFFilter_Click"), index); }
 void frmMain::chkIFFilter_Click() { Called(QStringLiteral("chkIFFilter_Click")); }
 void frmMain::chkFlipIQ_Click() { Called(QStringLiteral("chkFlipIQ_Click")); }
@@ -46,12 +40,10 @@ void frmMain::chkCloseUSB_Click() { Called(QStringLiteral("chkCloseUSB_Click"));
 void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDRB32IPMode_Click"), index); }
 void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
 void frmMain::Display7SegInt32(int32_t frequency) { Called(QStringLiteral("Display7SegInt32"), frequency); }
-void frmMain::DrawSMeterScale() { Called(QStringLiteral("DrawSMeterScale")); }
 void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScopeMode_Click"), index); }
 void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
 void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
 void frmMain::picScope_MouseMove(int16_t index) { Called(QStringLiteral("picScope_MouseMove"), index); }
-void frmMain::tmrSpectrumDisplay_Timer() { Called(QStringLiteral("tmrSpectrumDisplay_Timer")); }
 void frmMain::cboBandSelect_Click() { Called(QStringLiteral("cboBandSelect_Click")); }
 void frmMain::optSubBand_Click(int16_t index) { Called(QStringLiteral("optSubBand_Click"), index); }
 void frmMain::optSubBand_MouseMove(int16_t index) { Called(QStringLiteral("optSubBand_MouseMove"), index); }
@@ -85,7 +77,7 @@ void OnToggle(QCheckBox* box, Handler handler) {
 // (mainwindow/ValueHandlers.h, display/DisplayValueHandlers.h, frmMainNoise.cpp) or none.
 constexpr const char* ValueHandlers[] = {
     nullptr, "DialTune_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, "lblNotchC_Wheel", "lblNotchW_Wheel", "lblAGCAttack_Wheel", "lblAGCDecay_Wheel",
+    nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, "TuneStep_Wheel", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     "ScopeTune_Wheel", nullptr, nullptr, nullptr, nullptr};
 
@@ -140,15 +132,18 @@ void frmMain::ConnectHandlers() {
     connect(&tmrClock, &QTimer::timeout, this, &frmMain::tmrClock_Timer);
     connect(&tmrSubBands, &QTimer::timeout, this, &frmMain::tmrSubBands_Timer);
     connect(&tmrSpectrumDisplay, &QTimer::timeout, this, &frmMain::tmrSpectrumDisplay_Timer);
+    connect(&tmrScopeRedraw, &QTimer::timeout, this, &frmMain::UpdateScopeDisplay);
     InstallValueHandlers();
     ConnectNoiseHandlers();
     ConnectPowerHandlers();
     ConnectRecorderHandlers();
+    ConnectAGCNotchHandlers();
 }
 
 void frmMain::InstallValueHandlers() {
     MouseOverS::InstallValueHandlers();
     MouseOverS::InstallDisplayValueHandlers();
+    MouseOverS::InstallAGCNotchValueHandlers();
     for (int16_t i = 1; i < int16_t(std::size(ValueHandlers)); ++i) {
         WheelControl& record = modWheelMouse::ctlArray[i];
         if (record.Handler || ValueHandlers[i] == nullptr) continue;

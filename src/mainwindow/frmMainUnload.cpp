@@ -75,6 +75,7 @@ void frmMain::Form_Unload() {
     SharedState& v = PublicVars;
 
     steps.Run([this] { tmrScopeRedraw.stop(); });
+    steps.Run([this] { tmrSpectrumDisplay.stop(); });
     steps.Run([] { modWheelMouse::UnhookWheel(); });
     steps.Run([] { PumpMessages(); });
     steps.Run([] {
@@ -88,7 +89,6 @@ void frmMain::Form_Unload() {
     steps.Run([this] { tmrPlaybackRead.Enabled(false); });
     steps.Run([this] { tmrRecorderWrite.Enabled(false); });
     steps.Run([this] { tmrShaft.stop(); });
-    steps.Run([this] { tmrSpectrumDisplay.stop(); });
     steps.Run([this] { StopShaftEncoder(); });
     steps.Run([this] { hide(); });
     steps.Run([this] { soundCard_->StopSound(); });

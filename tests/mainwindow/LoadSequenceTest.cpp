@@ -54,12 +54,11 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
     // calls; the filter edges' real handlers show in their steps' lines); the band's click runs
     // once, at its step, not when its list is filled.
     const QStringList calls = main->SlotCalls();
-    ExpectInOrder(calls, {"chkMute_Click", "MouseOverS.lblOutVol_Wheel", "cboBandSelect_Click", "optNotch_Click(0)",
-                          "cboTuningSteps_Click", "DrawSMeterScale", "optSpectrumSource_Click(0)",
-                          "chkNoiseReducer_Click"});
+    ExpectInOrder(calls, {"chkMute_Click", "MouseOverS.lblOutVol_Wheel", "cboBandSelect_Click",
+                          "cboTuningSteps_Click", "optSpectrumSource_Click(0)", "chkNoiseReducer_Click"});
     EXPECT_EQ(calls.count(QStringLiteral("cboBandSelect_Click")), 1);
     // The steps that run a handler directly run it once.
-    for (const char* direct : {"chkMute_Click", "optNotch_Click(0)", "chkNoiseReducer_Click"}) {
+    for (const char* direct : {"chkMute_Click", "chkNoiseReducer_Click"}) {
         EXPECT_EQ(calls.count(QLatin1String(direct)), 1) << direct;
     }
 

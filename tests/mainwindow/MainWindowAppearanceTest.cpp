@@ -10,6 +10,7 @@
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/ControlKinds.h"
 #include "mainwindow/HiLiteBorder.h"
+#include "mainwindow/SMeterScale.h"
 #include "mainwindow/ValueLabels.h"
 #include "mainwindow/frmMain.h"
 #include "platform/VBColour.h"
@@ -180,7 +181,8 @@ TEST_F(MainWindowAppearance, TheSchemeReachesEachKindOfControl) {
     EXPECT_EQ(modWheelMouse::ctlArray[lbl7SegIndex].NormalColour, 0xD9);
     EXPECT_EQ(modWheelMouse::ctlArray[lbl7SegIndex].FocusColour, tuning);
     EXPECT_EQ(modWheelMouse::ctlArray[lblScopeChn1GainIndex].FocusColour, scheme.ScrollableLabelFocusColour);
-    EXPECT_TRUE(main->SlotCalls().contains(QStringLiteral("DrawSMeterScale")));
+    // The scheme redraws the meter's scale.
+    EXPECT_EQ(static_cast<const SMeterScale*>(main->picSmeter[2])->Printed().size(), 17u);
 }
 
 // Moving from a highlighted value label of "Filters" into "Mode": the filter edges return to

@@ -41,11 +41,12 @@ TEST_F(MainWindowLoad, StepsTraceInOrderFromResizingToTheNotchDefaults) {
         ":Restoring SDR Settings"};
     ExpectInOrder(LoadLines(), expected);
     // The window was sized (the restored settings then pick the size); the scope mode's box was
-    // checked and cleared; the AGC went to "Fast" before its tables.
+    // checked and cleared; the AGC went to "Fast" and its tables were filled.
     EXPECT_GT(main->FormHeight, 0);
     const QStringList calls = main->SlotCalls();
     EXPECT_EQ(calls.count(QStringLiteral("chkScopeMode_Click(0)")), 2);
-    EXPECT_LT(calls.indexOf(QStringLiteral("optAGC_Click(1)")), calls.indexOf(QStringLiteral("chkAGC_Click")));
+    EXPECT_TRUE(main->optAGC[1]->isChecked());
+    EXPECT_EQ(PublicVars.AGCTable[1].DefAttack, 25);
     EXPECT_TRUE(calls.contains(QStringLiteral("sldNB_Change")));
     EXPECT_TRUE(calls.contains(QStringLiteral("dialNB_Change")));
     EXPECT_TRUE(calls.contains(QStringLiteral("optNR_Click(0)")));
@@ -109,9 +110,9 @@ TEST_F(MainWindowLoad, SlidersDisplayAndFFTAreSetUp) {
         EXPECT_EQ(e.slider->singleStep(), e.small);
         EXPECT_EQ(e.slider->value(), e.position);
     }
-    // Position 100 is refused: no change handler for the attack slider.
-    EXPECT_FALSE(main->SlotCalls().contains(QStringLiteral("sldAGCAttack_Change")));
-    EXPECT_TRUE(main->SlotCalls().contains(QStringLiteral("sldAGCDecay_Change")));
+    // Position 100 is refused: no change handler for the attack slider, whose tool tip stays unset.
+    EXPECT_EQ(main->sldAGCAttack->toolTip(), QString());
+    EXPECT_EQ(main->sldAGCDecay->toolTip(), QStringLiteral("AGC Attack=4 mS"));
     EXPECT_EQ(main->sldNB->minimum(), 0);
     EXPECT_EQ(main->sldNB->maximum(), 10000);
     EXPECT_EQ(main->sldNB->tickInterval(), 1000);

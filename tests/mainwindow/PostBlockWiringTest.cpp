@@ -46,12 +46,13 @@ TEST_F(MainWindowPostBlock, TimerTickWritesTheFrontPanel) {
     auto* timer = main->findChild<QTimer*>(QStringLiteral("tmrPerfStats"));
     ASSERT_NE(timer, nullptr);
     timer->start(0);
-    ASSERT_TRUE(QTest::qWaitFor([meter] { return !meter->toolTip().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([peak] { return !peak->text().isEmpty(); }, 3000));
 
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(peak->text(), QStringLiteral("0  0 dB"));
     EXPECT_EQ(peak->palette().color(peak->foregroundRole()), QColor(Qt::yellow));
-    EXPECT_EQ(meter->toolTip(), QStringLiteral("Meter Backoff=0.00 dB"));
+    // The zero was taken and the reading that followed replaced its tool tip.
+    EXPECT_EQ(meter->toolTip(), QStringLiteral("0S"));
     EXPECT_FALSE(tuneLo->isChecked());
     EXPECT_TRUE(tuneLo->isHidden());
 

@@ -501,12 +501,9 @@ TEST_P(SupervisorInMode, TraceLogFailuresNeverStopTheProgram) {
 }
 
 // The main window makes the real FFT of the audio peak search and fills the AGC's peak history
-// for its decay time with the AGC's target peak.
+// for its decay time with the AGC's target peak: the load's decay label starts at 0.5 s, 12 blocks.
 TEST_F(Supervisor, MainWindowMakesTheRealFFTAndSeedsTheAGCHistory) {
     AddFile(QStringLiteral("Broadcast.bpl"));
-    const float seconds = frmMainDSP::AGCDecayControl(20);  // as the decay control sets it: 47 blocks
-    ASSERT_EQ(seconds, 2.0f);
-    ASSERT_EQ(PublicVars.AGCDecayBlocks, 47);
     auto supervisor = MakeSupervisor();
     supervisor->Form_Load();
     ASSERT_NE(supervisor->MainForm(), nullptr);
@@ -514,9 +511,10 @@ TEST_F(Supervisor, MainWindowMakesTheRealFFTAndSeedsTheAGCHistory) {
     EXPECT_EQ(PublicVars.FFTReal->Points, 4096);
     EXPECT_EQ(PublicVars.FFTReal->Order, 12);
     EXPECT_TRUE(PublicVars.FFTReal->IsInitialised);
+    ASSERT_EQ(PublicVars.AGCDecayBlocks, 12);
     const auto& history = PublicVars.AGCPeakHistory;
-    EXPECT_TRUE(std::all_of(history.begin(), history.begin() + 47, [](float peak) { return peak == 16383.0f; }));
-    EXPECT_TRUE(std::all_of(history.begin() + 47, history.end(), [](float peak) { return peak == 0.0f; }));
+    EXPECT_TRUE(std::all_of(history.begin(), history.begin() + 12, [](float peak) { return peak == 16383.0f; }));
+    EXPECT_TRUE(std::all_of(history.begin() + 12, history.end(), [](float peak) { return peak == 0.0f; }));
 
     supervisor->MainForm()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));

@@ -1,0 +1,91 @@
+// The display picture: its image, scale, label font and the draw modes.
+
+#include "display/ScopePicture.h"
+
+#include "platform/VBColour.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Pixels beyond this distance from the picture are never visible; it keeps the painter's
+// integer arithmetic safe.
+constexpr float FarPixels = 100000;
+
+int Bounded(float pixel) {
+    if (!std::isfinite(pixel)) return pixel > 0 ? int(FarPixels) : -int(FarPixels);
+    // A point that lands a hair short of a pixel boundary belongs to that pixel.
+    return int(std::floor(std::clamp(pixel, -FarPixels, FarPixels) + 0.001f));
+}
+
+}  // namespace
+
+QPainter::CompositionMode Composition(DrawMode mode) {
+    switch (mode) {
+    case DrawMode::MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case DrawMode::NotXorPen: return QPainter::RasterOp_NotSourceXorDestination;
+    case DrawMode::MergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case DrawMode::CopyPen: break;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+ScopePicture::ScopePicture(QWidget* parent) : QFrame(parent), metrics_(font_) {
+    // The image covers the whole widget; nothing behind it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ScopePicture::LabelFont(const QFont& font) {
+    font_ = font;
+    // Raster operations on half-covered pixels would smear the labels.
+    font_.setStyleStrategy(QFont::NoAntialias);
+    metrics_ = QFontMetricsF(font_);
+}
+
+void ScopePicture::Clear() {
+    if (image_.size() != size() || image_.format() != QImage::Format_RGB32) {
+        image_ = QImage(size(), QImage::Format_RGB32);
+    }
+    image_.fill(FromVB(uint32_t(BackColor)));
+    printed_.clear();
+}
+
+bool ScopePicture::Scaled() const {
+    return ScaleWidth != 0 && ScaleHeight != 0 && std::isfinite(ScaleWidth) && std::isfinite(ScaleHeight) &&
+           std::isfinite(ScaleLeft) && std::isfinite(ScaleTop) && !image_.isNull();
+}
+
+QPoint ScopePicture::Pixel(float x, float y) const {
+    return {Bounded((x - ScaleLeft) * float(image_.width()) / ScaleWidth),
+            Bounded((y - ScaleTop) * float(image_.height()) / ScaleHeight)};
+}
+
+void ScopePicture::Pen(QPainter& painter) const {
+    painter.setCompositionMode(Composition(Mode));
+    painter.setPen(QPen(FromVB(uint32_t(ForeColor)), 1));
+}
+
+void ScopePicture::Line(QPainter& painter, float x1, float y1, float x2, float y2) const {
+    Pen(painter);
+    painter.drawLine(Pixel(x1, y1), Pixel(x2, y2));
+}
+
+void ScopePicture::Print(QPainter& painter, float x, float y, const QString& text) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    Pen(painter);
+    painter.setFont(font_);
+    const QPoint at = Pixel(x, y);
+    const qreal width = metrics_.horizontalAdvance(text);
+    painter.drawText(QPointF(at.x() - width / 2, at.y() + (metrics_.ascent() - metrics_.descent()) / 2), text);
+    printed_.push_back(text);
+}
+
+void ScopePicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (image_.isNull()) {
+        painter.fillRect(rect(), FromVB(uint32_t(BackColor)));
+        return;
+    }
+    painter.drawImage(QPoint(0, 0), image_);
+}

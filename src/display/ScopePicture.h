@@ -1,0 +1,59 @@
+#pragma once
+// A display picture: the persistent image the display draws into, with the picture's user scale
+// (left, top, width, height; a negative height makes values grow upwards), shown as it stands.
+// The display clears it when it renews the background and adds the traces on top.
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// The picture draw modes the display uses, by their Windows raster-operation numbers.
+enum class DrawMode { MaskNotPen = 3, NotXorPen = 10, MergeNotPen = 12, CopyPen = 13 };
+QPainter::CompositionMode Composition(DrawMode mode);
+
+class ScopePicture : public QFrame {
+    Q_OBJECT
+public:
+    explicit ScopePicture(QWidget* parent = nullptr);
+
+    float ScaleLeft = 0, ScaleTop = 0, ScaleWidth = 100, ScaleHeight = 100;
+    int32_t BackColor = 0;  // &H00BBGGRR
+    int32_t ForeColor = 0;  // the colour of the next line or text
+    DrawMode Mode = DrawMode::CopyPen;
+
+    // The label font; its metrics are measured here, once, not on every frame.
+    void LabelFont(const QFont& font);
+    const QFont& LabelFont() const { return font_; }
+    const QFontMetricsF& Metrics() const { return metrics_; }
+
+    // Makes the image the widget's size and fills it with BackColor; forgets the printed texts.
+    void Clear();
+    QImage& Image() { return image_; }
+    const QImage& Image() const { return image_; }
+    // The scale maps to pixels: both extents non-zero and finite.
+    bool Scaled() const;
+    // The pixel of a point in the user scale, kept within a bound so that a far point (or one
+    // that is not finite) cannot overflow the painter.
+    QPoint Pixel(float x, float y) const;
+    // Sets the painter to the fore colour and the draw mode, one pixel wide.
+    void Pen(QPainter& painter) const;
+    void Line(QPainter& painter, float x1, float y1, float x2, float y2) const;
+    // The texts printed since the last clear, in order; what the picture shows in words.
+    const std::vector<QString>& Printed() const { return printed_; }
+    // Prints the text centred on the point (x, y) of the user scale.
+    void Print(QPainter& painter, float x, float y, const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+    QFont font_;
+    QFontMetricsF metrics_;
+    std::vector<QString> printed_;
+};

@@ -1,0 +1,89 @@
+// The "AGC" frame: on or off, the five speeds, the two time labels and the two sliders. The
+// labels' handlers derive the figures the receive chain's AGC reads; the sliders set the same
+// figures without touching the labels or the AGC table.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/BusyGuard.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "mainwindow/AGCNotchValueHandlers.h"
+#include "receiver/AGC.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+constexpr int32_t Cyan = 0xFFFF00;
+constexpr int32_t DimCyan = 0xC0C000;
+
+void EnableAGCLabels(bool enabled) {
+    modWheelMouse::ctlArray[lblAGCAttackIndex].Disabled = !enabled;
+    modWheelMouse::ctlArray[lblAGCDecayIndex].Disabled = !enabled;
+}
+
+}  // namespace
+
+void frmMain::chkAGC_Click() {
+    const bool on = chkAGC->isChecked();
+    ForeColour(*chkAGC, on ? Cyan : DimCyan);
+    PublicVars.AGCOn = on;
+    EnableAGCLabels(on);
+}
+
+void frmMain::optAGC_Click(int16_t index) {
+    const BusyGuard busy(agcBusy_);
+    if (!busy) return;
+    const ErrorPolicy::Steps steps("frmMain.optAGC_Click");
+    SharedState& v = PublicVars;
+    // Only the check box switches the AGC: with it off, a speed click is undone.
+    if (!v.AGCOn) {
+        steps.Run([&] { optAGC.at(size_t(v.AGCMode))->setChecked(true); });
+        return;
+    }
+    steps.Run([&] {
+        const VariableAGC row = v.AGCTable.at(size_t(index));
+        for (QRadioButton* button : optAGC) ForeColour(*button, DimCyan);
+        ForeColour(*optAGC.at(size_t(index)), Cyan);
+        optAGC[size_t(index)]->setChecked(true);
+        v.AGCMode = index;
+        WheelControl& decay = modWheelMouse::ctlArray[lblAGCAttackIndex];
+        decay.Value = float(row.Attack);
+        decay.Default = float(row.DefAttack);
+        WheelControl& attack = modWheelMouse::ctlArray[lblAGCDecayIndex];
+        attack.Value = float(row.Decay);
+        attack.Default = float(row.DefDecay);
+    });
+    steps.Run([] { MouseOverS::lblAGCAttack_Wheel(); });
+    steps.Run([] { MouseOverS::lblAGCDecay_Wheel(); });
+}
+
+// The right button on an AGC label: its default, or the middle of its range when the speed has
+// none yet.
+void frmMain::AGCLabel_RightClick(int16_t index) {
+    WheelControl& record = modWheelMouse::ctlArray[index];
+    if (record.Default <= 0) record.Default = (record.Max - record.Min) / 2;
+    record.Value = record.Default;
+    const ErrorPolicy::Steps steps("frmMain.lblAGC_MouseDown", ErrorPolicy::Skip::Always);
+    steps.Run([&] { modWheelMouse::WriteCaption(record, VB::Format(record.Value, record.Format)); });
+    steps.Run([&] { modWheelMouse::RunHandler(index); });
+}
+
+void frmMain::sldAGCAttack_Change() {
+    const BusyGuard busy(sldAGCAttackBusy_);
+    if (!busy) return;
+    const float seconds = frmMainDSP::AGCDecayControl(sldAGCAttack->value());
+    sldAGCAttack->setToolTip(QStringLiteral("AGC Decay=%1 S").arg(double(seconds), 0, 'g', 7));
+}
+
+void frmMain::sldAGCDecay_Change() {
+    const BusyGuard busy(sldAGCDecayBusy_);
+    if (!busy) return;
+    const int32_t ms = frmMainDSP::AGCAttackControl(sldAGCDecay->value());
+    sldAGCDecay->setToolTip(QStringLiteral("AGC Attack=%1 mS").arg(ms));
+}

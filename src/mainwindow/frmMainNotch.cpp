@@ -1,0 +1,208 @@
+// The "Notch" frame: on or off, manual or automatic, band-reject or its mirror, and its place
+// (IF or audio), with the centre and width labels and sliders. The handlers only set the shared
+// notch settings and mark them changed; the post-block work redesigns the filter.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/BusyGuard.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "dsp/clsFFTFilter.h"
+#include "mainwindow/AGCNotchValueHandlers.h"
+#include "platform/VBError.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t Cyan = 0xFFFF00;
+constexpr int32_t DimCyan = 0xC0C000;
+constexpr int32_t AudioNotch = 0, IFNotch = 1;
+constexpr int32_t RightClickWidth = 200;  // Hz
+
+WheelControl& CentreRecord() { return modWheelMouse::ctlArray[lblNotchCIndex]; }
+
+// The notch filter's switch and the display's notch marker.
+void SwitchNotch(const ErrorPolicy::Steps& steps, bool on) {
+    steps.Run([&] {
+        if (PublicVars.NotchFilter == nullptr) throw NoObjectError("PublicVars.NotchFilter");
+        PublicVars.NotchFilter->Active = on;
+    });
+    steps.Run([&] { SharedSpectrumAnalyser().ShowNotch(on); });
+}
+
+// The notch-centre label's range and value for one notch place; the other's stay in the table.
+void StoreCentre(NotchSetting& entry) {
+    const WheelControl& record = CentreRecord();
+    entry = {.Max = record.Max, .Min = record.Min, .Value = record.Value};
+}
+
+void LoadCentre(const NotchSetting& entry) {
+    WheelControl& record = CentreRecord();
+    record.Max = entry.Max;
+    record.Min = entry.Min;
+    record.Value = entry.Value;
+}
+
+}  // namespace
+
+void frmMain::chkNotchOn_Click() {
+    const ErrorPolicy::Steps steps("frmMain.chkNotchOn_Click");
+    SharedState& v = PublicVars;
+    const bool on = chkNotchOn->isChecked();
+    if (on) {
+        if (optNotch[0]->isChecked()) v.NotchMode = 0;
+        if (optNotch[1]->isChecked()) v.NotchMode = 1;
+    }
+    v.NotchActive = on;
+    SwitchNotch(steps, on);
+    if (on) v.NotchChanged = true;
+    modWheelMouse::ctlArray[lblNotchCIndex].Disabled = !on;
+    modWheelMouse::ctlArray[lblNotchWIndex].Disabled = !on;
+}
+
+void frmMain::NotchManualStep() {
+    const ErrorPolicy::Steps steps("frmMain.NotchManualStep");
+    PublicVars.NotchMode = 0;
+    for (QWidget* control : NotchManualControls()) control->show();
+    SwitchNotch(steps, true);
+    PublicVars.NotchChanged = true;
+    chkNotchType_Click();
+}
+
+void frmMain::NotchAutomaticStep() {
+    const ErrorPolicy::Steps steps("frmMain.NotchAutomaticStep");
+    SharedState& v = PublicVars;
+    v.NotchMode = 1;
+    for (QWidget* control : NotchManualControls()) control->hide();
+    // The label's place is kept in its own entry: storing it into the IF entry whatever the place
+    // would give the IF notch the audio range until the next start.
+    steps.Run([&] {
+        if (v.NotchType != AudioNotch && v.NotchType != IFNotch) throw SubscriptError("PublicVars.NotchSettings");
+        StoreCentre(v.NotchSettings[size_t(v.NotchType)]);
+        LoadCentre(v.NotchSettings[AudioNotch]);
+    });
+    SwitchNotch(steps, true);
+    v.NotchChanged = true;
+}
+
+std::array<QWidget*, 5> frmMain::NotchManualControls() const {
+    return {lblNotchC, lblNotchCDesc, lblNotchW, lblNotchWDesc, chkNotchType};
+}
+
+void frmMain::chkNotchAuto_Click() {
+    const BusyGuard busy(notchAutoBusy_);
+    if (!busy) return;
+    if (!PublicVars.NotchActive) {
+        chkNotchAuto->setChecked(PublicVars.NotchMode != 0);
+        return;
+    }
+    const bool automatic = chkNotchAuto->isChecked();
+    PublicVars.NotchMode = automatic ? 1 : 0;
+    if (automatic) NotchAutomaticStep();
+    else NotchManualStep();
+}
+
+void frmMain::optNotch_Click(int16_t index) {
+    const BusyGuard busy(optNotchBusy_);
+    if (!busy) return;
+    const ErrorPolicy::Steps steps("frmMain.optNotch_Click");
+    SharedState& v = PublicVars;
+    if (!v.NotchActive) {
+        steps.Run([&] { optNotch.at(size_t(v.NotchMode))->setChecked(true); });
+        return;
+    }
+    const bool selected = steps.Run([&] {
+        QRadioButton* button = optNotch.at(size_t(index));
+        for (QRadioButton* other : optNotch) ForeColour(*other, DimCyan);
+        ForeColour(*button, Cyan);
+        button->setChecked(true);
+    });
+    if (!selected) return;
+    v.NotchMode = index;
+    if (index == 0) NotchManualStep();
+    else NotchAutomaticStep();
+}
+
+void frmMain::chkNotchMirror_Click() {
+    if (PublicVars.NotchActive) {
+        PublicVars.NotchMirror = chkNotchMirror->isChecked();
+        PublicVars.NotchChanged = true;
+    } else {
+        chkNotchMirror->setChecked(PublicVars.NotchMirror);
+    }
+}
+
+void frmMain::chkNotchType_Click() {
+    const BusyGuard busy(notchTypeBusy_);
+    if (!busy) return;
+    SharedState& v = PublicVars;
+    const bool ifNotch = chkNotchType->isChecked();
+    if (!v.NotchActive) {
+        chkNotchType->setChecked(v.NotchType != AudioNotch);
+        return;
+    }
+    WheelControl& record = CentreRecord();
+    if (ifNotch) {
+        v.NotchSettings[AudioNotch].Value = record.Value;
+        LoadCentre(v.NotchSettings[IFNotch]);
+    } else {
+        v.NotchSettings[IFNotch].Value = record.Value;
+        LoadCentre(v.NotchSettings[AudioNotch]);
+        record.Value = std::abs(record.Value);
+    }
+    v.NotchType = ifNotch ? IFNotch : AudioNotch;
+    ErrorPolicy::RunStep("frmMain.chkNotchType_Click", [] { MouseOverS::lblNotchC_Wheel(); });
+}
+
+// Announces the current centre again; the slider's own position is not read.
+void frmMain::sldNotch_Change() {
+    const BusyGuard busy(PublicVars.NotchCentreBusy);
+    if (!busy) return;
+    SharedState& v = PublicVars;
+    sldNotch->setToolTip(QStringLiteral("Notch Centre : ") + VB::Format(v.NotchCentre, QStringLiteral("#,###0 Hz")));
+    v.NotchLow = v.NotchCentre - v.NotchWidth / 2;
+    v.NotchHigh = v.NotchCentre + v.NotchWidth / 2;
+    if (v.NotchFilter != nullptr && v.NotchFilter->Active) v.NotchChanged = true;
+    WheelControl& record = CentreRecord();
+    record.Value = float(v.NotchCentre);
+    ErrorPolicy::RunStep("frmMain.sldNotch_Change",
+                         [&] { modWheelMouse::WriteCaption(record, VB::Format(record.Value, record.Format)); });
+}
+
+// The slider runs from wide at the bottom to narrow at the top.
+void frmMain::sldNotchWidth_Change() {
+    const BusyGuard busy(sldNotchWidthBusy_);
+    if (!busy) return;
+    SharedState& v = PublicVars;
+    v.NotchWidthPrevious = v.NotchWidth;
+    v.NotchWidth = sldNotchWidth->maximum() + sldNotchWidth->minimum() - sldNotchWidth->value();
+    lblNotchWidth->setText(VB::Format(v.NotchWidth, QStringLiteral("###0")));
+    v.NotchLow = std::max(v.NotchCentre - v.NotchWidth / 2, 0);
+    v.NotchHigh = v.NotchCentre + v.NotchWidth / 2;
+    sldNotchWidth->setToolTip(QStringLiteral("Notch Width : ") + VB::Format(v.NotchWidth, QStringLiteral("#,###0 Hz")));
+    v.NotchChanged = true;
+}
+
+void frmMain::sldNotchWidth_RightClick() {
+    sldNotchWidth->setValue(sldNotchWidth->maximum() + sldNotchWidth->minimum() - RightClickWidth);
+}
+
+void frmMain::ConnectAGCNotchHandlers() {
+    connect(chkNotchAuto, &QCheckBox::toggled, this, &frmMain::chkNotchAuto_Click);
+    connect(chkNotchMirror, &QCheckBox::toggled, this, &frmMain::chkNotchMirror_Click);
+    connect(sldNotch, &QSlider::valueChanged, this, &frmMain::sldNotch_Change);
+    connect(sldNotchWidth, &QSlider::valueChanged, this, &frmMain::sldNotchWidth_Change);
+    sldNotchWidth->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sldNotchWidth, &QWidget::customContextMenuRequested, this, &frmMain::sldNotchWidth_RightClick);
+    connect(cmdCalibrateSMeter, &QAbstractButton::clicked, this, &frmMain::cmdCalibrateSMeter_Click);
+}

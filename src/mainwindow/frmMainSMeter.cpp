@@ -1,0 +1,78 @@
+// The S-meter: 15 bar segments over a scale of S-units 1 to 9 and then decibels over S9. One
+// S-unit is 6 dB of the block's RMS level in sample units.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/BusyGuard.h"
+#include "app/DorurText.h"
+#include "app/VB.h"
+#include "mainwindow/SMeterScale.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t Segments = 15;
+constexpr int32_t ScaleLabels = 17;  // the last two fall beyond the picture's edge
+constexpr int32_t SegmentTop = 10;   // twips
+constexpr int32_t SegmentColour = 0x00FF00;
+
+double Decibels(double level) { return 20 * Dorur::Log10(level); }
+
+// Labels 1 to 9 are S-units; from 10 on the decibels over S9 of a level doubling each step.
+QString ScaleLabel(int32_t d) {
+    if (d <= 9) return VB::Format(d, QStringLiteral("#"));
+    return VB::Format(Decibels(std::pow(2.0, d)) - 54, d == 10 ? QStringLiteral("+#") : QStringLiteral("#"));
+}
+
+}  // namespace
+
+void frmMain::DrawSMeterScale() {
+    auto& meter = static_cast<SMeterScale&>(*picSmeter[ControlNames::SmeterMeter]);
+    meter.show();
+    BackColour(meter, 0);
+    QFont small = meter.font();
+    small.setPointSize(7);
+    meter.setFont(small);
+    meter.setToolTip(QStringLiteral("Meter Backoff=") + VB::Format(Decibels(NoiseFloor()), QStringLiteral("#0.00 dB")));
+
+    const double width = double(meter.width()) * TwipsPerPixel;
+    const double height = double(meter.height()) * TwipsPerPixel;
+    const double segmentWidth = width / Segments;
+    for (int32_t i = 0; i < Segments; ++i) {
+        Shape& tick = *shpSMeterTick[size_t(i)];
+        const int32_t left = int32_t(std::floor(i * segmentWidth + 0.5));
+        tick.setGeometry(left / TwipsPerPixel, SegmentTop / TwipsPerPixel, int(segmentWidth / TwipsPerPixel),
+                         int(height * 3 / 7 / TwipsPerPixel));
+        tick.FillColor(SegmentColour);
+        tick.BorderColor(0);
+    }
+
+    const int32_t cell = int32_t(std::floor(segmentWidth + 0.5));
+    const QFontMetrics metrics(small);
+    std::vector<SMeterScale::Text> texts;
+    for (int32_t d = 1; d <= ScaleLabels; ++d) {
+        const QString text = ScaleLabel(d);
+        const double left = (d - 1) * cell + (cell - metrics.horizontalAdvance(text) * TwipsPerPixel) / 2.0;
+        texts.push_back({text, QPoint(int(left / TwipsPerPixel), int(height / 3 / TwipsPerPixel))});
+    }
+    meter.Print(std::move(texts));
+    float none = 0;
+    UpdateSMeter(none);
+}
+
+void frmMain::UpdateSMeter(float& level) {
+    if (isMinimized()) return;
+    const BusyGuard busy(meterBusy_);
+    if (!busy) return;
+    const int32_t s = VB::CLng(Decibels(level)) / 6;
+    const QString reading = QString::number(s) + QStringLiteral("S");
+    picSmeter[1]->setToolTip(reading);
+    picSmeter[ControlNames::SmeterMeter]->setToolTip(reading);
+    const int32_t lit = std::clamp(s, 0, Segments - 1);
+    // A reading of S lights the segments up to the one labelled S + 1; 0 lights none.
+    for (int32_t i = 0; i < Segments; ++i) shpSMeterTick[size_t(i)]->setVisible(lit > 0 && i <= lit);
+}

@@ -1,0 +1,31 @@
+// When the display is redrawn: never inside the audio path, only from the message loop, through
+// the redraw timer (armed by every played block, or repeating while the receiver is off) and,
+// until the power switch is first used, the 100 ms display timer.
+
+#include "display/clsSpectrumAnalyser.h"
+#include "mainwindow/frmMain.h"
+
+void frmMain::UpdateScopeDisplay() {
+    clsSpectrumAnalyser& display = Analyser();
+    // The frozen chain repeats by itself; a minimised window ends it, and a running receiver
+    // redraws once per played block.
+    if (isMinimized() || !display.Freeze) tmrScopeRedraw.stop();
+    if (isMinimized()) return;
+    if (display.Freeze) {
+        if (!tmrScopeRedraw.isActive()) StartIdleRedraw();
+        display.DisplayFrozen();
+    } else {
+        display.Display();
+    }
+}
+
+void frmMain::tmrSpectrumDisplay_Timer() {
+    if (isMinimized()) return;
+    clsSpectrumAnalyser& display = Analyser();
+    if (display.Freeze) {
+        display.DisplayFrozen();
+        return;
+    }
+    tmrSpectrumDisplay.stop();
+    display.Display();
+}

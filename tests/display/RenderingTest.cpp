@@ -1,0 +1,267 @@
+// Frames drawn into real pictures on the offscreen platform: the graticule's lines, labels, RIT
+// line and filter box, which picture a frame goes to, and where the traces and the notch land.
+
+#include "DisplayFixture.h"
+
+#include "app/DemodModes.h"
+#include "display/ScopePicture.h"
+#include "dsp/clsFFTFilter.h"
+#include "tuning/modSetupRX.h"
+
+#include <QColor>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 1023;  // one pixel a unit of the full spectrum's scale
+constexpr int Height = 200;
+
+QRgb Rgb(int32_t vb) { return qRgb(vb & 0xFF, (vb >> 8) & 0xFF, (vb >> 16) & 0xFF); }
+
+// Rows of a column in the colour.
+std::vector<int> RowsIn(const QImage& image, int x, QRgb colour) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) rows.push_back(y);
+    return rows;
+}
+
+// Columns of a row in the colour.
+std::vector<int> ColumnsIn(const QImage& image, int y, QRgb colour) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) columns.push_back(x);
+    return columns;
+}
+
+// Columns where the two images differ.
+std::set<int> Differing(const QImage& a, const QImage& b) {
+    std::set<int> columns;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) columns.insert(x);
+    return columns;
+}
+
+}  // namespace
+
+class RenderingTest : public DisplayFixture {
+protected:
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        for (auto& picture : pictures) picture.resize(Width, Height);
+        modSetupRX::IFCount = 1;
+    }
+    void TearDown() override {
+        modSetupRX::IFCount = 0;
+        DisplayFixture::TearDown();
+    }
+
+    // An initialised display on the two pictures, drawing one frame in `divisor`.
+    clsSpectrumAnalyser& Ready(float divisor = 1, int32_t mode = 0, bool log = false) {
+        Record(lblFrameRateIndex).Value = divisor;
+        clsSpectrumAnalyser& a = Make();
+        a.picDisplay0(&pictures[0]);
+        a.picDisplay1(&pictures[1]);
+        a.init();
+        a.mode(mode);
+        a.LogMode(log);
+        a.Chn1Enabled(true);
+        a.Chn2Enabled(false);
+        a.Chn1Gain(1);
+        a.Chn1Shift(0);
+        a.Active = true;
+        a.mode(mode);  // sets the pictures up for the scale chosen
+        return a;
+    }
+
+    // Loads one block: channel I and Q from the sample functions.
+    template <typename I, typename Q>
+    void Load(clsSpectrumAnalyser& a, I i, Q q) {
+        std::vector<float> si(2048), sq(2048);
+        for (int n = 0; n < 2048; ++n) {
+            si[size_t(n)] = float(i(n));
+            sq[size_t(n)] = float(q(n));
+        }
+        a.LoadSamples_S(si.data(), sq.data());
+    }
+
+    static double Tone(double hz, int n, double phase = 0) {
+        return 10000 * std::cos(2 * std::numbers::pi * hz * n / 48000 + phase);
+    }
+
+    int Shown() const { return pictures[0].isHidden() ? 1 : 0; }
+
+    std::array<ScopePicture, 2> pictures;
+};
+
+TEST_F(RenderingTest, LogScaleHasElevenLinesAndLevelLabelsByGain) {
+    for (const auto& [gain, bottom] : {std::pair{1.0f, "-100"}, std::pair{2.0f, "-050"}}) {
+        clsSpectrumAnalyser& a = Ready(1, 0, true);
+        a.Chn1Gain(gain);
+        a.mode(0);
+        const QImage& image = pictures[0].Image();
+        // The bottom edge's own line falls just outside; the base line shows above it.
+        EXPECT_EQ(RowsIn(image, 40, Rgb(a.GraticuleColour())).size(), 11u);
+        const std::vector<QString>& printed = pictures[0].Printed();
+        ASSERT_GE(printed.size(), 11u);
+        EXPECT_EQ(printed.front(), bottom);
+        EXPECT_EQ(printed[10], "000");
+    }
+}
+
+TEST_F(RenderingTest, FrequencyLabelsFollowTheOffset) {
+    clsSpectrumAnalyser& a = Ready();
+    a.FOffset = 7100000;
+    a.mode(0);
+    std::vector<QString> expected;
+    for (int k = 0; k <= 12; ++k) expected.push_back(QString::number(7100 + 2 * k));
+    EXPECT_EQ(pictures[0].Printed(), expected);
+
+    a.FOffset = 0;
+    a.mode(0);
+    const std::vector<QString>& printed = pictures[0].Printed();
+    ASSERT_EQ(printed.size(), 13u);
+    EXPECT_EQ(printed[1].trimmed(), "2.0");
+    EXPECT_EQ(printed[12].trimmed(), "24.0");
+}
+
+TEST_F(RenderingTest, RITLineOnlyInsideTheWindow) {
+    clsSpectrumAnalyser& a = Ready();
+    a.ShowRITLine(true);
+    const QRgb rit = Rgb(0x00C0C0);
+    PublicVars.RITSetting = 12000;
+    a.mode(0);
+    EXPECT_EQ(ColumnsIn(pictures[0].Image(), 150, rit), std::vector<int>{513});
+    PublicVars.RITSetting = 30000;
+    a.mode(0);
+    EXPECT_TRUE(ColumnsIn(pictures[0].Image(), 150, rit).empty());
+}
+
+TEST_F(RenderingTest, FilterBoxOverTheUpperSideBand) {
+    clsSpectrumAnalyser& a = Ready();
+    a.ShowFilter(true);
+    PublicVars.DemodMode = DemodModes::USB;
+    PublicVars.RITSetting = 12000;
+    PublicVars.FilterLo = 300;
+    PublicVars.FilterHi = 2700;
+    a.mode(0);
+    // Merge-not-pen over black: the inverse of the colour.
+    const QRgb merged = Rgb(~a.FilterCurveColour() & 0xFFFFFF);
+    EXPECT_EQ(ColumnsIn(pictures[0].Image(), 150, merged), (std::vector<int>{525, 627}));
+}
+
+TEST_F(RenderingTest, FrameThatIsNotDueLeavesThePicture) {
+    clsSpectrumAnalyser& a = Ready(4);
+    a.Freeze = true;
+    a.DisplayFrozen();
+    const QImage before = pictures[0].Image().copy();
+    for (int frame = 1; frame < 4; ++frame) {
+        a.DisplayFrozen();
+        EXPECT_EQ(pictures[0].Image(), before) << frame;
+    }
+    EXPECT_EQ(a.BackBuffer(), 1);
+}
+
+TEST_F(RenderingTest, PicturesAlternateEveryFrameWithDivisorOne) {
+    clsSpectrumAnalyser& a = Ready(1);
+    a.Freeze = true;
+    for (int frame = 0; frame < 4; ++frame) {
+        a.DisplayFrozen();
+        EXPECT_EQ(Shown(), frame % 2) << frame;
+        EXPECT_EQ(a.FrameCount(), 0);
+    }
+}
+
+TEST_F(RenderingTest, SpectrumDrawnOnceInFourIntoAFreshPicture) {
+    clsSpectrumAnalyser& a = Ready(4);
+    const QRgb trace = Rgb(a.Y1Colour);
+    for (int frame = 0; frame < 8; ++frame) {
+        Load(a, [&](int n) { return Tone(3000 + 500 * frame, n); }, [](int) { return 0; });
+        const QImage before = pictures[size_t(frame / 4 % 2)].Image().copy();
+        a.Display();
+        const QImage& after = pictures[size_t(frame / 4 % 2)].Image();
+        EXPECT_EQ(Shown(), frame / 4 % 2);
+        if (frame % 4 == 0) {
+            EXPECT_FALSE(ColumnsIn(after, 100, trace).empty()) << frame;
+        } else {
+            EXPECT_EQ(after, before) << frame;
+        }
+        EXPECT_EQ(a.FrameCount(), (frame + 1) % 4);
+    }
+}
+
+TEST_F(RenderingTest, OscilloscopeAccumulatesFourSweeps) {
+    clsSpectrumAnalyser& a = Ready(4, 1);
+    const QRgb trace = Rgb(a.Y1Colour);
+    for (int frame = 0; frame < 5; ++frame) {
+        Load(a, [&](int) { return 4000 * (frame + 1); }, [](int) { return 0; });
+        a.Display();
+        const size_t rows = RowsIn(pictures[size_t(frame / 4)].Image(), 300, trace).size();
+        EXPECT_EQ(rows, frame < 4 ? size_t(frame + 1) : 1u) << frame;
+    }
+}
+
+TEST_F(RenderingTest, ReverseSpectrumPutsStartBinLeft) {
+    for (const auto& [reverse, column] : {std::pair{false, 1023 - 1000}, std::pair{true, 1000}}) {
+        clsSpectrumAnalyser& a = Ready();
+        a.ReverseSpectrum = reverse;
+        Load(a, [](int n) { return Tone(1000 * 23.4375, n); }, [](int) { return 0; });
+        a.Display();
+        // The peak is the trace's highest pixel.
+        const QImage& image = pictures[0].Image();
+        int top = Height, peak = -1;
+        for (int x = 0; x < Width; ++x) {
+            const std::vector<int> rows = RowsIn(image, x, Rgb(a.Y1Colour));
+            if (!rows.empty() && rows.front() < top) top = rows.front(), peak = x;
+        }
+        EXPECT_NEAR(peak, column, 1) << reverse;
+    }
+}
+
+TEST_F(RenderingTest, XYWithEqualTracesDrawsTheRisingDiagonal) {
+    clsSpectrumAnalyser& a = Ready(1, 2);
+    a.Chn2Gain(1);
+    a.Chn2Shift(0);
+    Load(a, [](int n) { return 3 * Tone(300, n); }, [](int n) { return 3 * Tone(300, n); });
+    a.Display();
+    const ScopePicture& p = pictures[0];
+    const auto lit = [&](float x, float y) {
+        const QPoint at = p.Pixel(x, y);
+        return (p.Image().pixel(at) & 0xFFFFFF) == (Rgb(0x00FF00) & 0xFFFFFF);
+    };
+    EXPECT_TRUE(lit(20000, 20000));
+    EXPECT_TRUE(lit(-20000, -20000));
+    EXPECT_FALSE(lit(20000, -20000));
+    EXPECT_FALSE(lit(-20000, 20000));
+}
+
+TEST_F(RenderingTest, NotchBarSitsOverTheNotchColumn) {
+    // Real input: 12000 Hz is column 512, drawn at 1023 - 512. I/Q input: the column where an I/Q
+    // tone at the notch frequency peaks.
+    for (const bool iq : {false, true}) {
+        clsSpectrumAnalyser& a = Ready();
+        PublicVars.ScopeSource = 4;
+        a.IQMode(iq);
+        const int32_t centre = iq ? 4688 : 12000;
+        Load(a, [&](int n) { return Tone(centre, n); }, [&](int n) { return Tone(centre, n, -std::numbers::pi / 2); });
+        a.Display();
+        a.Freeze = true;
+        a.DisplayFrozen();  // the same traces into the other picture
+        int top = Height, peak = -1;
+        for (int x = 0; x < Width; ++x) {
+            const std::vector<int> rows = RowsIn(pictures[0].Image(), x, Rgb(a.Y1Colour));
+            if (!rows.empty() && rows.front() < top) top = rows.front(), peak = x;
+        }
+        a.ShowNotch(true);
+        PublicVars.NotchCentre = centre;
+        PublicVars.NotchWidth = 0;
+        a.DisplayFrozen();
+        const std::set<int> bar = Differing(pictures[0].Image(), pictures[1].Image());
+        ASSERT_EQ(bar.size(), 1u) << iq;
+        EXPECT_NEAR(*bar.begin(), iq ? peak : 1023 - 512, 1) << iq;
+    }
+}

@@ -1,0 +1,206 @@
+// The "AGC" and "Notch" frames and the S-meter of a window loaded by the real start-up: real
+// widgets on the offscreen platform, the real value handlers and records.
+
+#include "MainWindowLoadFixture.h"
+
+#include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
+#include "dsp/clsFFTFilter.h"
+#include "mainwindow/AGCNotchValueHandlers.h"
+#include "mainwindow/SMeterScale.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+class FrontPanelAGCNotch : public MainWindowLoad {
+protected:
+    void SetUp() override {
+        MainWindowLoad::SetUp();
+        Load("[frmMain]\r\nSDRModelNo=2\r\n");
+    }
+    static WheelControl& Record(int16_t index) { return modWheelMouse::ctlArray[index]; }
+    static void Set(int16_t index, float value) {
+        Record(index).Value = value;
+        modWheelMouse::RunHandler(index);
+    }
+};
+
+TEST_F(FrontPanelAGCNotch, AGCSpeedsLabelsAndSliders) {
+    SharedState& v = PublicVars;
+    main->chkAGC->setChecked(true);
+    ASSERT_TRUE(v.AGCOn);
+    struct Speed {
+        int16_t row;
+        float seconds;
+        int32_t blocks, ms, samples;
+    };
+    for (const Speed& s : {Speed{3, 10, 234, 20, 960}, Speed{1, 2.5f, 59, 5, 240}, Speed{0, 0, 0, 0, 0}}) {
+        SCOPED_TRACE(s.row);
+        main->optAGC[size_t(s.row)]->click();
+        EXPECT_EQ(v.AGCMode, s.row);
+        EXPECT_FLOAT_EQ(v.AGCDecaySeconds, s.seconds);
+        EXPECT_EQ(v.AGCDecayBlocks, s.blocks);
+        EXPECT_EQ(v.AGCAttackMs, s.ms);
+        EXPECT_EQ(v.AGCAttackSamples, s.samples);
+    }
+    // "Off" is a speed: only the box switches the AGC off.
+    EXPECT_TRUE(v.AGCOn);
+    EXPECT_TRUE(main->optAGC[0]->isChecked());
+
+    // The labels: record 13 sets the decay, record 14 the attack, each kept in the speed's row.
+    main->optAGC[1]->click();
+    Set(lblAGCAttackIndex, 50);
+    EXPECT_EQ(v.AGCDecayBlocks, 117);
+    EXPECT_EQ(main->lblAGCAttack->text(), QStringLiteral("5.0"));
+    EXPECT_FLOAT_EQ(v.AGCDecayRamp[0], 1.0f);
+    EXPECT_GT(v.AGCDecayRamp[116], 0.0f);
+    Set(lblAGCDecayIndex, 50);
+    EXPECT_EQ(v.AGCAttackSamples, 240);
+    EXPECT_EQ(v.AGCTable[1].Attack, 50);
+    EXPECT_EQ(v.AGCTable[1].Decay, 50);
+
+    // Right button with no default: the middle of the range, 9.5 to the even 10 ms.
+    Record(lblAGCDecayIndex).Default = 0;
+    main->AGCLabel_RightClick(lblAGCDecayIndex);
+    EXPECT_EQ(Record(lblAGCDecayIndex).Default, 95);
+    EXPECT_EQ(v.AGCAttackMs, 10);
+
+    main->sldAGCAttack->setValue(20);  // the load left it at 30
+    main->sldAGCAttack->setValue(30);
+    EXPECT_FLOAT_EQ(v.AGCDecaySeconds, 3.0f);
+    EXPECT_EQ(v.AGCDecayBlocks, 70);
+    EXPECT_EQ(main->sldAGCAttack->toolTip(), QStringLiteral("AGC Decay=3 S"));
+    main->sldAGCDecay->setValue(95);
+    EXPECT_EQ(v.AGCAttackMs, 10);
+    EXPECT_EQ(v.AGCAttackSamples, 480);
+    EXPECT_EQ(main->sldAGCDecay->toolTip(), QStringLiteral("AGC Attack=10 mS"));
+
+    // With the AGC off a speed click is undone and the times stay.
+    main->chkAGC->setChecked(false);
+    EXPECT_TRUE(Record(lblAGCAttackIndex).Disabled);
+    const int32_t blocks = v.AGCDecayBlocks;
+    main->optAGC[3]->click();
+    EXPECT_TRUE(main->optAGC[1]->isChecked());
+    EXPECT_EQ(v.AGCMode, 1);
+    EXPECT_EQ(v.AGCDecayBlocks, blocks);
+}
+
+TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {
+    SharedState& v = PublicVars;
+    // With the notch off the mirror click is undone.
+    main->chkNotchOn->setChecked(false);
+    main->chkNotchMirror->setChecked(true);
+    EXPECT_FALSE(main->chkNotchMirror->isChecked());
+    EXPECT_FALSE(v.NotchMirror);
+
+    main->chkNotchOn->setChecked(true);
+    ASSERT_TRUE(v.NotchActive);
+    ASSERT_TRUE(v.NotchFilter->Active);
+    main->optNotch[0]->click();
+    main->chkNotchType->setChecked(false);  // the audio notch: the label is the centre
+    struct Edges {
+        float centre, width;
+        int32_t low, high;
+    };
+    for (const Edges& e : {Edges{1000, 200, 900, 1100}, Edges{1000, 201, 900, 1100}}) {
+        Set(lblNotchWIndex, e.width);
+        Set(lblNotchCIndex, e.centre);
+        EXPECT_EQ(v.NotchLow, e.low);
+        EXPECT_EQ(v.NotchHigh, e.high);
+    }
+    // The width handler floors the low edge at 0; the centre handler does not.
+    Set(lblNotchCIndex, 50);
+    Set(lblNotchWIndex, 200);
+    EXPECT_EQ(v.NotchLow, 0);
+    Set(lblNotchCIndex, 50);
+    EXPECT_EQ(v.NotchLow, -50);
+    EXPECT_EQ(v.NotchHigh, 150);
+
+    main->sldNotchWidth->setValue(910);
+    EXPECT_EQ(v.NotchWidth, 100);
+    EXPECT_EQ(v.NotchWidthPrevious, 200);
+    EXPECT_EQ(main->lblNotchWidth->text(), QStringLiteral("100"));
+    EXPECT_EQ(main->sldNotchWidth->toolTip(), QStringLiteral("Notch Width : 100 Hz"));
+    main->sldNotchWidth_RightClick();
+    EXPECT_EQ(v.NotchWidth, 200);
+
+    // The IF notch: the label is an offset from the IF centre, by LO side and input kind.
+    Set(lblNotchCIndex, 700);
+    main->chkNotchType->setChecked(true);
+    struct Side {
+        bool hiSideLo, iq;
+        int32_t centre;
+    };
+    for (const Side& s : {Side{true, false, 13000}, Side{true, true, 11000}, Side{false, false, 11000},
+                          Side{false, true, 13000}}) {
+        v.HiSideLo = s.hiSideLo;
+        v.IQMode = s.iq;
+        Set(lblNotchCIndex, 1000);
+        EXPECT_EQ(v.NotchCentre, s.centre) << s.hiSideLo << s.iq;
+    }
+    // IF to audio keeps the IF value and shows the audio one as a positive number; back again.
+    v.NotchSettings[0].Value = -700;
+    main->chkNotchType->setChecked(false);
+    EXPECT_EQ(v.NotchSettings[1].Value, 1000);
+    EXPECT_EQ(Record(lblNotchCIndex).Value, 700);
+    EXPECT_EQ(Record(lblNotchCIndex).Max, 6000);
+    main->chkNotchType->setChecked(true);
+    EXPECT_EQ(Record(lblNotchCIndex).Value, 1000);
+    EXPECT_EQ(Record(lblNotchCIndex).Max, 36000);
+    EXPECT_EQ(Record(lblNotchCIndex).Min, -12000);
+
+    // The automatic step from the audio place leaves the IF entry's range alone.
+    main->chkNotchType->setChecked(false);
+    main->optNotch[1]->click();
+    EXPECT_EQ(v.NotchMode, 1);
+    EXPECT_TRUE(main->lblNotchC->isHidden());
+    EXPECT_EQ(v.NotchSettings[1].Max, 36000);
+    EXPECT_EQ(v.NotchSettings[1].Min, -12000);
+    main->optNotch[0]->click();
+    EXPECT_FALSE(main->lblNotchC->isHidden());
+
+    main->chkNotchMirror->setChecked(true);
+    EXPECT_TRUE(v.NotchMirror);
+    EXPECT_TRUE(v.NotchChanged);
+}
+
+TEST_F(FrontPanelAGCNotch, SMeterReadingsAndScale) {
+    const auto& scale = static_cast<const SMeterScale&>(*main->picSmeter[2]);
+    ASSERT_EQ(scale.Printed().size(), 17u);
+    EXPECT_EQ(scale.Printed()[0].text, QStringLiteral("1"));
+    EXPECT_EQ(scale.Printed()[9].text, QStringLiteral("+6"));
+    EXPECT_EQ(scale.Printed()[16].text, QStringLiteral("48"));
+    struct Reading {
+        float level;
+        const char* tip;
+        int lit;
+    };
+    for (const Reading& r : {Reading{0, "0S", 0}, Reading{8, "3S", 4}, Reading{0.5f, "-1S", 0},
+                             Reading{32767, "15S", 15}}) {
+        SCOPED_TRACE(r.level);
+        float level = r.level;
+        main->UpdateSMeter(level);
+        EXPECT_EQ(main->picSmeter[1]->toolTip(), QLatin1String(r.tip));
+        EXPECT_EQ(main->picSmeter[2]->toolTip(), QLatin1String(r.tip));
+        int lit = 0;
+        for (size_t i = 0; i < main->shpSMeterTick.size(); ++i) {
+            const bool shown = !main->shpSMeterTick[i]->isHidden();
+            if (shown) ++lit;
+            EXPECT_EQ(shown, int(i) < r.lit) << i;
+        }
+        EXPECT_EQ(lit, r.lit);
+    }
+    // Minimised, nothing is drawn.
+    main->showMinimized();
+    if (main->isMinimized()) {
+        float level = 8;
+        main->UpdateSMeter(level);
+        EXPECT_EQ(main->picSmeter[1]->toolTip(), QStringLiteral("15S"));
+    }
+}
+
+}  // namespace
