@@ -95,6 +95,24 @@ void ToolTips(std::initializer_list<std::pair<QWidget*, const char*>> tips) {
     for (const auto& [control, tip] : tips) control->setToolTip(QString::fromUtf8(tip));
 }
 
+// Option buttons of three levels carry no caption: a letter beside each names it, and both show
+// the level's tool tip.
+void LevelOptions(const std::array<QRadioButton*, 3>& options, const char* letterName) {
+    constexpr const char* letters[] = {"L", "M", "H"};
+    constexpr const char* tips[] = {"Low", "Medium", "High"};
+    for (int32_t i = 0; i < 3; ++i) {
+        QRadioButton* option = options[size_t(i)];
+        QLabel* letter = nullptr;
+        Make(letter, ControlNames::Indexed(letterName, i), option->parentWidget(),
+             {(option->x() + option->width()) * TwipsPerPixel, option->y() * TwipsPerPixel, 180,
+              option->height() * TwipsPerPixel},
+             letters[i]);
+        for (QWidget* control : {static_cast<QWidget*>(option), static_cast<QWidget*>(letter)}) {
+            control->setToolTip(QString::fromUtf8(tips[i]));
+        }
+    }
+}
+
 }  // namespace
 
 #define CONTROL(member) member, QStringLiteral(#member)
@@ -242,13 +260,15 @@ void frmMain::CreateControls() {
     Make(CONTROL(chkNB), frNB, {100, 980, 700, 250}, "On");
     Make(CONTROL(frNoiseReducer), this, {1820, 4200, 1640, 1320}, "NR(a)");
     Make(CONTROL(chkNoiseReducer), frNoiseReducer, {100, 220, 1200, 250}, "On");
-    MakeArray(optNR, "optNR", frNoiseReducer, Row(100, 560, 480, 250, 490), {"L", "M", "H"});
+    MakeArray(optNR, "optNR", frNoiseReducer, Row(100, 560, 270, 250, 490));
+    LevelOptions(optNR, "lblNRLevel");
     Make(CONTROL(sldNoiseReducer), frNoiseReducer, {60, 880, 1520, 300});
     Horizontal(sldNoiseReducer);
     Design(sldNoiseReducer, 1, 1000, 500, 50, 10, 100);
     Make(CONTROL(frNoiseBlanker), this, {3520, 4200, 1700, 1320}, "NB(a)");
     Make(CONTROL(chkNBlanker), frNoiseBlanker, {100, 220, 900, 250}, "On");
-    MakeArray(optNBlanker, "optNBlanker", frNoiseBlanker, Row(100, 500, 480, 250, 500), {"L", "M", "H"});
+    MakeArray(optNBlanker, "optNBlanker", frNoiseBlanker, Row(100, 500, 270, 250, 500));
+    LevelOptions(optNBlanker, "lblNBlankerLevel");
     Make(CONTROL(sldNBlanker), frNoiseBlanker, {60, 820, 1580, 300});
     Horizontal(sldNBlanker);
     Design(sldNBlanker, -50, -10, -25, 1, 1, 5);
@@ -262,11 +282,6 @@ void frmMain::CreateControls() {
              {chkNB, "Experimental Noise Reducer"},
              {lblNB, "Noise Reduction"},
              {lblOutVol, "AF Out Level"}});
-    for (size_t i = 0; i < optNR.size(); ++i) {
-        const QString tip = QString::fromUtf8(std::array{"Low", "Medium", "High"}[i]);
-        optNR[i]->setToolTip(tip);
-        optNBlanker[i]->setToolTip(tip);
-    }
     Make(CONTROL(frDispMode), this, {11700, 2820, 1440, 1320}, "Display");
     MakeArray(optDisplaySize, "optDisplaySize", frDispMode, Column(100, 220, 1100, 240, 250),
               {"Comp", "Std", "Ext", "Full"});
