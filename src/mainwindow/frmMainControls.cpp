@@ -391,18 +391,18 @@ void frmMain::CreateControls() {
     // The words beside the values; only their tool tips are ever read.
     for (auto [name, at, caption, tip] : std::initializer_list<std::tuple<const char*, Twips, const char*, const char*>>{
              {"lblLMSMuCaption", {100, 400, 500, 220}, "Mu", nullptr},
-             {"lblLMSLeakageCaption", {1700, 400, 800, 220}, "Leakage", nullptr},
+             {"lblLMSLeakageCaption", {1700, 400, 840, 220}, "Leakage", nullptr},
              {"lblLMSTapsCaption", {100, 750, 500, 220}, "Taps", "Number of Taps in the LMS FIR Filter"},
-             {"lblLMSDelaylineCaption", {1700, 750, 800, 220}, "Delayline",
+             {"lblLMSDelaylineCaption", {1700, 750, 840, 220}, "Delayline",
               "Number of Samples delay line BEFORE FIR Filter"}}) {
         QLabel* word = nullptr;
         Make(word, QString::fromUtf8(name), frLMSAdjust, at, caption);
         if (tip != nullptr) word->setToolTip(QString::fromUtf8(tip));
     }
     Make(CONTROL(lblLMSMu), frLMSAdjust, {600, 400, 1000, 220}, "0.00000");
-    Make(CONTROL(lblLMSLeakageFactor), frLMSAdjust, {2500, 400, 850, 220}, "0.00000");
+    Make(CONTROL(lblLMSLeakageFactor), frLMSAdjust, {2580, 400, 780, 220}, "0.00000");
     Make(CONTROL(lblLMSFilterTaps), frLMSAdjust, {600, 750, 1000, 220}, "8888");
-    Make(CONTROL(lblLMSDelayLineLen), frLMSAdjust, {2500, 750, 850, 220}, "8888");
+    Make(CONTROL(lblLMSDelayLineLen), frLMSAdjust, {2580, 750, 780, 220}, "8888");
     Make(CONTROL(chkLMSAlgorithmB), frLMSAdjust, {100, 1100, 1500, 250}, "Type B");
     Make(CONTROL(chkLMSNormaliseGain), frLMSAdjust, {1700, 1100, 1500, 250}, "N.Gain");
     Make(CONTROL(cmdLMSNotchAdjustDefaults), frLMSAdjust, {100, 1400, 1400, 330}, "Defaults");

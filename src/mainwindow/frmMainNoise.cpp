@@ -198,6 +198,8 @@ void frmMain::ShowLMSAdjust(int32_t tag) {
     ForeColour(*lblLMSNotchAdjustDismiss, 0x0000FF);
     BackColour(*picLMSNotchAdjustCaption, 0xFF0000);
     ForeColour(*lblLMSNotchAdjustCaption, 0xFFFFFF);
+    // The caption and the close mark stand on the bar's blue, not on the window's back colour.
+    for (QLabel* onBar : {lblLMSNotchAdjustCaption, lblLMSNotchAdjustDismiss}) onBar->setAutoFillBackground(false);
     lblLMSNotchAdjustCaption->setText(tag == ReducerTag ? QStringLiteral("LMS NoiseReducer") : QStringLiteral("LMS Notch"));
     frLMSAdjust->raise();
     frLMSAdjust->show();

@@ -3,6 +3,7 @@
 // blanker and LMS filters.
 
 #include "MainWindowFixture.h"
+#include "MainWindowLoadFixture.h"
 
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
@@ -12,6 +13,8 @@
 #include "dsp/clsNoiseBlanker.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDial>
 #include <QGroupBox>
 #include <QLabel>
@@ -289,6 +292,29 @@ TEST_F(NoiseControls, VolumeControlsFollowEachOtherAndRightClicksReset) {
         EXPECT_EQ(main->sldOutVolume->value(), 0);
         EXPECT_EQ(PublicVars.OutputAttenuation, 0);
         EXPECT_EQ(Caption(lblOutVolIndex), "0.0");
+    }
+}
+
+// The program as started, its "AF", "NR", "NR(a)", "NB(a)" and "Filters" frames with the LMS panel
+// open for the reducer and then for the notch, to build/screenshots/noise-reducer-panel.png and
+// noise-notch-panel.png, for a person to look at.
+TEST_F(MainWindowLoad, ScreenshotsOfTheNoiseControlsWithTheLMSPanelOpen) {
+    Load("[frmMain]\r\nSDRModelNo=2\r\n");
+    const QDir screenshots(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
+    ASSERT_TRUE(screenshots.mkpath(QStringLiteral(".")));
+    modWheelMouse::ctlArray[lblOutVolIndex].Value = -1000;
+    modWheelMouse::RunHandler(lblOutVolIndex);
+    main->sldNB->setValue(5000);
+    for (const auto& [box, file] : {std::pair{main->chkNoiseReducer, "noise-reducer-panel.png"},
+                                    std::pair{main->chkLMSNotch, "noise-notch-panel.png"}}) {
+        QTest::mouseRelease(box, Qt::RightButton, {}, QPoint(2, 2));
+        ASSERT_FALSE(main->frLMSAdjust->isHidden());
+        QRect area = main->frLMSAdjust->geometry();
+        for (const QWidget* frame : std::initializer_list<const QWidget*>{main->frAFOut, main->frNB, main->frNoiseReducer,
+                                                                          main->frNoiseBlanker, main->frFilters}) {
+            area |= frame->geometry();
+        }
+        EXPECT_TRUE(main->grab(area.adjusted(-4, -4, 4, 4)).save(screenshots.filePath(QLatin1String(file))));
     }
 }
 
