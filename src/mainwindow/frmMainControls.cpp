@@ -234,16 +234,13 @@ void frmMain::CreateControls() {
     Design(sldNotch, 100, 3000, 1000, 100, 10, 100);
     Design(sldNotchWidth, 10, 1000, 810, 100, 10, 100);
     for (QWidget* hidden : std::initializer_list<QWidget*>{sldNotch, sldNotchWidth, lblNotchWidth}) hidden->hide();
-    for (const auto& [control, tip] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {frAGC, "AGC Settings"}, {chkAGC, "AGC On/off"}, {optAGC[0], "AGC OFF"}, {optAGC[1], "Fast (CW)"},
-             {optAGC[2], "Normal (AM)"}, {optAGC[3], "Slow (SSB)"}, {lblAGCAttack, "Attack"}, {lblAGCDecay, "Decay"},
-             {frNotch, "Notch Filter Settings"}, {chkNotchOn, "Notch On/Off"}, {chkNotchAuto, "Auto Notch Mode"},
-             {chkNotchMirror, "Notch Mirror"}, {chkNotchType, "AF or IF Notch"}, {optNotch[0], "Manual Notch"},
-             {optNotch[1], "Auto Notch"}, {lblNotchC, "Centre Freq"}, {lblNotchCDesc, "Centre Freq"},
-             {lblNotchW, "Width"}, {lblNotchWDesc, "Notch Width"}, {sldNotch, "Notch Centre :"},
-             {sldNotchWidth, "Notch Width :"}}) {
-        control->setToolTip(QString::fromUtf8(tip));
-    }
+    ToolTips({{frAGC, "AGC Settings"}, {chkAGC, "AGC On/off"}, {optAGC[0], "AGC OFF"}, {optAGC[1], "Fast (CW)"},
+              {optAGC[2], "Normal (AM)"}, {optAGC[3], "Slow (SSB)"}, {lblAGCAttack, "Attack"}, {lblAGCDecay, "Decay"},
+              {frNotch, "Notch Filter Settings"}, {chkNotchOn, "Notch On/Off"}, {chkNotchAuto, "Auto Notch Mode"},
+              {chkNotchMirror, "Notch Mirror"}, {chkNotchType, "AF or IF Notch"}, {optNotch[0], "Manual Notch"},
+              {optNotch[1], "Auto Notch"}, {lblNotchC, "Centre Freq"}, {lblNotchCDesc, "Centre Freq"},
+              {lblNotchW, "Width"}, {lblNotchWDesc, "Notch Width"}, {sldNotch, "Notch Centre :"},
+              {sldNotchWidth, "Notch Width :"}});
 
     Make(CONTROL(frIFFilter), this, {8980, 2820, 2660, 1320}, "IF Filtr");
     Make(CONTROL(chkIFFilter), frIFFilter, {100, 220, 900, 250}, "On");
@@ -306,13 +303,10 @@ void frmMain::CreateControls() {
     Make(CONTROL(picRecorder), this, {60, 7140, 13140, 900});
     MakeArray(cmdWavCtls, "cmdWavCtls", picRecorder, Row(60, 60, 600, 375, 620),
               {"Rec", "Play", "Pause", "Stop", ">|", "|<", "Loop", "Open", "Save", "Close"});
-    for (const auto& [button, tip] : std::initializer_list<std::pair<QPushButton*, const char*>>{
-             {cmdWavCtls[0], "Record"}, {cmdWavCtls[1], "Play"}, {cmdWavCtls[2], "Pause"}, {cmdWavCtls[3], "Stop"},
-             {cmdWavCtls[4], "Next Track"}, {cmdWavCtls[5], "Previous Track"},
-             {cmdWavCtls[6], "Continuous Looping Playback"}, {cmdWavCtls[7], "Load Wav File"},
-             {cmdWavCtls[8], "Save Recording"}, {cmdWavCtls[9], "Close Recorder"}}) {
-        button->setToolTip(QString::fromUtf8(tip));
-    }
+    ToolTips({{cmdWavCtls[0], "Record"}, {cmdWavCtls[1], "Play"}, {cmdWavCtls[2], "Pause"}, {cmdWavCtls[3], "Stop"},
+              {cmdWavCtls[4], "Next Track"}, {cmdWavCtls[5], "Previous Track"},
+              {cmdWavCtls[6], "Continuous Looping Playback"}, {cmdWavCtls[7], "Load Wav File"},
+              {cmdWavCtls[8], "Save Recording"}, {cmdWavCtls[9], "Close Recorder"}});
     Make(CONTROL(shpLooping), picRecorder, {3780, 450, 600, 45});
     shpLooping->FillColor(0xFF);  // red, as the Loop button while looping
     shpLooping->BorderColor(0xFF);
