@@ -142,7 +142,7 @@ struct SharedState {
     int32_t NRLevel = 0;
     bool NBOn = false;
     int32_t NBlankerOption = 0;
-    int32_t BlankerAlgorithmIndex = 0;
+    int32_t NBlankerType = 0;  // left clicks on the blanker frame, 0 or 1
 
     // Filter, notch and AGC tables and state.
     std::array<VariableFilter, 9> AFFilterTable{};

@@ -383,7 +383,7 @@ private:
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
     QStringList slotCalls_;
-    std::vector<int16_t> recordingHandlers_;  // the records whose handler is one of the window's
+    std::vector<int16_t> recordingHandlers_;  // the records whose handler the window holds
     bool focusFrameBusy_ = false;
     bool highlightBusy_ = false;
     // The mouse handlers of the controls that have them, by kind of event.
@@ -669,4 +669,57 @@ private:
     bool dialTuneWheelBusy_ = false;
     int32_t lastDialValue_ = 0;
     int32_t stepIndex_ = 0;
+
+    // The noise blanker, the noise reducer, the LMS panel, the "NR" level and the output volume
+    // (frmMainNoise.cpp).
+public:
+    QLabel* Label6 = nullptr;        // "dB" after lblOutVol
+    QLabel* lblNBPercent = nullptr;  // "%" after lblNB
+    QCheckBox* chkNB = nullptr;      // "On" of the "NR" frame; it has no action
+    QSlider* sldNoiseReducer = nullptr;
+    QCheckBox* chkLMSNotch = nullptr;
+    QLabel* lblLMSNotchAdjustCaption = nullptr;
+    QLabel* lblLMSNotchAdjustDismiss = nullptr;
+    QPushButton* cmdLMSNotchAdjustDefaults = nullptr;
+    QPushButton* cmdLMSNotchAdjustQuit = nullptr;
+    void chkNBlanker_Click();
+    void ApplyBlankerSlider();
+    // A left click cycles the blanker's type: "NB(a)", "NB(b)".
+    void frNoiseBlanker_MouseUp(Qt::MouseButton button);
+    // The reducer's Mu from sldNoiseReducer (1..1000 for 0.00001..0.01).
+    void ApplyNoiseReducerSlider();
+    // A left click swaps the reducer's algorithm; any release refreshes the panel's "Type B".
+    void frNoiseReducer_MouseUp(Qt::MouseButton button);
+    void chkLMSNotch_Click();
+    // Opens the LMS panel for the notch (tag 0) or the reducer (tag 1) beside its "On" box, or
+    // closes it when it shows that filter already.
+    void ShowLMSAdjust(int32_t tag);
+    void chkLMSAlgorithmB_Click();
+    void chkLMSNormaliseGain_Click();
+    void cmdLMSNotchAdjustDefaults_Click();
+    // Record 9: NBLevel from the level, the slider and the dial moved to it.
+    void lblNB_Wheel();
+    // Record 10: the dial and the slider moved to the volume, then ShowOutVolume.
+    void lblOutVol_Wheel();
+    // OutputAttenuation and the volume caption from record 10.
+    void ShowOutVolume();
+    void dialOutVol_Changing();
+    void ApplyVolumeSlider();
+    // Records 26 to 29: a parameter of the filter the LMS panel shows, the caption read back.
+    void lblLMSMu_Wheel();
+    void lblLMSLeakageFactor_Wheel();
+    void lblLMSFilterTaps_Wheel();
+    void lblLMSDelayLineLen_Wheel();
+
+private:
+    void ConnectNoiseHandlers();
+    // The filter the LMS panel edits: its Tag 1 the reducer, anything else the notch.
+    int32_t LMSAdjustTag() const;
+    clsLMSFilter_S& LMSAdjustFilter();
+    void ShowNoiseReducerMu();
+    // "NR(a)" with the tool tip `typeA` for algorithm 0, "NR(b)" for 1, else unchanged.
+    void ShowNoiseReducerAlgorithm(int32_t algorithm, const QString& typeA);
+    bool lmsPlaced_[2] = {false, false};  // the panel sits where it was put for the notch, the reducer
+    bool nbWheelBusy_ = false;
+    bool outVolWheelBusy_ = false;
 };

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -89,6 +90,28 @@ void Design(QSlider* slider, int min, int max, int position, int largeChange, in
     slider->setPageStep(largeChange);
     slider->setSingleStep(smallChange);
     slider->setTickInterval(tickSpacing);
+}
+
+void ToolTips(std::initializer_list<std::pair<QWidget*, const char*>> tips) {
+    for (const auto& [control, tip] : tips) control->setToolTip(QString::fromUtf8(tip));
+}
+
+// Option buttons of three levels carry no caption: a letter beside each names it, and both show
+// the level's tool tip.
+void LevelOptions(const std::array<QRadioButton*, 3>& options, const char* letterName) {
+    constexpr const char* letters[] = {"L", "M", "H"};
+    constexpr const char* tips[] = {"Low", "Medium", "High"};
+    for (int32_t i = 0; i < 3; ++i) {
+        QRadioButton* option = options[size_t(i)];
+        QLabel* letter = nullptr;
+        Make(letter, ControlNames::Indexed(letterName, i), option->parentWidget(),
+             {(option->x() + option->width()) * TwipsPerPixel, option->y() * TwipsPerPixel, 180,
+              option->height() * TwipsPerPixel},
+             letters[i]);
+        for (QWidget* control : {static_cast<QWidget*>(option), static_cast<QWidget*>(letter)}) {
+            control->setToolTip(QString::fromUtf8(tips[i]));
+        }
+    }
 }
 
 }  // namespace
@@ -183,7 +206,8 @@ void frmMain::CreateControls() {
     }
     MakeArray(shpSMeterTick, "shpSMeterTick", picSmeter[ControlNames::SmeterMeter], Row(0, 10, 148, 180, 148));
     Make(CONTROL(frAFOut), this, {60, 2820, 1700, 1320}, "AF");
-    Make(CONTROL(lblOutVol), frAFOut, {100, 250, 750, 250}, "0.0 dB");
+    Make(CONTROL(lblOutVol), frAFOut, {100, 250, 520, 250}, "-100");
+    Make(CONTROL(Label6), frAFOut, {620, 250, 250, 250}, "dB");
     Make(CONTROL(sldOutVolume), frAFOut, {60, 560, 820, 300});
     Horizontal(sldOutVolume);
     Make(CONTROL(dialOutVol), frAFOut, {880, 200, 760, 760});
@@ -205,18 +229,16 @@ void frmMain::CreateControls() {
     Make(CONTROL(frFilters), this, {4940, 2820, 2220, 1320}, "Filters");
     MakeArray(optFilter, "optFilter", frFilters, Grid(100, 180, 1020, 210, 2, 1035, 210),
               {"5.0 KHz", "400 Hz", "2.4 KHz", "3.2 KHz", "4.0 KHz"});
+    Make(CONTROL(chkLMSNotch), frFilters, {1135, 600, 1020, 210}, "Notch");
     Make(CONTROL(chkMusic), frFilters, {100, 810, 1020, 225}, "&Music");
     Make(CONTROL(chkDynFilter), frFilters, {1135, 810, 1020, 225}, "Dyn");
     Make(CONTROL(lblFilterLo), frFilters, {100, 1050, 750, 210}, "0");
     Make(CONTROL(lblFilterHi), frFilters, {1135, 1050, 750, 210}, "0");
-    for (const auto& [control, tip] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {frFilters, "Select Filters"}, {optFilter[0], "Strong AM Broadcast"}, {optFilter[2], "DX SSB"},
+    ToolTips({{frFilters, "Select Filters"}, {optFilter[0], "Strong AM Broadcast"}, {optFilter[2], "DX SSB"},
              {optFilter[3], "Strong SSB"}, {optFilter[4], "AM Talk Radio"},
              {chkMusic, "Set LO frequ. cutoff to 50Hz, Bass Boost"},
              {chkDynFilter, "AF Filter centered on the Strongest Peak Frequency"}, {lblFilterHi, " HF Cutoff"},
-             {lblFilterLo, "LF Cutoff"}}) {
-        control->setToolTip(QString::fromUtf8(tip));
-    }
+             {lblFilterLo, "LF Cutoff"}});
     Make(CONTROL(frNotch), this, {7220, 2820, 1700, 1320}, "Notch");
     Make(CONTROL(chkNotchOn), frNotch, {100, 220, 700, 250}, "IF");
     Make(CONTROL(chkNotchType), frNotch, {870, 220, 700, 250}, "IF");
@@ -236,16 +258,13 @@ void frmMain::CreateControls() {
     Design(sldNotch, 100, 3000, 1000, 100, 10, 100);
     Design(sldNotchWidth, 10, 1000, 810, 100, 10, 100);
     for (QWidget* hidden : std::initializer_list<QWidget*>{sldNotch, sldNotchWidth, lblNotchWidth}) hidden->hide();
-    for (const auto& [control, tip] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {frAGC, "AGC Settings"}, {chkAGC, "AGC On/off"}, {optAGC[0], "AGC OFF"}, {optAGC[1], "Fast (CW)"},
-             {optAGC[2], "Normal (AM)"}, {optAGC[3], "Slow (SSB)"}, {lblAGCAttack, "Attack"}, {lblAGCDecay, "Decay"},
-             {frNotch, "Notch Filter Settings"}, {chkNotchOn, "Notch On/Off"}, {chkNotchAuto, "Auto Notch Mode"},
-             {chkNotchMirror, "Notch Mirror"}, {chkNotchType, "AF or IF Notch"}, {optNotch[0], "Manual Notch"},
-             {optNotch[1], "Auto Notch"}, {lblNotchC, "Centre Freq"}, {lblNotchCDesc, "Centre Freq"},
-             {lblNotchW, "Width"}, {lblNotchWDesc, "Notch Width"}, {sldNotch, "Notch Centre :"},
-             {sldNotchWidth, "Notch Width :"}}) {
-        control->setToolTip(QString::fromUtf8(tip));
-    }
+    ToolTips({{frAGC, "AGC Settings"}, {chkAGC, "AGC On/off"}, {optAGC[0], "AGC OFF"}, {optAGC[1], "Fast (CW)"},
+              {optAGC[2], "Normal (AM)"}, {optAGC[3], "Slow (SSB)"}, {lblAGCAttack, "Attack"}, {lblAGCDecay, "Decay"},
+              {frNotch, "Notch Filter Settings"}, {chkNotchOn, "Notch On/Off"}, {chkNotchAuto, "Auto Notch Mode"},
+              {chkNotchMirror, "Notch Mirror"}, {chkNotchType, "AF or IF Notch"}, {optNotch[0], "Manual Notch"},
+              {optNotch[1], "Auto Notch"}, {lblNotchC, "Centre Freq"}, {lblNotchCDesc, "Centre Freq"},
+              {lblNotchW, "Width"}, {lblNotchWDesc, "Notch Width"}, {sldNotch, "Notch Centre :"},
+              {sldNotchWidth, "Notch Width :"}});
 
     Make(CONTROL(frIFFilter), this, {8980, 2820, 2660, 1320}, "IF Filtr");
     Make(CONTROL(chkIFFilter), frIFFilter, {100, 220, 900, 250}, "On");
@@ -255,27 +274,41 @@ void frmMain::CreateControls() {
     Make(CONTROL(lblIFHi), frIFFilter, {940, 1020, 580, 220}, "6000");
     Make(CONTROL(lblIFHiDesc), frIFFilter, {1520, 1020, 240, 220}, "Hz");
     Make(CONTROL(lblIFShift), frIFFilter, {1780, 1020, 600, 220}, "0");
-    for (const auto& [control, tip] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {frIFFilter, "IF Filter Settings"}, {chkIFFilter, "IF Filter On/Off"}, {optIFFilter[0], "OFF"},
+    ToolTips({{frIFFilter, "IF Filter Settings"}, {chkIFFilter, "IF Filter On/Off"}, {optIFFilter[0], "OFF"},
              {optIFFilter[1], "Manually Set IF Filter"}, {optIFFilter[2], "Tracks Main Filters"},
              {lblIFHi, "Hi Freq Cutoff"}, {lblIFLo, "Lo Freq Cutoff"}, {lblIFHiDesc, "IF Filter High Freq"},
-             {lblIFLoDesc, "IF Filter Low Freq"}, {lblIFShift, "IF Shift"}}) {
-        control->setToolTip(QString::fromUtf8(tip));
-    }
+             {lblIFLoDesc, "IF Filter Low Freq"}, {lblIFShift, "IF Shift"}});
     Make(CONTROL(frNB), this, {60, 4200, 1700, 1320}, "NR");
-    Make(CONTROL(lblNB), frNB, {100, 250, 750, 250}, "0.00");
+    Make(CONTROL(lblNB), frNB, {100, 250, 560, 250}, "20.10");
+    Make(CONTROL(lblNBPercent), frNB, {660, 250, 200, 250}, "%");
     Make(CONTROL(sldNB), frNB, {60, 600, 820, 300});
     Horizontal(sldNB);
     Make(CONTROL(dialNB), frNB, {880, 200, 760, 760});
-    Make(CONTROL(frNoiseReducer), this, {1820, 4200, 1640, 1320}, "NR");
+    Make(CONTROL(chkNB), frNB, {100, 980, 700, 250}, "On");
+    Make(CONTROL(frNoiseReducer), this, {1820, 4200, 1640, 1320}, "NR(a)");
     Make(CONTROL(chkNoiseReducer), frNoiseReducer, {100, 220, 1200, 250}, "On");
-    MakeArray(optNR, "optNR", frNoiseReducer, Row(100, 560, 480, 250, 490), {"1", "2", "3"});
-    Make(CONTROL(frNoiseBlanker), this, {3520, 4200, 1700, 1320}, "NB");
+    MakeArray(optNR, "optNR", frNoiseReducer, Row(100, 560, 270, 250, 490));
+    LevelOptions(optNR, "lblNRLevel");
+    Make(CONTROL(sldNoiseReducer), frNoiseReducer, {60, 880, 1520, 300});
+    Horizontal(sldNoiseReducer);
+    Design(sldNoiseReducer, 1, 1000, 500, 50, 10, 100);
+    Make(CONTROL(frNoiseBlanker), this, {3520, 4200, 1700, 1320}, "NB(a)");
     Make(CONTROL(chkNBlanker), frNoiseBlanker, {100, 220, 900, 250}, "On");
-    MakeArray(optNBlanker, "optNBlanker", frNoiseBlanker, Row(100, 500, 480, 250, 500), {"1", "2", "3"});
+    MakeArray(optNBlanker, "optNBlanker", frNoiseBlanker, Row(100, 500, 270, 250, 500));
+    LevelOptions(optNBlanker, "lblNBlankerLevel");
     Make(CONTROL(sldNBlanker), frNoiseBlanker, {60, 820, 1580, 300});
     Horizontal(sldNBlanker);
     Design(sldNBlanker, -50, -10, -25, 1, 1, 5);
+    ToolTips({{frNoiseBlanker, "Click to Set Blanker Type"},
+             {chkNBlanker, "Impulse Noise Blanker"},
+             {sldNBlanker, "Blanking Threshold"},
+             {frNoiseReducer, "Click to Set LMS Algorithm Type"},
+             {chkNoiseReducer, "LMS Noise Reduction - Right Click for Manual Configuration"},
+             {sldNoiseReducer, "LMS MU factor"},
+             {chkLMSNotch, "Adaptive LMS Notch Filter - Right Click for Manual Configuration"},
+             {chkNB, "Experimental Noise Reducer"},
+             {lblNB, "Noise Reduction"},
+             {lblOutVol, "AF Out Level"}});
     Make(CONTROL(frDispMode), this, {11700, 2820, 1440, 1320}, "Display");
     MakeArray(optDisplaySize, "optDisplaySize", frDispMode, Column(100, 220, 1100, 240, 250),
               {"Comp", "Std", "Ext", "Full"});
@@ -316,13 +349,10 @@ void frmMain::CreateControls() {
     Make(CONTROL(picRecorder), this, {60, 7140, 13140, 900});
     MakeArray(cmdWavCtls, "cmdWavCtls", picRecorder, Row(60, 60, 600, 375, 620),
               {"Rec", "Play", "Pause", "Stop", ">|", "|<", "Loop", "Open", "Save", "Close"});
-    for (const auto& [button, tip] : std::initializer_list<std::pair<QPushButton*, const char*>>{
-             {cmdWavCtls[0], "Record"}, {cmdWavCtls[1], "Play"}, {cmdWavCtls[2], "Pause"}, {cmdWavCtls[3], "Stop"},
-             {cmdWavCtls[4], "Next Track"}, {cmdWavCtls[5], "Previous Track"},
-             {cmdWavCtls[6], "Continuous Looping Playback"}, {cmdWavCtls[7], "Load Wav File"},
-             {cmdWavCtls[8], "Save Recording"}, {cmdWavCtls[9], "Close Recorder"}}) {
-        button->setToolTip(QString::fromUtf8(tip));
-    }
+    ToolTips({{cmdWavCtls[0], "Record"}, {cmdWavCtls[1], "Play"}, {cmdWavCtls[2], "Pause"}, {cmdWavCtls[3], "Stop"},
+              {cmdWavCtls[4], "Next Track"}, {cmdWavCtls[5], "Previous Track"},
+              {cmdWavCtls[6], "Continuous Looping Playback"}, {cmdWavCtls[7], "Load Wav File"},
+              {cmdWavCtls[8], "Save Recording"}, {cmdWavCtls[9], "Close Recorder"}});
     Make(CONTROL(shpLooping), picRecorder, {3780, 450, 600, 45});
     shpLooping->FillColor(0xFF);  // red, as the Loop button while looping
     shpLooping->BorderColor(0xFF);
@@ -396,12 +426,33 @@ void frmMain::CreateControls() {
     picFKeysCaption->hide();
     Make(CONTROL(frLMSAdjust), this, {2000, 3000, 3400, 1800});
     Make(CONTROL(picLMSNotchAdjustCaption), frLMSAdjust, {0, 0, 3400, 250});
-    Make(CONTROL(lblLMSMu), frLMSAdjust, {100, 400, 1400, 220}, "0.02000");
-    Make(CONTROL(lblLMSLeakageFactor), frLMSAdjust, {1700, 400, 1400, 220}, "0.99990");
-    Make(CONTROL(lblLMSFilterTaps), frLMSAdjust, {100, 800, 1400, 220}, "49");
-    Make(CONTROL(lblLMSDelayLineLen), frLMSAdjust, {1700, 800, 1400, 220}, "128");
-    Make(CONTROL(chkLMSNormaliseGain), frLMSAdjust, {100, 1200, 1500, 250}, "Normalise");
-    Make(CONTROL(chkLMSAlgorithmB), frLMSAdjust, {1700, 1200, 1500, 250}, "Algorithm B");
+    Make(CONTROL(lblLMSNotchAdjustCaption), picLMSNotchAdjustCaption, {60, 10, 2900, 230}, "LMS Notch Adjust");
+    Make(CONTROL(lblLMSNotchAdjustDismiss), picLMSNotchAdjustCaption, {3150, 10, 200, 230}, "X");
+    // The words beside the values; only their tool tips are ever read.
+    for (auto [name, at, caption, tip] : std::initializer_list<std::tuple<const char*, Twips, const char*, const char*>>{
+             {"lblLMSMuCaption", {100, 400, 500, 220}, "Mu", nullptr},
+             {"lblLMSLeakageCaption", {1700, 400, 840, 220}, "Leakage", nullptr},
+             {"lblLMSTapsCaption", {100, 750, 500, 220}, "Taps", "Number of Taps in the LMS FIR Filter"},
+             {"lblLMSDelaylineCaption", {1700, 750, 840, 220}, "Delayline",
+              "Number of Samples delay line BEFORE FIR Filter"}}) {
+        QLabel* word = nullptr;
+        Make(word, QString::fromUtf8(name), frLMSAdjust, at, caption);
+        if (tip != nullptr) word->setToolTip(QString::fromUtf8(tip));
+    }
+    Make(CONTROL(lblLMSMu), frLMSAdjust, {600, 400, 1000, 220}, "0.00000");
+    Make(CONTROL(lblLMSLeakageFactor), frLMSAdjust, {2580, 400, 780, 220}, "0.00000");
+    Make(CONTROL(lblLMSFilterTaps), frLMSAdjust, {600, 750, 1000, 220}, "8888");
+    Make(CONTROL(lblLMSDelayLineLen), frLMSAdjust, {2580, 750, 780, 220}, "8888");
+    Make(CONTROL(chkLMSAlgorithmB), frLMSAdjust, {100, 1100, 1500, 250}, "Type B");
+    Make(CONTROL(chkLMSNormaliseGain), frLMSAdjust, {1700, 1100, 1500, 250}, "N.Gain");
+    Make(CONTROL(cmdLMSNotchAdjustDefaults), frLMSAdjust, {100, 1400, 1400, 330}, "Defaults");
+    Make(CONTROL(cmdLMSNotchAdjustQuit), frLMSAdjust, {1700, 1400, 1400, 330}, "Done");
+    ToolTips({{chkLMSAlgorithmB, "Type B LMS Algorithm"},
+             {chkLMSNormaliseGain, "Normalises the Gain of Adaptive filter"},
+             {lblLMSMu, "Mu"},
+             {lblLMSLeakageFactor, "Leakage Factor"},
+             {lblLMSFilterTaps, "Number of Taps in the FIR filter"},
+             {lblLMSDelayLineLen, "Number of Samples delay line BEFORE FIR Filter"}});
     frLMSAdjust->hide();
 
     const auto marker = [this](SizeMarker*& member, const QString& name, const QWidget* end) {

@@ -25,17 +25,11 @@ void frmMain::Called(const QString& handler, int32_t argument) {
 }
 
 void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
-void frmMain::chkNoiseReducer_Click() { Called(QStringLiteral("chkNoiseReducer_Click")); }
-void frmMain::optNR_Click(int16_t index) { Called(QStringLiteral("optNR_Click"), index); }
-void frmMain::optNBlanker_Click(int16_t index) { Called(QStringLiteral("optNBlanker_Click"), index); }
-void frmMain::sldNB_Change() { Called(QStringLiteral("sldNB_Change")); }
-void frmMain::dialNB_Change() { Called(QStringLiteral("dialNB_Change")); }
 void frmMain::optIFAttenuation_Click(int16_t index) { Called(QStringLiteral("optIFAttenuation_Click"), index); }
 void frmMain::optRFInSel_Click(int16_t index) { Called(QStringLiteral("optRFInSel_Click"), index); }
 void frmMain::chkCloseUSB_Click() { Called(QStringLiteral("chkCloseUSB_Click")); }
 void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDRB32IPMode_Click"), index); }
 void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
-void frmMain::LoadLMSLabels(clsLMSFilter_S&) { Called(QStringLiteral("LoadLMSLabels")); }
 void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScopeMode_Click"), index); }
 void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
 void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
@@ -84,13 +78,12 @@ void OnToggle(QCheckBox* box, Handler handler) {
 }
 
 // The value handlers still to come, by record number; null: the record has its real handler
-// (mainwindow/ValueHandlers.h, display/DisplayValueHandlers.h) or none.
+// (mainwindow/ValueHandlers.h, display/DisplayValueHandlers.h, frmMainNoise.cpp) or none.
 constexpr const char* ValueHandlers[] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lblNB_Wheel",
-    "lblOutVol_Wheel", nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    "ScopeTune_Wheel", "lblLMSMu_Wheel", "lblLMSLeakageFactor_Wheel", "lblLMSFilterTaps_Wheel",
-    "lblLMSDelayLineLen_Wheel"};
+    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "ScopeTune_Wheel", nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -147,6 +140,7 @@ void frmMain::ConnectHandlers() {
     connect(&tmrScopeRedraw, &QTimer::timeout, this, &frmMain::UpdateScopeDisplay);
     ConnectTuningHandlers();
     InstallValueHandlers();
+    ConnectNoiseHandlers();
     ConnectPowerHandlers();
     ConnectRecorderHandlers();
     ConnectAGCNotchHandlers();

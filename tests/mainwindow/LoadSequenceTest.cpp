@@ -8,6 +8,7 @@
 #include "app/PublicVars.h"
 #include "app/VFOService.h"
 #include "app/modWheelMouse.h"
+#include "dsp/clsLMSFilter_S.h"
 #include "hwif/modEncoder.h"
 #include "mainwindow/frmMain.h"
 #include "receiver/RozadAV8.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
@@ -51,19 +53,16 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
                           ":Call DarkenControls", ":End"});
 
     // The handlers of later steps run after those of earlier ones (those still recording their
-    // calls; the filter edges' real handlers show in their steps' lines); the band's click runs
-    // once, at its step, not when its list is filled.
+    // calls; the real handlers show in their steps' lines and their effects); the band's click
+    // runs once, at its step, not when its list is filled.
     const QStringList calls = main->SlotCalls();
-    ExpectInOrder(calls, {"MouseOverS.lblOutVol_Wheel", "cboBandSelect_Click", "optSpectrumSource_Click(0)",
-                          "chkNoiseReducer_Click"});
+    ExpectInOrder(calls, {"cboBandSelect_Click", "optSpectrumSource_Click(0)"});
     EXPECT_EQ(calls.count(QStringLiteral("cboBandSelect_Click")), 1);
     // The model's step is in the list: its selection locked it.
     EXPECT_EQ(main->cboTuningSteps->currentText(), QStringLiteral(" 10 Hz"));
     EXPECT_TRUE(SharedVFO().TuneStepLock());
-    // The steps that run a handler directly run it once.
-    for (const char* direct : {"chkNoiseReducer_Click"}) {
-        EXPECT_EQ(calls.count(QLatin1String(direct)), 1) << direct;
-    }
+    // The output level's step captioned the volume from the level.
+    EXPECT_EQ(main->lblOutVol->text(), QStringLiteral("0.0"));
 
     struct Expected {
         const QTimer* timer;
@@ -223,23 +222,23 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
 }
 
 // "AutoStartSDR": the receiver is switched on after the timers are started and before the noise
-// reducer's controls are set.
+// reducer's controls are set (a stored "On" reducer is switched on after the sound started).
 class AutoStart : public MainWindowFixture {
 protected:
     void SetUp() override {
-        settings.WriteFile("[frmMain]\r\nAutoStartSDR=True\r\n");
+        settings.WriteFile("[frmMain]\r\nAutoStartSDR=True\r\nNROn=True\r\n");
         onSoundEvent = [this](const char* event) {
             if (QLatin1String(event) != QLatin1String("StartSound")) return;
             ++starts;
             subBandsTimerAtStart = main->tmrSubBands.isActive();
-            callsAtStart = main->SlotCalls();
+            reducerOnAtStart = main->chkNoiseReducer->isChecked();
         };
         MainWindowFixture::SetUp();
     }
 
     int starts = 0;
     bool subBandsTimerAtStart = false;
-    QStringList callsAtStart;
+    bool reducerOnAtStart = true;
 };
 
 TEST_F(AutoStart, SwitchesOnBetweenTheTimersAndTheNoiseReducer) {
@@ -247,8 +246,8 @@ TEST_F(AutoStart, SwitchesOnBetweenTheTimersAndTheNoiseReducer) {
     EXPECT_TRUE(PublicVars.PowerOn);
     EXPECT_TRUE(main->optPwr[0]->isChecked());
     EXPECT_TRUE(subBandsTimerAtStart);
-    EXPECT_FALSE(callsAtStart.contains(QStringLiteral("chkNoiseReducer_Click")));
-    EXPECT_TRUE(main->SlotCalls().contains(QStringLiteral("chkNoiseReducer_Click")));
+    EXPECT_FALSE(reducerOnAtStart);
+    EXPECT_TRUE(main->chkNoiseReducer->isChecked());
     // Once on, the played blocks arm the display's redraw.
     EXPECT_TRUE(main->tmrScopeRedraw.isSingleShot());
 }

@@ -91,19 +91,21 @@ protected:
     frmMain* main = nullptr;
 };
 
-// Controls that share one place by design; the band plan or the display shows one of them.
+// Controls that share one place by design; the band plan or the display shows one of them, and
+// the LMS panel is raised over the window.
 bool Stacked(const QWidget& a, const QWidget& b) {
     const QStringList pair = {a.objectName(), b.objectName()};
     return (pair.contains(QStringLiteral("lblSubBand")) && pair.contains(QStringLiteral("cboSubBandSelect"))) ||
            (pair.contains(QStringLiteral("lblSpectrumFreq_0")) && pair.contains(QStringLiteral("lblSpectrumFreq_1"))) ||
            // The cursor frame lies around the marked digit.
-           pair.contains(QStringLiteral("shpTuneStep"));
+           pair.contains(QStringLiteral("shpTuneStep")) || pair.contains(QStringLiteral("frLMSAdjust"));
 }
 
 // Every shown control lies inside its panel, shows its whole caption, and no two shown controls of
 // one panel overlap.
 TEST_F(MainWindowAppearance, ShownControlsFitTheirPanelsWithoutOverlapping) {
     main->optDisplaySize_Click(3);  // the full size: every band inside the window
+    main->frLMSAdjust->show();
     QStringList faults;
     const QList<QWidget*> controls = main->findChildren<QWidget*>();
     for (QWidget* control : controls) {

@@ -10,6 +10,7 @@
 #include "bandplan/modBandPlan.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsFFTReal.h"
+#include "dsp/clsLMSFilter_S.h"
 #include "app/frmLog.h"
 #include "mainwindow/frmMain.h"
 #include "support/FakeSerialLines.h"
@@ -47,9 +48,16 @@ TEST_F(MainWindowLoad, StepsTraceInOrderFromResizingToTheNotchDefaults) {
     EXPECT_EQ(calls.count(QStringLiteral("chkScopeMode_Click(0)")), 2);
     EXPECT_TRUE(main->optAGC[1]->isChecked());
     EXPECT_EQ(PublicVars.AGCTable[1].DefAttack, 25);
-    EXPECT_TRUE(calls.contains(QStringLiteral("sldNB_Change")));
-    EXPECT_TRUE(calls.contains(QStringLiteral("dialNB_Change")));
-    EXPECT_TRUE(calls.contains(QStringLiteral("optNR_Click(0)")));
+    // The "NR" level's slider and dial handlers captioned its label from position 0; the first
+    // strength's Mu (0.02) lies beyond the reducer's slider, which goes to its end while the
+    // reducer keeps that Mu and the slider's tool tip shows it.
+    EXPECT_EQ(main->lblNB->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(PublicVars.NBLevel, 0);
+    const clsLMSFilter_S& reducer = *PublicVars.LMSNoiseReducer;
+    EXPECT_EQ(reducer.Strength(), 0);
+    EXPECT_DOUBLE_EQ(reducer.Mu(), reducer.Strengths()[0].Mu);
+    EXPECT_EQ(main->sldNoiseReducer->value(), main->sldNoiseReducer->maximum());
+    EXPECT_EQ(main->sldNoiseReducer->toolTip(), QStringLiteral("0.02"));
 }
 
 TEST_F(MainWindowLoad, ColoursAreTakenFromTheStoreAndMissingOnesKeepTheirStart) {
