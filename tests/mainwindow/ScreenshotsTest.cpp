@@ -96,11 +96,11 @@ TEST_F(Screenshots, MainWindowWithTheSpectrumShown) {
     display.mode(0);
     display.LogMode(true);
     display.mode(0);
+    // The notch on and the meter at S7, as a listener would have them.
+    main->chkNotchOn->setChecked(true);
     ShowBand();
-    // The meter at S7 and the notch on, as a listener would have them.
     float level = 130;
     main->UpdateSMeter(level);
-    main->chkNotchOn->setChecked(true);
     EXPECT_TRUE(main->grab().save(folder.filePath(QStringLiteral("main-window.png"))));
     EXPECT_TRUE(main->frAGC->grab().save(folder.filePath(QStringLiteral("frame-AGC.png"))));
     EXPECT_TRUE(main->frNotch->grab().save(folder.filePath(QStringLiteral("frame-Notch.png"))));
