@@ -77,8 +77,7 @@ void clsSpectrumAnalyser::DrawGrid(QPainter& painter, ScopePicture& p) const {
 
 void clsSpectrumAnalyser::DrawLevelLabels(QPainter& painter, ScopePicture& p) const {
     if (!LogMode() || vertDivs_ == 0 || View().Chn1Gain == 0) return;
-    // Printed in the plain label colour: the mask-not-pen mode set here by the original affects
-    // lines only, never text.
+    // Printed in the plain label colour (text takes no raster draw mode).
     p.ForeColor = yTextColour_;
     const float height = std::fabs(p.ScaleHeight);
     const float labelWidth = float(p.Metrics().horizontalAdvance(QStringLiteral("0"))) * p.ScaleWidth /

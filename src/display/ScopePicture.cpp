@@ -82,7 +82,9 @@ void ScopePicture::Print(QPainter& painter, float x, float y, const QString& tex
     const qreal width = metrics_.horizontalAdvance(text);
     const qreal height = metrics_.height();
     // A label on an edge is pulled inside the picture rather than cut in half.
-    const auto inside = [](qreal from, qreal extent, qreal room) { return std::clamp(from, 0.0, std::max(0.0, room - extent)); };
+    const auto inside = [](qreal from, qreal extent, qreal room) {
+        return std::clamp(from, 0.0, std::max(0.0, room - extent));
+    };
     const qreal left = inside(horizontal & Qt::AlignLeft ? at.x() : at.x() - width / 2, width, image_.width());
     const qreal top = inside(at.y() - height / 2, height, image_.height());
     painter.drawText(QPointF(left, top + metrics_.ascent()), text);

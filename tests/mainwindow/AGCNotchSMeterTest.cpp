@@ -179,7 +179,8 @@ TEST_F(FrontPanelAGCNotch, SMeterReadingsAndScale) {
     const QFontMetrics metrics(scale.font());
     for (size_t d = 0; d + 1 < 15; ++d) {
         const SMeterScale::Text& label = scale.Printed()[d];
-        EXPECT_LT(label.at.x() + metrics.horizontalAdvance(label.text), scale.Printed()[d + 1].at.x()) << label.text.toStdString();
+        EXPECT_LT(label.at.x() + metrics.horizontalAdvance(label.text), scale.Printed()[d + 1].at.x())
+            << label.text.toStdString();
     }
     struct Reading {
         float level;
