@@ -48,9 +48,9 @@ void BM_DisplayIQAveraged(benchmark::State& state) { Spectrum(state, true); }
 BENCHMARK(BM_DisplayRealAveraged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DisplayIQAveraged)->Unit(benchmark::kMicrosecond);
 
-// The picture's size in pixels: 9900 by 1400 twips of the main window's layout.
+// The picture's size in pixels: 9900 by 3240 twips of the main window's layout.
 constexpr int PictureWidth = 660;
-constexpr int PictureHeight = 93;
+constexpr int PictureHeight = 216;
 
 void Frame(benchmark::State& state, int32_t mode, bool log) {
     QTemporaryDir home;

@@ -77,18 +77,18 @@ void clsSpectrumAnalyser::DrawGrid(QPainter& painter, ScopePicture& p) const {
 
 void clsSpectrumAnalyser::DrawLevelLabels(QPainter& painter, ScopePicture& p) const {
     if (!LogMode() || vertDivs_ == 0 || View().Chn1Gain == 0) return;
+    // Printed in the plain label colour (text takes no raster draw mode).
     p.ForeColor = yTextColour_;
-    p.Mode = DrawMode::MaskNotPen;
     const float height = std::fabs(p.ScaleHeight);
     const float labelWidth = float(p.Metrics().horizontalAdvance(QStringLiteral("0"))) * p.ScaleWidth /
                              float(std::max(1, p.Image().width()));
     const float gain = View().Chn1Gain;
-    // Down the middle; the top reads 000, each division 20 / gain dB per decade lower.
+    // Down the middle, starting a digit's width right of the centre line; the top reads 000,
+    // each division 20 / gain dB per decade lower.
     EachStep(p.ScaleTop + p.ScaleHeight, height / float(vertDivs_), std::min(height, p.ScaleTop), [&](float y) {
         const double dB = VB::Int(double(y - p.ScaleTop) * 20 / double(gain) + 0.5);
-        p.Print(painter, p.ScaleWidth / 2 + labelWidth, y, VB::Format(dB, QStringLiteral("000")));
+        p.Print(painter, p.ScaleWidth / 2 + labelWidth, y, VB::Format(dB, QStringLiteral("000")), Qt::AlignLeft);
     });
-    p.Mode = DrawMode::CopyPen;
     p.ForeColor = graticuleColour_;
 }
 
@@ -148,8 +148,10 @@ void clsSpectrumAnalyser::DrawFrequencyLabels(QPainter& painter, ScopePicture& p
     if (horizDivs_ == 0) return;
     p.ForeColor = xTextColour_;
     const QString format = FOffset == 0 ? QStringLiteral("# ###.0") : QStringLiteral("####");
-    // On the linear scale 1/32 of the height above 0, on the logarithmic one half the height.
-    const float y = LogMode() ? -p.ScaleHeight / 2 : -p.ScaleHeight / 32;
+    // On the linear scale 1/32 of the height above 0; on the logarithmic one a label's height
+    // above half the height, clear of the level label printed on that grid line.
+    const float labelHeight = float(p.Metrics().height()) * -p.ScaleHeight / float(std::max(1, p.Image().height()));
+    const float y = LogMode() ? -p.ScaleHeight / 2 + labelHeight : -p.ScaleHeight / 32;
     double f = double(hzPerBin_) * double(ScreenWidth - stopBin_) + FOffset;
     const double step = double(stopBin_ - startBin_ + 1) / horizDivs_ * double(hzPerBin_);
     EachStep(p.ScaleLeft, std::fabs(p.ScaleWidth / float(horizDivs_)), p.ScaleLeft + p.ScaleWidth, [&](float x) {

@@ -71,13 +71,23 @@ void ScopePicture::Line(QPainter& painter, float x1, float y1, float x2, float y
     painter.drawLine(Pixel(x1, y1), Pixel(x2, y2));
 }
 
-void ScopePicture::Print(QPainter& painter, float x, float y, const QString& text) {
+void ScopePicture::Print(QPainter& painter, float x, float y, const QString& text, Qt::Alignment horizontal) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    Pen(painter);
+    // Text takes the fore colour as it is: the draw mode is for lines and boxes only, and a
+    // raster operation would hide the labels on a black background.
+    painter.setCompositionMode(Composition(DrawMode::CopyPen));
+    painter.setPen(FromVB(uint32_t(ForeColor)));
     painter.setFont(font_);
     const QPoint at = Pixel(x, y);
     const qreal width = metrics_.horizontalAdvance(text);
-    painter.drawText(QPointF(at.x() - width / 2, at.y() + (metrics_.ascent() - metrics_.descent()) / 2), text);
+    const qreal height = metrics_.height();
+    // A label on an edge is pulled inside the picture rather than cut in half.
+    const auto inside = [](qreal from, qreal extent, qreal room) {
+        return std::clamp(from, 0.0, std::max(0.0, room - extent));
+    };
+    const qreal left = inside(horizontal & Qt::AlignLeft ? at.x() : at.x() - width / 2, width, image_.width());
+    const qreal top = inside(at.y() - height / 2, height, image_.height());
+    painter.drawText(QPointF(left, top + metrics_.ascent()), text);
     printed_.push_back(text);
 }
 

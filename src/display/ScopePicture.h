@@ -45,8 +45,9 @@ public:
     void Line(QPainter& painter, float x1, float y1, float x2, float y2) const;
     // The texts printed since the last clear, in order; what the picture shows in words.
     const std::vector<QString>& Printed() const { return printed_; }
-    // Prints the text centred on the point (x, y) of the user scale.
-    void Print(QPainter& painter, float x, float y, const QString& text);
+    // Prints the text in the fore colour, centred on the point (x, y) of the user scale, or
+    // starting at it with Qt::AlignLeft, and kept within the picture.
+    void Print(QPainter& painter, float x, float y, const QString& text, Qt::Alignment horizontal = Qt::AlignHCenter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

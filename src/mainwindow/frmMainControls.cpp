@@ -331,7 +331,7 @@ void frmMain::CreateControls() {
     lblFHi->setToolTip(QStringLiteral("Band Pass High"));
     Make(CONTROL(chkHWResetOnFrequChange), this, {5340, 4560, 2700, 250}, "H/W Reset on Freq Change");
     Make(CONTROL(cmdCalibrateSMeter), this, {5340, 4900, 1200, 375}, "ZeroS");
-    Make(CONTROL(frDemod), this, {60, 5580, 13140, 540}, "Mode");
+    Make(CONTROL(frDemod), this, {60, 5580, 13080, 540}, "Mode");
     MakeArray(optMode, "optMode", frDemod, Row(100, 230, 1200, 250, 1600),
               {"&AM", "&USB", "&LSB", "&DRM", "&FM", "&BC", "&SAM", "&AM1"});
 
@@ -391,10 +391,14 @@ void frmMain::CreateControls() {
 
     // Full: the spectrum and scope display and the statistics.
     Make(CONTROL(picScopeContainer), this, {60, 8100, 13140, 3600});
-    MakeArray(picScope, "picScope", picScopeContainer, Column(60, 60, 9900, 1400, 1420));
-    Make(CONTROL(picSldScopeTune), picScopeContainer, {60, 2900, 9900, 200});
+    // The tuning strip above the display; the two display pictures lie on top of each other,
+    // each with its own frequency read-out, and the display shows one of them at a time.
+    Make(CONTROL(picSldScopeTune), picScopeContainer, {60, 60, 9900, 200});
     Make(CONTROL(shpScopeTune), picSldScopeTune, {4890, 0, 120, 200});
-    MakeArray(lblSpectrumFreq, "lblSpectrumFreq", picScopeContainer, Row(60, 3140, 1500, 250, 8400));
+    MakeArray(picScope, "picScope", picScopeContainer, Column(60, 300, 9900, 3240, 0));
+    for (size_t i = 0; i < picScope.size(); ++i) {
+        Make(lblSpectrumFreq[i], ControlNames::Indexed("lblSpectrumFreq", int32_t(i)), picScope[i], {60, 60, 1500, 250});
+    }
     Make(CONTROL(frScopeMode), picScopeContainer, {10020, 0, 3060, 1140}, "Scope");
     MakeArray(chkScopeMode, "chkScopeMode", frScopeMode, Row(100, 220, 940, 250, 960), {"FFT", "Scope", "X-Y"});
     Make(CONTROL(chkSpectrumAnalyser), frScopeMode, {100, 500, 800, 250}, "On");

@@ -9,6 +9,7 @@
 #include "mainwindow/SMeterScale.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -28,20 +29,31 @@ QString ScaleLabel(int32_t d) {
     return VB::Format(Decibels(std::pow(2.0, d)) - 54, d == 10 ? QStringLiteral("+#") : QStringLiteral("#"));
 }
 
+// The scale's font: size 7, narrowed and made smaller where a two-digit label would not fit
+// its cell with a pixel to spare, so that neighbouring labels never run together.
+QFont LabelFont(QFont font, int32_t cellPixels) {
+    font.setPointSize(7);
+    font.setStretch(QFont::Condensed);
+    int pixels = QFontInfo(font).pixelSize();
+    while (pixels > 6 && QFontMetrics(font).horizontalAdvance(QStringLiteral("48")) >= cellPixels) {
+        font.setPixelSize(--pixels);
+    }
+    return font;
+}
+
 }  // namespace
 
 void frmMain::DrawSMeterScale() {
     auto& meter = static_cast<SMeterScale&>(*picSmeter[ControlNames::SmeterMeter]);
     meter.show();
     BackColour(meter, 0);
-    QFont small = meter.font();
-    small.setPointSize(7);
-    meter.setFont(small);
-    meter.setToolTip(QStringLiteral("Meter Backoff=") + VB::Format(Decibels(NoiseFloor()), QStringLiteral("#0.00 dB")));
-
     const double width = double(meter.width()) * TwipsPerPixel;
     const double height = double(meter.height()) * TwipsPerPixel;
     const double segmentWidth = width / Segments;
+    const int32_t cell = int32_t(std::floor(segmentWidth + 0.5));
+    meter.setFont(LabelFont(meter.font(), cell / TwipsPerPixel));
+    meter.setToolTip(QStringLiteral("Meter Backoff=") + VB::Format(Decibels(NoiseFloor()), QStringLiteral("#0.00 dB")));
+
     for (int32_t i = 0; i < Segments; ++i) {
         Shape& tick = *shpSMeterTick[size_t(i)];
         const int32_t left = int32_t(std::floor(i * segmentWidth + 0.5));
@@ -51,8 +63,7 @@ void frmMain::DrawSMeterScale() {
         tick.BorderColor(0);
     }
 
-    const int32_t cell = int32_t(std::floor(segmentWidth + 0.5));
-    const QFontMetrics metrics(small);
+    const QFontMetrics metrics(meter.font());
     std::vector<SMeterScale::Text> texts;
     for (int32_t d = 1; d <= ScaleLabels; ++d) {
         const QString text = ScaleLabel(d);

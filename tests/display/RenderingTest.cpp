@@ -37,6 +37,14 @@ std::vector<int> ColumnsIn(const QImage& image, int y, QRgb colour) {
     return columns;
 }
 
+// Pixels of the colour in the image.
+int CountOf(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return count;
+}
+
 // Columns where the two images differ.
 std::set<int> Differing(const QImage& a, const QImage& b) {
     std::set<int> columns;
@@ -264,4 +272,52 @@ TEST_F(RenderingTest, NotchBarSitsOverTheNotchColumn) {
         ASSERT_EQ(bar.size(), 1u) << iq;
         EXPECT_NEAR(*bar.begin(), iq ? peak : 1023 - 512, 1) << iq;
     }
+}
+
+TEST_F(RenderingTest, AnEmptyWindowSetsOnlyTheWidthOfTheScale) {
+    clsSpectrumAnalyser& a = Ready();
+    // A window of width 0, as the width label would give it.
+    Record(lblScopeXWidthIndex).Min = 0;
+    Record(lblScopeXWidthIndex).Value = 0;
+    pictures[0].ScaleTop = 3;
+    pictures[0].ScaleHeight = -7;
+    const float left = a.ModeSettings(0).ScaleLeft;
+    a.mode(0);
+    ASSERT_EQ(a.StopBin(), a.StartBin());
+    for (const ScopePicture& p : pictures) {
+        EXPECT_EQ(p.ScaleWidth, 100);
+        EXPECT_EQ(p.ScaleLeft, left);
+        EXPECT_EQ(p.ScaleTop, 3);
+        EXPECT_EQ(p.ScaleHeight, -7);
+    }
+    // A frame over the empty window draws the graticule and no trace.
+    Load(a, [](int n) { return Tone(12000, n); }, [](int) { return 0; });
+    a.Display();
+    for (int x = 0; x < Width; x += 50) EXPECT_TRUE(RowsIn(pictures[0].Image(), x, Rgb(a.Y1Colour)).empty()) << x;
+}
+
+// The labels take their own colours on the black background, whatever the draw mode, and one on
+// an edge of the picture is pulled inside whole, not cut.
+TEST_F(RenderingTest, LabelsShowWholeInTheirColours) {
+    clsSpectrumAnalyser& a = Ready(1, 0, true);
+    a.mode(0);
+    EXPECT_GT(CountOf(pictures[0].Image(), Rgb(a.YTextColour())), 0);
+
+    ScopePicture& p = pictures[1];
+    p.Clear();
+    QPainter painter(&p.Image());
+    p.ForeColor = 0xFFFF00;
+    p.Mode = DrawMode::MaskNotPen;
+    const auto printed = [&](float x, float y) {
+        p.Clear();
+        p.Print(painter, x, y, QStringLiteral("7124"));
+        return CountOf(p.Image(), Rgb(0xFFFF00));
+    };
+    const float middleX = p.ScaleLeft + p.ScaleWidth / 2, middleY = p.ScaleTop + p.ScaleHeight / 2;
+    const int whole = printed(middleX, middleY);
+    EXPECT_GT(whole, 20);
+    EXPECT_EQ(printed(p.ScaleLeft, middleY), whole);
+    EXPECT_EQ(printed(p.ScaleLeft + p.ScaleWidth, middleY), whole);
+    EXPECT_EQ(printed(middleX, p.ScaleTop), whole);
+    EXPECT_EQ(printed(middleX, p.ScaleTop + p.ScaleHeight), whole);
 }

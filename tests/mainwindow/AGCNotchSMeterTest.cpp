@@ -10,6 +10,7 @@
 #include "mainwindow/SMeterScale.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
@@ -174,6 +175,13 @@ TEST_F(FrontPanelAGCNotch, SMeterReadingsAndScale) {
     EXPECT_EQ(scale.Printed()[0].text, QStringLiteral("1"));
     EXPECT_EQ(scale.Printed()[9].text, QStringLiteral("+6"));
     EXPECT_EQ(scale.Printed()[16].text, QStringLiteral("48"));
+    // The labels of the 15 cells stay apart, so that "+6 12 18 ..." do not run together.
+    const QFontMetrics metrics(scale.font());
+    for (size_t d = 0; d + 1 < 15; ++d) {
+        const SMeterScale::Text& label = scale.Printed()[d];
+        EXPECT_LT(label.at.x() + metrics.horizontalAdvance(label.text), scale.Printed()[d + 1].at.x())
+            << label.text.toStdString();
+    }
     struct Reading {
         float level;
         const char* tip;

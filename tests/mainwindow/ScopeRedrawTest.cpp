@@ -8,6 +8,10 @@
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
 
+#include <QRadioButton>
+#include <QTest>
+#include <vector>
+
 namespace {
 
 clsSpectrumAnalyser& Display() { return dynamic_cast<clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser); }
@@ -29,10 +33,12 @@ TEST_F(ScopeRedraw, RequestsFollowTheReceiverAndTheWindowState) {
     // Receiver on: one frame per request, and the request never arms the timer itself.
     display.Freeze = false;
     main->tmrScopeRedraw.stop();
+    main->tmrSpectrumDisplay.stop();
     main->UpdateScopeDisplay();
     main->UpdateScopeDisplay();
     EXPECT_EQ(drawn(), 2);
     EXPECT_FALSE(main->tmrScopeRedraw.isActive());
+    EXPECT_FALSE(main->tmrSpectrumDisplay.isActive());
 
     main->showMinimized();
     main->UpdateScopeDisplay();
@@ -52,6 +58,38 @@ TEST_F(ScopeRedraw, RequestsFollowTheReceiverAndTheWindowState) {
     EXPECT_EQ(drawn(), 0);
     EXPECT_FALSE(main->tmrScopeRedraw.isActive());
     main->showNormal();
+}
+
+// Receiver on: every block the card plays arms the redraw, which draws one frame; none while the
+// window is minimised, and the first block after it is restored draws again.
+TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrame) {
+    modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1000;
+    clsSpectrumAnalyser& display = Display();
+    display.Active = true;
+    main->optPwr[0]->setChecked(true);
+    ASSERT_FALSE(display.Freeze);
+    const std::vector<int16_t> silence(2 * 2048);
+    // Playback starts once the first blocks are in hand.
+    for (int k = 0; k < 16 && !Card().playing; ++k) ASSERT_TRUE(Card().CaptureBlock(silence));
+    ASSERT_TRUE(Card().playing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->tmrScopeRedraw.isActive(); }, 1000));
+    // Frames drawn by k played blocks, each redraw run before the next block comes.
+    const auto framesFor = [&](int blocks) {
+        const int32_t start = display.FrameCount();
+        for (int k = 0; k < blocks; ++k) {
+            EXPECT_TRUE(Card().PlayBlock());
+            EXPECT_TRUE(main->tmrScopeRedraw.isActive());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !main->tmrScopeRedraw.isActive(); }, 1000));
+            EXPECT_TRUE(Card().CaptureBlock(silence));
+        }
+        return display.FrameCount() - start;
+    };
+    EXPECT_EQ(framesFor(3), 3);
+    main->showMinimized();
+    EXPECT_EQ(framesFor(2), 0);
+    main->showNormal();
+    EXPECT_EQ(framesFor(1), 1);
+    EXPECT_FALSE(main->tmrSpectrumDisplay.isActive());
 }
 
 TEST_F(ScopeRedraw, StartUpTimerStopsOnceTheReceiverRuns) {

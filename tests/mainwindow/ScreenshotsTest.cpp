@@ -1,0 +1,133 @@
+// Pictures for a person to look at, written to build/screenshots/ (the test programs are in
+// build/tests): the main window and the display in each mode with a synthetic band loaded, and
+// the AGC and notch frames and the S-meter. scripts/screenshots runs these and keeps the main
+// window's picture as docs/main-window.png.
+
+#include "SupervisorFixture.h"
+
+#include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
+#include "display/ScopePicture.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "mainwindow/frmMain.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The window as the program starts it, in the colours a first start gives.
+class Screenshots : public SupervisorFixture {
+protected:
+    void SetUp() override {
+        SupervisorFixture::SetUp();
+        AddFile(QStringLiteral("Broadcast.bpl"));
+        supervisor = MakeSupervisor();
+        supervisor->Form_Load();
+        main = supervisor->MainForm();
+        ASSERT_NE(main, nullptr);
+        main->optDisplaySize[3]->setChecked(true);  // the full size: the display shown
+        ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    }
+    void TearDown() override {
+        if (main != nullptr) {
+            main->close();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+        }
+        SupervisorFixture::TearDown();
+    }
+
+    static clsSpectrumAnalyser& Display() { return dynamic_cast<clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser); }
+
+    // A band of tones in noise, as an I/Q pair (Q lags I by a quarter period), one block a frame,
+    // drawn until the averaging has settled.
+    void ShowBand() {
+        clsSpectrumAnalyser& display = Display();
+        modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1;
+        display.Active = true;
+        display.Freeze = false;
+        display.ReverseSpectrum = true;  // the sound card's band from 0 Hz at the left, as audio is shown
+        struct Tone {
+            double hz, amplitude;
+        };
+        const Tone tones[] = {{1500, 3000}, {4200, 300}, {9000, 8000}, {12600, 1000}, {17250, 120}, {21000, 2500}};
+        std::mt19937 random(38);
+        std::normal_distribution<float> noise(0, 40);
+        std::vector<float> i(2048), q(2048);
+        for (int block = 0; block < 24; ++block) {
+            for (int n = 0; n < 2048; ++n) {
+                const int t = block * 2048 + n;
+                double si = 0, sq = 0;
+                for (const Tone& tone : tones) {
+                    const double phase = 2 * std::numbers::pi * tone.hz * t / 48000;
+                    si += tone.amplitude * std::cos(phase);
+                    sq += tone.amplitude * std::sin(phase);
+                }
+                i[size_t(n)] = float(si) + noise(random);
+                q[size_t(n)] = float(sq) + noise(random);
+            }
+            display.LoadSamples_S(i.data(), q.data());
+            display.Display();
+        }
+    }
+
+    // Saves the display picture now shown.
+    void SaveDisplay(const QString& name) {
+        ScopePicture* shown = main->picScope[0]->isHidden() ? main->picScope[1] : main->picScope[0];
+        ASSERT_FALSE(shown->isHidden());
+        EXPECT_TRUE(shown->grab().save(folder.filePath(name)));
+    }
+
+    const QDir folder{QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")};
+    std::unique_ptr<frmSupervisor> supervisor;
+    frmMain* main = nullptr;
+};
+
+TEST_F(Screenshots, MainWindowWithTheSpectrumShown) {
+    clsSpectrumAnalyser& display = Display();
+    display.mode(0);
+    display.LogMode(true);
+    display.mode(0);
+    // The notch on and the meter at S7, as a listener would have them.
+    main->chkNotchOn->setChecked(true);
+    ShowBand();
+    float level = 130;
+    main->UpdateSMeter(level);
+    EXPECT_TRUE(main->grab().save(folder.filePath(QStringLiteral("main-window.png"))));
+    EXPECT_TRUE(main->frAGC->grab().save(folder.filePath(QStringLiteral("frame-AGC.png"))));
+    EXPECT_TRUE(main->frNotch->grab().save(folder.filePath(QStringLiteral("frame-Notch.png"))));
+    EXPECT_TRUE(main->picSmeter[2]->grab().save(folder.filePath(QStringLiteral("smeter.png"))));
+}
+
+TEST_F(Screenshots, DisplayInEachMode) {
+    struct Case {
+        int32_t mode;
+        bool log;
+        const char* file;
+    };
+    const Case cases[] = {{0, true, "display-spectrum-log.png"},
+                          {0, false, "display-spectrum-linear.png"},
+                          {1, false, "display-scope.png"},
+                          {2, false, "display-xy.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        clsSpectrumAnalyser& display = Display();
+        display.mode(c.mode);
+        display.LogMode(c.log);
+        display.Chn1Enabled(true);
+        display.Chn2Enabled(c.mode != 0);
+        display.mode(c.mode);  // the pictures set up for the scale chosen
+        ShowBand();
+        SaveDisplay(QLatin1String(c.file));
+    }
+}
+
+}  // namespace
