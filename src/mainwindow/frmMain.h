@@ -464,6 +464,8 @@ public:
     // The slider takes the focus; its labels light up while the pointer is clear of its border.
     void sldBW_MouseMove(int16_t index, int32_t x, int32_t y);
     void sldBW_LostFocus(int16_t index);
+    // The sliders' events pass through here on their way: pointer moves and focus loss.
+    void sldBW_Event(int16_t index, const QEvent& event);
     // FilterLo and FilterHi onto the sliders, their read-outs and the edge labels.
     void UpdatePassbandDisplay();
     // The right button on the filter, IF and RIT labels: false for any other record.

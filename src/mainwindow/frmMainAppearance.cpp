@@ -254,6 +254,12 @@ void frmMain::ConnectFocusHandlers() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    for (size_t i = 0; i < sldBW.size(); ++i) {
+        if (watched == sldBW[i]) {
+            sldBW_Event(int16_t(i), *event);
+            return QWidget::eventFilter(watched, event);
+        }
+    }
     const decltype(mouseMoves_)* handlers = nullptr;
     switch (event->type()) {
     case QEvent::MouseMove: handlers = &mouseMoves_; break;

@@ -32,28 +32,6 @@ constexpr int32_t RITCentre = 12000;
 // The slider's place for an edge: its value runs the other way.
 int Mirrored(const QSlider& slider, int32_t edge) { return slider.maximum() + slider.minimum() - edge; }
 
-// The pass-band sliders' pointer moves and focus loss; the slider still gets its events.
-class SliderWatch final : public QObject {
-public:
-    SliderWatch(frmMain& window, QSlider& slider, int16_t index) : QObject(&slider), window_(window), index_(index) {
-        slider.setMouseTracking(true);
-        slider.installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseMove) {
-            const QPointF at = static_cast<QMouseEvent*>(event)->position();
-            window_.sldBW_MouseMove(index_, TwipsOf(at.x()), TwipsOf(at.y()));
-        } else if (event->type() == QEvent::FocusOut) {
-            window_.sldBW_LostFocus(index_);
-        }
-        return false;
-    }
-
-private:
-    frmMain& window_;
-    int16_t index_;
-};
-
 }  // namespace
 
 void frmMain::PlacePassbandSlider(int16_t index, int32_t edge) {
@@ -120,6 +98,15 @@ void frmMain::sldBW_MouseMove(int16_t index, int32_t x, int32_t y) {
     }
 }
 
+void frmMain::sldBW_Event(int16_t index, const QEvent& event) {
+    if (event.type() == QEvent::MouseMove) {
+        const QPointF at = static_cast<const QMouseEvent&>(event).position();
+        sldBW_MouseMove(index, TwipsOf(at.x()), TwipsOf(at.y()));
+    } else if (event.type() == QEvent::FocusOut) {
+        sldBW_LostFocus(index);
+    }
+}
+
 void frmMain::sldBW_LostFocus(int16_t index) {
     for (QLabel* label : index == 0 ? std::array{lblFloDesc, lblFLo} : std::array{lblFHiDesc, lblFHi}) {
         ForeColour(*label, NormalColour);
@@ -178,6 +165,8 @@ void frmMain::ConnectPassbandHandlers() {
         connect(slider, &QSlider::valueChanged, this, [this, index] { sldBW_Change(index); });
         slider->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(slider, &QWidget::customContextMenuRequested, this, [this, index] { sldBW_RightClick(index); });
-        new SliderWatch(*this, *slider, index);
+        // Its pointer moves and focus loss reach sldBW_Event, and the slider as well.
+        slider->setMouseTracking(true);
+        slider->installEventFilter(this);
     }
 }

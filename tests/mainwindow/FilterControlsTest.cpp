@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
@@ -210,7 +211,11 @@ TEST_F(FilterControls, TheSlidersLabelsLightUpOnlyClearOfItsBorder) {
     EXPECT_NE(ForeColour(*main->lblFHi), Cyan);
     main->sldBW_MouseMove(0, 40, height / 2);
     EXPECT_EQ(ForeColour(*main->lblFLo), Normal);
-    main->sldBW_MouseMove(0, width / 2, height / 2);
+    // The slider's own pointer move, in pixels.
+    const QPointF centre(slider.width() / 2.0, slider.height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, centre, slider.mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&slider, &move);
+    EXPECT_EQ(ForeColour(*main->lblFLo), Cyan);
     main->sldBW_LostFocus(0);
     EXPECT_EQ(ForeColour(*main->lblFloDesc), Normal);
 }
