@@ -273,7 +273,7 @@ void frmMain::CreateControls() {
     Make(CONTROL(lblIFLoDesc), frIFFilter, {680, 1020, 240, 220}, "Hz");
     Make(CONTROL(lblIFHi), frIFFilter, {940, 1020, 580, 220}, "6000");
     Make(CONTROL(lblIFHiDesc), frIFFilter, {1520, 1020, 240, 220}, "Hz");
-    Make(CONTROL(lblIFShift), frIFFilter, {1780, 1020, 600, 220}, "0");
+    Make(CONTROL(lblIFShift), frIFFilter, {1900, 1020, 600, 220}, "0");
     ToolTips({{frIFFilter, "IF Filter Settings"}, {chkIFFilter, "IF Filter On/Off"}, {optIFFilter[0], "OFF"},
              {optIFFilter[1], "Manually Set IF Filter"}, {optIFFilter[2], "Tracks Main Filters"},
              {lblIFHi, "Hi Freq Cutoff"}, {lblIFLo, "Lo Freq Cutoff"}, {lblIFHiDesc, "IF Filter High Freq"},

@@ -35,6 +35,7 @@ protected:
         main = supervisor->MainForm();
         ASSERT_NE(main, nullptr);
         main->optDisplaySize[3]->setChecked(true);  // the full size: the display shown
+        main->tmrTune_Timer();  // the first tune tick, 50 ms into a run, shows the frequency
         ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
     }
     void TearDown() override {
