@@ -22,6 +22,7 @@ public:
     int32_t ChooseColour(QWidget*, uint32_t, std::array<uint32_t, 16>&) override { return -1; }
     int ShowModal(QDialog&) override { return 0; }
     int PopupMenu(const QStringList&) override { return -1; }
+    QString InputBox(const QString&) override { return {}; }
 };
 
 }  // namespace

@@ -3,7 +3,10 @@
 // can tell them apart: picture boxes (panels and drawing surfaces), shapes (filled rectangles
 // such as the decimal points) and the size-marker lines. Places are in twips, 15 to a pixel.
 
+#include <QButtonGroup>
 #include <QFrame>
+#include <QRadioButton>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -54,6 +57,15 @@ public:
 // Colours of a control, &H00BBGGRR: the text (or a frame's caption) and the back colour.
 // Ticks or clears a check box or option button without running its click handler.
 void SetQuietly(QAbstractButton& button, bool checked);
+
+// No option of the array selected (an exclusive group keeps one otherwise).
+template <size_t Count>
+void SelectNone(const std::array<QRadioButton*, Count>& options) {
+    QButtonGroup* group = options[0]->group();
+    if (group != nullptr) group->setExclusive(false);
+    for (QRadioButton* option : options) option->setChecked(false);
+    if (group != nullptr) group->setExclusive(true);
+}
 
 int32_t ForeColour(const QWidget& control);
 void ForeColour(QWidget& control, int32_t colour);

@@ -10,6 +10,7 @@
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
 #include "app/OneShotTimer.h"
+#include "app/PublicTypes.h"
 #include "config/modIsProcessRunning.h"
 #include "mainwindow/ControlKinds.h"
 #include "mainwindow/PostBlock.h"
@@ -51,6 +52,7 @@ struct ReceivePath;
 }
 
 class ScopePicture;
+class frmSplash1;
 
 class frmMain : public QWidget, public MainWindowService {
     Q_OBJECT
@@ -724,4 +726,52 @@ private:
     bool lmsPlaced_[2] = {false, false};  // the panel sits where it was put for the notch, the reducer
     bool nbWheelBusy_ = false;
     bool outVolWheelBusy_ = false;
+
+    // Band plans in use (frmMainPresets.cpp: apply, capture, tracking; frmMainBandSelect.cpp:
+    // the band and sub-band selectors).
+public:
+    // Puts a settings block into the receiver through the front panel's controls and handlers.
+    // It writes back into the block only the AGC attack and decay it clamps. A block without a
+    // frequency (below 1 Hz) leaves the receiver tuned where it is.
+    void ApplyPreset(BandSettings& block);
+    // Fills a block from the live receiver; Loaded, TuneStep and the strengths keep their values.
+    void CapturePreset(BandSettings& block);
+    // Band plan `index` current: read on its first use, its buttons and lists filled, its active
+    // preset or its sub-band's block applied.
+    void SelectBandPlan(int32_t index);
+    void optSubBand_MouseDown(int16_t index, Qt::MouseButton button);
+    // Insert renames the band plan.
+    void cboBandSelect_KeyDown(int key);
+    void cboSubBandSelect_Click();
+    void lstSubBandSelect_Click();
+    void lblSubBand_MouseMove();
+    // x, y: the pointer in the frame, pixels.
+    void frPresets_MouseMove(int32_t x, int32_t y);
+    void imgBandSelect_MouseMove();
+    void picSubBands_MouseMove();
+    // The description window is wanted over the sub-band and preset buttons.
+    bool PresetDescVisible = false;
+    // The description of sub-band `index` of the current band plan: "Band=", "Freq Lo=", "Freq Hi=".
+    static QString SubBandDescription(const SubBandRecord& subBand);
+    // The splash shown while a band plan is read; made on the first read.
+    frmSplash1* BandPlanSplash = nullptr;
+    QLabel* imgBandSelect = nullptr;
+    // Fore colour of the preset buttons while no preset is active.
+    static constexpr int32_t UnusedPresetColour = 0xC0C000;
+
+private:
+    void ConnectBandSelectHandlers();
+    // The sub-band's active preset, when it is active, or else its own block, applied.
+    void ApplySubBand(int32_t subBandIndex);
+    void ApplyAGC(BandSettings& block);
+    void ApplyNoiseReducer(const BandSettings& block);
+    void ApplyLMSNotch(const BandSettings& block);
+    // Preset button `index` not selected, in the colour of no active preset.
+    void ReleasePresetButton(size_t index);
+    static constexpr int32_t UserAGCMode = 4;
+    int32_t savedAGCMode_ = 0;  // the mode in force when an apply last switched to the user row
+    bool applyPresetBusy_ = false;
+    bool subBandsTickBusy_ = false;
+    bool selectBandPlanBusy_ = false;
+    bool subBandClickBusy_ = false;
 };

@@ -182,6 +182,8 @@ void frmMain::CreateControls() {
     Make(CONTROL(lblSubBand), frPresets, {5580, 1050, 1320, 250});
     Make(CONTROL(lblPresetDesc), frPresets, {5580, 1050, 1320, 250});
     lblPresetDesc->hide();
+    // Over the frame's caption: the pointer there puts the pickers away.
+    Make(CONTROL(imgBandSelect), frPresets, {60, 0, 1200, 200});
 
     Make(CONTROL(picTuneDial), this, {7320, 60, 1860, 2100});
     Make(CONTROL(dialtuner), picTuneDial, {150, 60, 1560, 1560});

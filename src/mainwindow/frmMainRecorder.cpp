@@ -46,15 +46,6 @@ void Highlighted(QPushButton& button, bool on) {
     else FaceColour(button);
 }
 
-// No option of the array selected.
-template <size_t Count>
-void SelectNone(const std::array<QRadioButton*, Count>& options) {
-    QButtonGroup* group = options[0]->group();
-    group->setExclusive(false);
-    for (QRadioButton* option : options) option->setChecked(false);
-    group->setExclusive(true);
-}
-
 // An option of the recording's format is taken while no recording is open; otherwise the one
 // taken last is selected again. Selecting it runs the option's handler again: `busyFlag` holds it.
 template <size_t Count, typename Take>

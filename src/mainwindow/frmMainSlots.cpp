@@ -34,11 +34,7 @@ void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScop
 void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
 void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
 void frmMain::picScope_MouseMove(int16_t index) { Called(QStringLiteral("picScope_MouseMove"), index); }
-void frmMain::cboBandSelect_Click() { Called(QStringLiteral("cboBandSelect_Click")); }
-void frmMain::optSubBand_Click(int16_t index) { Called(QStringLiteral("optSubBand_Click"), index); }
-void frmMain::optSubBand_MouseMove(int16_t index) { Called(QStringLiteral("optSubBand_MouseMove"), index); }
 void frmMain::optPreset_MouseMove(int16_t index) { Called(QStringLiteral("optPreset_MouseMove"), index); }
-void frmMain::tmrSubBands_Timer() { Called(QStringLiteral("tmrSubBands_Timer")); }
 
 void frmMain::keyPressEvent(QKeyEvent* event) {
     Called(QStringLiteral("Form_KeyDown"));
@@ -145,6 +141,7 @@ void frmMain::ConnectHandlers() {
     ConnectRecorderHandlers();
     ConnectAGCNotchHandlers();
     ConnectFilterHandlers();
+    ConnectBandSelectHandlers();
 }
 
 void frmMain::InstallValueHandlers() {

@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -89,6 +91,13 @@ public:
         }
         const QAction* chosen = menu.exec(QCursor::pos());
         return chosen != nullptr ? chosen->data().toInt() : -1;
+    }
+
+    QString InputBox(const QString& prompt) override {
+        bool accepted = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), QString(), prompt,
+                                                   QLineEdit::Normal, QString(), &accepted);
+        return accepted ? text : QString();
     }
 };
 

@@ -54,6 +54,8 @@ public:
     // A pop-up menu at the mouse pointer; an item "-" is a separator. The chosen item's index, or
     // -1 when the menu is dismissed.
     virtual int PopupMenu(const QStringList& items) = 0;
+    // A one-line text asked for with `prompt` (no title, no default text); empty when cancelled.
+    virtual QString InputBox(const QString& prompt) = 0;
 };
 
 // The dialogs in use: the Qt dialogs unless a test installed others.

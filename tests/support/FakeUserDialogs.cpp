@@ -47,3 +47,11 @@ int FakeUserDialogs::PopupMenu(const QStringList& items) {
     menuAnswers.pop_front();
     return answer;
 }
+
+QString FakeUserDialogs::InputBox(const QString& prompt) {
+    inputPrompts.push_back(prompt);
+    if (inputAnswers.empty()) return {};
+    QString answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}

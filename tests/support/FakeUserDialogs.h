@@ -30,6 +30,7 @@ public:
     int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) override;
     int ShowModal(QDialog& dialog) override;
     int PopupMenu(const QStringList& items) override;
+    QString InputBox(const QString& prompt) override;
 
     std::deque<int> msgBoxAnswers;
     std::deque<FileDialogResult> fileAnswers;
@@ -41,12 +42,15 @@ public:
     std::deque<int> modalAnswers;
     // The item chosen in each pop-up menu; dismissed (-1) when empty.
     std::deque<int> menuAnswers;
+    // The text typed into each input box; cancelled (empty) when empty.
+    std::deque<QString> inputAnswers;
 
     std::vector<Shown> shown;
     std::vector<FileDialogRequest> fileRequests;
     std::vector<ColourRequest> colourRequests;
     std::vector<QString> modalShown;  // the objectName of each modal window
     std::vector<QStringList> menusShown;
+    std::vector<QString> inputPrompts;
 
 private:
     UserDialogs* previous_;

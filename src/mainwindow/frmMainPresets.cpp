@@ -1,0 +1,299 @@
+// A band plan's settings block in use: applied to the receiver through the front panel's own
+// controls and value handlers, captured back from the live receiver, and kept up to date by the
+// 300 ms tracking tick.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/BusyGuard.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "bandplan/modBandPlan.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "dsp/clsNoiseBlanker.h"
+#include "mainwindow/AGCNotchValueHandlers.h"
+#include "recorder/clsWavFile.h"
+#include "tuning/clsVFO.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <cmath>
+
+namespace {
+
+WheelControl& Record(int16_t index) { return modWheelMouse::ctlArray[index]; }
+
+// Sets a record's value and runs its handler.
+void ApplyValue(int16_t index, float value) {
+    Record(index).Value = value;
+    modWheelMouse::RunHandler(index);
+}
+
+// As ApplyValue, and the label shows the value in the record's format.
+void ApplyShownValue(int16_t index, float value) {
+    ApplyValue(index, value);
+    modWheelMouse::WriteValue(Record(index));
+}
+
+// Selects option `index` (its click runs when it was not selected); false for an index outside
+// the array.
+template <size_t Count>
+bool Select(const std::array<QRadioButton*, Count>& buttons, int32_t index) {
+    if (index < 0 || size_t(index) >= Count) return false;
+    buttons[size_t(index)]->setChecked(true);
+    return true;
+}
+
+clsLMSFilter_S& Filter(const std::shared_ptr<clsLMSFilter_S>& filter, const char* name) {
+    if (!filter) throw NoObjectError(name);
+    return *filter;
+}
+
+// A preset stays active while the receiver is within this many Hz of it.
+constexpr double PresetReleaseHz = 500;
+
+}  // namespace
+
+void frmMain::ApplyPreset(BandSettings& block) {
+    const BusyGuard busy(applyPresetBusy_);
+    if (!busy) return;
+    const BusyGuard applying(PublicVars.ApplyingPreset);
+    const ErrorPolicy::Steps steps("frmMain.ApplyPreset");
+    SharedState& v = PublicVars;
+    clsVFO& vfo = SharedVFO();
+
+    // A block never tuned (a sub-band not used yet) leaves the receiver where it is.
+    if (block.FreqCurrent >= 1) {
+        steps.Run([&] {
+            vfo.TunedFrequency(block.FreqCurrent * 10);
+            Display7Seg(vfo.FormattedTunedFreq());
+        });
+    }
+    steps.Run([&] {
+        v.BFOOffset = block.BFOCurrent;
+        v.RITSetting = block.RITCurrent;
+        ApplyValue(lblBFOIndex, float(v.BFOOffset));
+    });
+    imgTuneStepLock->setVisible(vfo.TuneStepLock());
+    steps.Run([&] {
+        chkTuneLo->setChecked(block.LowSideLO);
+        chkTuneLo_Click();
+    });
+    steps.Run([&] {
+        if (Select(optMode, block.DemodMode)) optMode_Click(int16_t(block.DemodMode));
+    });
+    // A mode outside the presets selects none: the edges below come from the blocks' own values.
+    steps.Run([&] {
+        if (Select(optFilter, block.FilterMode)) optFilter_Click(int16_t(block.FilterMode));
+    });
+    steps.Run([&] {
+        chkMusic->setChecked(false);
+        chkMusic->setChecked(block.MusicModeActive);
+    });
+    steps.Run([&] { chkDynFilter->setChecked(block.DynFilterActive); });
+    steps.Run([&] {
+        const bool preset = block.FilterMode >= 0 && size_t(block.FilterMode) < optFilter.size();
+        const VariableFilter* row = preset ? &v.AFFilterTable.at(size_t(v.FilterMode)) : nullptr;
+        const auto edge = [&](int32_t stored, int32_t presetDefault, int16_t index) {
+            return stored >= 0 ? float(stored) : row != nullptr ? float(presetDefault) : Record(index).Value;
+        };
+        ApplyShownValue(lblFilterHiIndex, edge(block.FilterHi, row ? row->DefHi : 0, lblFilterHiIndex));
+        ApplyShownValue(lblFilterLoIndex, edge(block.FilterLo, row ? row->DefLo : 0, lblFilterLoIndex));
+    });
+    steps.Run([&] {
+        chkIFFilter->setChecked(block.IFFilterActive);
+        chkIFFilter_Click();
+    });
+    steps.Run([&] {
+        if (Select(optIFFilter, block.IFFilterMode)) optIFFilter_Click(int16_t(block.IFFilterMode));
+    });
+    steps.Run([&] {
+        const VariableFilter& entry = v.IFFilterTable.at(size_t(v.IFFilterMode)).at(size_t(v.DemodMode));
+        ApplyShownValue(lblIFHiIndex, float(block.IFFilterHi >= 0 ? block.IFFilterHi : entry.Hi));
+        ApplyShownValue(lblIFLoIndex, float(block.IFFilterLo >= 0 ? block.IFFilterLo : entry.Lo));
+    });
+    steps.Run([&] {
+        chkNotchOn->setChecked(block.NotchActive);
+        chkNotchOn_Click();
+    });
+    steps.Run([&] {
+        chkNotchType->setChecked(block.NotchType != 0);
+        chkNotchType_Click();
+    });
+    steps.Run([&] {
+        if (Select(optNotch, block.NotchMode)) optNotch_Click(int16_t(block.NotchMode));
+    });
+    steps.Run([&] { chkNotchAuto->setChecked(block.NotchMode != 0); });
+    steps.Run([&] { chkNotchMirror->setChecked(block.NotchMirror); });
+    steps.Run([&] { ApplyShownValue(lblNotchCIndex, float(block.NotchFilterCenter)); });
+    steps.Run([&] {
+        if (block.NotchFilterWidth >= 0) ApplyShownValue(lblNotchWIndex, float(block.NotchFilterWidth));
+    });
+    steps.Run([&] { ApplyAGC(block); });
+    steps.Run([&] { MouseOverS::lblAGCAttack_Wheel(); });
+    steps.Run([&] { MouseOverS::lblAGCDecay_Wheel(); });
+    steps.Run([&] { ApplyValue(lblOutVolIndex, block.OutputAttenuation); });
+    steps.Run([&] {
+        chkNB->setChecked(block.AFNRActive);
+        const WheelControl& level = Record(lblNBIndex);
+        ApplyValue(lblNBIndex, float((level.Max - level.Min) * 2.5 * block.NBLevel));
+    });
+    steps.Run([&] { ApplyNoiseReducer(block); });
+    steps.Run([&] { ApplyLMSNotch(block); });
+    steps.Run([&] { Recorder().NewLogRecord(vfo.TunedFrequency()); });
+}
+
+void frmMain::ApplyAGC(BandSettings& block) {
+    SharedState& v = PublicVars;
+    if (block.AGCMode < 0) {
+        if (savedAGCMode_ == 0) savedAGCMode_ = 1;
+        optAGC_Click(int16_t(savedAGCMode_));
+        return;
+    }
+    chkAGC->setChecked(block.AGCOn);
+    if (v.AGCMode < UserAGCMode) {
+        savedAGCMode_ = v.AGCMode;
+        v.AGCMode = UserAGCMode;
+    }
+    VariableAGC& user = v.AGCTable.at(size_t(UserAGCMode));
+    user.Attack = VB::CLng(block.AGCAttack);
+    user.Decay = VB::CLng(block.AGCDecay);
+    optAGC_Click(int16_t(block.AGCMode));
+    // Only the maximum is held: the block keeps what the receiver can take.
+    WheelControl& attack = Record(lblAGCAttackIndex);
+    block.AGCAttack = std::min(block.AGCAttack, attack.Max);
+    attack.Value = block.AGCAttack;
+    WheelControl& decay = Record(lblAGCDecayIndex);
+    block.AGCDecay = std::min(block.AGCDecay, decay.Max);
+    decay.Value = block.AGCDecay;
+}
+
+void frmMain::ApplyNoiseReducer(const BandSettings& block) {
+    chkNoiseReducer->setChecked(block.LMSNRActive);
+    optNR_Click(int16_t(block.LMSNROpt));
+    sldNoiseReducer->setValue(VB::CLng(block.LMSNRMu * 100000));
+    ApplyNoiseReducerSlider();
+    clsLMSFilter_S& reducer = Filter(PublicVars.LMSNoiseReducer, "PublicVars.LMSNoiseReducer");
+    reducer.Active(block.LMSNRActive);
+    reducer.Algorithm(block.LMSNRAlgorithm);
+    reducer.DelayLineLen(block.LMSNRDelayLineLen);
+    reducer.FilterTaps(block.LMSNRFilterTaps);
+    reducer.LeakageFactor(block.LMSNRLeakageFactor);
+    reducer.Mu(block.LMSNRMu);
+    reducer.NormaliseGain(block.LMSNRNormaliseGain);
+    reducer.Strength(block.LMSNRStrength);
+    frNoiseReducer->setTitle(reducer.Algorithm() == 1 ? QStringLiteral("NR(b)") : QStringLiteral("NR(a)"));
+}
+
+void frmMain::ApplyLMSNotch(const BandSettings& block) {
+    chkLMSNotch->setChecked(block.LMSNotchActive);
+    clsLMSFilter_S& notch = Filter(PublicVars.LMSNotchFilter, "PublicVars.LMSNotchFilter");
+    notch.Active(block.LMSNotchActive);
+    notch.Algorithm(block.LMSNotchAlgorithm);
+    // Each record shows what the filter kept of the block's value.
+    notch.DelayLineLen(block.LMSNotchDelayLineLen);
+    ApplyValue(lblLMSDelayLineLenIndex, float(notch.DelayLineLen()));
+    notch.FilterTaps(block.LMSNotchFilterTaps);
+    ApplyValue(lblLMSFilterTapsIndex, float(notch.FilterTaps()));
+    notch.LeakageFactor(block.LMSNotchLeakageFactor);
+    ApplyValue(lblLMSLeakageFactorIndex, float(notch.LeakageFactor() * 100000));
+    notch.Mu(block.LMSNotchMu);
+    ApplyValue(lblLMSMuIndex, float(notch.Mu() * 100000));
+    notch.NormaliseGain(block.LMSNotchNormaliseGain);
+    chkLMSNormaliseGain->setChecked(notch.NormaliseGain());
+    notch.Algorithm(block.LMSNotchAlgorithm);
+    chkLMSAlgorithmB->setChecked(notch.Algorithm() == 1);
+}
+
+void frmMain::CapturePreset(BandSettings& block) {
+    const SharedState& v = PublicVars;
+    block.Changed = true;
+    block.FreqCurrent = VB::CLng(SharedVFO().TunedFrequency() / 10.0);
+    block.RITCurrent = v.RITSetting;
+    block.BFOCurrent = v.BFOOffset;
+    block.LowSideLO = !v.HiSideLo;
+    block.FilterMode = v.FilterMode;
+    block.FilterHi = v.FilterHi;
+    block.FilterLo = v.FilterLo;
+    block.MusicModeActive = v.MusicModeActive;
+    block.DynFilterActive = v.DynFilterActive;
+    block.IFFilterActive = v.IFFilterActive;
+    block.IFFilterMode = v.IFFilterMode;
+    block.IFFilterHi = v.IFFilterHi;
+    block.IFFilterLo = v.IFFilterLo;
+    if (v.AGCMode >= 0 && size_t(v.AGCMode) < v.AGCTable.size()) {
+        const VariableAGC& row = v.AGCTable[size_t(v.AGCMode)];
+        block.AGCAttack = float(row.Attack);
+        block.AGCDecay = float(row.Decay);
+    }
+    block.AGCOn = v.AGCOn;
+    block.AGCMode = v.AGCMode;
+    block.NotchActive = v.NotchActive;
+    block.NotchMode = v.NotchMode;
+    block.NotchType = v.NotchType;
+    block.NotchFilterCenter = VB::CLng(Record(lblNotchCIndex).Value);
+    block.NotchFilterWidth = VB::CLng(Record(lblNotchWIndex).Value);
+    block.NotchMirror = v.NotchMirror;
+    block.DemodMode = v.DemodMode;
+    block.OutputAttenuation = Record(lblOutVolIndex).Value;
+    block.AFNRActive = v.NBOn;
+    block.NBLevel = v.NBLevel;
+    if (const auto& reducer = v.LMSNoiseReducer) {
+        block.LMSNRActive = reducer->Active();
+        block.LMSNRAlgorithm = reducer->Algorithm();
+        block.LMSNRFilterTaps = reducer->FilterTaps();
+        block.LMSNRDelayLineLen = reducer->DelayLineLen();
+        block.LMSNRMu = reducer->Mu();
+        block.LMSNRLeakageFactor = reducer->LeakageFactor();
+        block.LMSNRNormaliseGain = reducer->NormaliseGain();
+        block.LMSNROpt = reducer->Opt();
+    }
+    if (const auto& notch = v.LMSNotchFilter) {
+        block.LMSNotchActive = notch->Active();
+        block.LMSNotchAlgorithm = notch->Algorithm();
+        block.LMSNotchFilterTaps = notch->FilterTaps();
+        block.LMSNotchDelayLineLen = notch->DelayLineLen();
+        block.LMSNotchMu = notch->Mu();
+        block.LMSNotchLeakageFactor = notch->LeakageFactor();
+        block.LMSNotchNormaliseGain = notch->NormaliseGain();
+        block.LMSNotchOpt = notch->Opt();
+    }
+    if (const auto& blanker = v.NoiseBlanker) {
+        block.NoiseBlankerActive = blanker->Active();
+        block.NoiseBlankerAlgorithm = blanker->BlankerAlgorithm();
+        block.NoiseBlankerThreshold = double(blanker->Threshold());
+        block.NoiseBlankingOpt = blanker->BlankingOpt();
+    }
+}
+
+void frmMain::tmrSubBands_Timer() {
+    const BusyGuard busy(subBandsTickBusy_);
+    if (!busy) return;
+    const SharedState& v = PublicVars;
+    const int32_t tuned = SharedVFO().TunedFrequency();
+    ErrorPolicy::RunStep("frmMain.tmrSubBands_Timer", [&] { Recorder().NewLogRecord(tuned); });
+    if (v.ApplyingPreset || modBandPlan::LoadingBandPlan || v.DRM.DreamStarting) return;
+    const int32_t bandIndex = modBandPlan::CurrentMainBandIndex;
+    if (bandIndex < 0 || size_t(bandIndex) >= modBandPlan::MainBands.size()) return;
+    MainBandRecord& band = modBandPlan::MainBands[size_t(bandIndex)];
+    if (band.ActiveSubBand < 0 || band.ActiveSubBand >= SubBandsPerBand) return;
+    SubBandRecord& subBand = band.SubBands[size_t(band.ActiveSubBand)];
+    const int32_t p = subBand.ActivePreset;
+    if (p < 0 || p >= PresetsPerSubBandSlots) return;
+    PresetRecord& preset = subBand.Presets[size_t(p)];
+    if (preset.Active && std::abs(tuned / 10.0 - preset.Settings.FreqCurrent) > PresetReleaseHz) {
+        preset.Active = false;
+        ReleasePresetButton(size_t(p));
+    }
+    if (!preset.Active) {
+        CapturePreset(subBand.Settings);
+    } else if (v.AutoTrackPresets) {
+        const int32_t frequency = preset.Settings.FreqCurrent;
+        CapturePreset(preset.Settings);
+        preset.Settings.FreqCurrent = frequency;
+    }
+}

@@ -1,0 +1,411 @@
+// A band plan in use on the window the real start-up loads: a settings block applied and captured
+// back, the tracking tick, and the band and sub-band selectors over real band-plan files.
+
+#include "MainWindowLoadFixture.h"
+
+#include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
+#include "bandplan/frmSplash1.h"
+#include "bandplan/modBandPlan.h"
+#include "dsp/clsLMSFilter_S.h"
+#include "dsp/clsNoiseBlanker.h"
+#include "mainwindow/ControlKinds.h"
+#include "tuning/clsVFO.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+constexpr int32_t UnusedPresetColour = 0xC0C000;
+
+// Oscillator control from 1 kHz to 120 MHz without IF offset.
+const QByteArray Model =
+    "[frmMain]\r\nSDRModelNo=0\r\n[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\n"
+    "RXMinFreq=1000\r\nRXMaxFreq=120000000\r\nTuneStep=1000\r\n";
+
+// Sub-band 0 unused so far; 1 with an active preset at 7100999 Hz; 2 with no frequency at all.
+const QByteArray Amateur = R"([MainBand]
+Caption=Forty
+ActiveSubBand=0
+NumSubBands=2
+[SubBand.0]
+Caption=CW
+Description=CW segment
+FreqMin=7000000
+FreqMax=7040000
+FreqCurrent=7010000
+DemodMode=2
+TuneStep=3000
+AGCMode=-1
+[SubBand.1]
+Caption=SSB
+Description=Phone
+FreqMin=7040000
+FreqMax=7200000
+FreqCurrent=7150000
+TuneStep=100000
+ActivePreset=0
+AGCMode=-1
+[SubBand.2]
+Caption=Spare
+FreqMin=-1
+FreqMax=-1
+FreqCurrent=-1
+[Preset.1.0]
+Caption=Net
+Description=Evening net
+Active=True
+FreqCurrent=7100999
+DemodMode=1
+AGCMode=-1
+)";
+
+class BandPlanInUse : public MainWindowLoad {
+protected:
+    void SetUp() override {
+        MainWindowLoad::SetUp();
+        QFile file(programFolder.filePath(QStringLiteral("Amateur.bpl")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(Amateur);
+        file.close();
+        Load(Model);
+        main->tmrSubBands.stop();  // the ticks are the tests'
+        vfo = &SharedVFO();
+    }
+    MainBandRecord& Band() { return modBandPlan::MainBands[0]; }
+    SubBandRecord& SubBand(int i) { return Band().SubBands[size_t(i)]; }
+
+    // Every field set, none at its default, all within the controls' ranges.
+    static BandSettings FixtureBlock() {
+        BandSettings b;
+        b.FreqCurrent = 7012345;
+        b.RITCurrent = 12150;
+        b.BFOCurrent = 150;
+        b.LowSideLO = false;
+        b.TuneStep = 500;
+        b.FilterMode = 1;
+        b.FilterHi = 2600;
+        b.FilterLo = 300;
+        b.MusicModeActive = false;
+        b.DynFilterActive = true;
+        b.IFFilterActive = true;
+        b.IFFilterMode = 1;
+        b.IFFilterHi = 2800;
+        b.IFFilterLo = 250;
+        b.AGCAttack = 30;
+        b.AGCDecay = 12;
+        b.AGCOn = true;
+        b.AGCMode = 4;
+        b.NotchActive = true;
+        b.NotchMode = 0;
+        b.NotchType = 0;
+        b.NotchFilterCenter = 1200;
+        b.NotchFilterWidth = 150;
+        b.NotchMirror = true;
+        b.DemodMode = 1;
+        b.OutputAttenuation = -12;
+        b.AFNRActive = true;
+        b.NBLevel = 0.2f;
+        b.LMSNRActive = true;
+        b.LMSNRAlgorithm = 1;
+        b.LMSNRFilterTaps = 40;
+        b.LMSNRDelayLineLen = 20;
+        b.LMSNRMu = 0.0005;
+        b.LMSNRLeakageFactor = 0.00002;
+        b.LMSNROpt = 1;
+        b.LMSNRNormaliseGain = true;
+        b.LMSNRStrength = 1;  // the strength the option selects
+        b.LMSNotchActive = true;
+        b.LMSNotchAlgorithm = 1;
+        b.LMSNotchFilterTaps = 48;
+        b.LMSNotchDelayLineLen = 30;
+        b.LMSNotchMu = 0.0003;
+        b.LMSNotchLeakageFactor = 0.00003;
+        b.LMSNotchNormaliseGain = true;
+        return b;
+    }
+
+    clsVFO* vfo = nullptr;
+};
+
+TEST_F(BandPlanInUse, AFixtureBlockDrivesTheFrontPanelAndACaptureGivesItBack) {
+    BandSettings block = FixtureBlock();
+    const clsNoiseBlanker blankerBefore = *PublicVars.NoiseBlanker;
+    const double stepBefore = vfo->TuneStep();
+    main->ApplyPreset(block);
+
+    const SharedState& v = PublicVars;
+    const clsLMSFilter_S& reducer = *v.LMSNoiseReducer;
+    const clsLMSFilter_S& notch = *v.LMSNotchFilter;
+    const auto value = [](int16_t record) { return double(modWheelMouse::ctlArray[record].Value); };
+    const struct {
+        const char* what;
+        double actual;
+        double expected;
+    } results[] = {
+        {"tuned dHz", double(vfo->TunedFrequency()), 70123450},
+        {"BFOOffset", double(v.BFOOffset), 150},
+        {"RITSetting", double(v.RITSetting), 12150},
+        {"HiSideLo", double(v.HiSideLo), 1},
+        {"chkTuneLo", double(main->chkTuneLo->isChecked()), 0},
+        {"DemodMode", double(v.DemodMode), 1},
+        {"optMode", double(main->optMode[1]->isChecked()), 1},
+        {"FilterMode", double(v.FilterMode), 1},
+        {"optFilter", double(main->optFilter[1]->isChecked()), 1},
+        {"FilterHi", double(v.FilterHi), 2600},
+        {"FilterLo", double(v.FilterLo), 300},
+        {"DynFilterActive", double(v.DynFilterActive), 1},
+        {"IFFilterActive", double(v.IFFilterActive), 1},
+        {"IFFilterMode", double(v.IFFilterMode), 1},
+        {"IFFilterHi", double(v.IFFilterHi), 2800},
+        {"IFFilterLo", double(v.IFFilterLo), 250},
+        {"NotchActive", double(v.NotchActive), 1},
+        {"NotchMirror", double(v.NotchMirror), 1},
+        {"record 11", value(lblNotchCIndex), 1200},
+        {"record 12", value(lblNotchWIndex), 150},
+        {"AGCOn", double(v.AGCOn), 1},
+        {"AGCMode", double(v.AGCMode), 4},
+        {"user attack", double(v.AGCTable[4].Attack), 30},
+        {"user decay", double(v.AGCTable[4].Decay), 12},
+        {"record 10", value(lblOutVolIndex), -12},
+        {"reducer Active", double(reducer.Active()), 1},
+        {"reducer Algorithm", double(reducer.Algorithm()), 1},
+        {"reducer Mu", reducer.Mu(), 0.0005},
+        {"reducer Strength", double(reducer.Strength()), 1},
+        {"sldNoiseReducer", double(main->sldNoiseReducer->value()), 50},
+        {"notch FilterTaps", double(notch.FilterTaps()), 48},
+        {"notch DelayLineLen", double(notch.DelayLineLen()), 30},
+        {"record 26", value(lblLMSMuIndex), 30},
+        {"chkLMSAlgorithmB", double(main->chkLMSAlgorithmB->isChecked()), 1},
+        {"chkLMSNormaliseGain", double(main->chkLMSNormaliseGain->isChecked()), 1},
+        {"ApplyingPreset", double(v.ApplyingPreset), 0},
+    };
+    for (const auto& r : results) EXPECT_NEAR(r.actual, r.expected, 1e-6) << r.what;
+    EXPECT_EQ(main->frNoiseReducer->title(), QStringLiteral("NR(b)"));
+    // Not applied: the blanker and the tuning step.
+    EXPECT_EQ(PublicVars.NoiseBlanker->Active(), blankerBefore.Active());
+    EXPECT_EQ(PublicVars.NoiseBlanker->Threshold(), blankerBefore.Threshold());
+    EXPECT_EQ(vfo->TuneStep(), stepBefore);
+
+    // The step and the strengths are not captured: they keep their values.
+    BandSettings captured;
+    captured.TuneStep = block.TuneStep;
+    captured.LMSNRStrength = block.LMSNRStrength;
+    main->CapturePreset(captured);
+    EXPECT_TRUE(captured.Changed);
+    // What a capture reads from elsewhere: the blanker, the notch's free option and the NR level,
+    // which goes through its record's scale.
+    BandSettings expected = block;
+    expected.Changed = true;
+    expected.NBLevel = captured.NBLevel;
+    expected.AFNRActive = captured.AFNRActive;  // chkNB has no action; NBOn is read back
+    expected.LMSNotchOpt = captured.LMSNotchOpt;
+    expected.NoiseBlankerActive = captured.NoiseBlankerActive;
+    expected.NoiseBlankerAlgorithm = captured.NoiseBlankerAlgorithm;
+    expected.NoiseBlankerThreshold = captured.NoiseBlankerThreshold;
+    expected.NoiseBlankingOpt = captured.NoiseBlankingOpt;
+#define SAME(field) EXPECT_EQ(captured.field, expected.field) << #field;
+    SAME(Changed) SAME(FreqCurrent) SAME(RITCurrent) SAME(BFOCurrent) SAME(LowSideLO) SAME(TuneStep)
+    SAME(FilterMode) SAME(FilterHi) SAME(FilterLo) SAME(MusicModeActive) SAME(DynFilterActive)
+    SAME(IFFilterActive) SAME(IFFilterMode) SAME(IFFilterLo) SAME(IFFilterHi) SAME(AGCAttack) SAME(AGCDecay)
+    SAME(AGCOn) SAME(AGCMode) SAME(NotchActive) SAME(NotchMode) SAME(NotchType) SAME(NotchFilterCenter)
+    SAME(NotchFilterWidth) SAME(NotchMirror) SAME(DemodMode) SAME(OutputAttenuation) SAME(AFNRActive)
+    SAME(NBLevel) SAME(LMSNRActive) SAME(LMSNRAlgorithm) SAME(LMSNRFilterTaps) SAME(LMSNRDelayLineLen)
+    SAME(LMSNRMu) SAME(LMSNRLeakageFactor) SAME(LMSNROpt) SAME(LMSNRNormaliseGain) SAME(LMSNRStrength)
+    SAME(LMSNotchActive) SAME(LMSNotchAlgorithm) SAME(LMSNotchFilterTaps) SAME(LMSNotchDelayLineLen)
+    SAME(LMSNotchMu) SAME(LMSNotchLeakageFactor) SAME(LMSNotchOpt) SAME(LMSNotchNormaliseGain)
+    SAME(LMSNotchStrength) SAME(NoiseBlankerActive) SAME(NoiseBlankerThreshold) SAME(NoiseBlankingOpt)
+    SAME(NoiseBlankerAlgorithm)
+#undef SAME
+}
+
+TEST_F(BandPlanInUse, EdgeCasesOfAnApply) {
+    const SharedState& v = PublicVars;
+    // Negative edges: the preset's default audio edges, the IF table's current edges.
+    BandSettings block = FixtureBlock();
+    block.FilterHi = block.FilterLo = -1;
+    block.IFFilterHi = -1;
+    main->ApplyPreset(block);
+    EXPECT_EQ(v.FilterHi, v.AFFilterTable[1].DefHi);
+    EXPECT_EQ(v.FilterLo, v.AFFilterTable[1].DefLo);
+    EXPECT_EQ(v.IFFilterHi, v.IFFilterTable[1][1].Hi);
+
+    // An attack above the label's maximum is held there, in the receiver and in the block.
+    const float maximum = modWheelMouse::ctlArray[lblAGCAttackIndex].Max;
+    block = FixtureBlock();
+    block.AGCAttack = maximum + 50;
+    main->ApplyPreset(block);
+    EXPECT_EQ(block.AGCAttack, maximum);
+    EXPECT_EQ(modWheelMouse::ctlArray[lblAGCAttackIndex].Value, maximum);
+
+    // No frequency: the receiver stays tuned; the rest applies.
+    vfo->TunedFrequency(70300000);
+    block = FixtureBlock();
+    block.FreqCurrent = -1;
+    block.DemodMode = 2;
+    main->ApplyPreset(block);
+    EXPECT_EQ(vfo->TunedFrequency(), 70300000);
+    EXPECT_EQ(v.DemodMode, 2);
+
+    // A filter mode outside the presets selects none and reads nothing outside the table.
+    block = FixtureBlock();
+    block.FilterMode = 7;
+    main->ApplyPreset(block);
+    EXPECT_EQ(v.FilterMode, 1);
+    EXPECT_EQ(v.FilterHi, 2600);
+}
+
+TEST_F(BandPlanInUse, AnAGCModeOfMinusOneBeforeAnyAGCApplyMeansFast) {
+    BandSettings block = FixtureBlock();
+    block.AGCMode = -1;
+    main->chkAGC->setChecked(true);
+    main->ApplyPreset(block);
+    EXPECT_EQ(PublicVars.AGCMode, 1);
+    EXPECT_TRUE(main->optAGC[1]->isChecked());
+}
+
+TEST_F(BandPlanInUse, ACaptureRoundsTheFrequencyHalvesToEven) {
+    for (const auto& [tuned, stored] : {std::pair{70505, 7050}, std::pair{70515, 7052}}) {
+        vfo->TunedFrequency(tuned);
+        BandSettings block;
+        main->CapturePreset(block);
+        EXPECT_EQ(block.FreqCurrent, stored) << tuned;
+    }
+}
+
+TEST_F(BandPlanInUse, ThePresetIsReleasedMoreThan500HzAwayAndTheSubBandFollows) {
+    main->optSubBand[1]->setChecked(true);
+    PresetRecord& preset = SubBand(1).Presets[0];
+    ASSERT_TRUE(preset.Active);
+    const int32_t f = preset.Settings.FreqCurrent;
+
+    vfo->TunedFrequency((f + 500) * 10);
+    main->tmrSubBands_Timer();
+    EXPECT_TRUE(preset.Active);
+    EXPECT_TRUE(main->optPreset[0]->isChecked());
+
+    SubBand(1).Settings.Changed = false;
+    vfo->TunedFrequency((f + 500) * 10 + 1);
+    main->tmrSubBands_Timer();
+    EXPECT_FALSE(preset.Active);
+    EXPECT_FALSE(main->optPreset[0]->isChecked());
+    EXPECT_EQ(ForeColour(*main->optPreset[0]), UnusedPresetColour);
+    EXPECT_TRUE(SubBand(1).Settings.Changed);
+    EXPECT_EQ(SubBand(1).Settings.FreqCurrent, f + 500);
+    EXPECT_EQ(preset.Settings.FreqCurrent, f);
+}
+
+TEST_F(BandPlanInUse, WhileHeldBackATickCapturesNothing) {
+    main->optSubBand[1]->setChecked(true);
+    const auto held = [&](const char* why, const std::function<void(bool)>& hold) {
+        SCOPED_TRACE(why);
+        hold(true);
+        SubBand(1).Settings.Changed = false;
+        SubBand(1).Presets[0].Active = false;
+        main->tmrSubBands_Timer();
+        EXPECT_FALSE(SubBand(1).Settings.Changed);
+        hold(false);
+    };
+    held("no active preset", [&](bool on) { SubBand(1).ActivePreset = on ? -1 : 0; });
+    held("an apply", [](bool on) { PublicVars.ApplyingPreset = on; });
+    held("a band-plan load", [](bool on) { modBandPlan::LoadingBandPlan = on; });
+    held("a decoder start", [](bool on) { PublicVars.DRM.DreamStarting = on; });
+    main->tmrSubBands_Timer();
+    EXPECT_TRUE(SubBand(1).Settings.Changed);
+}
+
+TEST_F(BandPlanInUse, SelectingBandPlansAndSubBands) {
+    // The load read the first plan under the splash; a second plan shows it once.
+    ASSERT_NE(main->BandPlanSplash, nullptr);
+    EXPECT_EQ(main->BandPlanSplash->lblBandPlan->text(), QStringLiteral("Amateur"));
+    main->cboBandSelect->setCurrentIndex(1);
+    EXPECT_EQ(main->BandPlanSplash->lblBandPlan->text(), QStringLiteral("Broadcast"));
+    main->BandPlanSplash->lblBandPlan->clear();
+    main->cboBandSelect->setCurrentIndex(0);
+    EXPECT_TRUE(main->BandPlanSplash->lblBandPlan->text().isEmpty());
+    EXPECT_FALSE(main->BandPlanSplash->isVisible());
+
+    EXPECT_EQ(main->frPresets->title(), QStringLiteral("Forty"));
+    // The spare sub-band has no button but is listed.
+    EXPECT_FALSE(main->optSubBand[2]->isVisibleTo(main));
+    EXPECT_EQ(main->cboSubBandSelect->count(), 3);
+    EXPECT_EQ(main->cboSubBandSelect->itemText(2), QStringLiteral("Spare"));
+    EXPECT_EQ(main->lblSubBand->text(), QStringLiteral(" CW "));
+
+    // Sub-band 1: its active preset is applied, not its block; the step 100000 is in the table.
+    main->optSubBand[1]->setChecked(true);
+    EXPECT_EQ(vfo->TunedFrequency(), 71009990);
+    EXPECT_EQ(PublicVars.DemodMode, 1);
+    EXPECT_EQ(main->optPreset[0]->text(), QStringLiteral("7100"));
+    EXPECT_EQ(main->optPreset[2]->text(), QStringLiteral("P3"));
+    EXPECT_EQ(main->optPreset[2]->toolTip(), QStringLiteral("Unused - Shift + Right Click to set"));
+    EXPECT_EQ(vfo->TuneStep(), 100000);
+    EXPECT_EQ(main->lblSubBand->text(), QStringLiteral(" SSB "));
+    EXPECT_EQ(main->lstSubBandSelect->currentRow(), 1);
+
+    // Sub-band 0: its block, and a step of 3000 dHz selects 2500.
+    main->cboSubBandSelect->setCurrentIndex(0);
+    EXPECT_EQ(Band().ActiveSubBand, 0);
+    EXPECT_EQ(vfo->TunedFrequency(), 70100000);
+    EXPECT_EQ(PublicVars.DemodMode, 2);
+    EXPECT_EQ(vfo->TuneStep(), 2500);
+    EXPECT_EQ(ForeColour(*main->optSubBand[0]), 0xFF);
+}
+
+TEST_F(BandPlanInUse, TheLoadLeavesTheTuningStepAlone) {
+    main->LoadBusy = true;
+    const double before = vfo->TuneStep();
+    main->optSubBand[1]->setChecked(true);
+    EXPECT_EQ(vfo->TuneStep(), before);
+    main->LoadBusy = false;
+}
+
+TEST_F(BandPlanInUse, Renaming) {
+    // A band plan: nothing for an empty answer; a new caption reselects the plan.
+    const QString listed = main->cboBandSelect->itemText(0);
+    dialogs.inputAnswers = {QString(), QStringLiteral("Forty metres")};
+    main->cboBandSelect_KeyDown(Qt::Key_Insert);
+    EXPECT_EQ(Band().Caption, QStringLiteral("Forty"));
+    EXPECT_EQ(main->cboBandSelect->itemText(0), listed);
+    main->frPresets->setTitle(QString());
+    main->cboBandSelect_KeyDown(Qt::Key_Insert);
+    EXPECT_EQ(Band().Caption, QStringLiteral("Forty metres"));
+    EXPECT_EQ(main->cboBandSelect->itemText(0), QStringLiteral("Forty metres"));
+    EXPECT_EQ(main->cboBandSelect->currentIndex(), 0);
+    EXPECT_EQ(main->frPresets->title(), QStringLiteral("Forty metres"));
+    EXPECT_EQ(dialogs.inputPrompts.back(), QStringLiteral("Enter New Band Plan Name"));
+
+    // A sub-band: the right click makes it current, even when the prompt is cancelled.
+    ASSERT_EQ(Band().ActiveSubBand, 0);
+    main->optSubBand_MouseDown(1, Qt::RightButton);
+    EXPECT_EQ(Band().ActiveSubBand, 1);
+    EXPECT_EQ(SubBand(1).Caption, QStringLiteral("SSB"));
+    dialogs.inputAnswers = {QStringLiteral("Digi")};
+    main->optSubBand_MouseDown(1, Qt::RightButton);
+    EXPECT_EQ(SubBand(1).Caption, QStringLiteral("Digi"));
+    EXPECT_EQ(main->optSubBand[1]->text(), QStringLiteral("Digi"));
+    EXPECT_EQ(dialogs.inputPrompts.back(), QStringLiteral("Enter SubBand Name"));
+    main->optSubBand_MouseDown(1, Qt::RightButton);  // cancelled
+    EXPECT_EQ(SubBand(1).Caption, QStringLiteral("Digi"));
+}
+
+TEST_F(BandPlanInUse, TheSubBandDescription) {
+    EXPECT_EQ(frmMain::SubBandDescription(SubBand(0)),
+              QStringLiteral("Band=CW\r\nFreq Lo=7000000\r\nFreq Hi=7040000"));
+    main->PresetDescVisible = true;
+    main->optSubBand_MouseMove(0);
+    EXPECT_TRUE(main->lblPresetDesc->isVisibleTo(main));
+    EXPECT_TRUE(main->lblPresetDesc->text().startsWith(QStringLiteral("CW segment\r\nBand=CW")));
+    main->PresetDescVisible = false;
+    main->optSubBand_MouseMove(0);
+    EXPECT_FALSE(main->lblPresetDesc->isVisibleTo(main));
+}
+
+}  // namespace
