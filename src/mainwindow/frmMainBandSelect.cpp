@@ -270,7 +270,7 @@ void frmMain::optSubBand_MouseMove(int16_t index) {
     lblPresetDesc->setText(subBand.Description + QStringLiteral("\r\n") + SubBandDescription(subBand));
     lblPresetDesc->adjustSize();
     const QRadioButton* button = optSubBand.at(size_t(index));
-    lblPresetDesc->move(frPresets->mapFrom(button, QPoint(0, button->height())));
+    lblPresetDesc->move(lblPresetDesc->parentWidget()->mapFromGlobal(button->mapToGlobal(QPoint(0, button->height()))));
     lblPresetDesc->raise();
     lblPresetDesc->show();
 }

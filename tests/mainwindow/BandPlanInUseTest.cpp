@@ -206,6 +206,7 @@ TEST_F(BandPlanInUse, AFixtureBlockDrivesTheFrontPanelAndACaptureGivesItBack) {
     expected.Changed = true;
     expected.NBLevel = captured.NBLevel;
     expected.AFNRActive = captured.AFNRActive;  // chkNB has no action; NBOn is read back
+    expected.LMSNROpt = captured.LMSNROpt;      // the option selects a strength; Opt is read back
     expected.LMSNotchOpt = captured.LMSNotchOpt;
     expected.NoiseBlankerActive = captured.NoiseBlankerActive;
     expected.NoiseBlankerAlgorithm = captured.NoiseBlankerAlgorithm;
@@ -350,7 +351,9 @@ TEST_F(BandPlanInUse, SelectingBandPlansAndSubBands) {
     EXPECT_EQ(main->lblSubBand->text(), QStringLiteral(" SSB "));
     EXPECT_EQ(main->lstSubBandSelect->currentRow(), 1);
 
-    // Sub-band 0: its block, and a step of 3000 dHz selects 2500.
+    // Sub-band 0: its block, and a step of 3000 dHz selects 2500 (the load's step list wrote
+    // its own step into the sub-band).
+    SubBand(0).Settings.TuneStep = 3000;
     main->cboSubBandSelect->setCurrentIndex(0);
     EXPECT_EQ(Band().ActiveSubBand, 0);
     EXPECT_EQ(vfo->TunedFrequency(), 70100000);
