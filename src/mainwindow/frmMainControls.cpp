@@ -436,8 +436,8 @@ void frmMain::CreateControls() {
     Make(CONTROL(lblScopeXCentre), frScopeSweep, {80, 480, 1070, 220}, "30,000,000");
     Make(lblScopeCtl[7], ControlNames::Indexed("lblScopeCtl", 7), frScopeSweep, {1180, 480, 300, 220}, "Hz");
     Make(CONTROL(frScopeYMode), picScopeCtls, {1560, 2020, 1500, 780}, "Y Mode");
-    Make(CONTROL(chkSmoothSpectrum), frScopeYMode, {60, 200, 800, 250}, "Fast");
-    Make(CONTROL(chkLog), frScopeYMode, {880, 200, 600, 250}, "Lin");
+    Make(CONTROL(chkSmoothSpectrum), frScopeYMode, {40, 200, 780, 250}, "Fast");
+    Make(CONTROL(chkLog), frScopeYMode, {830, 200, 660, 250}, "Lin");
     Make(CONTROL(lblSpectrumSmooth), frScopeYMode, {80, 480, 600, 220}, "88");
     Make(CONTROL(lblFrameRate), frScopeYMode, {800, 480, 600, 220}, "88");
     MakeArray(optSpectrumSource, "optSpectrumSource", picScopeCtls, Grid(80, 2830, 1450, 240, 2, 1530, 250),
