@@ -27,7 +27,7 @@ constexpr int16_t SoundcardSource = 0, PreDemodSource = 1, AFOutSource = 3;
 // A box in its third state is not ticked.
 bool Ticked(const QCheckBox& box) { return box.checkState() == Qt::Checked; }
 
-// The record's Value from the display, captioned in its Format, then applied.
+// The record takes the display's value and shows it in its Format.
 void ShowRecord(CtlArrayIndex index, float value) {
     WheelControl& record = modWheelMouse::ctlArray[index];
     record.Value = value;

@@ -93,7 +93,7 @@ TEST_F(DisplayControls, TimeShowsTheScopeControlsAndLeavesTheDisplayFastAndLinea
     }
 }
 
-TEST_F(DisplayControls, TriggerBoxesActAsAPairAndUnticingLinGivesTheLogScale) {
+TEST_F(DisplayControls, TriggerBoxesActAsAPairAndClearingLinGivesTheLogScale) {
     main->chkScopeMode[1]->click();
     main->chkTrigOn[1]->click();
     main->chkTrigOn[1]->click();  // the ticked one stays ticked
