@@ -159,10 +159,6 @@ public:
     void LoadLMSLabels(clsLMSFilter_S& filter);
     void Display7SegInt32(int32_t frequency) override;
     void DrawSMeterScale();
-    void chkScopeMode_Click(int16_t index);
-    void chkSpectrumAnalyser_Click();
-    void optSpectrumSource_Click(int16_t index);
-    void picScope_MouseMove(int16_t index);
     void tmrSpectrumDisplay_Timer();
     // One redraw request of the redraw timer: the held picture while the receiver is off, else
     // the block loaded last; nothing while minimised.
@@ -671,6 +667,60 @@ private:
     bool dialTuneWheelBusy_ = false;
     int32_t lastDialValue_ = 0;
     int32_t stepIndex_ = 0;
+
+    // The display's controls (frmMainDisplayControls.cpp) and the mouse on the display
+    // (frmMainScopeMouse.cpp). A check box counts as ticked only when fully checked.
+public:
+    void chkSpectrumAnalyser_Click();
+    void chkChn1On_Click();
+    void chkChn2On_Click();
+    void chkScopeShowFilters_Click();
+    void chkSpectrumAutoGain_Click();
+    // Unticked: the logarithmic Y scale; the current mode is set again to redraw its scales.
+    void chkLog_Click();
+    // Ticked: no averaging, and the averaging label hidden.
+    void chkSmoothSpectrum_Click();
+    // 1 or 2: the pair acts as option buttons; a click on the ticked one leaves it ticked.
+    void chkTrigOn_Click(int16_t index);
+    // 0 spectrum, 1 oscilloscope, 2 X-Y: the mode's view restored and the controls that fit it.
+    void chkScopeMode_Click(int16_t index);
+    // 0 Soundcard, 1 Pre Demod, 2 Post Demod, 3 AF Out, 4 Corrected IF.
+    void optSpectrumSource_Click(int16_t index);
+    // x and y in the picture's own scale. The read-out shows the frequency under the cursor and,
+    // with ScrollWheelEnableOverScope, the wheel's tuning step chosen by the cursor's height.
+    void picScope_MouseMove(int16_t index, float x, float y);
+    // In the RF view only: the left button tunes to the nearest kHz, the right one moves the
+    // tune marker to the cursor.
+    void picScope_MouseDown(Qt::MouseButton button, float x);
+    void picScope_MouseUp(Qt::MouseButton button, float x);
+    // The right button puts the marker and the receive offset back to their defaults.
+    void picSldScopeTune_MouseDown(Qt::MouseButton button);
+    // x on the strip's Hz scale; with the left button held the marker follows.
+    void picSldScopeTune_MouseMove(Qt::MouseButtons buttons, float x);
+    void picScopeContainer_MouseMove();
+    void picScopeCtls_MouseMove();
+    // The frequency under the cursor at the last move over the display, Hz.
+    double ScopeCursorFrequency() const { return scopeCursorHz_; }
+    PictureBox* picScopeCtls = nullptr;
+    QCheckBox* chkLog = nullptr;
+    QCheckBox* chkSmoothSpectrum = nullptr;
+    QGroupBox* frSpectrumAutoGain = nullptr;
+    QCheckBox* chkSpectrumAutoGain = nullptr;
+    QCheckBox* chkChn1On = nullptr;
+    QCheckBox* chkChn2On = nullptr;
+    std::array<QCheckBox*, 3> chkTrigOn{};  // 1 and 2; 0 is not made
+    // "Gain", "Shift", "Trig" (0, 1, 2 in Chn1; 5, 4, 3 in Chn2), "ms/Div" or "Hz/Div" (6),
+    // "Hz" (7), "Brite" (8, 9).
+    std::array<QLabel*, 10> lblScopeCtl{};
+
+private:
+    void ConnectDisplayHandlers();
+    void ConnectScopeMouse();
+    // The tune marker moved to display column x.
+    void MoveMarkerToColumn(float x);
+    bool scopeModeBusy_ = false;  // chkScopeMode_Click
+    bool trigOnBusy_ = false;     // chkTrigOn_Click
+    double scopeCursorHz_ = 0;
 
     // The noise blanker, the noise reducer, the LMS panel, the "NR" level and the output volume
     // (frmMainNoise.cpp).

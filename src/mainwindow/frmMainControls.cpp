@@ -399,26 +399,77 @@ void frmMain::CreateControls() {
     for (size_t i = 0; i < picScope.size(); ++i) {
         Make(lblSpectrumFreq[i], ControlNames::Indexed("lblSpectrumFreq", int32_t(i)), picScope[i], {60, 60, 1500, 250});
     }
-    Make(CONTROL(frScopeMode), picScopeContainer, {10020, 0, 3060, 1140}, "Scope");
-    MakeArray(chkScopeMode, "chkScopeMode", frScopeMode, Row(100, 220, 940, 250, 960), {"FFT", "Scope", "X-Y"});
-    Make(CONTROL(chkSpectrumAnalyser), frScopeMode, {100, 500, 800, 250}, "On");
-    Make(CONTROL(chkScopeShowFilters), frScopeMode, {1040, 500, 1000, 250}, "Filters");
-    Make(CONTROL(lblSpectrumSmooth), frScopeMode, {100, 800, 800, 220}, "1");
-    Make(CONTROL(lblFrameRate), frScopeMode, {1040, 800, 800, 220}, "1");
-    Make(CONTROL(frScopeChn1Ctl), picScopeContainer, {10020, 1200, 1500, 800}, "Chn1");
-    Make(CONTROL(lblScopeChn1Gain), frScopeChn1Ctl, {100, 220, 600, 220}, "1.0");
-    Make(CONTROL(lblScopeChn1Shift), frScopeChn1Ctl, {760, 220, 600, 220}, "0");
-    Make(CONTROL(lblY1Bright), frScopeChn1Ctl, {100, 500, 600, 220}, "100");
-    Make(CONTROL(frScopeChn2Ctl), picScopeContainer, {11580, 1200, 1500, 800}, "Chn2");
-    Make(CONTROL(lblScopeChn2Gain), frScopeChn2Ctl, {100, 220, 600, 220}, "1.0");
-    Make(CONTROL(lblScopeChn2Shift), frScopeChn2Ctl, {760, 220, 600, 220}, "0");
-    Make(CONTROL(lblY2Bright), frScopeChn2Ctl, {100, 500, 600, 220}, "100");
-    Make(CONTROL(frScopeSweep), picScopeContainer, {10020, 2060, 1500, 800}, "Timebase");
-    Make(CONTROL(lblScopeXWidth), frScopeSweep, {100, 220, 1250, 220}, "1,024");
-    Make(CONTROL(lblScopeXCentre), frScopeSweep, {100, 500, 1250, 220}, "512");
-    Make(CONTROL(frScopeYMode), picScopeContainer, {11580, 2060, 1500, 1480}, "Y Mode");
-    MakeArray(optSpectrumSource, "optSpectrumSource", frScopeYMode, Column(100, 220, 1300, 230, 245),
-              {"Input", "Pre", "Post", "Audio", "IQ"});
+    // The display's controls, in a panel right of the display.
+    Make(CONTROL(picScopeCtls), picScopeContainer, {10020, 0, 3120, 3600});
+    Make(CONTROL(frScopeMode), picScopeCtls, {0, 0, 3060, 780}, "Scope");
+    MakeArray(chkScopeMode, "chkScopeMode", frScopeMode, Row(80, 200, 950, 250, 980), {"Freq", "Time", "Phase"});
+    Make(CONTROL(chkSpectrumAnalyser), frScopeMode, {80, 480, 300, 250});
+    Make(CONTROL(chkScopeShowFilters), frScopeMode, {1060, 480, 1300, 250}, "Show Fltr ");
+    // The two channels' frames: the on and trigger boxes, then gain, shift and brightness, each
+    // value beside its caption.
+    Make(CONTROL(frScopeChn1Ctl), picScopeCtls, {0, 800, 1500, 1200}, "Chn1");
+    Make(CONTROL(frScopeChn2Ctl), picScopeCtls, {1560, 800, 1500, 1200}, "Chn2");
+    using NamedLabel = std::pair<QLabel**, const char*>;
+    const auto valueRow = [](int32_t row) { return Twips{700, 470 + 250 * row, 700, 220}; };
+    for (auto [frame, on, onName, trig, values, captions] :
+         std::initializer_list<std::tuple<QGroupBox*, QCheckBox**, const char*, size_t, std::array<NamedLabel, 3>,
+                                          std::array<size_t, 4>>>{
+             {frScopeChn1Ctl, &chkChn1On, "chkChn1On", 1,
+              {{{&lblScopeChn1Gain, "lblScopeChn1Gain"}, {&lblScopeChn1Shift, "lblScopeChn1Shift"}, {&lblY1Bright, "lblY1Bright"}}},
+              {0, 1, 8, 2}},
+             {frScopeChn2Ctl, &chkChn2On, "chkChn2On", 2,
+              {{{&lblScopeChn2Gain, "lblScopeChn2Gain"}, {&lblScopeChn2Shift, "lblScopeChn2Shift"}, {&lblY2Bright, "lblY2Bright"}}},
+              {5, 4, 9, 3}}}) {
+        Make(*on, QString::fromUtf8(onName), frame, {80, 200, 300, 250});
+        Make(chkTrigOn[trig], ControlNames::Indexed("chkTrigOn", int32_t(trig)), frame, {1150, 200, 300, 250});
+        constexpr const char* words[] = {"Gain", "Shift", "Brite", "Trig"};
+        for (size_t row = 0; row < 4; ++row) {
+            const Twips at = row < 3 ? Twips{80, valueRow(int32_t(row)).top, 600, 220} : Twips{640, 215, 500, 220};
+            Make(lblScopeCtl[captions[row]], ControlNames::Indexed("lblScopeCtl", int32_t(captions[row])), frame, at,
+                 words[row]);
+            if (row < 3) Make(*values[row].first, QString::fromUtf8(values[row].second), frame, valueRow(int32_t(row)), row < 2 ? "01.0" : "100");
+        }
+    }
+    Make(CONTROL(frScopeSweep), picScopeCtls, {0, 2020, 1500, 780}, "Timebase");
+    Make(CONTROL(lblScopeXWidth), frScopeSweep, {80, 220, 800, 220}, "1,998");
+    Make(lblScopeCtl[6], ControlNames::Indexed("lblScopeCtl", 6), frScopeSweep, {900, 220, 580, 220}, "ms/Div");
+    Make(CONTROL(lblScopeXCentre), frScopeSweep, {80, 480, 1070, 220}, "30,000,000");
+    Make(lblScopeCtl[7], ControlNames::Indexed("lblScopeCtl", 7), frScopeSweep, {1180, 480, 300, 220}, "Hz");
+    Make(CONTROL(frScopeYMode), picScopeCtls, {1560, 2020, 1500, 780}, "Y Mode");
+    Make(CONTROL(chkSmoothSpectrum), frScopeYMode, {40, 200, 780, 250}, "Fast");
+    Make(CONTROL(chkLog), frScopeYMode, {830, 200, 660, 250}, "Lin");
+    Make(CONTROL(lblSpectrumSmooth), frScopeYMode, {80, 480, 600, 220}, "88");
+    Make(CONTROL(lblFrameRate), frScopeYMode, {800, 480, 600, 220}, "88");
+    MakeArray(optSpectrumSource, "optSpectrumSource", picScopeCtls, Grid(80, 2830, 1450, 240, 2, 1530, 250),
+              {"Soundcard", "Pre Demod", "Post Demod", "AF Out", "Corrected IF"});
+    Make(CONTROL(frSpectrumAutoGain), picScopeCtls, {1560, 3340, 1500, 260});
+    Make(CONTROL(chkSpectrumAutoGain), frSpectrumAutoGain, {80, 15, 1300, 230}, "AutoGain");
+    ToolTips({{chkSpectrumAnalyser, "Click to turn on Spectrum Display"},
+              {chkScopeMode[0], "Spectrum Analyser"},
+              {chkScopeMode[1], "Oscilloscope"},
+              {chkScopeMode[2], "Lissajous Y1:Y2"},
+              {chkScopeShowFilters, "Show Filter Curve"},
+              {chkLog, "Linear Y Scale"},
+              {chkSmoothSpectrum, "Realtime Display"},
+              {chkChn1On, "Y1 On"},
+              {chkChn2On, "Y2 On"},
+              {chkTrigOn[1], "Trigger on Y1"},
+              {chkTrigOn[2], "Trigger on Y2"},
+              {optSpectrumSource[0], "IF Input"},
+              {optSpectrumSource[1], "After IF & Notch Filters"},
+              {optSpectrumSource[2], "Unfiltered Demodulation"},
+              {optSpectrumSource[3], "What you hear"},
+              {optSpectrumSource[4], "IF after Amplitude & Phase Correction - including 90deg shift"},
+              {lblScopeChn1Gain, "Y1 Gain Adjust"},
+              {lblScopeChn1Shift, "Y1 Shift Adjust"},
+              {lblScopeChn2Gain, "Y2 Gain Adjust"},
+              {lblScopeChn2Shift, "Y2 Shift Adjust"},
+              {lblScopeXWidth, "Sweep Adjust"},
+              {lblScopeXCentre, "Centre Offset Adjust"},
+              {lblSpectrumSmooth, "Spectrum Smoothing"},
+              {lblY1Bright, "Y1 Brightness"},
+              {lblY2Bright, "Y2 Brightness"},
+              {lblFrameRate, "Display Frame Rate"}});
     Make(CONTROL(picCalib), this, {60, 11760, 13140, 1020});
     MakeArray(lblStats, "lblStats", picCalib, Grid(60, 60, 760, 220, 5, 2600, 300),
               {"In", "Out", "Gain", "Osc", "Load", "Block", "Debug", "", "", "Thread"});

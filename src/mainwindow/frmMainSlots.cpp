@@ -30,10 +30,6 @@ void frmMain::optRFInSel_Click(int16_t index) { Called(QStringLiteral("optRFInSe
 void frmMain::chkCloseUSB_Click() { Called(QStringLiteral("chkCloseUSB_Click")); }
 void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDRB32IPMode_Click"), index); }
 void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
-void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScopeMode_Click"), index); }
-void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
-void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
-void frmMain::picScope_MouseMove(int16_t index) { Called(QStringLiteral("picScope_MouseMove"), index); }
 void frmMain::cboBandSelect_Click() { Called(QStringLiteral("cboBandSelect_Click")); }
 void frmMain::optSubBand_Click(int16_t index) { Called(QStringLiteral("optSubBand_Click"), index); }
 void frmMain::optSubBand_MouseMove(int16_t index) { Called(QStringLiteral("optSubBand_MouseMove"), index); }
@@ -83,7 +79,7 @@ constexpr const char* ValueHandlers[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    "ScopeTune_Wheel", nullptr, nullptr, nullptr, nullptr};
+    nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -103,10 +99,6 @@ void frmMain::ConnectHandlers() {
     OnToggle(chkIQSelectUpper, click(&frmMain::chkIQSelectUpper_Click));
     OnToggle(chkNoiseReducer, click(&frmMain::chkNoiseReducer_Click));
     OnToggle(chkCloseUSB, click(&frmMain::chkCloseUSB_Click));
-    OnToggle(chkSpectrumAnalyser, click(&frmMain::chkSpectrumAnalyser_Click));
-    for (size_t i = 0; i < chkScopeMode.size(); ++i) {
-        OnToggle(chkScopeMode[i], [this, i] { chkScopeMode_Click(int16_t(i)); });
-    }
     OnSelect(optAGC, indexed(&frmMain::optAGC_Click));
     OnSelect(optNotch, indexed(&frmMain::optNotch_Click));
     OnSelectOrReselect(optMode, indexed(&frmMain::optMode_Click));
@@ -116,7 +108,6 @@ void frmMain::ConnectHandlers() {
     OnSelect(optIFAttenuation, indexed(&frmMain::optIFAttenuation_Click));
     OnSelect(optRFInSel, indexed(&frmMain::optRFInSel_Click));
     OnSelect(optDRB32IPMode, indexed(&frmMain::optDRB32IPMode_Click));
-    OnSelect(optSpectrumSource, indexed(&frmMain::optSpectrumSource_Click));
     OnSelect(optSubBand, indexed(&frmMain::optSubBand_Click));
     OnSelect(optRecordSamplePerBit, indexed(&frmMain::optRecordSamplePerBit_Click));
     OnSelect(optRecordSampleRate, indexed(&frmMain::optRecordSampleRate_Click));
@@ -145,6 +136,7 @@ void frmMain::ConnectHandlers() {
     ConnectRecorderHandlers();
     ConnectAGCNotchHandlers();
     ConnectFilterHandlers();
+    ConnectDisplayHandlers();
 }
 
 void frmMain::InstallValueHandlers() {

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
@@ -129,6 +131,23 @@ TEST_F(Screenshots, DisplayInEachMode) {
         ShowBand();
         SaveDisplay(QLatin1String(c.file));
     }
+}
+
+// The display with its controls, the tune marker on the strip and the read-out beside the cursor,
+// to display-readout.png.
+TEST_F(Screenshots, DisplayWithTheReadOutAndTheMarker) {
+    PublicVars.ScrollWheelEnableOverScope = true;
+    main->chkScopeMode[1]->click();
+    main->chkScopeMode[0]->click();
+    main->chkLog->setChecked(false);
+    ShowBand();
+    ScopePicture* shown = main->picScope[0]->isHidden() ? main->picScope[1] : main->picScope[0];
+    const QPointF at(shown->width() * 0.4, shown->height() * 0.3);
+    QMouseEvent move(QEvent::MouseMove, at, shown->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(shown, &move);
+    EXPECT_FALSE(main->picSldScopeTune->isHidden());
+    EXPECT_TRUE(main->picScopeContainer->grab().save(folder.filePath(QStringLiteral("display-readout.png"))));
+    PublicVars.ScrollWheelEnableOverScope = false;
 }
 
 }  // namespace
