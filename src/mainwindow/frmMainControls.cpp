@@ -157,6 +157,8 @@ void frmMain::CreateControls() {
         return Twips{first.left, 760, last.left + last.width - first.left, 220};
     }, {"MHz", "KHz", "Hz"});
     for (QLabel* scale : lblScale) scale->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Make(CONTROL(cmdEnterFreq), picFreqDisp, {3885, 730, 600, 250}, "Set");
+    cmdEnterFreq->setToolTip(QStringLiteral("Direct Frequency Entry"));
     Make(CONTROL(lblTuningRate), frFreqCtl, {4800, 200, 1200, 250}, "1 KHz");
     Make(CONTROL(cboTuningSteps), frFreqCtl, {4800, 180, 1300, 315});
     cboTuningSteps->hide();
@@ -426,8 +428,30 @@ void frmMain::CreateControls() {
     Make(CONTROL(chkPerfStatsOn), picCalib, {60, 700, 800, 250}, "On");
 
     // The floating panels.
-    Make(CONTROL(picFKeysCaption), this, {3000, 3000, 3000, 250});
-    picFKeysCaption->hide();
+    // The keypad: a caption bar to drag it by, the entry, and four rows of keys.
+    Make(CONTROL(picKeyboard), this, {3000, 1500, 2460, 2620});
+    Make(CONTROL(picFKeysCaption), picKeyboard, {0, 0, 2460, 250});
+    Make(CONTROL(lblFKeysCaption), picFKeysCaption, {60, 10, 2000, 230}, "Enter Frequency");
+    Make(CONTROL(lblFKeysDismiss), picFKeysCaption, {2220, 10, 200, 230}, "X");
+    Make(CONTROL(txtKeyFDisplay), picKeyboard, {60, 310, 2340, 400});
+    txtKeyFDisplay->setFont(QFont(QStringLiteral("Digiface"), 14));
+    txtKeyFDisplay->setText(QStringLiteral("5500000"));
+    const auto key = Grid(60, 780, 540, 400, 4, 600, 460);
+    constexpr int32_t digitKey[] = {12, 8, 9, 10, 4, 5, 6, 0, 1, 2};  // the digit's place in the grid
+    MakeArray(cmdFKeys, "cmdFKeys", picKeyboard, [&](int32_t i) { return key(digitKey[i]); },
+              {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    Make(CONTROL(cmdFKeysBksp), picKeyboard, key(3), "Bksp");
+    Make(CONTROL(cmdFkeysClear), picKeyboard, key(7), "C");
+    Make(CONTROL(cmdFKeysDP), picKeyboard, key(11), ".");
+    Make(CONTROL(cmdFKeysEnter), picKeyboard, key(13), "Hz");
+    Make(CONTROL(cmdFKeysKHz), picKeyboard, key(14), "KHz");
+    Make(CONTROL(cmdFkeysMHz), picKeyboard, key(15), "MHz");
+    ToolTips({{cmdFKeysDP, "Decimal Point"},
+             {cmdFkeysClear, "Clear Entry"},
+             {cmdFKeysEnter, "Frequency Entered is in Hz"},
+             {cmdFKeysKHz, "Frequency Entered is in KHz"},
+             {cmdFkeysMHz, "Freq Entered is In MHz"}});
+    picKeyboard->hide();
     Make(CONTROL(frLMSAdjust), this, {2000, 3000, 3400, 1800});
     Make(CONTROL(picLMSNotchAdjustCaption), frLMSAdjust, {0, 0, 3400, 250});
     Make(CONTROL(lblLMSNotchAdjustCaption), picLMSNotchAdjustCaption, {60, 10, 2900, 230}, "LMS Notch Adjust");

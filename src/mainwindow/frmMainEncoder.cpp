@@ -55,6 +55,8 @@ void frmMain::MSComm1_OnComm(int CommEvent) {
     BusyGuard busy(commBusy_);
     if (!busy) return;
     try {
+        // Received data is never used; reading it keeps the buffer from filling.
+        if (CommEvent == MSComm::comEvReceive) qobject_cast<MSComm*>(msComm1_)->DiscardInput();
         if (CommEvent == MSComm::comEvCTS || CommEvent == MSComm::comEvDSR) MouseOverS::SerialShaftEncoder();
     } catch (const VBError&) {
         Dialogs().MsgBox(QStringLiteral("frmMain:frmMain:MSComm1_OnComm:0"), MsgBoxStyle::OKOnly, QStringLiteral("Error"));

@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -24,12 +23,6 @@ void frmMain::Called(const QString& handler, int32_t argument) {
     slotCalls_.append(QStringLiteral("%1(%2)").arg(handler).arg(argument));
 }
 
-void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
-void frmMain::optIFAttenuation_Click(int16_t index) { Called(QStringLiteral("optIFAttenuation_Click"), index); }
-void frmMain::optRFInSel_Click(int16_t index) { Called(QStringLiteral("optRFInSel_Click"), index); }
-void frmMain::chkCloseUSB_Click() { Called(QStringLiteral("chkCloseUSB_Click")); }
-void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDRB32IPMode_Click"), index); }
-void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
 void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScopeMode_Click"), index); }
 void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
 void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
@@ -39,11 +32,6 @@ void frmMain::optSubBand_Click(int16_t index) { Called(QStringLiteral("optSubBan
 void frmMain::optSubBand_MouseMove(int16_t index) { Called(QStringLiteral("optSubBand_MouseMove"), index); }
 void frmMain::optPreset_MouseMove(int16_t index) { Called(QStringLiteral("optPreset_MouseMove"), index); }
 void frmMain::tmrSubBands_Timer() { Called(QStringLiteral("tmrSubBands_Timer")); }
-
-void frmMain::keyPressEvent(QKeyEvent* event) {
-    Called(QStringLiteral("Form_KeyDown"));
-    QWidget::keyPressEvent(event);
-}
 
 namespace {
 
@@ -145,6 +133,8 @@ void frmMain::ConnectHandlers() {
     ConnectRecorderHandlers();
     ConnectAGCNotchHandlers();
     ConnectFilterHandlers();
+    ConnectKeypadHandlers();
+    ConnectKeyMap();
 }
 
 void frmMain::InstallValueHandlers() {
