@@ -68,6 +68,8 @@ void frmMain::ConnectKeypadHandlers() {
     txtKeyFDisplay->setReadOnly(true);
     txtKeyFDisplay->setFocusPolicy(Qt::NoFocus);
     txtKeyFDisplay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    txtKeyFDisplay->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: red; border: 1px solid gray; }"));
+    picKeyboard->setFrameStyle(QFrame::Box | QFrame::Plain);
     picKeyboard->setFocusPolicy(Qt::StrongFocus);
     picKeyboard->installEventFilter(new KeypadKeys(*this));
 
