@@ -348,7 +348,6 @@ void frmMain::CreateControls() {
     }
     MakeArray(optIFAttenuation, "optIFAttenuation", picElektor200705, Row(2950, 60, 900, 250, 940),
               {"0dB", "-10dB", "-20dB"});
-    optIFAttenuation[0]->setChecked(true);
     MakeArray(optRFInSel, "optRFInSel", picElektor200705, Row(1700, 380, 900, 250, 940),
               {"Wide", "MW", "SW", "EXT", "AUX1", "AUX2", "AUX3", "CAL"});
     Make(CONTROL(chkCloseUSB), picElektor200705, {6000, 60, 2600, 250}, "Close USB Port Always");
