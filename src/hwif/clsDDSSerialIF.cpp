@@ -166,6 +166,16 @@ int32_t clsDDSSerialIF::ClosePort() {
     return CurrentSerialLines().Close(handle) == 0 ? 1 : 0;
 }
 
+void clsDDSSerialIF::DiscardInput() {
+    if (portIsControls_) {
+        Control().DiscardInput();
+        return;
+    }
+    if (const int error = CurrentSerialLines().DiscardInput(hComm_); error != 0) {
+        throw DeviceError(error, "clsDDSSerialIF.DiscardInput " + DeviceName().toStdString());
+    }
+}
+
 void clsDDSSerialIF::PollModemLines() {
     int32_t status = 0;
     if (hComm_ <= 0 || CurrentSerialLines().ModemStatus(hComm_, status) != 0) return;

@@ -310,7 +310,7 @@ public:
     QCheckBox* chkPerfStatsOn = nullptr;
 
     // Floating panels, shown on demand: the on-screen keypad's caption bar and the LMS panel.
-    PictureBox* picFKeysCaption = nullptr;
+    PictureBox* picFKeysCaption = nullptr;  // on picKeyboard
     QGroupBox* frLMSAdjust = nullptr;
     PictureBox* picLMSNotchAdjustCaption = nullptr;
     QLabel* lblLMSMu = nullptr;
@@ -339,7 +339,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
@@ -431,7 +430,8 @@ public:
     // tick, from which on the encoder's 10 ms timer does.
     QTimer tmrShaft{this};
     void tmrShaft_Timer() override;
-    // The serial control's events: a CTS or DSR change runs the serial encoder's decoder.
+    // The serial control's events: received data is dropped, a CTS or DSR change runs the serial
+    // encoder's decoder.
     void MSComm1_OnComm(int CommEvent);
 
 private:
@@ -774,4 +774,61 @@ private:
     bool lmsPlaced_[2] = {false, false};  // the panel sits where it was put for the notch, the reducer
     bool nbWheelBusy_ = false;
     bool outVolWheelBusy_ = false;
+
+    // The frequency keypad (frmMainKeypad.cpp), the keyboard map (frmMainKeyMap.cpp) and the
+    // receiver hardware panels (frmMainHardwarePanels.cpp).
+public:
+    // "Set": opens the keypad with an empty entry, or closes it.
+    void cmdEnterFreq_Click();
+    // Key n appends the digit n; "." a point; "Bksp" drops the last character; "C" empties.
+    void cmdFKeys_Click(int16_t index);
+    void cmdFKeysDP_Click();
+    void cmdFKeysBksp_Click();
+    void cmdFkeysClear_Click();
+    // The entry's leading number in Hz, KHz or MHz tunes the VFO; the entry is emptied and the
+    // keypad stays open. A value beyond a 32-bit dHz frequency leaves the tuning unchanged.
+    void cmdFKeysEnter_Click();
+    void cmdFKeysKHz_Click();
+    void cmdFkeysMHz_Click();
+    // A character typed while the keypad has the keyboard focus: 0-9, c, m, k, h, ".", Escape,
+    // Backspace.
+    void picKeyboard_KeyPress(int16_t KeyAscii);
+    void lblFKeysDismiss_Click();
+    const QString& KeypadEntry() const { return keypadEntry_; }
+    // The window's keys, before the control with the keyboard focus sees them: `KeyCode` a
+    // virtual-key code, `Shift` 1 Shift, 2 Ctrl, 4 Alt. Nothing while the frequency display has
+    // the front panel's focus.
+    void Form_KeyDown(int16_t KeyCode, int16_t Shift);
+    QPushButton* cmdEnterFreq = nullptr;
+    PictureBox* picKeyboard = nullptr;
+    QLabel* lblFKeysCaption = nullptr;
+    QLabel* lblFKeysDismiss = nullptr;
+    QLineEdit* txtKeyFDisplay = nullptr;
+    std::array<QPushButton*, 10> cmdFKeys{};
+    QPushButton* cmdFKeysDP = nullptr;
+    QPushButton* cmdFKeysBksp = nullptr;
+    QPushButton* cmdFkeysClear = nullptr;
+    QPushButton* cmdFKeysEnter = nullptr;
+    QPushButton* cmdFKeysKHz = nullptr;
+    QPushButton* cmdFkeysMHz = nullptr;
+
+private:
+    void ConnectKeypadHandlers();
+    void ConnectKeyMap();
+    void KeypadEdited();
+    // The entry times `dHzPerUnit` tunes the VFO, then the entry is emptied.
+    void EnterKeypad(double dHzPerUnit);
+    // The keypad's caption bar, its label and the panel itself drag the panel.
+    void KeypadMouseDown(const QMouseEvent& event);
+    void KeypadMouseMove(const QMouseEvent& event);
+    void KeypadMouseUp();
+    // Left (-1) or Right (+1) from the current value record, wrapping within 1 to 20.
+    void WalkFocus(int16_t direction);
+    QString keypadEntry_;
+    bool keypadDragging_ = false;
+    int32_t keypadDragX_ = 0;  // twips within the pressed control
+    int32_t keypadDragY_ = 0;
+    bool rfInputBusy_ = false;   // optRFInSel_Click
+    int16_t lastRFInput_ = 0;
+    int32_t frequencyBeforeCal_ = 0;  // dHz
 };

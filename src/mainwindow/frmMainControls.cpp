@@ -157,6 +157,8 @@ void frmMain::CreateControls() {
         return Twips{first.left, 760, last.left + last.width - first.left, 220};
     }, {"MHz", "KHz", "Hz"});
     for (QLabel* scale : lblScale) scale->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Make(CONTROL(cmdEnterFreq), picFreqDisp, {3885, 730, 600, 250}, "Set");
+    cmdEnterFreq->setToolTip(QStringLiteral("Direct Frequency Entry"));
     Make(CONTROL(lblTuningRate), frFreqCtl, {4800, 200, 1200, 250}, "1 KHz");
     Make(CONTROL(cboTuningSteps), frFreqCtl, {4800, 180, 1300, 315});
     cboTuningSteps->hide();
@@ -337,14 +339,42 @@ void frmMain::CreateControls() {
 
     // Extended: the hardware panels of two models (one place, one shown) and the recorder.
     Make(CONTROL(picElektor200705), this, {60, 6180, 13140, 900});
-    MakeArray(optIFAttenuation, "optIFAttenuation", picElektor200705, Row(100, 60, 900, 250, 940),
+    for (auto [name, at, caption] : std::initializer_list<std::tuple<const char*, Twips, const char*>>{
+             {"lblElektorCaption", {100, 60, 1500, 250}, "Elektor IQ SDR"},
+             {"lblIFAttenuationCaption", {1700, 60, 1100, 250}, "IF Attenuator"},
+             {"lblRFInSelCaption", {100, 380, 1500, 250}, "RF Input Select"}}) {
+        QLabel* label = nullptr;
+        Make(label, QString::fromUtf8(name), picElektor200705, at, caption);
+    }
+    MakeArray(optIFAttenuation, "optIFAttenuation", picElektor200705, Row(2950, 60, 900, 250, 940),
               {"0dB", "-10dB", "-20dB"});
-    MakeArray(optRFInSel, "optRFInSel", picElektor200705, Row(100, 350, 900, 250, 940),
+    MakeArray(optRFInSel, "optRFInSel", picElektor200705, Row(1700, 380, 900, 250, 940),
               {"Wide", "MW", "SW", "EXT", "AUX1", "AUX2", "AUX3", "CAL"});
-    Make(CONTROL(chkCloseUSB), picElektor200705, {100, 630, 2600, 250}, "Close USB Port Always");
+    Make(CONTROL(chkCloseUSB), picElektor200705, {6000, 60, 2600, 250}, "Close USB Port Always");
+    ToolTips({{chkCloseUSB, "Close USB Port after each transmission - Slow but less noisy"},
+             {optRFInSel[0], "Wideband (A0)"},
+             {optRFInSel[1], "Medium Wave, below 1.8MHz (A1)"},
+             {optRFInSel[2], "Shortwave (A2)"},
+             {optRFInSel[3], "PC1 External Input (A3)"},
+             {optRFInSel[4], "A4 External Input"},
+             {optRFInSel[5], "A5 External Input"},
+             {optRFInSel[6], "A6 External Input"},
+             {optRFInSel[7], "5MHz Calibration Signal, S9+40dB Level"},
+             {optIFAttenuation[1], "-10dB Attenuation"},
+             {optIFAttenuation[2], "-20dB Attenuation"}});
     Make(CONTROL(picDRB32), this, {60, 6180, 13140, 900});
-    MakeArray(optDRB32IPMode, "optDRB32IPMode", picDRB32, Row(100, 60, 1150, 250, 1200), {"Standard", "High"});
-    Make(CONTROL(cmdDRB32HWReset), picDRB32, {2600, 40, 1200, 375}, "H/W Reset");
+    for (auto [name, at, caption] : std::initializer_list<std::tuple<const char*, Twips, const char*>>{
+             {"lblDRB32Caption", {100, 60, 1200, 250}, "NTI DRB32"},
+             {"lblDRB32IPModeCaption", {1400, 60, 900, 250}, "IP3 Mode"}}) {
+        QLabel* label = nullptr;
+        Make(label, QString::fromUtf8(name), picDRB32, at, caption);
+    }
+    MakeArray(optDRB32IPMode, "optDRB32IPMode", picDRB32, Row(2350, 60, 1150, 250, 1200), {"Standard", "High"});
+    optDRB32IPMode[0]->setChecked(true);
+    Make(CONTROL(cmdDRB32HWReset), picDRB32, {5000, 20, 1200, 330}, "H/W Reset");
+    ToolTips({{optDRB32IPMode[0], "IP3 +14dBm - maximum sensitivity"},
+             {optDRB32IPMode[1], "IP3 +24dBm - reduced sensitivity"},
+             {chkHWResetOnFrequChange, "Reset DRB32 on frequency change if frequency has not changed for 10 secs"}});
     picDRB32->hide();
     Make(CONTROL(picRecorder), this, {60, 7140, 13140, 900});
     MakeArray(cmdWavCtls, "cmdWavCtls", picRecorder, Row(60, 60, 600, 375, 620),
@@ -477,8 +507,30 @@ void frmMain::CreateControls() {
     Make(CONTROL(chkPerfStatsOn), picCalib, {60, 700, 800, 250}, "On");
 
     // The floating panels.
-    Make(CONTROL(picFKeysCaption), this, {3000, 3000, 3000, 250});
-    picFKeysCaption->hide();
+    // The keypad: a caption bar to drag it by, the entry, and four rows of keys.
+    Make(CONTROL(picKeyboard), this, {3000, 1500, 2460, 2620});
+    Make(CONTROL(picFKeysCaption), picKeyboard, {0, 0, 2460, 250});
+    Make(CONTROL(lblFKeysCaption), picFKeysCaption, {60, 10, 2000, 230}, "Enter Frequency");
+    Make(CONTROL(lblFKeysDismiss), picFKeysCaption, {2220, 10, 200, 230}, "X");
+    Make(CONTROL(txtKeyFDisplay), picKeyboard, {60, 310, 2340, 400});
+    txtKeyFDisplay->setFont(QFont(QStringLiteral("Digiface"), 14));
+    txtKeyFDisplay->setText(QStringLiteral("5500000"));
+    const auto key = Grid(60, 780, 540, 400, 4, 600, 460);
+    constexpr int32_t digitKey[] = {12, 8, 9, 10, 4, 5, 6, 0, 1, 2};  // the digit's place in the grid
+    MakeArray(cmdFKeys, "cmdFKeys", picKeyboard, [&](int32_t i) { return key(digitKey[i]); },
+              {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    Make(CONTROL(cmdFKeysBksp), picKeyboard, key(3), "Bksp");
+    Make(CONTROL(cmdFkeysClear), picKeyboard, key(7), "C");
+    Make(CONTROL(cmdFKeysDP), picKeyboard, key(11), ".");
+    Make(CONTROL(cmdFKeysEnter), picKeyboard, key(13), "Hz");
+    Make(CONTROL(cmdFKeysKHz), picKeyboard, key(14), "KHz");
+    Make(CONTROL(cmdFkeysMHz), picKeyboard, key(15), "MHz");
+    ToolTips({{cmdFKeysDP, "Decimal Point"},
+             {cmdFkeysClear, "Clear Entry"},
+             {cmdFKeysEnter, "Frequency Entered is in Hz"},
+             {cmdFKeysKHz, "Frequency Entered is in KHz"},
+             {cmdFkeysMHz, "Freq Entered is In MHz"}});
+    picKeyboard->hide();
     Make(CONTROL(frLMSAdjust), this, {2000, 3000, 3400, 1800});
     Make(CONTROL(picLMSNotchAdjustCaption), frLMSAdjust, {0, 0, 3400, 250});
     Make(CONTROL(lblLMSNotchAdjustCaption), picLMSNotchAdjustCaption, {60, 10, 2900, 230}, "LMS Notch Adjust");

@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -24,22 +23,11 @@ void frmMain::Called(const QString& handler, int32_t argument) {
     slotCalls_.append(QStringLiteral("%1(%2)").arg(handler).arg(argument));
 }
 
-void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
-void frmMain::optIFAttenuation_Click(int16_t index) { Called(QStringLiteral("optIFAttenuation_Click"), index); }
-void frmMain::optRFInSel_Click(int16_t index) { Called(QStringLiteral("optRFInSel_Click"), index); }
-void frmMain::chkCloseUSB_Click() { Called(QStringLiteral("chkCloseUSB_Click")); }
-void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDRB32IPMode_Click"), index); }
-void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
 void frmMain::cboBandSelect_Click() { Called(QStringLiteral("cboBandSelect_Click")); }
 void frmMain::optSubBand_Click(int16_t index) { Called(QStringLiteral("optSubBand_Click"), index); }
 void frmMain::optSubBand_MouseMove(int16_t index) { Called(QStringLiteral("optSubBand_MouseMove"), index); }
 void frmMain::optPreset_MouseMove(int16_t index) { Called(QStringLiteral("optPreset_MouseMove"), index); }
 void frmMain::tmrSubBands_Timer() { Called(QStringLiteral("tmrSubBands_Timer")); }
-
-void frmMain::keyPressEvent(QKeyEvent* event) {
-    Called(QStringLiteral("Form_KeyDown"));
-    QWidget::keyPressEvent(event);
-}
 
 namespace {
 
@@ -137,6 +125,8 @@ void frmMain::ConnectHandlers() {
     ConnectAGCNotchHandlers();
     ConnectFilterHandlers();
     ConnectDisplayHandlers();
+    ConnectKeypadHandlers();
+    ConnectKeyMap();
 }
 
 void frmMain::InstallValueHandlers() {

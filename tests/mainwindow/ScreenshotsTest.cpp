@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
@@ -148,6 +149,18 @@ TEST_F(Screenshots, DisplayWithTheReadOutAndTheMarker) {
     EXPECT_FALSE(main->picSldScopeTune->isHidden());
     EXPECT_TRUE(main->picScopeContainer->grab().save(folder.filePath(QStringLiteral("display-readout.png"))));
     PublicVars.ScrollWheelEnableOverScope = false;
+}
+
+// The keypad open over the window with an entry typed, and the two models' hardware panels.
+TEST_F(Screenshots, KeypadAndHardwarePanels) {
+    main->cmdEnterFreq->click();
+    for (const char key : {'7', '.', '0', '5', '5'}) main->picKeyboard_KeyPress(int16_t(key));
+    EXPECT_TRUE(main->picKeyboard->grab().save(folder.filePath(QStringLiteral("keypad.png"))));
+    EXPECT_TRUE(main->grab().save(folder.filePath(QStringLiteral("main-window-keypad.png"))));
+    for (PictureBox* panel : {main->picElektor200705, main->picDRB32}) {
+        panel->show();
+        EXPECT_TRUE(panel->grab().save(folder.filePath(panel->objectName() + QStringLiteral(".png"))));
+    }
 }
 
 }  // namespace
