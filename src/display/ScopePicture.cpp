@@ -61,6 +61,11 @@ QPoint ScopePicture::Pixel(float x, float y) const {
             Bounded((y - ScaleTop) * float(image_.height()) / ScaleHeight)};
 }
 
+QPointF ScopePicture::UserPoint(QPointF pixel) const {
+    return {ScaleLeft + pixel.x() * ScaleWidth / std::max(width(), 1),
+            ScaleTop + pixel.y() * ScaleHeight / std::max(height(), 1)};
+}
+
 void ScopePicture::Pen(QPainter& painter) const {
     painter.setCompositionMode(Composition(Mode));
     painter.setPen(QPen(FromVB(uint32_t(ForeColor)), 1));

@@ -40,6 +40,8 @@ public:
     // The pixel of a point in the user scale, kept within a bound so that a far point (or one
     // that is not finite) cannot overflow the painter.
     QPoint Pixel(float x, float y) const;
+    // The point of the user scale under a pixel of the widget (a mouse position).
+    QPointF UserPoint(QPointF pixel) const;
     // Sets the painter to the fore colour and the draw mode, one pixel wide.
     void Pen(QPainter& painter) const;
     void Line(QPainter& painter, float x1, float y1, float x2, float y2) const;

@@ -26,3 +26,9 @@ void MSComm::PortOpen(bool value) {
     if (dtrEnable_) lines.SetLine(handle, SerialLine::DTR, true);
     if (rtsEnable_) lines.SetLine(handle, SerialLine::RTS, true);
 }
+
+void MSComm::DiscardInput() {
+    if (const int error = CurrentSerialLines().DiscardInput(commID_); error != 0) {
+        throw DeviceError(error, "MSComm.Input " + DeviceName().toStdString());
+    }
+}

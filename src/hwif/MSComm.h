@@ -1,9 +1,9 @@
 #pragma once
 // The main window's serial-communications control: one port, opened by number, with the mode
 // settings of an event-driven serial control. The serial handler opens it in event mode and
-// reports each CTS or DSR change of its lines through OnComm. No data is sent or received, so of
-// the settings only DTREnable and RTSEnable act (the line is raised on opening); the others are
-// kept as written.
+// reports each CTS or DSR change of its lines through OnComm. No data is sent, and received data
+// is only dropped, so of the settings only DTREnable and RTSEnable act (the line is raised on
+// opening); the others are kept as written.
 
 #include <QObject>
 #include <QString>
@@ -14,7 +14,7 @@ class MSComm : public QObject {
 
 public:
     // OnComm's event codes.
-    enum CommEvent : int { comEvCTS = 3, comEvDSR = 4 };
+    enum CommEvent : int { comEvReceive = 2, comEvCTS = 3, comEvDSR = 4 };
 
     explicit MSComm(QObject* parent = nullptr);
     // Closes the port.
@@ -46,6 +46,8 @@ public:
     void PortOpen(bool value);
     // The handle of the open port on the serial lines; 0 while closed.
     int32_t CommID() const { return commID_; }
+    // Reads the whole receive buffer and drops it; DeviceError when the port refuses.
+    void DiscardInput();
 
 signals:
     void OnComm(int CommEvent);

@@ -10,6 +10,8 @@
 #include "platform/UserDialogs.h"
 #include "platform/VBError.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -22,9 +24,21 @@ const SettingsTable<clsDDSSerialIF> serialSettings{
 constexpr const char* OpenPortWhere = "clsDDSSerialIF:clsDDSSerialIF:OpenPort";
 const QString PleaseSetPort = QStringLiteral("Please Set valid COM port in Configuration, then Close and Restart");
 
+// The device and why it did not open, in the words a user can act on.
 QString UnableToOpen(const QString& device, int error) {
-    return QStringLiteral("Unable to Open ") + device +
-           (error == SerialLines::ConsoleRefused ? QStringLiteral(", the system console") : QString());
+    QString why;
+    switch (error) {
+    case 0: break;
+    case SerialLines::ConsoleRefused: why = QStringLiteral(", the system console"); break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: why = QStringLiteral(": no such device"); break;
+    case EACCES:
+    case EPERM: why = QStringLiteral(": permission denied (the user must be in the dialout group)"); break;
+    case EBUSY: why = QStringLiteral(": in use by another program"); break;
+    default: why = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)); break;
+    }
+    return QStringLiteral("Unable to Open ") + device + why;
 }
 
 }  // namespace
@@ -150,6 +164,16 @@ int32_t clsDDSSerialIF::ClosePort() {
         return 0;
     }
     return CurrentSerialLines().Close(handle) == 0 ? 1 : 0;
+}
+
+void clsDDSSerialIF::DiscardInput() {
+    if (portIsControls_) {
+        Control().DiscardInput();
+        return;
+    }
+    if (const int error = CurrentSerialLines().DiscardInput(hComm_); error != 0) {
+        throw DeviceError(error, "clsDDSSerialIF.DiscardInput " + DeviceName().toStdString());
+    }
 }
 
 void clsDDSSerialIF::PollModemLines() {

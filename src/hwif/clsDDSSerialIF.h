@@ -43,6 +43,9 @@ public:
     int32_t OpenPort(bool* EventMode = nullptr) override;
     // Poll mode: 1 when the descriptor closed cleanly, else 0. Event mode, or nothing open: 0.
     int32_t ClosePort() override;
+    // Reads and drops what the port received: the encoder's port carries no data. DeviceError
+    // when the port refuses.
+    void DiscardInput();
     // "PortNo" and "SerialWaitTime" (seconds), once initialised and while RxName is set.
     void SaveSettings() override;
     // A stored "PortNo" of 0 or less restores as 1.

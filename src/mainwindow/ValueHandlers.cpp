@@ -8,7 +8,10 @@
 #include "app/SpectrumAnalyserService.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "display/clsSpectrumAnalyser.h"
 #include "platform/VBError.h"
+
+#include <cmath>
 
 namespace MouseOverS {
 
@@ -135,6 +138,29 @@ void lblIFShift_Wheel() {
     PublicVars.FiltersChanged(true);
 }
 
+void ReceiveOffsetFromStrip(float place) {
+    SharedState& v = PublicVars;
+    const clsSpectrumAnalyser& display = SharedSpectrumAnalyser();
+    // The Hz of the columns cut off at the display's right edge.
+    const double cutOff = double(display.HzPerBin()) * (display.ScreenWidth - display.StopBin() - 1);
+    const double fromLeft = double(place) - display.StripScale().Left + cutOff;
+    const double halfMarker = std::abs(v.FilterHi - v.FilterLo) / 2.0;
+    switch (v.DemodMode) {
+    case DemodModes::USB: v.RITSetting = VB::CLng(fromLeft - halfMarker); break;
+    case DemodModes::LSB: v.RITSetting = VB::CLng(fromLeft + halfMarker); break;
+    default: v.RITSetting = VB::CLng(place); break;
+    }
+    const bool upperHalf = display.IQMode() && v.IQSelectUpper;
+    Record(lblBFOIndex).Value = float(v.RITSetting - int32_t(upperHalf ? SampleRate * 3 / 4 : SampleRate / 4));
+    lblBFO_Wheel();
+}
+
+// The strip has no caption: its tool tip shows the tuned frequency.
+void ScopeTune_Wheel() {
+    ErrorPolicy::RunStep("MouseOverS.ScopeTune_Wheel", [] { ReceiveOffsetFromStrip(Record(picSldScopeTuneIndex).Value); },
+                         ErrorPolicy::Skip::Always);
+}
+
 void InstallValueHandlers() {
     Record(lblFilterHiIndex).Handler = lblFilterHi_Wheel;
     Record(lblFilterLoIndex).Handler = lblFilterLo_Wheel;
@@ -142,6 +168,7 @@ void InstallValueHandlers() {
     Record(lblIFLoIndex).Handler = lblIFLo_Wheel;
     Record(lblBFOIndex).Handler = lblBFO_Wheel;
     Record(lblIFShiftIndex).Handler = lblIFShift_Wheel;
+    Record(picSldScopeTuneIndex).Handler = ScopeTune_Wheel;
 }
 
 }  // namespace MouseOverS

@@ -19,6 +19,13 @@ void lblBFO_Wheel();
 // Record 23: the oscillator frequency off the IF centre; its phase step stays as it was.
 void lblIFShift_Wheel();
 
+// Record 25: the receive offset from the tune marker's place on the tuning strip (Hz of the
+// strip's scale); the BFO follows, as its own handler sets it.
+void ScopeTune_Wheel();
+// The receive offset and the BFO from a place on the tuning strip: in USB and LSB the place is
+// the marker's centre, in every other mode the offset itself.
+void ReceiveOffsetFromStrip(float place);
+
 // Fills the handler slots of the records above.
 void InstallValueHandlers();
 

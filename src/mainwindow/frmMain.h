@@ -161,10 +161,6 @@ public:
     void LoadLMSLabels(clsLMSFilter_S& filter);
     void Display7SegInt32(int32_t frequency) override;
     void DrawSMeterScale();
-    void chkScopeMode_Click(int16_t index);
-    void chkSpectrumAnalyser_Click();
-    void optSpectrumSource_Click(int16_t index);
-    void picScope_MouseMove(int16_t index);
     void tmrSpectrumDisplay_Timer();
     // One redraw request of the redraw timer: the held picture while the receiver is off, else
     // the block loaded last; nothing while minimised.
@@ -316,7 +312,7 @@ public:
     QCheckBox* chkPerfStatsOn = nullptr;
 
     // Floating panels, shown on demand: the on-screen keypad's caption bar and the LMS panel.
-    PictureBox* picFKeysCaption = nullptr;
+    PictureBox* picFKeysCaption = nullptr;  // on picKeyboard
     QGroupBox* frLMSAdjust = nullptr;
     PictureBox* picLMSNotchAdjustCaption = nullptr;
     QLabel* lblLMSMu = nullptr;
@@ -345,7 +341,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();
@@ -437,7 +432,8 @@ public:
     // tick, from which on the encoder's 10 ms timer does.
     QTimer tmrShaft{this};
     void tmrShaft_Timer() override;
-    // The serial control's events: a CTS or DSR change runs the serial encoder's decoder.
+    // The serial control's events: received data is dropped, a CTS or DSR change runs the serial
+    // encoder's decoder.
     void MSComm1_OnComm(int CommEvent);
 
 private:
@@ -674,6 +670,60 @@ private:
     int32_t lastDialValue_ = 0;
     int32_t stepIndex_ = 0;
 
+    // The display's controls (frmMainDisplayControls.cpp) and the mouse on the display
+    // (frmMainScopeMouse.cpp). A check box counts as ticked only when fully checked.
+public:
+    void chkSpectrumAnalyser_Click();
+    void chkChn1On_Click();
+    void chkChn2On_Click();
+    void chkScopeShowFilters_Click();
+    void chkSpectrumAutoGain_Click();
+    // Unticked: the logarithmic Y scale; the current mode is set again to redraw its scales.
+    void chkLog_Click();
+    // Ticked: no averaging, and the averaging label hidden.
+    void chkSmoothSpectrum_Click();
+    // 1 or 2: the pair acts as option buttons; a click on the ticked one leaves it ticked.
+    void chkTrigOn_Click(int16_t index);
+    // 0 spectrum, 1 oscilloscope, 2 X-Y: the mode's view restored and the controls that fit it.
+    void chkScopeMode_Click(int16_t index);
+    // 0 Soundcard, 1 Pre Demod, 2 Post Demod, 3 AF Out, 4 Corrected IF.
+    void optSpectrumSource_Click(int16_t index);
+    // x and y in the picture's own scale. The read-out shows the frequency under the cursor and,
+    // with ScrollWheelEnableOverScope, the wheel's tuning step chosen by the cursor's height.
+    void picScope_MouseMove(int16_t index, float x, float y);
+    // In the RF view only: the left button tunes to the nearest kHz, the right one moves the
+    // tune marker to the cursor.
+    void picScope_MouseDown(Qt::MouseButton button, float x);
+    void picScope_MouseUp(Qt::MouseButton button, float x);
+    // The right button puts the marker and the receive offset back to their defaults.
+    void picSldScopeTune_MouseDown(Qt::MouseButton button);
+    // x on the strip's Hz scale; with the left button held the marker follows.
+    void picSldScopeTune_MouseMove(Qt::MouseButtons buttons, float x);
+    void picScopeContainer_MouseMove();
+    void picScopeCtls_MouseMove();
+    // The frequency under the cursor at the last move over the display, Hz.
+    double ScopeCursorFrequency() const { return scopeCursorHz_; }
+    PictureBox* picScopeCtls = nullptr;
+    QCheckBox* chkLog = nullptr;
+    QCheckBox* chkSmoothSpectrum = nullptr;
+    QGroupBox* frSpectrumAutoGain = nullptr;
+    QCheckBox* chkSpectrumAutoGain = nullptr;
+    QCheckBox* chkChn1On = nullptr;
+    QCheckBox* chkChn2On = nullptr;
+    std::array<QCheckBox*, 3> chkTrigOn{};  // 1 and 2; 0 is not made
+    // "Gain", "Shift", "Trig" (0, 1, 2 in Chn1; 5, 4, 3 in Chn2), "ms/Div" or "Hz/Div" (6),
+    // "Hz" (7), "Brite" (8, 9).
+    std::array<QLabel*, 10> lblScopeCtl{};
+
+private:
+    void ConnectDisplayHandlers();
+    void ConnectScopeMouse();
+    // The tune marker moved to display column x.
+    void MoveMarkerToColumn(float x);
+    bool scopeModeBusy_ = false;  // chkScopeMode_Click
+    bool trigOnBusy_ = false;     // chkTrigOn_Click
+    double scopeCursorHz_ = 0;
+
     // The noise blanker, the noise reducer, the LMS panel, the "NR" level and the output volume
     // (frmMainNoise.cpp).
 public:
@@ -774,4 +824,61 @@ private:
     bool subBandsTickBusy_ = false;
     bool selectBandPlanBusy_ = false;
     bool subBandClickBusy_ = false;
+
+    // The frequency keypad (frmMainKeypad.cpp), the keyboard map (frmMainKeyMap.cpp) and the
+    // receiver hardware panels (frmMainHardwarePanels.cpp).
+public:
+    // "Set": opens the keypad with an empty entry, or closes it.
+    void cmdEnterFreq_Click();
+    // Key n appends the digit n; "." a point; "Bksp" drops the last character; "C" empties.
+    void cmdFKeys_Click(int16_t index);
+    void cmdFKeysDP_Click();
+    void cmdFKeysBksp_Click();
+    void cmdFkeysClear_Click();
+    // The entry's leading number in Hz, KHz or MHz tunes the VFO; the entry is emptied and the
+    // keypad stays open. A value beyond a 32-bit dHz frequency leaves the tuning unchanged.
+    void cmdFKeysEnter_Click();
+    void cmdFKeysKHz_Click();
+    void cmdFkeysMHz_Click();
+    // A character typed while the keypad has the keyboard focus: 0-9, c, m, k, h, ".", Escape,
+    // Backspace.
+    void picKeyboard_KeyPress(int16_t KeyAscii);
+    void lblFKeysDismiss_Click();
+    const QString& KeypadEntry() const { return keypadEntry_; }
+    // The window's keys, before the control with the keyboard focus sees them: `KeyCode` a
+    // virtual-key code, `Shift` 1 Shift, 2 Ctrl, 4 Alt. Nothing while the frequency display has
+    // the front panel's focus.
+    void Form_KeyDown(int16_t KeyCode, int16_t Shift);
+    QPushButton* cmdEnterFreq = nullptr;
+    PictureBox* picKeyboard = nullptr;
+    QLabel* lblFKeysCaption = nullptr;
+    QLabel* lblFKeysDismiss = nullptr;
+    QLineEdit* txtKeyFDisplay = nullptr;
+    std::array<QPushButton*, 10> cmdFKeys{};
+    QPushButton* cmdFKeysDP = nullptr;
+    QPushButton* cmdFKeysBksp = nullptr;
+    QPushButton* cmdFkeysClear = nullptr;
+    QPushButton* cmdFKeysEnter = nullptr;
+    QPushButton* cmdFKeysKHz = nullptr;
+    QPushButton* cmdFkeysMHz = nullptr;
+
+private:
+    void ConnectKeypadHandlers();
+    void ConnectKeyMap();
+    void KeypadEdited();
+    // The entry times `dHzPerUnit` tunes the VFO, then the entry is emptied.
+    void EnterKeypad(double dHzPerUnit);
+    // The keypad's caption bar, its label and the panel itself drag the panel.
+    void KeypadMouseDown(const QMouseEvent& event);
+    void KeypadMouseMove(const QMouseEvent& event);
+    void KeypadMouseUp();
+    // Left (-1) or Right (+1) from the current value record, wrapping within 1 to 20.
+    void WalkFocus(int16_t direction);
+    QString keypadEntry_;
+    bool keypadDragging_ = false;
+    int32_t keypadDragX_ = 0;  // twips within the pressed control
+    int32_t keypadDragY_ = 0;
+    bool rfInputBusy_ = false;   // optRFInSel_Click
+    int16_t lastRFInput_ = 0;
+    int32_t frequencyBeforeCal_ = 0;  // dHz
 };

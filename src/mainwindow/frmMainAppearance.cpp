@@ -25,9 +25,15 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
+
+// The display labels whose handlers set the trace without writing their caption.
+constexpr int16_t TraceLabelRecords[] = {lblScopeChn1GainIndex, lblScopeChn1ShiftIndex, lblScopeChn2GainIndex,
+                                         lblScopeChn2ShiftIndex, lblY1BrightIndex, lblY2BrightIndex};
 
 // Pictures that keep their own back colour: the keypad's and the LMS panel's caption bars and
 // the scope tuning strip.
@@ -223,11 +229,16 @@ void frmMain::ConnectFocusHandlers() {
         };
         mouseDowns_[label] = [this, label](const QMouseEvent& event) {
             const int16_t index = RecordOf(*label);
-            if (index == 0 || event.button() != Qt::RightButton) return;
+            // The display's centre comes back on any button.
+            if (index == 0 || (event.button() != Qt::RightButton && index != lblScopeXCentreIndex)) return;
             if (index == lblAGCAttackIndex || index == lblAGCDecayIndex) return AGCLabel_RightClick(index);
             if (EdgeLabel_RightClick(index)) return;
             WheelControl& record = modWheelMouse::ctlArray[index];
             record.Value = record.Default;
+            // The trace gains, shifts and brightness have no caption of their own handler.
+            if (std::ranges::find(TraceLabelRecords, index) != std::end(TraceLabelRecords)) {
+                modWheelMouse::WriteValue(record);
+            }
             ErrorPolicy::RunStep("frmMain.ValueLabel_MouseDown", [&] { modWheelMouse::RunHandler(index); },
                                  ErrorPolicy::Skip::Always);
         };
@@ -235,9 +246,6 @@ void frmMain::ConnectFocusHandlers() {
     mouseMoves_[picCalib] = [this](const QMouseEvent&) { picCalib_MouseMove(); };
     mouseDowns_[frPower] = [this](const QMouseEvent& event) { frPower_MouseDown(event); };
     mouseUps_[frPower] = [this](const QMouseEvent&) { frPower_MouseUp(); };
-    for (size_t i = 0; i < picScope.size(); ++i) {
-        mouseMoves_[picScope[i]] = [this, i](const QMouseEvent&) { picScope_MouseMove(int16_t(i)); };
-    }
     for (size_t i = 0; i < optSubBand.size(); ++i) {
         mouseMoves_[optSubBand[i]] = [this, i](const QMouseEvent&) { optSubBand_MouseMove(int16_t(i)); };
         mouseMoves_[optPreset[i]] = [this, i](const QMouseEvent&) { optPreset_MouseMove(int16_t(i)); };

@@ -157,6 +157,8 @@ void frmMain::CreateControls() {
         return Twips{first.left, 760, last.left + last.width - first.left, 220};
     }, {"MHz", "KHz", "Hz"});
     for (QLabel* scale : lblScale) scale->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Make(CONTROL(cmdEnterFreq), picFreqDisp, {3885, 730, 600, 250}, "Set");
+    cmdEnterFreq->setToolTip(QStringLiteral("Direct Frequency Entry"));
     Make(CONTROL(lblTuningRate), frFreqCtl, {4800, 200, 1200, 250}, "1 KHz");
     Make(CONTROL(cboTuningSteps), frFreqCtl, {4800, 180, 1300, 315});
     cboTuningSteps->hide();
@@ -339,14 +341,42 @@ void frmMain::CreateControls() {
 
     // Extended: the hardware panels of two models (one place, one shown) and the recorder.
     Make(CONTROL(picElektor200705), this, {60, 6180, 13140, 900});
-    MakeArray(optIFAttenuation, "optIFAttenuation", picElektor200705, Row(100, 60, 900, 250, 940),
+    for (auto [name, at, caption] : std::initializer_list<std::tuple<const char*, Twips, const char*>>{
+             {"lblElektorCaption", {100, 60, 1500, 250}, "Elektor IQ SDR"},
+             {"lblIFAttenuationCaption", {1700, 60, 1100, 250}, "IF Attenuator"},
+             {"lblRFInSelCaption", {100, 380, 1500, 250}, "RF Input Select"}}) {
+        QLabel* label = nullptr;
+        Make(label, QString::fromUtf8(name), picElektor200705, at, caption);
+    }
+    MakeArray(optIFAttenuation, "optIFAttenuation", picElektor200705, Row(2950, 60, 900, 250, 940),
               {"0dB", "-10dB", "-20dB"});
-    MakeArray(optRFInSel, "optRFInSel", picElektor200705, Row(100, 350, 900, 250, 940),
+    MakeArray(optRFInSel, "optRFInSel", picElektor200705, Row(1700, 380, 900, 250, 940),
               {"Wide", "MW", "SW", "EXT", "AUX1", "AUX2", "AUX3", "CAL"});
-    Make(CONTROL(chkCloseUSB), picElektor200705, {100, 630, 2600, 250}, "Close USB Port Always");
+    Make(CONTROL(chkCloseUSB), picElektor200705, {6000, 60, 2600, 250}, "Close USB Port Always");
+    ToolTips({{chkCloseUSB, "Close USB Port after each transmission - Slow but less noisy"},
+             {optRFInSel[0], "Wideband (A0)"},
+             {optRFInSel[1], "Medium Wave, below 1.8MHz (A1)"},
+             {optRFInSel[2], "Shortwave (A2)"},
+             {optRFInSel[3], "PC1 External Input (A3)"},
+             {optRFInSel[4], "A4 External Input"},
+             {optRFInSel[5], "A5 External Input"},
+             {optRFInSel[6], "A6 External Input"},
+             {optRFInSel[7], "5MHz Calibration Signal, S9+40dB Level"},
+             {optIFAttenuation[1], "-10dB Attenuation"},
+             {optIFAttenuation[2], "-20dB Attenuation"}});
     Make(CONTROL(picDRB32), this, {60, 6180, 13140, 900});
-    MakeArray(optDRB32IPMode, "optDRB32IPMode", picDRB32, Row(100, 60, 1150, 250, 1200), {"Standard", "High"});
-    Make(CONTROL(cmdDRB32HWReset), picDRB32, {2600, 40, 1200, 375}, "H/W Reset");
+    for (auto [name, at, caption] : std::initializer_list<std::tuple<const char*, Twips, const char*>>{
+             {"lblDRB32Caption", {100, 60, 1200, 250}, "NTI DRB32"},
+             {"lblDRB32IPModeCaption", {1400, 60, 900, 250}, "IP3 Mode"}}) {
+        QLabel* label = nullptr;
+        Make(label, QString::fromUtf8(name), picDRB32, at, caption);
+    }
+    MakeArray(optDRB32IPMode, "optDRB32IPMode", picDRB32, Row(2350, 60, 1150, 250, 1200), {"Standard", "High"});
+    optDRB32IPMode[0]->setChecked(true);
+    Make(CONTROL(cmdDRB32HWReset), picDRB32, {5000, 20, 1200, 330}, "H/W Reset");
+    ToolTips({{optDRB32IPMode[0], "IP3 +14dBm - maximum sensitivity"},
+             {optDRB32IPMode[1], "IP3 +24dBm - reduced sensitivity"},
+             {chkHWResetOnFrequChange, "Reset DRB32 on frequency change if frequency has not changed for 10 secs"}});
     picDRB32->hide();
     Make(CONTROL(picRecorder), this, {60, 7140, 13140, 900});
     MakeArray(cmdWavCtls, "cmdWavCtls", picRecorder, Row(60, 60, 600, 375, 620),
@@ -401,26 +431,77 @@ void frmMain::CreateControls() {
     for (size_t i = 0; i < picScope.size(); ++i) {
         Make(lblSpectrumFreq[i], ControlNames::Indexed("lblSpectrumFreq", int32_t(i)), picScope[i], {60, 60, 1500, 250});
     }
-    Make(CONTROL(frScopeMode), picScopeContainer, {10020, 0, 3060, 1140}, "Scope");
-    MakeArray(chkScopeMode, "chkScopeMode", frScopeMode, Row(100, 220, 940, 250, 960), {"FFT", "Scope", "X-Y"});
-    Make(CONTROL(chkSpectrumAnalyser), frScopeMode, {100, 500, 800, 250}, "On");
-    Make(CONTROL(chkScopeShowFilters), frScopeMode, {1040, 500, 1000, 250}, "Filters");
-    Make(CONTROL(lblSpectrumSmooth), frScopeMode, {100, 800, 800, 220}, "1");
-    Make(CONTROL(lblFrameRate), frScopeMode, {1040, 800, 800, 220}, "1");
-    Make(CONTROL(frScopeChn1Ctl), picScopeContainer, {10020, 1200, 1500, 800}, "Chn1");
-    Make(CONTROL(lblScopeChn1Gain), frScopeChn1Ctl, {100, 220, 600, 220}, "1.0");
-    Make(CONTROL(lblScopeChn1Shift), frScopeChn1Ctl, {760, 220, 600, 220}, "0");
-    Make(CONTROL(lblY1Bright), frScopeChn1Ctl, {100, 500, 600, 220}, "100");
-    Make(CONTROL(frScopeChn2Ctl), picScopeContainer, {11580, 1200, 1500, 800}, "Chn2");
-    Make(CONTROL(lblScopeChn2Gain), frScopeChn2Ctl, {100, 220, 600, 220}, "1.0");
-    Make(CONTROL(lblScopeChn2Shift), frScopeChn2Ctl, {760, 220, 600, 220}, "0");
-    Make(CONTROL(lblY2Bright), frScopeChn2Ctl, {100, 500, 600, 220}, "100");
-    Make(CONTROL(frScopeSweep), picScopeContainer, {10020, 2060, 1500, 800}, "Timebase");
-    Make(CONTROL(lblScopeXWidth), frScopeSweep, {100, 220, 1250, 220}, "1,024");
-    Make(CONTROL(lblScopeXCentre), frScopeSweep, {100, 500, 1250, 220}, "512");
-    Make(CONTROL(frScopeYMode), picScopeContainer, {11580, 2060, 1500, 1480}, "Y Mode");
-    MakeArray(optSpectrumSource, "optSpectrumSource", frScopeYMode, Column(100, 220, 1300, 230, 245),
-              {"Input", "Pre", "Post", "Audio", "IQ"});
+    // The display's controls, in a panel right of the display.
+    Make(CONTROL(picScopeCtls), picScopeContainer, {10020, 0, 3120, 3600});
+    Make(CONTROL(frScopeMode), picScopeCtls, {0, 0, 3060, 780}, "Scope");
+    MakeArray(chkScopeMode, "chkScopeMode", frScopeMode, Row(80, 200, 950, 250, 980), {"Freq", "Time", "Phase"});
+    Make(CONTROL(chkSpectrumAnalyser), frScopeMode, {80, 480, 300, 250});
+    Make(CONTROL(chkScopeShowFilters), frScopeMode, {1060, 480, 1300, 250}, "Show Fltr ");
+    // The two channels' frames: the on and trigger boxes, then gain, shift and brightness, each
+    // value beside its caption.
+    Make(CONTROL(frScopeChn1Ctl), picScopeCtls, {0, 800, 1500, 1200}, "Chn1");
+    Make(CONTROL(frScopeChn2Ctl), picScopeCtls, {1560, 800, 1500, 1200}, "Chn2");
+    using NamedLabel = std::pair<QLabel**, const char*>;
+    const auto valueRow = [](int32_t row) { return Twips{700, 470 + 250 * row, 700, 220}; };
+    for (auto [frame, on, onName, trig, values, captions] :
+         std::initializer_list<std::tuple<QGroupBox*, QCheckBox**, const char*, size_t, std::array<NamedLabel, 3>,
+                                          std::array<size_t, 4>>>{
+             {frScopeChn1Ctl, &chkChn1On, "chkChn1On", 1,
+              {{{&lblScopeChn1Gain, "lblScopeChn1Gain"}, {&lblScopeChn1Shift, "lblScopeChn1Shift"}, {&lblY1Bright, "lblY1Bright"}}},
+              {0, 1, 8, 2}},
+             {frScopeChn2Ctl, &chkChn2On, "chkChn2On", 2,
+              {{{&lblScopeChn2Gain, "lblScopeChn2Gain"}, {&lblScopeChn2Shift, "lblScopeChn2Shift"}, {&lblY2Bright, "lblY2Bright"}}},
+              {5, 4, 9, 3}}}) {
+        Make(*on, QString::fromUtf8(onName), frame, {80, 200, 300, 250});
+        Make(chkTrigOn[trig], ControlNames::Indexed("chkTrigOn", int32_t(trig)), frame, {1150, 200, 300, 250});
+        constexpr const char* words[] = {"Gain", "Shift", "Brite", "Trig"};
+        for (size_t row = 0; row < 4; ++row) {
+            const Twips at = row < 3 ? Twips{80, valueRow(int32_t(row)).top, 600, 220} : Twips{640, 215, 500, 220};
+            Make(lblScopeCtl[captions[row]], ControlNames::Indexed("lblScopeCtl", int32_t(captions[row])), frame, at,
+                 words[row]);
+            if (row < 3) Make(*values[row].first, QString::fromUtf8(values[row].second), frame, valueRow(int32_t(row)), row < 2 ? "01.0" : "100");
+        }
+    }
+    Make(CONTROL(frScopeSweep), picScopeCtls, {0, 2020, 1500, 780}, "Timebase");
+    Make(CONTROL(lblScopeXWidth), frScopeSweep, {80, 220, 800, 220}, "1,998");
+    Make(lblScopeCtl[6], ControlNames::Indexed("lblScopeCtl", 6), frScopeSweep, {900, 220, 580, 220}, "ms/Div");
+    Make(CONTROL(lblScopeXCentre), frScopeSweep, {80, 480, 1070, 220}, "30,000,000");
+    Make(lblScopeCtl[7], ControlNames::Indexed("lblScopeCtl", 7), frScopeSweep, {1180, 480, 300, 220}, "Hz");
+    Make(CONTROL(frScopeYMode), picScopeCtls, {1560, 2020, 1500, 780}, "Y Mode");
+    Make(CONTROL(chkSmoothSpectrum), frScopeYMode, {40, 200, 780, 250}, "Fast");
+    Make(CONTROL(chkLog), frScopeYMode, {830, 200, 660, 250}, "Lin");
+    Make(CONTROL(lblSpectrumSmooth), frScopeYMode, {80, 480, 600, 220}, "88");
+    Make(CONTROL(lblFrameRate), frScopeYMode, {800, 480, 600, 220}, "88");
+    MakeArray(optSpectrumSource, "optSpectrumSource", picScopeCtls, Grid(80, 2830, 1450, 240, 2, 1530, 250),
+              {"Soundcard", "Pre Demod", "Post Demod", "AF Out", "Corrected IF"});
+    Make(CONTROL(frSpectrumAutoGain), picScopeCtls, {1560, 3340, 1500, 260});
+    Make(CONTROL(chkSpectrumAutoGain), frSpectrumAutoGain, {80, 15, 1300, 230}, "AutoGain");
+    ToolTips({{chkSpectrumAnalyser, "Click to turn on Spectrum Display"},
+              {chkScopeMode[0], "Spectrum Analyser"},
+              {chkScopeMode[1], "Oscilloscope"},
+              {chkScopeMode[2], "Lissajous Y1:Y2"},
+              {chkScopeShowFilters, "Show Filter Curve"},
+              {chkLog, "Linear Y Scale"},
+              {chkSmoothSpectrum, "Realtime Display"},
+              {chkChn1On, "Y1 On"},
+              {chkChn2On, "Y2 On"},
+              {chkTrigOn[1], "Trigger on Y1"},
+              {chkTrigOn[2], "Trigger on Y2"},
+              {optSpectrumSource[0], "IF Input"},
+              {optSpectrumSource[1], "After IF & Notch Filters"},
+              {optSpectrumSource[2], "Unfiltered Demodulation"},
+              {optSpectrumSource[3], "What you hear"},
+              {optSpectrumSource[4], "IF after Amplitude & Phase Correction - including 90deg shift"},
+              {lblScopeChn1Gain, "Y1 Gain Adjust"},
+              {lblScopeChn1Shift, "Y1 Shift Adjust"},
+              {lblScopeChn2Gain, "Y2 Gain Adjust"},
+              {lblScopeChn2Shift, "Y2 Shift Adjust"},
+              {lblScopeXWidth, "Sweep Adjust"},
+              {lblScopeXCentre, "Centre Offset Adjust"},
+              {lblSpectrumSmooth, "Spectrum Smoothing"},
+              {lblY1Bright, "Y1 Brightness"},
+              {lblY2Bright, "Y2 Brightness"},
+              {lblFrameRate, "Display Frame Rate"}});
     Make(CONTROL(picCalib), this, {60, 11760, 13140, 1020});
     MakeArray(lblStats, "lblStats", picCalib, Grid(60, 60, 760, 220, 5, 2600, 300),
               {"In", "Out", "Gain", "Osc", "Load", "Block", "Debug", "", "", "Thread"});
@@ -428,8 +509,30 @@ void frmMain::CreateControls() {
     Make(CONTROL(chkPerfStatsOn), picCalib, {60, 700, 800, 250}, "On");
 
     // The floating panels.
-    Make(CONTROL(picFKeysCaption), this, {3000, 3000, 3000, 250});
-    picFKeysCaption->hide();
+    // The keypad: a caption bar to drag it by, the entry, and four rows of keys.
+    Make(CONTROL(picKeyboard), this, {3000, 1500, 2460, 2620});
+    Make(CONTROL(picFKeysCaption), picKeyboard, {0, 0, 2460, 250});
+    Make(CONTROL(lblFKeysCaption), picFKeysCaption, {60, 10, 2000, 230}, "Enter Frequency");
+    Make(CONTROL(lblFKeysDismiss), picFKeysCaption, {2220, 10, 200, 230}, "X");
+    Make(CONTROL(txtKeyFDisplay), picKeyboard, {60, 310, 2340, 400});
+    txtKeyFDisplay->setFont(QFont(QStringLiteral("Digiface"), 14));
+    txtKeyFDisplay->setText(QStringLiteral("5500000"));
+    const auto key = Grid(60, 780, 540, 400, 4, 600, 460);
+    constexpr int32_t digitKey[] = {12, 8, 9, 10, 4, 5, 6, 0, 1, 2};  // the digit's place in the grid
+    MakeArray(cmdFKeys, "cmdFKeys", picKeyboard, [&](int32_t i) { return key(digitKey[i]); },
+              {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    Make(CONTROL(cmdFKeysBksp), picKeyboard, key(3), "Bksp");
+    Make(CONTROL(cmdFkeysClear), picKeyboard, key(7), "C");
+    Make(CONTROL(cmdFKeysDP), picKeyboard, key(11), ".");
+    Make(CONTROL(cmdFKeysEnter), picKeyboard, key(13), "Hz");
+    Make(CONTROL(cmdFKeysKHz), picKeyboard, key(14), "KHz");
+    Make(CONTROL(cmdFkeysMHz), picKeyboard, key(15), "MHz");
+    ToolTips({{cmdFKeysDP, "Decimal Point"},
+             {cmdFkeysClear, "Clear Entry"},
+             {cmdFKeysEnter, "Frequency Entered is in Hz"},
+             {cmdFKeysKHz, "Frequency Entered is in KHz"},
+             {cmdFkeysMHz, "Freq Entered is In MHz"}});
+    picKeyboard->hide();
     Make(CONTROL(frLMSAdjust), this, {2000, 3000, 3400, 1800});
     Make(CONTROL(picLMSNotchAdjustCaption), frLMSAdjust, {0, 0, 3400, 250});
     Make(CONTROL(lblLMSNotchAdjustCaption), picLMSNotchAdjustCaption, {60, 10, 2900, 230}, "LMS Notch Adjust");

@@ -7,6 +7,7 @@
 #include "app/PublicVars.h"
 #include "hwif/MSComm.h"
 #include "hwif/MouseOverS.h"
+#include "hwif/clsDDSSerialIF.h"
 #include "hwif/modEncoder.h"
 #include "platform/UserDialogs.h"
 #include "platform/VBError.h"
@@ -55,6 +56,11 @@ void frmMain::MSComm1_OnComm(int CommEvent) {
     BusyGuard busy(commBusy_);
     if (!busy) return;
     try {
+        // Received data is never used; reading it keeps the buffer from filling.
+        if (CommEvent == MSComm::comEvReceive) {
+            if (!PublicVars.DDSSerialIF) throw NoObjectError("PublicVars.DDSSerialIF");
+            PublicVars.DDSSerialIF->DiscardInput();
+        }
         if (CommEvent == MSComm::comEvCTS || CommEvent == MSComm::comEvDSR) MouseOverS::SerialShaftEncoder();
     } catch (const VBError&) {
         Dialogs().MsgBox(QStringLiteral("frmMain:frmMain:MSComm1_OnComm:0"), MsgBoxStyle::OKOnly, QStringLiteral("Error"));

@@ -54,7 +54,6 @@ constexpr int32_t IQUpperColour = 255;               // red
 constexpr int32_t RITBias = 12000;
 constexpr int32_t RITUpperBias = 36000;
 constexpr int32_t RITUpperFrom = 24000;
-constexpr int32_t RxResetTimeOutMs = 10000;
 
 // The tuning-step list's text of a step (0.1 Hz): the number in its unit, right-aligned.
 QString TuneStepText(int32_t step) {
@@ -343,11 +342,9 @@ void frmMain::ArmHardwareReset() {
     clsVFO& vfo = SharedVFO();
     vfo.DoRxReset(false);
     if (!modSetupRX::CanDoHWReset || !vfo.CanDoRxHWReset()) return;
-    chkHWResetOnFrequChange->setChecked(true);
-    vfo.RXResetTimer(&tmrRxReset);
-    vfo.RxResetTimeOut(RxResetTimeOutMs);
-    tmrRxReset.Interval(RxResetTimeOutMs);
-    tmrRxReset.Enabled(true);
+    // The box's handler arms the countdown, also when the box is ticked already.
+    SetQuietly(*chkHWResetOnFrequChange, true);
+    chkHWResetOnFrequChange_Click();
 }
 
 void frmMain::ApplyRIT() {

@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -35,11 +34,6 @@ void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAn
 void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
 void frmMain::picScope_MouseMove(int16_t index) { Called(QStringLiteral("picScope_MouseMove"), index); }
 void frmMain::optPreset_MouseMove(int16_t index) { Called(QStringLiteral("optPreset_MouseMove"), index); }
-
-void frmMain::keyPressEvent(QKeyEvent* event) {
-    Called(QStringLiteral("Form_KeyDown"));
-    QWidget::keyPressEvent(event);
-}
 
 namespace {
 
@@ -79,7 +73,7 @@ constexpr const char* ValueHandlers[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    "ScopeTune_Wheel", nullptr, nullptr, nullptr, nullptr};
+    nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -99,10 +93,6 @@ void frmMain::ConnectHandlers() {
     OnToggle(chkIQSelectUpper, click(&frmMain::chkIQSelectUpper_Click));
     OnToggle(chkNoiseReducer, click(&frmMain::chkNoiseReducer_Click));
     OnToggle(chkCloseUSB, click(&frmMain::chkCloseUSB_Click));
-    OnToggle(chkSpectrumAnalyser, click(&frmMain::chkSpectrumAnalyser_Click));
-    for (size_t i = 0; i < chkScopeMode.size(); ++i) {
-        OnToggle(chkScopeMode[i], [this, i] { chkScopeMode_Click(int16_t(i)); });
-    }
     OnSelect(optAGC, indexed(&frmMain::optAGC_Click));
     OnSelect(optNotch, indexed(&frmMain::optNotch_Click));
     OnSelectOrReselect(optMode, indexed(&frmMain::optMode_Click));
@@ -112,7 +102,6 @@ void frmMain::ConnectHandlers() {
     OnSelect(optIFAttenuation, indexed(&frmMain::optIFAttenuation_Click));
     OnSelect(optRFInSel, indexed(&frmMain::optRFInSel_Click));
     OnSelect(optDRB32IPMode, indexed(&frmMain::optDRB32IPMode_Click));
-    OnSelect(optSpectrumSource, indexed(&frmMain::optSpectrumSource_Click));
     OnSelect(optSubBand, indexed(&frmMain::optSubBand_Click));
     OnSelect(optRecordSamplePerBit, indexed(&frmMain::optRecordSamplePerBit_Click));
     OnSelect(optRecordSampleRate, indexed(&frmMain::optRecordSampleRate_Click));

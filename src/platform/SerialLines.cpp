@@ -99,6 +99,11 @@ int TermiosSerialLines::ModemStatus(int32_t handle, int32_t& status) {
     return 0;
 }
 
+int TermiosSerialLines::DiscardInput(int32_t handle) {
+    if (handle <= 0) return EBADF;
+    return tcflush(handle, TCIFLUSH) == 0 ? 0 : errno;
+}
+
 namespace {
 SerialLines* installed = nullptr;
 }

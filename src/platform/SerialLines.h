@@ -1,6 +1,6 @@
 #pragma once
 // The modem-control lines of serial ports, by handle: RTS and DTR set or cleared, the transmit
-// line held in break, and the input lines read. No serial data is sent or received. A handle is
+// line held in break, the input lines read, and received data dropped. No serial data is sent. A handle is
 // greater than 0 while its port is open; closed means no descriptor. The program uses the
 // termios lines; tests install a recording fake.
 
@@ -28,6 +28,8 @@ public:
     virtual int SetLine(int32_t handle, SerialLine line, bool on) = 0;
     // 0 with `status` the ModemStatusBit values of the lines that are up, or the errno.
     virtual int ModemStatus(int32_t handle, int32_t& status) = 0;
+    // Drops whatever the port has received and not yet read: 0, or the errno.
+    virtual int DiscardInput(int32_t handle) = 0;
 };
 
 // The device of port number n: /dev/ttyS(n - 1).
@@ -45,6 +47,7 @@ public:
     int Close(int32_t handle) override;
     int SetLine(int32_t handle, SerialLine line, bool on) override;
     int ModemStatus(int32_t handle, int32_t& status) override;
+    int DiscardInput(int32_t handle) override;
 
 private:
     bool IsConsole(const std::string& device) const;

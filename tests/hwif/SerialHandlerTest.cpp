@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -304,7 +305,8 @@ TEST_F(SerialHandler, PortNumberNamesTheDeviceUnlessTheReceiverNamesOne) {
 }
 
 TEST_F(SerialHandler, APortThatDoesNotOpenIsNamedInTheBox) {
-    lines.openErrors = {{"/dev/ttyS11", ENOENT}, {"/dev/ttyS0", SerialLines::ConsoleRefused}};
+    lines.openErrors = {{"/dev/ttyS11", ENOENT}, {"/dev/ttyS0", SerialLines::ConsoleRefused},
+                        {"/dev/ttyS2", EACCES}, {"/dev/ttyS3", EBUSY}, {"/dev/ttyS4", EIO}};
     const QString where = QStringLiteral("clsDDSSerialIF:clsDDSSerialIF:OpenPort");
     const QString please = QStringLiteral("\nPlease Set valid COM port in Configuration, then Close and Restart");
     MSComm control;
@@ -315,10 +317,16 @@ TEST_F(SerialHandler, APortThatDoesNotOpenIsNamedInTheBox) {
         QString prompt;
     };
     const std::vector<Case> cases = {
-        {12, false, true, where + " : PollMode : Unable to Open /dev/ttyS11" + please},
+        {12, false, true, where + " : PollMode : Unable to Open /dev/ttyS11: no such device" + please},
         {1, false, true, where + " : PollMode : Unable to Open /dev/ttyS0, the system console" + please},
-        {12, true, true, where + " : Unable to Open /dev/ttyS11" + please + "\n" + where + ":130"},
+        {3, false, true,
+         where + " : PollMode : Unable to Open /dev/ttyS2: permission denied (the user must be in the dialout group)" +
+             please},
+        {4, false, true, where + " : PollMode : Unable to Open /dev/ttyS3: in use by another program" + please},
+        {5, false, true, where + " : PollMode : Unable to Open /dev/ttyS4: " + QString::fromLocal8Bit(std::strerror(EIO)) + please},
+        {12, true, true, where + " : Unable to Open /dev/ttyS11: no such device" + please + "\n" + where + ":130"},
         {1, true, true, where + " : Unable to Open /dev/ttyS0, the system console" + please + "\n" + where + ":130"},
+        // Without the serial control the port is never tried: no cause to name.
         {12, true, false, where + " : Unable to Open /dev/ttyS11" + please + "\n" + where + ":140"},
     };
     for (Case c : cases) {

@@ -56,7 +56,8 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
     // calls; the real handlers show in their steps' lines and their effects); the band's click
     // runs once, at its step, not when its list is filled.
     const QStringList calls = main->SlotCalls();
-    ExpectInOrder(calls, {"cboBandSelect_Click", "optSpectrumSource_Click(0)"});
+    EXPECT_TRUE(main->optSpectrumSource[0]->isChecked());
+    EXPECT_EQ(PublicVars.ScopeSource, 0);
     EXPECT_EQ(calls.count(QStringLiteral("cboBandSelect_Click")), 1);
     // The model's step is in the list: its selection locked it.
     EXPECT_EQ(main->cboTuningSteps->currentText(), QStringLiteral(" 10 Hz"));
@@ -151,7 +152,7 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
              EXPECT_EQ(m.optRecordSampleRate[2]->text(), QStringLiteral("12K"));
              EXPECT_TRUE(m.optRecordSampleRate[2]->isChecked());
          }},
-        {"RIT 24000 in I/Q mode", NullModel("RITSetting=24000\r\n"),
+        {"RIT 24000 in I/Q mode (\"Pre Demod\" shows the I/Q span)", NullModel("RITSetting=24000\r\nScopeSource=1\r\n"),
          [](frmMain&) {
              EXPECT_TRUE(PublicVars.IQSelectUpper);
              EXPECT_EQ(Value(lblBFOIndex), -12000);

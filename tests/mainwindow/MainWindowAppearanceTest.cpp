@@ -114,7 +114,9 @@ TEST_F(MainWindowAppearance, ShownControlsFitTheirPanelsWithoutOverlapping) {
             continue;
         }
         QWidget* panel = control->parentWidget();
-        if (!panel->rect().contains(control->geometry())) faults << control->objectName() + " leaves its panel";
+        // The tune marker follows the receive offset, which may lie off the shown span; the strip
+        // clips it.
+        if (control != main->shpScopeTune && !panel->rect().contains(control->geometry())) faults << control->objectName() + " leaves its panel";
         // A push button's hint has a minimum width of the style's; its caption needs less.
         const auto* button = qobject_cast<QPushButton*>(control);
         const int needed = button != nullptr ? button->fontMetrics().horizontalAdvance(button->text()) + 8
@@ -352,6 +354,9 @@ TEST_F(MainWindowAppearance, PointTurnAndRightClickAValueLabel) {
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(main->lblIFShift, &event);
     };
+    // The fixture ran every record's handler, the strip's too, which moved the IF shift with the
+    // BFO: start from its default.
+    Send(*main->lblIFShift, QEvent::MouseButtonPress, QPoint(2, 2), Qt::RightButton);
     turn(Qt::NoModifier);
     turn(Qt::ShiftModifier);
     turn(Qt::ControlModifier);

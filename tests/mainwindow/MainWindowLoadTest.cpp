@@ -15,6 +15,7 @@
 #include "mainwindow/frmMain.h"
 #include "support/FakeSerialLines.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,7 +46,8 @@ TEST_F(MainWindowLoad, StepsTraceInOrderFromResizingToTheNotchDefaults) {
     // checked and cleared; the AGC went to "Fast" and its tables were filled.
     EXPECT_GT(main->FormHeight, 0);
     const QStringList calls = main->SlotCalls();
-    EXPECT_EQ(calls.count(QStringLiteral("chkScopeMode_Click(0)")), 2);
+    EXPECT_TRUE(main->chkScopeMode[0]->isChecked()) << "a click on the checked box checks it again";
+    EXPECT_FALSE(main->chkScopeMode[1]->isChecked());
     EXPECT_TRUE(main->optAGC[1]->isChecked());
     EXPECT_EQ(PublicVars.AGCTable[1].DefAttack, 25);
     // The "NR" level's slider and dial handlers captioned its label from position 0; the first
@@ -128,8 +130,8 @@ TEST_F(MainWindowLoad, SlidersDisplayAndFFTAreSetUp) {
 
     const auto& analyser = dynamic_cast<const clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser);
     EXPECT_EQ(analyser.FEnd - analyser.FStart, 24000);
-    // Centred on the tuned frequency first, the display ends the load with its offset there.
-    EXPECT_EQ(analyser.FOffset, PublicVars.VFO->TunedFrequency() / 10);
+    // The stored source ("Soundcard") puts the tuned frequency in the middle of the span.
+    EXPECT_EQ(analyser.FOffset, PublicVars.VFO->TunedFrequency() / 10 - 12000);
     // init brings back mode 0's stored view: the whole screen, bins 0 to 1023.
     EXPECT_TRUE(analyser.Initialised);
     EXPECT_EQ(analyser.StopBin(), 1023);

@@ -148,9 +148,8 @@ TEST_F(MainWindowSize, EachSizeEndsAtItsControlAndSetsStatisticsAndDisplay) {
     const QWidget* const ends[] = {main->frPower, main->frDemod, main->picRecorder, main->picCalib};
     for (int16_t index : {3, 0, 2, 1}) {
         SCOPED_TRACE(index);
-        Display().Active = true;
+        Display().Active = false;
         PublicVars.PerfStatsOn = true;
-        const qsizetype displayClicks = main->SlotCalls().count("chkSpectrumAnalyser_Click");
         main->optDisplaySize_Click(index);
         EXPECT_EQ(PublicVars.DisplayMode, index);
         EXPECT_TRUE(main->optDisplaySize[index]->isChecked());
@@ -162,8 +161,7 @@ TEST_F(MainWindowSize, EachSizeEndsAtItsControlAndSetsStatisticsAndDisplay) {
                   float(main->picCalib->width() * TwipsPerPixel + 2 * main->picCalib->x() * TwipsPerPixel + 120));
         const bool extended = index >= 2;
         EXPECT_EQ(PublicVars.PerfStatsOn, extended) << "from the ticked box, or off";
-        EXPECT_EQ(Display().Active, extended) << "untouched by the display's box handler, or off";
-        EXPECT_EQ(main->SlotCalls().count("chkSpectrumAnalyser_Click") - displayClicks, extended ? 1 : 0);
+        EXPECT_EQ(Display().Active, extended) << "from the ticked box, or off";
     }
 }
 

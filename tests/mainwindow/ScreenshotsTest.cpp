@@ -15,6 +15,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
@@ -128,6 +131,35 @@ TEST_F(Screenshots, DisplayInEachMode) {
         display.mode(c.mode);  // the pictures set up for the scale chosen
         ShowBand();
         SaveDisplay(QLatin1String(c.file));
+    }
+}
+
+// The display with its controls, the tune marker on the strip and the read-out beside the cursor,
+// to display-readout.png.
+TEST_F(Screenshots, DisplayWithTheReadOutAndTheMarker) {
+    PublicVars.ScrollWheelEnableOverScope = true;
+    main->chkScopeMode[1]->click();
+    main->chkScopeMode[0]->click();
+    main->chkLog->setChecked(false);
+    ShowBand();
+    ScopePicture* shown = main->picScope[0]->isHidden() ? main->picScope[1] : main->picScope[0];
+    const QPointF at(shown->width() * 0.4, shown->height() * 0.3);
+    QMouseEvent move(QEvent::MouseMove, at, shown->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(shown, &move);
+    EXPECT_FALSE(main->picSldScopeTune->isHidden());
+    EXPECT_TRUE(main->picScopeContainer->grab().save(folder.filePath(QStringLiteral("display-readout.png"))));
+    PublicVars.ScrollWheelEnableOverScope = false;
+}
+
+// The keypad open over the window with an entry typed, and the two models' hardware panels.
+TEST_F(Screenshots, KeypadAndHardwarePanels) {
+    main->cmdEnterFreq->click();
+    for (const char key : {'7', '.', '0', '5', '5'}) main->picKeyboard_KeyPress(int16_t(key));
+    EXPECT_TRUE(main->picKeyboard->grab().save(folder.filePath(QStringLiteral("keypad.png"))));
+    EXPECT_TRUE(main->grab().save(folder.filePath(QStringLiteral("main-window-keypad.png"))));
+    for (PictureBox* panel : {main->picElektor200705, main->picDRB32}) {
+        panel->show();
+        EXPECT_TRUE(panel->grab().save(folder.filePath(panel->objectName() + QStringLiteral(".png"))));
     }
 }
 

@@ -140,3 +140,13 @@ TEST_F(ShaftEncoder, AFailingDecoderIsShownInABoxAndTheControlStaysUsable) {
     EXPECT_EQ(PublicVars.ShaftUp, 1);
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
+
+TEST_F(ShaftEncoder, ReceivedDataIsReadAndDropped) {
+    lines.modemStatus = {LinesOf(0)};
+    SetUpReceiver();
+    lines.received = 5;
+    emit control->OnComm(MSComm::comEvReceive);
+    EXPECT_EQ(lines.received, 0);
+    EXPECT_EQ(SharedVFO().TunedFrequency(), Tuned);
+    EXPECT_TRUE(dialogs.shown.empty());
+}

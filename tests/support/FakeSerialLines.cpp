@@ -35,6 +35,12 @@ int FakeSerialLines::ModemStatus(int32_t handle, int32_t& status) {
     return 0;
 }
 
+int FakeSerialLines::DiscardInput(int32_t handle) {
+    if (!open.contains(handle)) return EBADF;
+    received = 0;
+    return 0;
+}
+
 std::vector<FakeSerialLines::Change> FakeSerialLines::Changes() const {
     std::vector<int64_t> moments;
     for (const Record& record : records_) moments.push_back(record.at);

@@ -27,6 +27,7 @@ public:
     int Close(int32_t handle) override;
     int SetLine(int32_t handle, SerialLine line, bool on) override;
     int ModemStatus(int32_t handle, int32_t& status) override;
+    int DiscardInput(int32_t handle) override;
 
     std::vector<Change> Changes() const;
     void ClearChanges() { records_.clear(); }
@@ -38,6 +39,7 @@ public:
     std::deque<int32_t> modemStatus{0};
     int statusError = 0;  // the error of every reading, when set
     int statusReads = 0;
+    int32_t received = 0;  // bytes waiting to be read, on every port
 
 private:
     struct Record {

@@ -1,0 +1,163 @@
+// The mouse on the display: the read-out of the frequency under the cursor (and of the wheel's
+// tuning step chosen by the cursor's height), a click to tune, the right button and the tuning
+// strip moving the tune marker, which sets the receive offset.
+
+#include "mainwindow/frmMain.h"
+
+#include "app/DemodModes.h"
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "display/ScopePicture.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "mainwindow/ValueHandlers.h"
+#include "tuning/clsVFO.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t ReadOutGap = 17;  // display columns between the cursor and the read-out
+constexpr int32_t MinWheelStep = 10;  // Hz; the lowest tenth of the display's height
+
+// The radio frequencies are shown when the offset lies above the sample rate; otherwise audio.
+bool RFView(const clsSpectrumAnalyser& display) { return display.FOffset > display.FSampling; }
+
+}  // namespace
+
+void frmMain::ConnectScopeMouse() {
+    for (size_t i = 0; i < picScope.size(); ++i) {
+        ScopePicture* box = picScope[i];
+        mouseMoves_[box] = [this, box, i](const QMouseEvent& event) {
+            const QPointF at = box->UserPoint(event.position());
+            picScope_MouseMove(int16_t(i), float(at.x()), float(at.y()));
+        };
+        mouseDowns_[box] = [this, box](const QMouseEvent& event) {
+            picScope_MouseDown(event.button(), float(box->UserPoint(event.position()).x()));
+        };
+        mouseUps_[box] = [this, box](const QMouseEvent& event) {
+            picScope_MouseUp(event.button(), float(box->UserPoint(event.position()).x()));
+        };
+        // The read-out never takes the mouse from the display under it.
+        lblSpectrumFreq[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // The strip's x in its Hz scale; the marker on it lets the mouse through to the strip.
+    const auto stripX = [this](const QMouseEvent& event) {
+        const HorizontalScale scale = Analyser().StripScale();
+        return float(scale.Left + event.position().x() * scale.Width / std::max(picSldScopeTune->width(), 1));
+    };
+    shpScopeTune->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mouseDowns_[picSldScopeTune] = [this](const QMouseEvent& event) { picSldScopeTune_MouseDown(event.button()); };
+    mouseMoves_[picSldScopeTune] = [this, stripX](const QMouseEvent& event) {
+        picSldScopeTune_MouseMove(event.buttons(), stripX(event));
+    };
+    mouseMoves_[picScopeContainer] = [this](const QMouseEvent&) { picScopeContainer_MouseMove(); };
+    mouseMoves_[picScopeCtls] = [this](const QMouseEvent&) { picScopeCtls_MouseMove(); };
+}
+
+void frmMain::picScope_MouseMove(int16_t index, float x, float y) {
+    UnFocusFrames();
+    SharedState& v = PublicVars;
+    clsSpectrumAnalyser& display = Analyser();
+    ScopePicture& box = *picScope.at(size_t(index));
+    WheelControl& stepRecord = modWheelMouse::ctlArray[PicScopeIndex];
+    if (v.ScrollWheelEnableOverScope) {
+        v.FocusArea = PicScopeIndex;
+        // 100 Hz more for each tenth of the height; a zero height keeps the step as it was.
+        if (box.ScaleHeight != 0) {
+            stepRecord.Text = QString::number(VB::Int(y / std::abs(box.ScaleHeight) * 10 + 0.5) * 100);
+        }
+        if (VB::Val(stepRecord.Text) < MinWheelStep) stepRecord.Text = QString::number(MinWheelStep);
+        clsVFO& vfo = SharedVFO();
+        vfo.TuneStep(VB::Val(stepRecord.Text) * 10);  // a locked step stays
+        v.DigitTuneStep = float(vfo.TuneStep());
+        vfo.TuneStepLSD(vfo.TuneStep());
+    } else {
+        v.FocusArea = 0;
+    }
+
+    const bool rf = RFView(display);
+    if (display.IQMode()) {
+        scopeCursorHz_ = double(display.SpectrumWidth) * x / display.ScreenWidth +
+                         double(display.HzPerBin()) * (display.ScreenWidth - display.StopBin()) + display.FOffset;
+    } else {
+        scopeCursorHz_ = double(display.HzPerBin()) * x + 0.5 + (rf ? display.FOffset : 0);
+    }
+    QString caption = VB::Format(scopeCursorHz_, rf ? QStringLiteral("#0 000 000") : QStringLiteral("###0"));
+    if (v.ScrollWheelEnableOverScope) {
+        caption += QStringLiteral(" : ") + VB::Format(VB::Val(stepRecord.Text), QStringLiteral("###0"));
+    }
+
+    QLabel& label = *lblSpectrumFreq[0];
+    label.setText(caption);
+    label.adjustSize();
+    QPoint at = box.Pixel(x + float(ReadOutGap), y + box.ScaleHeight / 256);
+    // Pulled back at the right edge, so that the whole read-out stays on the display.
+    at.setX(std::max(0, std::min(at.x(), box.width() - label.width())));
+    label.move(at);
+    lblSpectrumFreq[1]->setText(caption);
+    lblSpectrumFreq[1]->setGeometry(label.geometry());
+    for (size_t i = 0; i < lblSpectrumFreq.size(); ++i) {
+        lblSpectrumFreq[i]->setVisible(int16_t(i) == index && !display.HideFreqToolTip());
+    }
+}
+
+void frmMain::picScope_MouseDown(Qt::MouseButton button, float x) {
+    if (!RFView(Analyser())) return;
+    if (button == Qt::LeftButton) {
+        // The nearest kHz, a half rounding up; the VFO keeps it within the receiver's range.
+        ErrorPolicy::RunStep("frmMain.picScope_MouseDown", [this] {
+            SharedVFO().TunedFrequency(VB::CLng(VB::Int(scopeCursorHz_ / 1000 + 0.5) * 10000));
+        }, ErrorPolicy::Skip::Always);
+    } else if (button == Qt::RightButton) {
+        MoveMarkerToColumn(x);
+    }
+}
+
+void frmMain::picScope_MouseUp(Qt::MouseButton button, float x) {
+    if (button == Qt::RightButton && RFView(Analyser())) MoveMarkerToColumn(x);
+}
+
+void frmMain::MoveMarkerToColumn(float x) {
+    const ErrorPolicy::Steps steps("frmMain.picScope_MouseDown", ErrorPolicy::Skip::Always);
+    steps.Run([&] {
+        const SharedState& v = PublicVars;
+        const clsSpectrumAnalyser& display = Analyser();
+        // The cursor's distance from the display's left edge, Hz, onto the strip; in USB and LSB
+        // the marker's centre goes there.
+        const double fromLeft = VB::Int(x + 0.5) * double(display.SpectrumWidth) / (display.ScreenWidth + 1);
+        const double halfMarker = std::abs(v.FilterHi - v.FilterLo) / 2.0;
+        double place = display.StripScale().Left + fromLeft;
+        if (v.DemodMode == DemodModes::USB) place += halfMarker;
+        if (v.DemodMode == DemodModes::LSB) place -= halfMarker;
+        picSldScopeTune_MouseMove(Qt::LeftButton, float(place));
+    });
+}
+
+void frmMain::picSldScopeTune_MouseDown(Qt::MouseButton button) {
+    if (button != Qt::RightButton) return;
+    EdgeLabel_RightClick(lblBFOIndex);
+    modWheelMouse::ctlArray[picSldScopeTuneIndex].Value = float(PublicVars.RITSetting);
+    Analyser().UpdateShpScopeTune();
+}
+
+void frmMain::picSldScopeTune_MouseMove(Qt::MouseButtons buttons, float x) {
+    DarkenControls();
+    HighlightLabel(picSldScopeTuneIndex);
+    // Left of the strip's first point nothing moves.
+    if (!(buttons & Qt::LeftButton) || x < 0) return;
+    MouseOverS::ReceiveOffsetFromStrip(x);
+    modWheelMouse::ctlArray[picSldScopeTuneIndex].Value = float(PublicVars.RITSetting);
+}
+
+void frmMain::picScopeContainer_MouseMove() {
+    for (QLabel* label : lblSpectrumFreq) label->hide();
+    UnFocusFrames();
+    UnhighlightLabel(0);
+}
+
+void frmMain::picScopeCtls_MouseMove() { UnhighlightLabel(0); }

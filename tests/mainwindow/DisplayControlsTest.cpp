@@ -1,0 +1,301 @@
+// The display's controls and the mouse on the display, on a window loaded by the real start-up:
+// the real display object and the real VFO of a model wired to the null handler, mouse events
+// sent to the real widgets on the offscreen platform.
+
+#include "MainWindowLoadFixture.h"
+
+#include "app/DemodModes.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "display/ScopePicture.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "mainwindow/ValueHandlers.h"
+#include "tuning/clsVFO.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+namespace {
+
+// Model 0 (oscillator control, real IF) on the null handler, from 1 kHz to 120 MHz.
+QByteArray Model() {
+    return "[frmMain]\r\nSDRModelNo=0\r\n[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\n"
+           "RXMinFreq=1000\r\nRXMaxFreq=120000000\r\nTuneStep=1000\r\n";
+}
+
+WheelControl& Record(int16_t index) { return modWheelMouse::ctlArray[index]; }
+
+class DisplayControls : public MainWindowLoad {
+protected:
+    void SetUp() override {
+        MainWindowLoad::SetUp();
+        Load(Model());
+        for (QTimer* timer : {&main->tmrTune, &main->tmrClock, &main->tmrVFOUpdate}) timer->stop();
+        vfo = &SharedVFO();
+        vfo->TuneStepLock(false);
+        vfo->TunedFrequency(71000000);
+        PublicVars.HiSideLo = true;
+        PublicVars.IQMode = false;
+        Source(0);
+    }
+    clsSpectrumAnalyser& Display() { return SharedSpectrumAnalyser(); }
+    // Selects display source `index`, through another one when it is selected already.
+    void Source(int16_t index) {
+        if (main->optSpectrumSource[size_t(index)]->isChecked()) main->optSpectrumSource[index == 0 ? 3 : 0]->click();
+        main->optSpectrumSource[size_t(index)]->click();
+    }
+    static void Mouse(QWidget& target, QEvent::Type type, QPointF at, Qt::MouseButton button,
+                      Qt::MouseButtons held = Qt::NoButton) {
+        QMouseEvent event(type, at, target.mapToGlobal(at), button, held | button, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &event);
+    }
+    // The pixel of the strip at `hz` of its scale.
+    QPointF StripPixel(double hz) {
+        const HorizontalScale scale = Display().StripScale();
+        return {(hz - scale.Left) * main->picSldScopeTune->width() / scale.Width, 2};
+    }
+    QString ReadOut() const { return main->lblSpectrumFreq[0]->text(); }
+
+    clsVFO* vfo = nullptr;
+};
+
+TEST_F(DisplayControls, TimeShowsTheScopeControlsAndLeavesTheDisplayFastAndLinear) {
+    main->chkScopeMode[1]->click();
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(main->chkScopeMode[i]->isChecked(), i == 1);
+    EXPECT_EQ(Display().mode(), 1);
+    for (QWidget* hidden : {static_cast<QWidget*>(main->picSldScopeTune), static_cast<QWidget*>(main->chkScopeShowFilters),
+                            static_cast<QWidget*>(main->lblScopeXCentre), static_cast<QWidget*>(main->frScopeYMode)}) {
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    }
+    EXPECT_FALSE(main->chkTrigOn[1]->isHidden());
+    EXPECT_FALSE(main->chkTrigOn[2]->isHidden());
+    EXPECT_EQ(main->frScopeSweep->title(), QStringLiteral("Timebase"));
+    EXPECT_EQ(main->lblScopeCtl[6]->text(), QStringLiteral("ms/Div"));
+    EXPECT_TRUE(Display().FastMode());
+    EXPECT_FALSE(Display().LogMode());
+    EXPECT_TRUE(main->chkLog->isChecked());
+
+    // Back to the spectrum: the strip shows only for the sources before demodulation.
+    for (const auto& [source, stripShown] : {std::pair{2, false}, std::pair{0, true}, std::pair{1, true}}) {
+        SCOPED_TRACE(source);
+        Source(int16_t(source));
+        main->chkScopeMode[1]->click();
+        main->chkScopeMode[0]->click();
+        EXPECT_EQ(main->frScopeSweep->title(), QStringLiteral("Sweep"));
+        EXPECT_EQ(main->lblScopeCtl[6]->text(), QStringLiteral("Hz/Div"));
+        EXPECT_EQ(main->picSldScopeTune->isHidden(), !stripShown);
+    }
+}
+
+TEST_F(DisplayControls, TriggerBoxesActAsAPairAndClearingLinGivesTheLogScale) {
+    main->chkScopeMode[1]->click();
+    main->chkTrigOn[1]->click();
+    main->chkTrigOn[1]->click();  // the ticked one stays ticked
+    EXPECT_TRUE(main->chkTrigOn[1]->isChecked());
+    EXPECT_FALSE(main->chkTrigOn[2]->isChecked());
+    EXPECT_EQ(Display().TriggerChn(), 1);
+    main->chkTrigOn[2]->click();
+    EXPECT_FALSE(main->chkTrigOn[1]->isChecked());
+    EXPECT_TRUE(main->chkTrigOn[2]->isChecked());
+    EXPECT_EQ(Display().TriggerChn(), 2);
+
+    main->chkScopeMode[0]->click();
+    main->chkLog->setChecked(true);
+    main->chkLog->setChecked(false);
+    EXPECT_TRUE(Display().LogMode());
+    // A grey box is not ticked and changes nothing.
+    main->chkLog->setCheckState(Qt::PartiallyChecked);
+    EXPECT_TRUE(Display().LogMode());
+    main->chkSmoothSpectrum->setCheckState(Qt::PartiallyChecked);
+    EXPECT_FALSE(Display().FastMode());
+    EXPECT_FALSE(main->lblSpectrumSmooth->isHidden());
+}
+
+TEST_F(DisplayControls, SourcesSetTheBandOffsetAndTheTuneButtonsSpan) {
+    PublicVars.IQMode = true;
+    Source(1);
+    EXPECT_EQ(Display().FOffset, 7088000);
+    EXPECT_TRUE(Display().IQMode());
+    EXPECT_FALSE(Display().ReverseSpectrum);
+    EXPECT_EQ(main->cmdTune24Down->toolTip(), QStringLiteral("Tune Down -48 KHz"));
+    EXPECT_EQ(main->cmdTune24Up->toolTip(), QStringLiteral("Tune Up +48 KHz"));
+
+    // "AF Out" leaves the I/Q mode and the tool tips as they were.
+    Source(3);
+    EXPECT_EQ(Display().FStart, 0);
+    EXPECT_EQ(Display().FEnd, 6000);
+    EXPECT_EQ(Display().FOffset, 0);
+    EXPECT_TRUE(Display().ReverseSpectrum);
+    EXPECT_TRUE(Display().IQMode());
+    EXPECT_EQ(main->cmdTune24Up->toolTip(), QStringLiteral("Tune Up +48 KHz"));
+    EXPECT_TRUE(main->picSldScopeTune->isHidden());
+
+    PublicVars.IQMode = false;
+    Source(1);
+    EXPECT_FALSE(Display().IQMode());
+    EXPECT_EQ(main->cmdTune24Down->toolTip(), QStringLiteral("Tune Down -24 KHz"));
+    EXPECT_EQ(main->cmdTune24Up->toolTip(), QStringLiteral("Tune Up +24 KHz"));
+    EXPECT_EQ(PublicVars.ScopeSource, 1);
+}
+
+TEST_F(DisplayControls, LabelsRestoreTheirDefaults) {
+    WheelControl& bright = Record(lblY1BrightIndex);
+    bright.Value = 20;
+    modWheelMouse::RunHandler(lblY1BrightIndex);
+    const int32_t dim = Display().Y1Colour;
+    Mouse(*main->lblY1Bright, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
+    EXPECT_EQ(bright.Value, 20);
+    Mouse(*main->lblY1Bright, QEvent::MouseButtonPress, {2, 2}, Qt::RightButton);
+    EXPECT_EQ(bright.Value, bright.Default);
+    EXPECT_EQ(main->lblY1Bright->text(), VB::Format(bright.Default, bright.Format));
+    EXPECT_NE(Display().Y1Colour, dim);
+
+    // Half the screen wide, the window's centre default lies a quarter in.
+    Record(lblScopeXWidthIndex).Value = float(Display().ScreenWidth / 2);
+    modWheelMouse::RunHandler(lblScopeXWidthIndex);
+    WheelControl& centre = Record(lblScopeXCentreIndex);
+    ASSERT_GT(centre.Default, 1);
+    centre.Value = centre.Default + 40;
+    Mouse(*main->lblScopeXCentre, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
+    EXPECT_EQ(centre.Value, centre.Default);
+}
+
+TEST_F(DisplayControls, ReadOutFollowsTheCursorAndALeftClickTunesToTheNearestKilohertz) {
+    ScopePicture& box = *main->picScope[0];
+    Mouse(box, QEvent::MouseMove, {100, 40}, Qt::NoButton);
+    const QPointF at = box.UserPoint({100, 40});
+    EXPECT_EQ(ReadOut(), VB::Format(Display().HzPerBin() * at.x() + 0.5 + 7088000, QStringLiteral("#0 000 000")));
+    EXPECT_FALSE(main->lblSpectrumFreq[0]->isHidden());
+    EXPECT_TRUE(main->lblSpectrumFreq[1]->isHidden());
+    EXPECT_EQ(main->lblSpectrumFreq[1]->text(), ReadOut());
+    EXPECT_GT(main->lblSpectrumFreq[0]->x(), 100);
+    // Near the right edge the read-out is pulled back onto the display.
+    Mouse(box, QEvent::MouseMove, {box.width() - 2.0, 40}, Qt::NoButton);
+    EXPECT_EQ(main->lblSpectrumFreq[0]->geometry().right(), box.width() - 1);
+
+    // With the display's 0 Hz point at the frequency under the cursor.
+    PublicVars.IQMode = true;
+    Source(1);
+    Display().StopBin(Display().ScreenWidth);
+    for (const auto& [offset, shown, tuned] : {std::tuple{7120499, "7 120 499", 71200000},
+                                               std::tuple{7120500, "7 120 500", 71210000}}) {
+        Display().FOffset = offset;
+        main->picScope_MouseMove(0, 0, 0);
+        EXPECT_EQ(ReadOut(), QString::fromUtf8(shown));
+        EXPECT_EQ(main->ScopeCursorFrequency(), offset);
+        Mouse(box, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton);
+        EXPECT_EQ(vfo->TunedFrequency(), tuned);
+    }
+
+    // Hidden, the read-out still follows the cursor for the click.
+    Display().HideFreqToolTip(true);
+    Display().FOffset = 7050000;
+    main->picScope_MouseMove(0, 0, 0);
+    EXPECT_TRUE(main->lblSpectrumFreq[0]->isHidden());
+    Mouse(box, QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton);
+    EXPECT_EQ(vfo->TunedFrequency(), 70500000);
+}
+
+TEST_F(DisplayControls, TheCursorsHeightChoosesTheWheelsStep) {
+    PublicVars.ScrollWheelEnableOverScope = true;
+    ScopePicture& box = *main->picScope[0];
+    box.ScaleTop = 0;
+    box.ScaleHeight = -100;
+    for (const auto& [y, step] : {std::pair{0.0f, 10}, std::pair{4.9f, 10}, std::pair{-30.0f, 10},
+                                  std::pair{5.0f, 100}, std::pair{50.0f, 500}, std::pair{100.0f, 1000}}) {
+        SCOPED_TRACE(y);
+        main->picScope_MouseMove(0, 0, y);
+        EXPECT_EQ(PublicVars.FocusArea, PicScopeIndex);
+        EXPECT_EQ(vfo->TuneStep(), step * 10);
+        EXPECT_EQ(PublicVars.DigitTuneStep, float(step * 10));
+        EXPECT_TRUE(ReadOut().endsWith(QStringLiteral(" : ") + QString::number(step))) << ReadOut().toStdString();
+    }
+    Display().FOffset = 7120000;
+    main->picScope_MouseMove(0, 0, 50);
+    EXPECT_TRUE(ReadOut().startsWith(QStringLiteral("7 120 0"))) << ReadOut().toStdString();
+
+    // A zero height keeps the step; a locked VFO keeps its own but the read-out shows the height's.
+    box.ScaleHeight = 0;
+    main->picScope_MouseMove(0, 0, 100);
+    EXPECT_EQ(Record(PicScopeIndex).Text, QStringLiteral("500"));
+    box.ScaleHeight = -100;
+    vfo->TuneStepLock(true);
+    main->picScope_MouseMove(0, 0, 100);
+    EXPECT_TRUE(ReadOut().endsWith(QStringLiteral(" : 1000")));
+    EXPECT_EQ(vfo->TuneStep(), 5000);
+
+    PublicVars.ScrollWheelEnableOverScope = false;
+    main->picScope_MouseMove(0, 0, 0);
+    EXPECT_EQ(PublicVars.FocusArea, 0);
+    EXPECT_FALSE(ReadOut().contains(QLatin1Char(':')));
+}
+
+TEST_F(DisplayControls, InTheAudioViewClicksNeitherTuneNorMoveTheMarker) {
+    Source(3);
+    const int32_t rit = PublicVars.RITSetting;
+    ScopePicture& box = *main->picScope[0];
+    main->picScope_MouseMove(0, 100, 0);
+    EXPECT_EQ(ReadOut(), VB::Format(Display().HzPerBin() * 100 + 0.5, QStringLiteral("###0")));
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        Mouse(box, QEvent::MouseButtonPress, {100, 20}, button);
+        Mouse(box, QEvent::MouseButtonRelease, {100, 20}, button);
+    }
+    EXPECT_EQ(vfo->TunedFrequency(), 71000000);
+    EXPECT_EQ(PublicVars.RITSetting, rit);
+}
+
+TEST_F(DisplayControls, TheRightButtonMovesTheMarkerToTheCursor) {
+    PublicVars.FilterLo = 300;
+    PublicVars.FilterHi = 2700;
+    clsSpectrumAnalyser& display = Display();
+    const float x = 300;
+    const double fromLeft = std::floor(x + 0.5) * display.SpectrumWidth / (display.ScreenWidth + 1);
+    const double cutOff = double(display.HzPerBin()) * (display.ScreenWidth - display.StopBin() - 1);
+    for (const auto& [mode, rit] : {std::pair{DemodModes::USB, fromLeft + cutOff}, std::pair{DemodModes::LSB, fromLeft + cutOff},
+                                    std::pair{DemodModes::AM, display.StripScale().Left + fromLeft}}) {
+        SCOPED_TRACE(mode);
+        PublicVars.DemodMode = mode;
+        main->picScope_MouseDown(Qt::RightButton, x);
+        EXPECT_EQ(PublicVars.RITSetting, VB::CLng(rit));
+        EXPECT_EQ(Record(picSldScopeTuneIndex).Value, float(PublicVars.RITSetting));
+    }
+
+    // The strip's right button puts the receive offset back.
+    Mouse(*main->picSldScopeTune, QEvent::MouseButtonPress, {2, 2}, Qt::RightButton);
+    EXPECT_EQ(PublicVars.RITSetting, 12000);
+    EXPECT_EQ(Record(picSldScopeTuneIndex).Value, 12000);
+
+    // Record 25: the same place gives an offset a whole filter width apart in USB and LSB.
+    Record(picSldScopeTuneIndex).Value = 15000;
+    PublicVars.DemodMode = DemodModes::USB;
+    MouseOverS::ScopeTune_Wheel();
+    const int32_t usb = PublicVars.RITSetting;
+    PublicVars.DemodMode = DemodModes::LSB;
+    MouseOverS::ScopeTune_Wheel();
+    EXPECT_EQ(PublicVars.RITSetting - usb, 2400);
+}
+
+TEST_F(DisplayControls, DraggingTheMarkerOnAnIQDisplaySetsTheBFOForEitherHalf) {
+    PublicVars.IQMode = true;
+    Source(1);
+    PublicVars.DemodMode = DemodModes::AM;
+    for (const auto& [upper, bfo] : {std::pair{true, 4000.0f}, std::pair{false, 28000.0f}}) {
+        SCOPED_TRACE(upper);
+        PublicVars.IQSelectUpper = upper;
+        Mouse(*main->picSldScopeTune, QEvent::MouseMove, StripPixel(40000), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(Record(lblBFOIndex).Value, bfo);
+        EXPECT_EQ(PublicVars.FocusArea, picSldScopeTuneIndex);
+    }
+    // Left of the strip's first point nothing moves.
+    const float before = Record(lblBFOIndex).Value;
+    main->picSldScopeTune_MouseMove(Qt::LeftButton, -1);
+    EXPECT_EQ(Record(lblBFOIndex).Value, before);
+}
+
+}  // namespace
