@@ -23,16 +23,6 @@ void frmMain::Called(const QString& handler, int32_t argument) {
     slotCalls_.append(QStringLiteral("%1(%2)").arg(handler).arg(argument));
 }
 
-void frmMain::chkHWResetOnFrequChange_Click() { Called(QStringLiteral("chkHWResetOnFrequChange_Click")); }
-void frmMain::optIFAttenuation_Click(int16_t index) { Called(QStringLiteral("optIFAttenuation_Click"), index); }
-void frmMain::optRFInSel_Click(int16_t index) { Called(QStringLiteral("optRFInSel_Click"), index); }
-void frmMain::chkCloseUSB_Click() { Called(QStringLiteral("chkCloseUSB_Click")); }
-void frmMain::optDRB32IPMode_Click(int16_t index) { Called(QStringLiteral("optDRB32IPMode_Click"), index); }
-void frmMain::cmdDRB32HWReset_Click() { Called(QStringLiteral("cmdDRB32HWReset_Click")); }
-void frmMain::chkScopeMode_Click(int16_t index) { Called(QStringLiteral("chkScopeMode_Click"), index); }
-void frmMain::chkSpectrumAnalyser_Click() { Called(QStringLiteral("chkSpectrumAnalyser_Click")); }
-void frmMain::optSpectrumSource_Click(int16_t index) { Called(QStringLiteral("optSpectrumSource_Click"), index); }
-void frmMain::picScope_MouseMove(int16_t index) { Called(QStringLiteral("picScope_MouseMove"), index); }
 void frmMain::optPreset_MouseMove(int16_t index) { Called(QStringLiteral("optPreset_MouseMove"), index); }
 
 namespace {
