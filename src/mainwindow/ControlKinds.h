@@ -4,6 +4,7 @@
 // such as the decimal points) and the size-marker lines. Places are in twips, 15 to a pixel.
 
 #include <QFrame>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -55,7 +56,19 @@ public:
 // Ticks or clears a check box or option button without running its click handler.
 void SetQuietly(QAbstractButton& button, bool checked);
 
+// The front panel's caption colours (&H00BBGGRR): cyan for what is on or selected, a darker
+// cyan for the rest.
+inline constexpr int32_t Cyan = 0xFFFF00;
+inline constexpr int32_t DimCyan = 0xC0C000;
+
 int32_t ForeColour(const QWidget& control);
 void ForeColour(QWidget& control, int32_t colour);
 int32_t BackColour(const QWidget& control);
 void BackColour(QWidget& control, int32_t colour);
+
+// An option group's captions: all dim, the one at `selected` cyan (none when out of range).
+template <typename Button, size_t Count>
+void MarkSelected(const std::array<Button*, Count>& buttons, size_t selected) {
+    for (Button* button : buttons) ForeColour(*button, DimCyan);
+    if (selected < Count) ForeColour(*buttons[selected], Cyan);
+}
