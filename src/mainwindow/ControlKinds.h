@@ -54,9 +54,13 @@ public:
     explicit SizeMarker(QWidget* parent);
 };
 
-// Colours of a control, &H00BBGGRR: the text (or a frame's caption) and the back colour.
 // Ticks or clears a check box or option button without running its click handler.
 void SetQuietly(QAbstractButton& button, bool checked);
+
+// The front panel's caption colours (&H00BBGGRR): cyan for what is on or selected, a darker
+// cyan for the rest.
+inline constexpr int32_t Cyan = 0xFFFF00;
+inline constexpr int32_t DimCyan = 0xC0C000;
 
 // No option of the array selected (an exclusive group keeps one otherwise).
 template <size_t Count>
@@ -67,7 +71,15 @@ void SelectNone(const std::array<QRadioButton*, Count>& options) {
     if (group != nullptr) group->setExclusive(true);
 }
 
+// Colours of a control, &H00BBGGRR: the text (or a frame's caption) and the back colour.
 int32_t ForeColour(const QWidget& control);
 void ForeColour(QWidget& control, int32_t colour);
 int32_t BackColour(const QWidget& control);
 void BackColour(QWidget& control, int32_t colour);
+
+// An option group's captions: all dim, the one at `selected` cyan (none when out of range).
+template <typename Button, size_t Count>
+void MarkSelected(const std::array<Button*, Count>& buttons, size_t selected) {
+    for (Button* button : buttons) ForeColour(*button, DimCyan);
+    if (selected < Count) ForeColour(*buttons[selected], Cyan);
+}

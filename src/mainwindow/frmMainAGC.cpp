@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t Cyan = 0xFFFF00;
-constexpr int32_t DimCyan = 0xC0C000;
 
 void EnableAGCLabels(bool enabled) {
     modWheelMouse::ctlArray[lblAGCAttackIndex].Disabled = !enabled;
@@ -47,9 +45,8 @@ void frmMain::optAGC_Click(int16_t index) {
     }
     steps.Run([&] {
         const VariableAGC row = v.AGCTable.at(size_t(index));
-        for (QRadioButton* button : optAGC) ForeColour(*button, DimCyan);
-        ForeColour(*optAGC.at(size_t(index)), Cyan);
-        optAGC[size_t(index)]->setChecked(true);
+        MarkSelected(optAGC, size_t(index));
+        optAGC.at(size_t(index))->setChecked(true);
         v.AGCMode = index;
         WheelControl& decay = modWheelMouse::ctlArray[lblAGCAttackIndex];
         decay.Value = float(row.Attack);

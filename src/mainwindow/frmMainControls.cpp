@@ -335,8 +335,8 @@ void frmMain::CreateControls() {
     lblFHi->setToolTip(QStringLiteral("Band Pass High"));
     Make(CONTROL(chkHWResetOnFrequChange), this, {5340, 4560, 2700, 250}, "H/W Reset on Freq Change");
     Make(CONTROL(cmdCalibrateSMeter), this, {5340, 4900, 1200, 375}, "ZeroS");
-    Make(CONTROL(frDemod), this, {60, 5580, 13080, 540}, "Mode");
-    MakeArray(optMode, "optMode", frDemod, Row(100, 230, 1200, 250, 1600),
+    Make(CONTROL(frDemod), this, {60, 5535, 13080, 585}, "Mode");
+    MakeArray(optMode, "optMode", frDemod, Row(100, 300, 1200, 250, 1600),
               {"&AM", "&USB", "&LSB", "&DRM", "&FM", "&BC", "&SAM", "&AM1"});
 
     // Extended: the hardware panels of two models (one place, one shown) and the recorder.

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t OptionColour = 0xC0C000;
-constexpr int32_t SelectedColour = 0xFFFF00;  // cyan
 constexpr int32_t MusicLowEdge = 50;          // Hz: the bass reaches down to here
 constexpr int32_t IFFilterOff = 0;
 constexpr int32_t IFFilterMan = 1;
@@ -72,8 +70,7 @@ void frmMain::optFilter_Click(int16_t index) {
     const ErrorPolicy::Steps steps("frmMain.optFilter_Click");
     SharedState& v = PublicVars;
     if (index >= 0 && size_t(index) < optFilter.size()) {
-        for (QRadioButton* button : optFilter) ForeColour(*button, OptionColour);
-        ForeColour(*optFilter[size_t(index)], SelectedColour);
+        MarkSelected(optFilter, size_t(index));
         v.FilterMode = index;
     }
     VariableFilter* preset = AudioPreset(v.FilterMode);
@@ -180,8 +177,7 @@ void frmMain::optIFFilter_Click(int16_t index) {
             }
         });
     }
-    for (QRadioButton* button : optIFFilter) ForeColour(*button, OptionColour);
-    ForeColour(*optIFFilter[size_t(index)], SelectedColour);
+    MarkSelected(optIFFilter, size_t(index));
     optIFFilter[size_t(index)]->setChecked(true);
     steps.Run(RunIFEdgeHandlers);
     v.FiltersChanged(true);

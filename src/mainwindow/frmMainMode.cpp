@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t OptionColour = 0xC0C000;
-constexpr int32_t SelectedColour = 0xFFFF00;  // cyan
 
 // AF and image filters serve every mode but DRM, the SSB pair only the side bands.
 void SetActiveFilters(int32_t mode) {
@@ -40,12 +38,9 @@ void frmMain::optMode_Click(int16_t index) {
     BusyGuard busy(modeBusy_);
     if (!busy) return;
     const int32_t previous = PublicVars.DemodMode;
-    for (QRadioButton* button : optMode) ForeColour(*button, OptionColour);
+    MarkSelected(optMode, size_t(index));
     receivePath_->Real.SAMLockVisible = false;
-    if (index >= 0 && size_t(index) < optMode.size()) {
-        ForeColour(*optMode[size_t(index)], SelectedColour);
-        optMode[size_t(index)]->setChecked(true);
-    }
+    if (index >= 0 && size_t(index) < optMode.size()) optMode[size_t(index)]->setChecked(true);
     PumpMessages();
     PublicVars.DemodMode = index;
     ErrorPolicy::RunStep("frmMain.optMode_Click", [index] { SetActiveFilters(index); });

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int32_t Cyan = 0xFFFF00;
-constexpr int32_t DimCyan = 0xC0C000;
 constexpr int32_t AudioNotch = 0, IFNotch = 1;
 constexpr int32_t RightClickWidth = 200;  // Hz
 
@@ -123,8 +121,7 @@ void frmMain::optNotch_Click(int16_t index) {
     }
     const bool selected = steps.Run([&] {
         QRadioButton* button = optNotch.at(size_t(index));
-        for (QRadioButton* other : optNotch) ForeColour(*other, DimCyan);
-        ForeColour(*button, Cyan);
+        MarkSelected(optNotch, size_t(index));
         button->setChecked(true);
     });
     if (!selected) return;

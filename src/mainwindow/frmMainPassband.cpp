@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t NormalColour = 0xC0C000;
-constexpr int32_t Cyan = 0xFFFF00;
 constexpr int32_t UpperColour = 0x0000C0;  // dark red
 constexpr int32_t LowerColour = 0x0000FF;  // red
 constexpr int32_t MusicLowEdge = 50;       // Hz
@@ -94,7 +92,7 @@ void frmMain::sldBW_MouseMove(int16_t index, int32_t x, int32_t y) {
     const int32_t height = TwipsOf(slider.height());
     const bool inside = x > HoverMargin && x < width - HoverMargin && y > HoverMargin && y < height - HoverMargin;
     for (QLabel* label : index == 0 ? std::array{lblFloDesc, lblFLo} : std::array{lblFHiDesc, lblFHi}) {
-        ForeColour(*label, inside ? Cyan : NormalColour);
+        ForeColour(*label, inside ? Cyan : DimCyan);
     }
 }
 
@@ -109,7 +107,7 @@ void frmMain::sldBW_Event(int16_t index, const QEvent& event) {
 
 void frmMain::sldBW_LostFocus(int16_t index) {
     for (QLabel* label : index == 0 ? std::array{lblFloDesc, lblFLo} : std::array{lblFHiDesc, lblFHi}) {
-        ForeColour(*label, NormalColour);
+        ForeColour(*label, DimCyan);
     }
 }
 
@@ -154,7 +152,7 @@ void frmMain::chkIQSelectUpper_Click() {
 
 void frmMain::chkMute_Click() {
     const bool mute = chkMute->isChecked();
-    ForeColour(*chkMute, mute ? Cyan : NormalColour);
+    ForeColour(*chkMute, mute ? Cyan : DimCyan);
     PublicVars.MuteAf = mute;
 }
 

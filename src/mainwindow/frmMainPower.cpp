@@ -147,8 +147,7 @@ void frmMain::optDisplaySize_Click(int16_t index) {
                 .arg(index));
         index = 2;
     }
-    for (QRadioButton* button : optDisplaySize) ForeColour(*button, 0xC0C000);
-    ForeColour(*optDisplaySize[index], 0xFFFF00);
+    MarkSelected(optDisplaySize, size_t(index));
     optDisplaySize[index]->setChecked(true);
     PublicVars.DisplayMode = index;
     PlaceHardwarePanel();
