@@ -805,7 +805,7 @@ public:
     static QString SubBandDescription(const SubBandRecord& subBand);
     // The splash shown while a band plan is read; made on the first read.
     frmSplash1* BandPlanSplash = nullptr;
-    QLabel* imgBandSelect = nullptr;
+    QWidget* imgBandSelect = nullptr;  // an invisible hot spot over the frame's caption
     // Fore colour of the preset buttons while no preset is active.
     static constexpr int32_t UnusedPresetColour = 0xC0C000;
 

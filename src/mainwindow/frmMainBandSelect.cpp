@@ -76,8 +76,11 @@ void frmMain::SelectBandPlan(int32_t index) {
     MainBandRecord& band = CurrentBand();
     if (!band.Loaded) {
         if (BandPlanSplash == nullptr) {
+            // A notice of its own, not a window of ours: showing and hiding it leaves the
+            // keyboard focus where it was.
             BandPlanSplash = new frmSplash1();
-            BandPlanSplash->setParent(this, BandPlanSplash->windowFlags());
+            BandPlanSplash->setAttribute(Qt::WA_ShowWithoutActivating);
+            connect(this, &QObject::destroyed, BandPlanSplash, [splash = BandPlanSplash] { delete splash; });
         }
         BandPlanSplash->lblBandPlan->setText(band.Name);
         BandPlanSplash->show();

@@ -177,6 +177,10 @@ void frmMain::CreateControls() {
     MakeArray(optSubBand, "optSubBand", picSubBands, Grid(0, 0, 600, 240, 9, 600, 240));
     Make(CONTROL(picPresets), frPresets, {60, 840, 5460, 480});
     MakeArray(optPreset, "optPreset", picPresets, Grid(0, 0, 600, 240, 9, 600, 240));
+    // Nine to a row leave 40 pixels a button: a small mark keeps "P18" or a five-figure kHz whole.
+    for (QWidget* row : {picSubBands, picPresets}) {
+        row->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; } QRadioButton::indicator { width: 8px; height: 8px; }"));
+    }
     Make(CONTROL(cboBandSelect), frPresets, {5580, 350, 1320, 315});
     Make(CONTROL(cboSubBandSelect), frPresets, {5580, 700, 1320, 315});
     Make(CONTROL(lstSubBandSelect), frPresets, {5580, 700, 1320, 600});

@@ -18,6 +18,7 @@
 #include "mainwindow/LoadTrace.h"
 #include "receiver/AGC.h"
 #include "receiver/BlockLoop.h"
+#include "receiver/IQChain.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
 #include "tuning/DDSInterface.h"
@@ -53,7 +54,6 @@ constexpr int32_t IQUpperColour = 255;               // red
 // The RIT value is stored 12000 Hz above its offset, and 36000 for the upper half of an I/Q span.
 constexpr int32_t RITBias = 12000;
 constexpr int32_t RITUpperBias = 36000;
-constexpr int32_t RITUpperFrom = 24000;
 
 // The tuning-step list's text of a step (0.1 Hz): the number in its unit, right-aligned.
 QString TuneStepText(int32_t step) {
@@ -138,11 +138,7 @@ void frmMain::Form_Load() {
     });
     steps.Run([&] { optDisplaySize_Click(VB::CInt(v.DisplayMode)); });
     steps.Run([&] { SetUpScopeTuneStrip(); });
-    steps.Run([&] {
-        clsSpectrumAnalyser& analyser = Analyser();
-        analyser.IQMode(v.IQMode);
-        analyser.Freeze = true;
-    });
+    steps.Run([&] { Analyser().Freeze = true; });
     steps.Run([&] { ArmHardwareReset(); });
     steps.Run([&] {
         clsSpectrumAnalyser& analyser = Analyser();
@@ -205,6 +201,8 @@ void frmMain::ApplyRestoredSettings() {
         optFilter_Click(int16_t(v.FilterMode));
     });
 
+    // The display knows the I/Q span before the band's settings place the RIT in one of its halves.
+    steps.Run([&] { Analyser().IQMode(v.IQMode); });
     LoadTrace(QStringLiteral(":Select Band in use last time"));
     // Its click loads the band plan and applies its preset or sub-band.
     steps.Run([&] {
@@ -350,7 +348,7 @@ void frmMain::ArmHardwareReset() {
 void frmMain::ApplyRIT() {
     const ErrorPolicy::Steps steps(LoadWhere);
     SharedState& v = PublicVars;
-    v.IQSelectUpper = v.RITSetting >= RITUpperFrom;
+    v.IQSelectUpper = frmMainDSP::InUpperHalf(v.RITSetting);
     steps.Run([&] {
         const bool upperHalf = Analyser().IQMode() && v.IQSelectUpper;
         ApplyValue(lblBFOIndex, float(v.RITSetting - (upperHalf ? RITUpperBias : RITBias)));

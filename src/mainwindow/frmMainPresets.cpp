@@ -14,6 +14,7 @@
 #include "dsp/clsNoiseBlanker.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
 #include "recorder/clsWavFile.h"
+#include "receiver/IQChain.h"
 #include "tuning/clsVFO.h"
 
 #include <QCheckBox>
@@ -76,6 +77,8 @@ void frmMain::ApplyPreset(BandSettings& block) {
     steps.Run([&] {
         v.BFOOffset = block.BFOCurrent;
         v.RITSetting = block.RITCurrent;
+        // The offset's handler places the RIT in the half of the I/Q span the block was in.
+        v.IQSelectUpper = frmMainDSP::InUpperHalf(v.RITSetting);
         ApplyValue(lblBFOIndex, float(v.BFOOffset));
     });
     imgTuneStepLock->setVisible(vfo.TuneStepLock());
@@ -152,6 +155,11 @@ void frmMain::ApplyAGC(BandSettings& block) {
     if (block.AGCMode < 0) {
         if (savedAGCMode_ == 0) savedAGCMode_ = 1;
         optAGC_Click(int16_t(savedAGCMode_));
+        // With the AGC off the click leaves the labels as they were: they take the speed's row, so
+        // that their handlers, run next, keep that row instead of writing stale values into it.
+        const VariableAGC& row = v.AGCTable.at(size_t(v.AGCMode));
+        Record(lblAGCAttackIndex).Value = float(row.Attack);
+        Record(lblAGCDecayIndex).Value = float(row.Decay);
         return;
     }
     chkAGC->setChecked(block.AGCOn);
@@ -186,6 +194,8 @@ void frmMain::ApplyNoiseReducer(const BandSettings& block) {
     reducer.Mu(block.LMSNRMu);
     reducer.NormaliseGain(block.LMSNRNormaliseGain);
     reducer.Strength(block.LMSNRStrength);
+    // The slider stops at its end; its tip shows the Mu the reducer kept.
+    ShowNoiseReducerMu();
     frNoiseReducer->setTitle(reducer.Algorithm() == 1 ? QStringLiteral("NR(b)") : QStringLiteral("NR(a)"));
 }
 

@@ -120,6 +120,9 @@ void frmMain::ConnectHandlers() {
     ConnectRecorderHandlers();
     ConnectAGCNotchHandlers();
     ConnectFilterHandlers();
+    ConnectDisplayHandlers();
+    ConnectKeypadHandlers();
+    ConnectKeyMap();
     ConnectBandSelectHandlers();
 }
 

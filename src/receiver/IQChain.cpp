@@ -20,7 +20,6 @@ namespace {
 
 using namespace DemodModes;
 enum ScopeSource : int32_t { PreDemod = 1, PostMix = 2, CorrectedIQ = 4 };
-constexpr int32_t UpperHalfFrom = 24000;  // Hz in the 48000 Hz span
 
 // The fixed oscillator's frequency in Hz: the driver's base frequency over the multiplier.
 double FixedOscillator()
@@ -167,7 +166,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
 
     SetUpOscillator(chain.NCOIQ);
     if (!modSetupRX::VFOControl) steps.Run([&] { HighSideTest(chain.LastTuned); });
-    const bool upper = PublicVars.RITSetting >= UpperHalfFrom;
+    const bool upper = InUpperHalf(PublicVars.RITSetting);
     PublicVars.IQSelectUpper = upper;
 
     // The correction belongs to the sound card's channels, so it runs before the half puts them

@@ -26,6 +26,10 @@ namespace frmMainDSP {
 
 struct ReceivePath;
 
+// PublicVars.RITSetting from this value up (Hz in the 48000 Hz span) selects the upper half.
+inline constexpr int32_t UpperHalfFrom = 24000;
+inline bool InUpperHalf(int32_t ritSetting) { return ritSetting >= UpperHalfFrom; }
+
 // The I/Q chain's state.
 struct IQChainState {
     // Work arrays: one block each, with the FFT filters' working room behind it.

@@ -7,6 +7,7 @@
 #include "app/modWheelMouse.h"
 #include "bandplan/frmSplash1.h"
 #include "bandplan/modBandPlan.h"
+#include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "mainwindow/ControlKinds.h"
@@ -71,10 +72,7 @@ class BandPlanInUse : public MainWindowLoad {
 protected:
     void SetUp() override {
         MainWindowLoad::SetUp();
-        QFile file(programFolder.filePath(QStringLiteral("Amateur.bpl")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(Amateur);
-        file.close();
+        WriteBandPlan("Amateur.bpl", Amateur);
         Load(Model);
         main->tmrSubBands.stop();  // the ticks are the tests'
         vfo = &SharedVFO();
@@ -270,6 +268,39 @@ TEST_F(BandPlanInUse, AnAGCModeOfMinusOneBeforeAnyAGCApplyMeansFast) {
     main->ApplyPreset(block);
     EXPECT_EQ(PublicVars.AGCMode, 1);
     EXPECT_TRUE(main->optAGC[1]->isChecked());
+}
+
+// With the AGC off the speed's click changes nothing: the labels' handlers keep its row and show it.
+TEST_F(BandPlanInUse, AnAGCModeOfMinusOneWithTheAGCOffKeepsTheSpeedsRow) {
+    SharedState& v = PublicVars;
+    main->chkAGC->setChecked(true);
+    main->optAGC[3]->click();
+    main->chkAGC->setChecked(false);
+    modWheelMouse::ctlArray[lblAGCAttackIndex].Value = 7;  // left over from elsewhere
+    const VariableAGC before = v.AGCTable[3];
+    BandSettings block = FixtureBlock();
+    block.AGCMode = -1;
+    main->ApplyPreset(block);
+    EXPECT_EQ(v.AGCTable[3].Attack, before.Attack);
+    EXPECT_EQ(v.AGCTable[3].Decay, before.Decay);
+    EXPECT_FLOAT_EQ(v.AGCDecaySeconds, before.Attack / 10.0f);
+}
+
+// A block captured in the upper half of an I/Q span is applied there again.
+TEST_F(BandPlanInUse, TheUpperHalfOfAnIQSpanSurvivesARoundTrip) {
+    SharedState& v = PublicVars;
+    v.IQMode = true;
+    SharedSpectrumAnalyser().IQMode(true);
+    BandSettings block = FixtureBlock();
+    block.RITCurrent = 36000 + 150;  // the offset three quarters up the span
+    block.BFOCurrent = 150;
+    v.IQSelectUpper = false;
+    main->ApplyPreset(block);
+    EXPECT_TRUE(v.IQSelectUpper);
+    BandSettings captured;
+    main->CapturePreset(captured);
+    EXPECT_EQ(captured.RITCurrent, block.RITCurrent);
+    EXPECT_EQ(captured.BFOCurrent, block.BFOCurrent);
 }
 
 TEST_F(BandPlanInUse, ACaptureRoundsTheFrequencyHalvesToEven) {

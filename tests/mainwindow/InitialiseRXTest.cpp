@@ -21,7 +21,7 @@
 using MainWindowInitialiseRX = SupervisorFixture;
 
 TEST_F(MainWindowInitialiseRX, SetsUpTheStoredModelAndTracesBothProcedures) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     settings.WriteFile("[frmMain]\r\nSDRModelNo=2\r\n");
     auto supervisor = MakeSupervisor({"trace"});
     supervisor->Form_Load();
@@ -58,7 +58,7 @@ TEST_F(MainWindowInitialiseRX, SetsUpTheStoredModelAndTracesBothProcedures) {
 // serial handler lacks, so the tuning steps over them and the receiver stays tuned.
 TEST_F(MainWindowInitialiseRX, AnAD9850OnTheSerialPortGetsItsLinesAndStaysTuned) {
     FakeSerialLines lines;
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     settings.WriteFile("[frmMain]\r\nSDRModelNo=2\r\n[RXModel.IQ,AD9850 DDS]\r\nDDSInterfaceType=0\r\n");
     auto supervisor = MakeSupervisor({"trace"});
     supervisor->Form_Load();
@@ -94,7 +94,7 @@ TEST_F(MainWindowInitialiseRX, AnAD9850OnTheSerialPortGetsItsLinesAndStaysTuned)
 // The plug-in model without its plug-in in the program folder: set-up shows why once, and the
 // frequency changes after it are only traced.
 TEST_F(MainWindowInitialiseRX, AMissingPlugInIsShownAtSetUpAndTracedAfter) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     settings.WriteFile("[frmMain]\r\nSDRModelNo=24\r\n");
     auto supervisor = MakeSupervisor({"trace"});
     supervisor->Form_Load();
@@ -104,17 +104,20 @@ TEST_F(MainWindowInitialiseRX, AMissingPlugInIsShownAtSetUpAndTracedAfter) {
     const QString plugIn = QDir(programFolder.path()).filePath(QStringLiteral("EXTIO_Pappradio.so"));
     ASSERT_EQ(dialogs.shown.size(), 5u);
     EXPECT_EQ(dialogs.shown[0].prompt, "Cannot find library \"" + plugIn + "\"");
+    const QListWidget* log = supervisor->LogWindow()->lstLog;
+    const auto traced = [log] {
+        int lines = 0;
+        for (int row = 0; row < log->count(); ++row) {
+            lines += log->item(row)->text().startsWith(
+                QStringLiteral("clsDllCall:Error 2 Cannot find function entry point for \"SetHWLO\""));
+        }
+        return lines;
+    };
+    const int atLoad = traced();
     SharedVFO().TunedFrequency(71000000);
     SharedVFO().TunedFrequency(72000000);
     EXPECT_EQ(dialogs.shown.size(), 5u);
-
-    int traced = 0;
-    const QListWidget* log = supervisor->LogWindow()->lstLog;
-    for (int row = 0; row < log->count(); ++row) {
-        traced += log->item(row)->text().startsWith(
-            QStringLiteral("clsDllCall:Error 2 Cannot find function entry point for \"SetHWLO\""));
-    }
-    EXPECT_EQ(traced, 2);
+    EXPECT_EQ(traced() - atLoad, 2);
 
     main->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));

@@ -8,6 +8,7 @@
 #include "app/PublicVars.h"
 #include "app/VFOService.h"
 #include "app/modWheelMouse.h"
+#include "bandplan/modBandPlan.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "hwif/modEncoder.h"
 #include "mainwindow/frmMain.h"
@@ -28,6 +29,11 @@ namespace {
 QByteArray NullModel(const QByteArray& window = {}, const QByteArray& model = {}) {
     return "[frmMain]\r\nSDRModelNo=4\r\n" + window + "[RXModel.IQ,Crystal Controlled]\r\nDDSInterfaceType=3\r\n" +
            model;
+}
+
+// An oscillator-controlled receiver on the null handler: tuning leaves the BFO alone.
+QByteArray DDSModel(const QByteArray& window, const QByteArray& model) {
+    return "[frmMain]\r\nSDRModelNo=0\r\n" + window + "[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\n" + model;
 }
 
 class LoadSequence : public MainWindowLoad {
@@ -52,13 +58,13 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
                           ":Enable TmrSubBands", ":Initialise the Tuning Step Selector Drop Down List",
                           ":Call DarkenControls", ":End"});
 
-    // The handlers of later steps run after those of earlier ones (those still recording their
-    // calls; the real handlers show in their steps' lines and their effects); the band's click
-    // runs once, at its step, not when its list is filled.
-    const QStringList calls = main->SlotCalls();
+    // The handlers of later steps run after those of earlier ones (their effects show); the band's
+    // click ran at its step: the first plan is selected and read.
     EXPECT_TRUE(main->optSpectrumSource[0]->isChecked());
     EXPECT_EQ(PublicVars.ScopeSource, 0);
-    EXPECT_EQ(calls.count(QStringLiteral("cboBandSelect_Click")), 1);
+    EXPECT_EQ(main->cboBandSelect->currentIndex(), 0);
+    EXPECT_TRUE(modBandPlan::MainBands.at(0).Loaded);
+    EXPECT_FALSE(modBandPlan::MainBands.at(1).Loaded);
     // The model's step is in the list: its selection locked it.
     EXPECT_EQ(main->cboTuningSteps->currentText(), QStringLiteral(" 10 Hz"));
     EXPECT_TRUE(SharedVFO().TuneStepLock());
@@ -119,11 +125,15 @@ void ExpectLowSide(const frmMain& m, bool low) {
     EXPECT_EQ(PublicVars.HiSideLo, !low);
 }
 
+// The band selected during the load applies its first sub-band's block over the restored RIT,
+// injection side and frequency; as the program leaves them at exit, those cases' blocks hold the
+// same values.
 TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
     struct Case {
         const char* name;
         QByteArray settings;
         std::function<void(frmMain&)> check;
+        QByteArray subBand = {};  // keys of the first band plan's first sub-band
     };
     const QByteArray crystal = "[frmMain]\r\nSDRModelNo=4\r\n[RXModel.IQ,Crystal Controlled]\r\nDDSInterfaceType=3\r\n"
                                "XtalFrequency=7056000\r\nOscMultiplier=1\r\nPLLMultiplier=1\r\nLOOffset=12000\r\n"
@@ -152,21 +162,21 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
              EXPECT_EQ(m.optRecordSampleRate[2]->text(), QStringLiteral("12K"));
              EXPECT_TRUE(m.optRecordSampleRate[2]->isChecked());
          }},
-        {"RIT 24000 in I/Q mode (\"Pre Demod\" shows the I/Q span)", NullModel("RITSetting=24000\r\nScopeSource=1\r\n"),
+        {"RIT 24000 in I/Q mode (\"Pre Demod\" shows the I/Q span)", DDSModel("RITSetting=24000\r\nScopeSource=1\r\n", "IQMode=True\r\n"),
          [](frmMain&) {
              EXPECT_TRUE(PublicVars.IQSelectUpper);
              EXPECT_EQ(Value(lblBFOIndex), -12000);
-         }},
-        {"RIT 24000 without I/Q mode", NullModel("RITSetting=24000\r\n", "IQMode=False\r\n"),
+         }, "RITCurrent=24000\r\nBFOCurrent=-12000\r\n"},
+        {"RIT 24000 without I/Q mode", DDSModel("RITSetting=24000\r\n", "IQMode=False\r\n"),
          [](frmMain&) {
              EXPECT_TRUE(PublicVars.IQSelectUpper);
              EXPECT_EQ(Value(lblBFOIndex), 12000);
-         }},
-        {"RIT 23999", NullModel("RITSetting=23999\r\n"),
+         }, "RITCurrent=24000\r\nBFOCurrent=12000\r\n"},
+        {"RIT 23999", DDSModel("RITSetting=23999\r\n", "IQMode=True\r\n"),
          [](frmMain&) {
              EXPECT_FALSE(PublicVars.IQSelectUpper);
              EXPECT_EQ(Value(lblBFOIndex), 11999);
-         }},
+         }, "RITCurrent=23999\r\nBFOCurrent=11999\r\n"},
         {"Hamlib's dummy rig", "[frmMain]\r\nSDRModelNo=18\r\n",
          [](frmMain& m) { EXPECT_EQ(m.windowTitle(), QStringLiteral("RovuvOZI - Hamlib (Hamlib:Dummy)")); }},
         {"a rig the list lacks", "[frmMain]\r\nSDRModelNo=18\r\n[RXModel.Hamlib]\r\nRigNo=999999\r\n",
@@ -178,15 +188,12 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
              for (const QRadioButton* button : m.optIFAttenuation) EXPECT_FALSE(button->isChecked());
              EXPECT_TRUE(LoadLines().contains(QStringLiteral(":no button optIFAttenuation(3), none selected")));
          }},
-        {"crystal receiver tuned above its oscillator", crystal + "TunedFrequency=70600000\r\n",
-         [](frmMain& m) {
-             EXPECT_TRUE(m.chkIQSelectUpper->isChecked());
-             EXPECT_EQ(PublicVars.VFO->TunedFrequency(), 70360000);
-         }},
-        {"crystal receiver tuned below its oscillator", crystal + "TunedFrequency=70500000\r\n",
+        // The band's apply tunes the receiver, which a crystal receiver's oscillator holds at the
+        // crystal: the stored frequency above it no longer moves the receiver to the upper half.
+        {"crystal receiver with a frequency stored above its oscillator", crystal + "TunedFrequency=70600000\r\n",
          [](frmMain& m) {
              EXPECT_FALSE(m.chkIQSelectUpper->isChecked());
-             EXPECT_EQ(PublicVars.VFO->TunedFrequency(), 70500000);
+             EXPECT_EQ(PublicVars.VFO->TunedFrequency(), 70560000);
          }},
         {"no title bar while off", NullModel("FormCaptionOffOnPwrOn=True\r\n"),
          [](frmMain& m) {
@@ -194,12 +201,12 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
              EXPECT_TRUE(m.windowFlags().testFlag(Qt::FramelessWindowHint));
          }},
         {"oscillator above the signal", NullModel({}, "HiSideLo=True\r\n"),
-         [](frmMain& m) { ExpectLowSide(m, false); }},
+         [](frmMain& m) { ExpectLowSide(m, false); }, "LowSideLO=False\r\n"},
         {"oscillator below the signal: \"Low Side LO\" ticked",
-         NullModel({}, "HiSideLo=False\r\nLowSideLOOption=True\r\n"), [](frmMain& m) { ExpectLowSide(m, true); }},
+         NullModel({}, "HiSideLo=False\r\nLowSideLOOption=True\r\n"), [](frmMain& m) { ExpectLowSide(m, true); }, "LowSideLO=True\r\n"},
         // The post-block work clears the box of a model without the choice, which turns it back.
         {"oscillator below the signal without the choice", NullModel({}, "HiSideLo=False\r\n"),
-         [](frmMain& m) { ExpectLowSide(m, false); }},
+         [](frmMain& m) { ExpectLowSide(m, false); }, "LowSideLO=True\r\n"},
         {"hardware reset armed", NullModel({}, "CanDoHWReset=True\r\nCanDoRxHWReset=True\r\n"),
          [](frmMain& m) {
              EXPECT_TRUE(m.chkHWResetOnFrequChange->isChecked());
@@ -213,6 +220,7 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        WriteBandPlan(BandPlans[0], "[SubBand.0]\r\n" + c.subBand);
         Load(c.settings);
         if (main == nullptr) return;
         c.check(*main);

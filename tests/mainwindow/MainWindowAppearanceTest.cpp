@@ -42,7 +42,7 @@ protected:
         SupervisorFixture::SetUp();
         modWheelMouse::ResetForTest();
         MouseOverS::HiLiteBorder = false;
-        AddFile(QStringLiteral("Broadcast.bpl"));
+        AddBandPlan(QStringLiteral("Broadcast.bpl"));
         supervisor = MakeSupervisor();
         supervisor->Form_Load();
         main = supervisor->MainForm();

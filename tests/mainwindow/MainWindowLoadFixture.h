@@ -9,15 +9,18 @@
 #include "mainwindow/frmMain.h"
 #include "support/FakeSerialLines.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QTest>
+#include <array>
 
 class MainWindowLoad : public SupervisorFixture {
 protected:
+    static constexpr std::array<const char*, 3> BandPlans = {"Amateur.bpl", "Broadcast.bpl", "Marine.bpl"};
     void SetUp() override {
         SupervisorFixture::SetUp();
         modWheelMouse::ResetForTest();
-        for (const char* plan : {"Amateur.bpl", "Broadcast.bpl", "Marine.bpl"}) AddFile(QLatin1String(plan));
+        for (const char* plan : BandPlans) AddBandPlan(QLatin1String(plan));
     }
     void TearDown() override {
         Close();
@@ -29,6 +32,11 @@ protected:
         supervisor->Form_Load();
         main = supervisor->MainForm();
         ASSERT_NE(main, nullptr);
+    }
+    void WriteBandPlan(const char* name, const QByteArray& text) {
+        QFile file(programFolder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
     }
     // Closes the window, which ends the program, and starts the next load from a fresh program.
     void Close() {

@@ -89,7 +89,7 @@ TEST_F(MainWindowLoad, SelectorsButtonsAndAnchorsAreLaidOut) {
         const QRadioButton* sub = main->optSubBand[i];
         const QRadioButton* preset = main->optPreset[i];
         EXPECT_EQ(sub->text(), QStringLiteral("S%1").arg(i + 1));
-        EXPECT_TRUE(preset->text().isEmpty());
+        EXPECT_EQ(preset->text(), QStringLiteral("P%1").arg(i + 1));  // unused
         EXPECT_EQ(sub->width(), w);
         // The second row starts at its designed left, the others follow at the button width.
         const int left = int(i % 9) * w;

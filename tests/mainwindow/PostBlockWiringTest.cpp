@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(MainWindowPostBlock, TimerTickWritesTheFrontPanel) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto supervisor = MakeSupervisor();
     supervisor->Form_Load();
     frmMain* main = supervisor->MainForm();
@@ -63,7 +63,7 @@ TEST_F(MainWindowPostBlock, TimerTickWritesTheFrontPanel) {
 // The skeleton has every control the post-block work names, so that a misspelt name cannot hide.
 // A name it lacks is traced once, and raises in development mode.
 TEST_F(MainWindowPostBlock, AnUnknownControlNameIsTracedOnceAndRaisesInDevelopmentMode) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto supervisor = MakeSupervisor({"trace"});
     supervisor->Form_Load();
     frmMain* main = supervisor->MainForm();

@@ -12,7 +12,7 @@
 using MainWindowRxReset = SupervisorFixture;
 
 TEST_F(MainWindowRxReset, TheCountdownRunsOutAndTheNextTuningChangeResetsFirst) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto supervisor = MakeSupervisor();
     supervisor->Form_Load();
     frmMain* main = supervisor->MainForm();

@@ -32,7 +32,7 @@ class Screenshots : public SupervisorFixture {
 protected:
     void SetUp() override {
         SupervisorFixture::SetUp();
-        AddFile(QStringLiteral("Broadcast.bpl"));
+        AddBandPlan(QStringLiteral("Broadcast.bpl"));
         supervisor = MakeSupervisor();
         supervisor->Form_Load();
         main = supervisor->MainForm();

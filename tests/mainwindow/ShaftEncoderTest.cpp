@@ -31,7 +31,7 @@ class ShaftEncoder : public SupervisorFixture {
 protected:
     void SetUp() override {
         SupervisorFixture::SetUp();
-        AddFile(QStringLiteral("Broadcast.bpl"));
+        AddBandPlan(QStringLiteral("Broadcast.bpl"));
         settings.WriteFile("[frmMain]\r\nSDRModelNo=0\r\n");
         supervisor = MakeSupervisor();
         supervisor->Form_Load();

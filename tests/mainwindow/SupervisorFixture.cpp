@@ -44,9 +44,10 @@ void SupervisorFixture::TearDown() {
 
 void SupervisorFixture::DevelopmentMode(bool on) { qputenv("ROVUVOZI_DEVELOPMENT", on ? "1" : "0"); }
 
-void SupervisorFixture::AddFile(const QString& name) {
+void SupervisorFixture::AddBandPlan(const QString& name) {
     QFile file(programFolder.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[SubBand.0]\r\nAGCMode=-1\r\nNotchFilterWidth=-1\r\n");
 }
 
 std::unique_ptr<frmSupervisor> SupervisorFixture::MakeSupervisor(const QStringList& extraArguments) {

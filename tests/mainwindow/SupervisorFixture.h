@@ -17,8 +17,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes an empty file into the program folder.
-    void AddFile(const QString& name);
+    // Writes a band plan into the program folder whose first sub-band, the one the load applies,
+    // keeps the AGC mode and the notch width that the load's own steps set.
+    void AddBandPlan(const QString& name);
     // Sets or clears ROVUVOZI_DEVELOPMENT for the start-up to come; the test's end restores it.
     void DevelopmentMode(bool on);
     std::unique_ptr<frmSupervisor> MakeSupervisor(const QStringList& extraArguments = {});

@@ -54,7 +54,7 @@ TEST_F(Supervisor, CreatesTheObjectsInOrderWithTheirConstructionValues) {
         "VFO",     "DDSSerialIF", "DDSParallelIF", "DDSNullIF", "FTDIDRB30", "FTDIUS232C",
         "FT232IF", "AD9835",      "AD9850",        "AD9851",    "AD9951",    "CY27EE16",
         "SoftDDS", "Hamlib",      "EXTIODDS"};
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto supervisor = MakeSupervisor();
     std::vector<std::string> steps;
     for (const auto& step : supervisor->ObjectSteps) steps.emplace_back(step.member);
@@ -154,7 +154,7 @@ TEST_F(Supervisor, CreatesTheObjectsInOrderWithTheirConstructionValues) {
 
 // Receiver set-up reaches the drivers and handlers of the folders above it by these codes.
 TEST_F(Supervisor, OffersTheSharedDriversAndHandlersToReceiverSetUpByCode) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     ASSERT_EQ(MakeSupervisor()->Initialise(), frmSupervisor::Completed);
     const std::map<int32_t, std::shared_ptr<DDSChip>> drivers = {
         {0, PublicVars.SoftDDS},     {1, PublicVars.Hamlib},      {2, PublicVars.EXTIODDS},
@@ -186,7 +186,7 @@ TEST_F(Supervisor, OffersTheSharedDriversAndHandlersToReceiverSetUpByCode) {
 }
 
 TEST_F(Supervisor, ListsTheBandPlansInNameOrderMatchedWithoutRegardToCase) {
-    for (const char* name : {"Zeta.Bpl", "b.bpl", "A.BPL", "notes.txt", "bpl"}) AddFile(QString::fromLatin1(name));
+    for (const char* name : {"Zeta.Bpl", "b.bpl", "A.BPL", "notes.txt", "bpl"}) AddBandPlan(QString::fromLatin1(name));
     auto supervisor = MakeSupervisor();
     ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
     ASSERT_EQ(modBandPlan::MainBands.size(), 3u);
@@ -208,7 +208,7 @@ TEST_F(Supervisor, ListsTheBandPlansInNameOrderMatchedWithoutRegardToCase) {
 }
 
 TEST_F(Supervisor, WithoutBandPlansItEndsBeforeAnyModelTableOrRigList) {
-    AddFile(QStringLiteral("notes.txt"));
+    AddBandPlan(QStringLiteral("notes.txt"));
     auto supervisor = MakeSupervisor();
     EXPECT_EQ(supervisor->Initialise(), frmSupervisor::Ended);
     EXPECT_EQ(ended, 1);
@@ -236,7 +236,7 @@ TEST_F(Supervisor, AFatalStartUpEndsTheProcessWithAFailureStatus) {
 }
 
 TEST_F(Supervisor, TraceIsSearchedInTheArgumentsOnly) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     struct Case {
         QStringList arguments;
         bool traceOn;
@@ -257,7 +257,7 @@ TEST_F(Supervisor, TraceIsSearchedInTheArgumentsOnly) {
 }
 
 TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto first = MakeSupervisor({"trace"});
     ASSERT_EQ(first->Initialise(), frmSupervisor::Completed);
     QFile log(programFolder.filePath("RovuvOZI.log"));
@@ -281,7 +281,7 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
 }
 
 TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     for (const bool closeDecoder : {false, true}) {
         ended = decoderClosed = 0;
         auto supervisor = MakeSupervisor();
@@ -351,7 +351,7 @@ TEST_F(Supervisor, DSPLibraryCheck) {
 TEST_F(Supervisor, CreatesTheDSPObjectsAndRestoresTheirSettings) {
     SaveSetting(QStringLiteral("NoiseBlanker"), QStringLiteral("Threshold"), QStringLiteral("25"));
     SaveSetting(QStringLiteral("LMSNotchFilter"), QStringLiteral("Mu"), QStringLiteral("0.01"));
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto supervisor = MakeSupervisor();
     ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
 
@@ -382,7 +382,7 @@ TEST_F(Supervisor, CreatesTheDSPObjectsAndRestoresTheirSettings) {
 }
 
 TEST_F(Supervisor, MainWindowMakesTheSoundCardForTheBlockLoop) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto supervisor = MakeSupervisor();
     supervisor->Form_Load();
     ASSERT_NE(supervisor->MainForm(), nullptr);
@@ -414,7 +414,7 @@ protected:
     void SetUp() override {
         SupervisorFixture::SetUp();
         DevelopmentMode(GetParam());
-        AddFile(QStringLiteral("Broadcast.bpl"));
+        AddBandPlan(QStringLiteral("Broadcast.bpl"));
     }
     void TearDown() override {
         SetPumpMessages(nullptr);
@@ -501,9 +501,10 @@ TEST_P(SupervisorInMode, TraceLogFailuresNeverStopTheProgram) {
 }
 
 // The main window makes the real FFT of the audio peak search and fills the AGC's peak history
-// for its decay time with the AGC's target peak: the load's decay label starts at 0.5 s, 12 blocks.
+// for its decay time with the AGC's target peak: the band applied by the load leaves the "Fast"
+// speed, whose decay is 2.5 s, 59 blocks.
 TEST_F(Supervisor, MainWindowMakesTheRealFFTAndSeedsTheAGCHistory) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto supervisor = MakeSupervisor();
     supervisor->Form_Load();
     ASSERT_NE(supervisor->MainForm(), nullptr);
@@ -511,10 +512,10 @@ TEST_F(Supervisor, MainWindowMakesTheRealFFTAndSeedsTheAGCHistory) {
     EXPECT_EQ(PublicVars.FFTReal->Points, 4096);
     EXPECT_EQ(PublicVars.FFTReal->Order, 12);
     EXPECT_TRUE(PublicVars.FFTReal->IsInitialised);
-    ASSERT_EQ(PublicVars.AGCDecayBlocks, 12);
+    ASSERT_EQ(PublicVars.AGCDecayBlocks, 59);
     const auto& history = PublicVars.AGCPeakHistory;
-    EXPECT_TRUE(std::all_of(history.begin(), history.begin() + 12, [](float peak) { return peak == 16383.0f; }));
-    EXPECT_TRUE(std::all_of(history.begin() + 12, history.end(), [](float peak) { return peak == 0.0f; }));
+    EXPECT_TRUE(std::all_of(history.begin(), history.begin() + 59, [](float peak) { return peak == 16383.0f; }));
+    EXPECT_TRUE(std::all_of(history.begin() + 59, history.end(), [](float peak) { return peak == 0.0f; }));
 
     supervisor->MainForm()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
