@@ -26,9 +26,14 @@ protected:
         // A copy of the program folder: the program writes its band plans back there at its end.
         ASSERT_TRUE(QDir().mkpath(Program()));
         const QDir build(QCoreApplication::applicationDirPath() + "/" ROVUVOZI_PROGRAM_DIR);
-        for (const QString& name : build.entryList({"rovuvozi", "*.bpl", "*.so*"}, QDir::Files)) {
+        for (const QString& name : build.entryList({"rovuvozi", "*.so*"}, QDir::Files)) {
             ASSERT_TRUE(QFile::copy(build.filePath(name), QDir(Program()).filePath(name)));
         }
+        // The band the load applies tunes the crystal receiver (3085000 Hz, oscillator above the
+        // signal) 12 kHz below its oscillator: the IF centre is where the stations below are.
+        QFile plan(QDir(Program()).filePath("Station.bpl"));
+        ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+        plan.write("[SubBand.0]\r\nFreqCurrent=3073000\r\nAGCMode=-1\r\n");
         QFile::setPermissions(QDir(Program()).filePath("rovuvozi"), QFile::permissions(build.filePath("rovuvozi")));
     }
     void TearDown() override {
