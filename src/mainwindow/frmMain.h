@@ -10,6 +10,7 @@
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
 #include "app/OneShotTimer.h"
+#include "config/DecoderStart.h"
 #include "config/modIsProcessRunning.h"
 #include "mainwindow/ControlKinds.h"
 #include "mainwindow/PostBlock.h"
@@ -442,8 +443,8 @@ private:
 public:
     // Selects mode `index` (DemodModes); a click on the selected mode runs it again too.
     void optMode_Click(int16_t index);
-    // Starts the external decoder when its options allow; the decoder link fills it.
-    std::function<void()> RunDREAM = [] {};
+    // Starts the external decoder when its options allow, on the card's devices. Tests replace it.
+    std::function<void()> RunDREAM = [this] { DecoderStart::RunDREAM(SoundCard()); };
     // Closes the external decoder's windows. Tests replace it.
     std::function<void()> CloseDecoderWindows = &modIsProcessRunning::CloseProcessWindows;
 private:
