@@ -105,6 +105,22 @@ TEST(DecoderProcessList, TrimNull) {
     EXPECT_EQ(modIsProcessRunning::TrimNull(QString()), QString());
 }
 
+// What the decoder's path must name; the Browse button holds the chosen file to it too.
+TEST(DecoderProgram, IsAnExecutableFile) {
+    StandInDecoder decoder;
+    QTemporaryDir folder;
+    QFile plain(folder.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString link = folder.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(decoder.Path(), link));
+    for (const auto& [path, executable] : {std::pair{decoder.Path(), true}, {link, true}, {plain.fileName(), false},
+                                           {folder.path(), false}, {folder.filePath(QStringLiteral("missing")), false},
+                                           {QString(), false}}) {
+        EXPECT_EQ(DecoderStart::IsExecutableFile(path), executable) << path.toStdString();
+    }
+}
+
 class DecoderStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
