@@ -7,12 +7,12 @@
 #include "config/DecoderStart.h"
 #include "config/modIsProcessRunning.h"
 #include "receiver/RozadAV8.h"
+#include "support/DecoderScene.h"
 #include "support/FakeClock.h"
 #include "support/FakeSoundDevice.h"
 #include "support/FakeUserDialogs.h"
 #include "support/ScopedPump.h"
 #include "support/StandInDecoder.h"
-#include "tuning/clsVFO.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <optional>
 
 using DecoderStart::BuildCommandLine;
 
@@ -125,21 +126,13 @@ class DecoderStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetPublicVarsForTest();
-        modIsProcessRunning::ResetForTest();
-        App::Path(programFolder.path());
-        auto vfo = std::make_shared<clsVFO>();
-        vfo->RxMaxFreq(30'000'000);
-        vfo->TunedFrequency(60'950'000);
-        PublicVars.VFO = vfo;
+        scene.emplace(programFolder.path());
         card.CurrentCaptureDevice(3);
         card.CurrentPlaybackDevice(1);
-        PublicVars.DRM.RunDreamOnDRM = true;
-        PublicVars.DRM.DreamProgArgs = QStringLiteral("-f %CurFreq%");
     }
     void TearDown() override {
-        modIsProcessRunning::ResetForTest();
+        scene.reset();
         modSetupRX::IQMode = false;
-        App::Path(QString());
         ResetPublicVarsForTest();
     }
     QString IniPath() const { return programFolder.filePath(QStringLiteral("Dream.ini")); }
@@ -154,6 +147,7 @@ protected:
     }
 
     QTemporaryDir programFolder;
+    std::optional<DecoderScene> scene;
     FakeUserDialogs dialogs;
     FakeClock clock{0, RoundTicks};
     RozadAV8 card{std::make_unique<FakeSoundDevice>()};

@@ -5,48 +5,51 @@
 #include "MainWindowFixture.h"
 #include "SupervisorFixture.h"
 
-#include "app/App.h"
 #include "app/DemodModes.h"
 #include "app/PublicVars.h"
 #include "config/modIsProcessRunning.h"
 #include "receiver/RozadAV8.h"
+#include "support/DecoderScene.h"
 #include "support/FakeClock.h"
 #include "support/StandInDecoder.h"
-#include "tuning/clsVFO.h"
 
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using DemodModes::AM;
 using DemodModes::DRM;
 
 namespace {
 
+// The decoder was asked to end and has ended, or runs on untouched.
+void ExpectAskedToEnd(const StandInDecoder& decoder, int pid, bool asked) {
+    if (asked) {
+        EXPECT_TRUE(decoder.WaitForMark());
+        EXPECT_TRUE(decoder.WaitUntilEnded(pid));
+    } else {
+        EXPECT_TRUE(decoder.Running(pid));
+        EXPECT_FALSE(decoder.Marked());
+    }
+}
+
 class DecoderLinkTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        modIsProcessRunning::ResetForTest();
-        App::Path(programFolder.path());
-        // Made by start-up before the window, with the rest of the shared objects.
-        auto vfo = std::make_shared<clsVFO>();
-        vfo->RxMaxFreq(30'000'000);
-        vfo->TunedFrequency(60'950'000);
-        PublicVars.VFO = vfo;
-        PublicVars.DRM.RunDreamOnDRM = true;
-        PublicVars.DRM.DreamProgArgs = QStringLiteral("-f %CurFreq%");
+        scene.emplace(programFolder.path());
         main->SoundCard().CurrentCaptureDevice(4);
         main->SoundCard().CurrentPlaybackDevice(2);
         main->optMode[AM]->setChecked(true);
     }
     void TearDown() override {
-        modIsProcessRunning::ResetForTest();
-        App::Path(QString());
+        scene.reset();
         MainWindowFixture::TearDown();
     }
 
     QTemporaryDir programFolder;
+    std::optional<DecoderScene> scene;
     // The start's wait of six rounds passes on this clock, not in real time.
     FakeClock clock{0, Clock::TicksPerSecond / 10};
 };
@@ -75,13 +78,7 @@ TEST_F(DecoderLinkTest, PickingDRMStartsTheDecoderOnceAndLeavingItEndsIt) {
         EXPECT_TRUE(dialogs.shown.empty());
 
         main->optMode[AM]->setChecked(true);
-        if (closeOnModeChange) {
-            EXPECT_TRUE(decoder.WaitForMark());
-            EXPECT_TRUE(decoder.WaitUntilEnded(pid));
-        } else {
-            EXPECT_TRUE(decoder.Running(pid));
-            EXPECT_FALSE(decoder.Marked());
-        }
+        ExpectAskedToEnd(decoder, pid, closeOnModeChange);
     }
 }
 
@@ -114,13 +111,7 @@ TEST_F(DecoderAtExitTest, TheDecoderEndsWithUsOnlyWhenAsked) {
 
         main->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 5000));
-        if (closeOnExit) {
-            EXPECT_TRUE(decoder.WaitForMark());
-            EXPECT_TRUE(decoder.WaitUntilEnded(pid));
-        } else {
-            EXPECT_TRUE(decoder.Running(pid));
-            EXPECT_FALSE(decoder.Marked());
-        }
+        ExpectAskedToEnd(decoder, pid, closeOnExit);
         supervisor.reset();
     }
     modIsProcessRunning::ResetForTest();
