@@ -37,8 +37,8 @@ DetachedProcess DetachedProcess::Start(const QString& program, const QStringList
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, workingDirectory, &pid) || pid <= 0) return process;
     process.id_ = int32_t(pid);
-    // Taken at once: the id could only have passed to another process if the program had ended
-    // and been reaped in the moments since its start, and then no handle is given.
+    // Taken at once: for the id to name another process by now, the program would have had to
+    // end and the kernel to hand out every other id in the moments since the start.
     process.handle_ = PidfdOpen(pid_t(pid));
     return process;
 }
