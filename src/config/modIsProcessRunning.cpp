@@ -29,7 +29,7 @@ QString ProgramFileName(const QString& processFolder) {
 
 }  // namespace
 
-int16_t IsProcessRunning(const QString& FileName, const QString& ProcessRoot) {
+int16_t IsProcessRunning(const QString& FileName) {
     const QDir root(ProcessRoot);
     if (!root.exists() || !root.isReadable()) return -1;
     for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -62,6 +62,7 @@ void CloseProcessWindows() {
 
 void ResetForTest() {
     DecoderProcessId = 0;
+    ProcessRoot = QStringLiteral("/proc");
     decoder = DetachedProcess();
 }
 

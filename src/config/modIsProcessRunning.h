@@ -12,11 +12,13 @@ namespace modIsProcessRunning {
 // The id of the decoder this run started last; 0 until a start succeeds.
 inline int32_t DecoderProcessId = 0;
 
+// The folder of the process list.
+inline QString ProcessRoot = QStringLiteral("/proc");
+
 // 1 when a process of the current user runs a program file named FileName (letters in any case),
 // 0 when none does, -1 when the process list cannot be read. A process's program file is the
-// target of its "exe" link, or its argv[0] where that link cannot be read. ProcessRoot is the
-// process list's folder.
-int16_t IsProcessRunning(const QString& FileName, const QString& ProcessRoot = QStringLiteral("/proc"));
+// target of its "exe" link, or its argv[0] where that link cannot be read.
+int16_t IsProcessRunning(const QString& FileName);
 
 // The text up to its first NUL, the whole text when it holds none.
 QString TrimNull(const QString& Text);

@@ -81,7 +81,9 @@ TEST(DecoderProcessList, FindsAProgramByItsFileNameInAnyCase) {
     const QString ours = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_EQ(modIsProcessRunning::IsProcessRunning(ours.toUpper()), 1);
     EXPECT_EQ(modIsProcessRunning::IsProcessRunning(QStringLiteral("no-such-program-runs")), 0);
-    EXPECT_EQ(modIsProcessRunning::IsProcessRunning(ours, QStringLiteral("/no/such/folder")), -1);
+    modIsProcessRunning::ProcessRoot = QStringLiteral("/no/such/folder");
+    EXPECT_EQ(modIsProcessRunning::IsProcessRunning(ours), -1);
+    modIsProcessRunning::ResetForTest();
 }
 
 // A process list of files: where the "exe" link is missing the first argument names the program.
@@ -95,9 +97,11 @@ TEST(DecoderProcessList, FallsBackOnTheFirstArgument) {
     };
     process(QStringLiteral("4242"), QByteArray("/usr/local/bin/Dream\0-f\0x", 25));
     process(QStringLiteral("self"), QByteArray("/usr/bin/other", 14));
-    EXPECT_EQ(modIsProcessRunning::IsProcessRunning(QStringLiteral("dream"), root.path()), 1);
-    EXPECT_EQ(modIsProcessRunning::IsProcessRunning(QStringLiteral("-f"), root.path()), 0);
-    EXPECT_EQ(modIsProcessRunning::IsProcessRunning(QStringLiteral("other"), root.path()), 0);  // not a process
+    modIsProcessRunning::ProcessRoot = root.path();
+    EXPECT_EQ(modIsProcessRunning::IsProcessRunning(QStringLiteral("dream")), 1);
+    EXPECT_EQ(modIsProcessRunning::IsProcessRunning(QStringLiteral("-f")), 0);
+    EXPECT_EQ(modIsProcessRunning::IsProcessRunning(QStringLiteral("other")), 0);  // not a process
+    modIsProcessRunning::ResetForTest();
 }
 
 TEST(DecoderProcessList, TrimNull) {
@@ -251,6 +255,20 @@ TEST_F(DecoderStartTest, ADecoderAlreadyRunningIsLeftAlone) {
     EXPECT_EQ(modIsProcessRunning::DecoderProcessId, 77);
     EXPECT_EQ(PublicVars.DRM.DreamTaskId, 0);
     EXPECT_TRUE(other.Terminate());
+}
+
+TEST_F(DecoderStartTest, AProcessListThatCannotBeReadStopsTheStart) {
+    StandInDecoder decoder;
+    PublicVars.DRM.PathToDream = decoder.Path();
+    modIsProcessRunning::ProcessRoot = programFolder.filePath(QStringLiteral("missing"));
+    DecoderStart::RunDREAM(card);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt,
+              QStringLiteral("System Error checking for process DREAM.EXE - Please report Problem to Dorur"));
+    EXPECT_EQ(dialogs.shown[0].title, App::Title());
+    EXPECT_TRUE(rounds.empty());
+    EXPECT_FALSE(QFile::exists(IniPath()));
+    EXPECT_EQ(PublicVars.DRM.DreamTaskId, 0);
 }
 
 TEST_F(DecoderStartTest, DreamIniGetsItsTwoKeysAndKeepsTheRest) {
