@@ -11,6 +11,7 @@
 #include "app/MainWindowService.h"
 #include "app/OneShotTimer.h"
 #include "app/PublicTypes.h"
+#include "config/DecoderStart.h"
 #include "config/modIsProcessRunning.h"
 #include "mainwindow/ControlKinds.h"
 #include "mainwindow/PostBlock.h"
@@ -444,8 +445,8 @@ private:
 public:
     // Selects mode `index` (DemodModes); a click on the selected mode runs it again too.
     void optMode_Click(int16_t index);
-    // Starts the external decoder when its options allow; the decoder link fills it.
-    std::function<void()> RunDREAM = [] {};
+    // Starts the external decoder when its options allow, on the card's devices. Tests replace it.
+    std::function<void()> RunDREAM = [this] { DecoderStart::RunDREAM(SoundCard()); };
     // Closes the external decoder's windows. Tests replace it.
     std::function<void()> CloseDecoderWindows = &modIsProcessRunning::CloseProcessWindows;
 private:
