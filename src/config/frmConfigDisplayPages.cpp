@@ -1,0 +1,228 @@
+// The DREAM, Spectrum Display, Controls and About pages.
+
+#include "config/frmConfig.h"
+
+#include "app/PublicVars.h"
+#include "app/SetupRXState.h"
+#include "app/Shape.h"
+#include "config/AboutText.h"
+#include "config/ConfigControls.h"
+#include "config/DreamArgs.h"
+#include "receiver/RequireObject.h"
+#include "receiver/RozadAV8.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace ConfigControls;
+
+namespace {
+
+constexpr int SwatchSize = 17;  // pixels, square
+
+// A colour button with its swatch left of it, as one row of a colour group.
+void ColourRow(QGridLayout& group, int row, QPushButton*& button, Shape*& swatch, QWidget& parent, const char* name,
+               const QString& caption, const char* swatchName) {
+    swatch = new Shape(&parent);
+    swatch->setObjectName(QString::fromLatin1(swatchName));
+    swatch->setFixedSize(SwatchSize, SwatchSize);
+    button = Button(parent, name, caption);
+    group.addWidget(swatch, row, 0);
+    group.addWidget(button, row, 1);
+}
+
+QGroupBox* Group(QWidget& page, const char* name, const QString& caption) {
+    auto* group = new QGroupBox(caption, &page);
+    group->setObjectName(QString::fromLatin1(name));
+    return group;
+}
+
+}  // namespace
+
+void frmConfig::BuildDreamPage(QFrame& page) {
+    chkDreamRunOnDRM = CheckBox(page, "chkDreamRunOnDRM", QStringLiteral("Run DREAM.EXE on DRM"),
+                                QStringLiteral("Run DREAM.EXE when DRM mode selected"));
+    QFont bold = chkDreamRunOnDRM->font();
+    bold.setBold(true);
+    chkDreamRunOnDRM->setFont(bold);
+    chkMuteAFOnDRM = CheckBox(page, "chkMuteAFOnDRM", QStringLiteral("Mute SDR AF on DRM Mode Selected"),
+                              QStringLiteral("Mute AF Output when DRM selected"));
+    chkCloseSoundCardOnDRM = CheckBox(page, "chkCloseSoundCardOnDRM", QStringLiteral("Close Soundcard on DRM Mode"),
+                                      QStringLiteral("Release Soundcard when DRM Selected - Win98"));
+    chkDreamCloseOnModeChange = CheckBox(page, "chkDreamCloseOnModeChange", QStringLiteral("Close Dream on Mode Change"),
+                                         QStringLiteral("Kill DREAM.EXE when Changing Demod mode away from DRM"));
+    chkDreamCloseOnExit = CheckBox(page, "chkDreamCloseOnExit", QStringLiteral("Close Dream On SDR Exit"),
+                                   QStringLiteral("Kill DREAM.EXE when RovuvOZI exists"));
+    frDreamWindowMode = Group(page, "frDreamWindowMode", QStringLiteral("Dream Window"));
+    frDreamWindowMode->setToolTip(QStringLiteral("Set DREAM.EXE Window Style"));
+    const char* styles[] = {"Default", "Min", "Hide"};
+    const char* styleTips[] = {"Run DREAM with Window showing", "Run DREAM minimised", "Run DREAM hidden"};
+    auto* styleRow = new QHBoxLayout(frDreamWindowMode);
+    for (size_t i = 0; i < optDreamWindow.size(); ++i) {
+        optDreamWindow[i] = Option(*frDreamWindowMode, QStringLiteral("optDreamWindow_%1").arg(i),
+                                   QString::fromLatin1(styles[i]), QString::fromLatin1(styleTips[i]));
+        styleRow->addWidget(optDreamWindow[i]);
+    }
+    optDreamWindow[0]->setChecked(true);
+    txtPathToDream = TextBox(page, "txtPathToDream", {}, QStringLiteral("Full Pathname of DREAM.EXE"));
+    cmdFindDREAM = Button(page, "cmdFindDREAM", QStringLiteral("&Browse"), QStringLiteral("Locate DREAM.EXE"));
+    lblSDRDreamArgs = Label(page, QStringLiteral("lblSDRDreamArgs"), QStringLiteral("-M 0 -I 0 -O 0"),
+                            QStringLiteral("SDR generated Dream.exe cli args"));
+    lblSDRDreamArgs->setFrameShape(QFrame::Box);
+    lblSDRDreamArgs->setAutoFillBackground(true);
+    QPalette white = lblSDRDreamArgs->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    lblSDRDreamArgs->setPalette(white);
+    lblSDRDreamArgs->setEnabled(false);
+    txtDreamProgArgs = TextBox(page, "txtDreamProgArgs", {}, QStringLiteral("DREAM.EXE Arguments"));
+    cmdDreamDefault = Button(page, "cmdDreamDefault", QStringLiteral("Defaults"), QStringLiteral("Set to Default Values"));
+
+    auto* grid = new QGridLayout(&page);
+    auto* boxes = new QVBoxLayout;
+    boxes->setSpacing(0);
+    for (QCheckBox* box :
+         {chkDreamRunOnDRM, chkMuteAFOnDRM, chkCloseSoundCardOnDRM, chkDreamCloseOnModeChange, chkDreamCloseOnExit}) {
+        boxes->addWidget(box, 0, Qt::AlignLeft);
+    }
+    grid->addLayout(boxes, 0, 0, 1, 2);
+    grid->addWidget(frDreamWindowMode, 0, 2, 1, 2, Qt::AlignTop);
+    QLabel* program = DeviceLabel(12, QStringLiteral("DREAM Program"), page);
+    program->setToolTip(QStringLiteral("Location of DREAM"));
+    grid->addWidget(program, 1, 0);
+    grid->addWidget(txtPathToDream, 1, 1, 1, 2);
+    grid->addWidget(cmdFindDREAM, 1, 3);
+    QLabel* arguments = DeviceLabel(13, QStringLiteral("DREAM Prog Args"), page);
+    arguments->setToolTip(QStringLiteral("CLI Arguments"));
+    grid->addWidget(arguments, 2, 0);
+    grid->addWidget(lblSDRDreamArgs, 2, 1);
+    grid->addWidget(txtDreamProgArgs, 2, 2);
+    grid->addWidget(cmdDreamDefault, 2, 3);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(3, 1);
+}
+
+void frmConfig::BuildSpectrumPage(QFrame& page) {
+    txtSpectrumDisplaySmoothingCount = TextBox(page, "txtSpectrumDisplaySmoothingCount", QStringLiteral("8"),
+                                               QStringLiteral("Number of Sampling Cycles to average display over"));
+    txtSpectrumDisplaySmoothingCount->setAlignment(Qt::AlignCenter);
+    txtSpectrumDisplaySmoothingCount->setMaximumWidth(60);
+    optSpectrumSmoothMethod[0] = Option(page, QStringLiteral("optSpectrumSmoothMethod_0"), QStringLiteral("A"), {});
+    optSpectrumSmoothMethod[1] = Option(page, QStringLiteral("optSpectrumSmoothMethod_1"), QStringLiteral("B"), {});
+    chkSpectrumDisplayHideToolTip =
+        CheckBox(page, "chkSpectrumDisplayHideToolTip", {}, QStringLiteral("Hide the Frequency tooltip"));
+    Frame6 = Group(page, "Frame6", QStringLiteral("Control Colours"));
+    auto* controlColours = new QGridLayout(Frame6);
+    ColourRow(*controlColours, 0, cmdScopeControlNormalColour, shpControlNormalColour, *Frame6,
+              "cmdScopeControlNormalColour", QStringLiteral("Normal"), "shpControlNormalColour");
+    ColourRow(*controlColours, 1, cmdScopeControlFocusedColour, shpControlFocusedColour, *Frame6,
+              "cmdScopeControlFocusedColour", QStringLiteral("Focused"), "shpControlFocusedColour");
+    Frame6->hide();
+    cmdScopeDefaults = Button(page, "cmdScopeDefaults", QStringLiteral("Defaults"), QStringLiteral("Set to Default Values"));
+
+    auto* grid = new QGridLayout(&page);
+    grid->addWidget(DeviceLabel(14, QStringLiteral("Default Smooth Count"), page), 0, 0);
+    grid->addWidget(txtSpectrumDisplaySmoothingCount, 0, 1, 1, 2);
+    grid->addWidget(DeviceLabel(23, QStringLiteral("Smoothing Method"), page), 1, 0);
+    grid->addWidget(optSpectrumSmoothMethod[0], 1, 1);
+    grid->addWidget(optSpectrumSmoothMethod[1], 1, 2);
+    grid->addWidget(DeviceLabel(9, QStringLiteral("Hide Freq ToolTip"), page), 2, 0);
+    grid->addWidget(chkSpectrumDisplayHideToolTip, 2, 1, Qt::AlignLeft);
+    grid->addWidget(cmdScopeDefaults, 4, 0, Qt::AlignLeft);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(3, 1);
+}
+
+void frmConfig::BuildControlsPage(QFrame& page) {
+    Frame4 = Group(page, "Frame4", QStringLiteral("SDR Colours"));
+    auto* sdr = new QGridLayout(Frame4);
+    ColourRow(*sdr, 0, cmdSDrBackGroundColour, shpSDRBackGroundColour, *Frame4, "cmdSDrBackGroundColour",
+              QStringLiteral("Backgrnd"), "shpSDRBackGroundColour");
+    ColourRow(*sdr, 1, cmdSDrLabelColour, shpSDRLabelColour, *Frame4, "cmdSDrLabelColour", QStringLiteral("Labels"),
+              "shpSDRLabelColour");
+    ColourRow(*sdr, 2, cmdSDRTuningColour, shpSDRTuningColour, *Frame4, "cmdSDRTuningColour", QStringLiteral("Tuning"),
+              "shpSDRTuningColour");
+
+    Frame2 = Group(page, "Frame2", QStringLiteral("Scroll Labels"));
+    auto* scroll = new QGridLayout(Frame2);
+    ColourRow(*scroll, 0, cmdNormalScrollLabelColour, shpNormalScrollLabelColour, *Frame2, "cmdNormalScrollLabelColour",
+              QStringLiteral("Normal"), "shpNormalScrollLabelColour");
+    ColourRow(*scroll, 1, cmdFocusScrollLabelColour, shpFocusScrollLabelColour, *Frame2, "cmdFocusScrollLabelColour",
+              QStringLiteral("Focused"), "shpFocusScrollLabelColour");
+    chkScollLabelHiliteBorder = CheckBox(*Frame2, "chkScollLabelHiliteBorder", QStringLiteral("  Hilite Border"));
+    chkScollLabelHiliteBorder->setLayoutDirection(Qt::LeftToRight);  // the one box with its caption on the right
+    scroll->addWidget(chkScollLabelHiliteBorder, 2, 0, 1, 2);
+
+    Frame1 = Group(page, "Frame1", QStringLiteral("Frame Colours"));
+    auto* frames = new QGridLayout(Frame1);
+    ColourRow(*frames, 0, cmdSDRFrameNormalColour, shpSDRFrameNormalColour, *Frame1, "cmdSDRFrameNormalColour",
+              QStringLiteral("Normal"), "shpSDRFrameNormalColour");
+    ColourRow(*frames, 1, cmdSDRFrameFocusColour, shpSDRFrameFocusColour, *Frame1, "cmdSDRFrameFocusColour",
+              QStringLiteral("Focused"), "shpSDRFrameFocusColour");
+
+    Frame5 = Group(page, "Frame5", QStringLiteral("Scope Colours"));
+    auto* scope = new QGridLayout(Frame5);
+    ColourRow(*scope, 0, cmdScopeColour, shpScopeBackColour, *Frame5, "cmdScopeColour", QStringLiteral("Scope"),
+              "shpScopeBackColour");
+    ColourRow(*scope, 1, cmdScopeGraticule, shpScopeGraticuleColour, *Frame5, "cmdScopeGraticule",
+              QStringLiteral("Graticule"), "shpScopeGraticuleColour");
+    ColourRow(*scope, 2, cmdScopeXTextColour, shpScopeXTextColour, *Frame5, "cmdScopeXTextColour",
+              QStringLiteral("X-Text"), "shpScopeXTextColour");
+    ColourRow(*scope, 3, cmdScopeYTextColour, shpScopeYTextColour, *Frame5, "cmdScopeYTextColour",
+              QStringLiteral("Y-Text"), "shpScopeYTextColour");
+
+    Frame3 = Group(page, "Frame3", QStringLiteral("Trace Colours"));
+    auto* traces = new QGridLayout(Frame3);
+    ColourRow(*traces, 0, cmdScopeY1Colour, shpScopeY1Colour, *Frame3, "cmdScopeY1Colour", QStringLiteral("Y1"),
+              "shpScopeY1Colour");
+    ColourRow(*traces, 1, cmdScopeY2Colour, shpScopeY2Colour, *Frame3, "cmdScopeY2Colour", QStringLiteral("Y2"),
+              "shpScopeY2Colour");
+    ColourRow(*traces, 2, cmdScopeFilterCurveColour, shpScopeFilterCurveColour, *Frame3, "cmdScopeFilterCurveColour",
+              QStringLiteral("Filtr Curv"), "shpScopeFilterCurveColour");
+    ColourRow(*traces, 3, cmdScopeNotchFilterColour, shpScopeNotchFilterColour, *Frame3, "cmdScopeNotchFilterColour",
+              QStringLiteral("Notch Filtr"), "shpScopeNotchFilterColour");
+
+    cmdSDRColoursLoad = Button(page, "cmdSDRColoursLoad", QStringLiteral("Load"));
+    cmdSDRColoursSave = Button(page, "cmdSDRColoursSave", QStringLiteral("Save"));
+    cmdSDRPreviewColours = Button(page, "cmdSDRPreviewColours", QStringLiteral("Preview"), QStringLiteral("Set to Default Values"));
+    cmdSDRControlDefaults =
+        Button(page, "cmdSDRControlDefaults", QStringLiteral("Defaults"), QStringLiteral("Set to Default Values"));
+
+    auto* grid = new QGridLayout(&page);
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setVerticalSpacing(2);
+    auto* first = new QVBoxLayout;
+    first->addWidget(Frame4);
+    first->addWidget(Frame1);
+    grid->addLayout(first, 0, 0);
+    grid->addWidget(Frame2, 0, 1, Qt::AlignTop);
+    grid->addWidget(Frame5, 0, 2, Qt::AlignTop);
+    grid->addWidget(Frame3, 0, 3, Qt::AlignTop);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {cmdSDRColoursLoad, cmdSDRColoursSave, cmdSDRPreviewColours, cmdSDRControlDefaults}) {
+        buttons->addWidget(button);
+    }
+    grid->addLayout(buttons, 1, 0, 1, 4);
+}
+
+void frmConfig::BuildAboutPage(QFrame& page) {
+    lblAbout = Label(page, QStringLiteral("lblAbout"), {});
+    lblAbout->setAlignment(Qt::AlignCenter);
+    lblAbout->setWordWrap(true);
+    lblAbout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* column = new QVBoxLayout(&page);
+    column->addWidget(lblAbout);
+}
+
+void frmConfig::LoadDreamArguments() {
+    const RozadAV8& soundCard = *SoundCard;
+    lblSDRDreamArgs->setText(QString::fromStdString(DreamArgs::DeviceArguments(
+        soundCard.CurrentCaptureDevice(), soundCard.CurrentPlaybackDevice(), modSetupRX::IQMode, PublicVars.FlipIQ)));
+}
