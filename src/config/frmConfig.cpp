@@ -81,11 +81,13 @@ frmConfig& frmConfig::Open(QWidget& owner, RozadAV8& soundCard) {
     if (!loaded) dialog = new frmConfig(&owner);
     dialog->SoundCard = &soundCard;
     if (!loaded) dialog->Form_Load();
-    if (!dialog->centred_) {
-        dialog->move(owner.frameGeometry().center() - dialog->rect().center());
-        dialog->centred_ = true;
-    }
     dialog->show();
+    // Once the desktop has framed the window, its client area is the outer size less the frame.
+    if (!dialog->placed_) {
+        dialog->PlaceWindow();
+        dialog->move(owner.frameGeometry().center() - dialog->frameGeometry().center() + dialog->pos());
+        dialog->placed_ = true;
+    }
     dialog->raise();
     dialog->activateWindow();
     return *dialog;

@@ -266,5 +266,5 @@ private:
     // The DREAM page's generated device arguments from the sound card's current devices.
     void LoadDreamArguments();
 
-    bool centred_ = false;
+    bool placed_ = false;  // sized for its frame and centred on its owner, at the first showing
 };
