@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -34,6 +35,17 @@ constexpr Tab Tabs[] = {
     {"About", "About the RovuvOZI"},
 };
 
+constexpr double MinimumTabPoints = 7;
+
+// Tabs with narrow side margins, so that ten captions fit the strip.
+class NarrowTabs : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 }  // namespace
 
 frmConfig::frmConfig(QWidget* owner)
@@ -41,10 +53,10 @@ frmConfig::frmConfig(QWidget* owner)
     setObjectName(QStringLiteral("frmConfig"));
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    // Ten tabs share the strip's width: a smaller face keeps every caption whole.
-    QFont tabFont = TabStrip1->font();
-    tabFont.setPointSizeF(tabFont.pointSizeF() * 0.85);
-    TabStrip1->setFont(tabFont);
+    auto* narrowTabs = new NarrowTabs;
+    narrowTabs->setParent(TabStrip1);
+    TabStrip1->setStyle(narrowTabs);
+    TabStrip1->setUsesScrollButtons(false);
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(false);
     for (const Tab& tab : Tabs) {
@@ -148,6 +160,12 @@ void frmConfig::PlaceWindow() {
         ConfigGeometry::Compute(ConfigGeometry::Twips(frame.width(), dpi), ConfigGeometry::Twips(frame.height(), dpi));
     setFixedSize(pixels(layout.outerWidth) - frame.width(), pixels(layout.outerHeight) - frame.height());
     place(*TabStrip1, layout.tabStrip);
+    // Ten captions share the strip's width: its face shrinks until they all show whole.
+    QFont tabFont = TabStrip1->font();
+    while (TabStrip1->sizeHint().width() > TabStrip1->width() && tabFont.pointSizeF() > MinimumTabPoints) {
+        tabFont.setPointSizeF(tabFont.pointSizeF() - 0.5);
+        TabStrip1->setFont(tabFont);
+    }
     place(*frConfigs[0], layout.page);
     place(*cmdOK, layout.ok);
     place(*cmdApply, layout.apply);

@@ -184,23 +184,26 @@ void frmConfig::BuildParallelPage(QFrame& page) {
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(9.75);
     Text1->setFont(fixed);
+    // Wide enough for the longest line, so the columns show whole.
+    const QFontMetrics metrics(fixed);
+    Text1->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("PC(DB25)          RX(DB9) DEV1")) + 16);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* grid = new QGridLayout(&page);
     grid->addWidget(DeviceLabel(11, QStringLiteral("Port Address    Hex"), page), 0, 0);
     grid->addWidget(txtPortAddress, 0, 1);
     grid->addWidget(DeviceLabel(10, QStringLiteral("Bit Period           sec"), page), 1, 0);
     grid->addWidget(txtParallelPortBitPeriod, 1, 1);
-    grid->addWidget(cmdParallelPortDefaults, 1, 2);
     grid->addWidget(chkInvertingIF, 2, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(cmdParallelPortDefaults, 6, 0, Qt::AlignLeft);
     grid->addWidget(DeviceLabel(16, QStringLiteral("IOUPD Bit Number"), page), 3, 0);
     grid->addWidget(cboIOUPDBitNo, 3, 1);
     grid->addWidget(DeviceLabel(17, QStringLiteral("SCLCK Bit Number"), page), 4, 0);
     grid->addWidget(cboSCLCKBitNo, 4, 1);
     grid->addWidget(DeviceLabel(18, QStringLiteral("SDIO Bit Number"), page), 5, 0);
     grid->addWidget(cboSDATABitNo, 5, 1);
-    grid->addWidget(Text1, 0, 3, 6, 1);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(6, 1);
+    grid->addWidget(Text1, 0, 2, 7, 1);
+    grid->setColumnStretch(2, 1);
 }
 
 void frmConfig::LoadModelList() {
