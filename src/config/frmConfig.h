@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 class QCheckBox;
 class QComboBox;
@@ -244,6 +245,10 @@ private:
     void BuildControlsPage(QFrame& page);
     void BuildAboutPage(QFrame& page);
     void ConnectHandlers();
+    // A framed group of colour buttons, each with its swatch left of it.
+    struct ColourChoice;
+    QGroupBox* ColourGroup(QWidget& page, const char* name, const QString& caption,
+                           std::initializer_list<ColourChoice> choices);
     // A caption of lblDevices beside a control.
     QLabel* DeviceLabel(int index, const QString& caption, QWidget& page);
 

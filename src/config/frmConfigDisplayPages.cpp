@@ -28,17 +28,6 @@ namespace {
 
 constexpr int SwatchSize = 17;  // pixels, square
 
-// A colour button with its swatch left of it, as one row of a colour group.
-void ColourRow(QGridLayout& group, int row, QPushButton*& button, Shape*& swatch, QWidget& parent, const char* name,
-               const QString& caption, const char* swatchName) {
-    swatch = new Shape(&parent);
-    swatch->setObjectName(QString::fromLatin1(swatchName));
-    swatch->setFixedSize(SwatchSize, SwatchSize);
-    button = Button(parent, name, caption);
-    group.addWidget(swatch, row, 0);
-    group.addWidget(button, row, 1);
-}
-
 QGroupBox* Group(QWidget& page, const char* name, const QString& caption) {
     auto* group = new QGroupBox(caption, &page);
     group->setObjectName(QString::fromLatin1(name));
@@ -46,6 +35,33 @@ QGroupBox* Group(QWidget& page, const char* name, const QString& caption) {
 }
 
 }  // namespace
+
+// A colour button and its swatch, left of it.
+struct frmConfig::ColourChoice {
+    QPushButton* frmConfig::*button;
+    const char* buttonName;
+    const char* caption;
+    Shape* frmConfig::*swatch;
+    const char* swatchName;
+};
+
+QGroupBox* frmConfig::ColourGroup(QWidget& page, const char* name, const QString& caption,
+                                  std::initializer_list<ColourChoice> choices) {
+    QGroupBox* group = Group(page, name, caption);
+    auto* rows = new QGridLayout(group);
+    rows->setContentsMargins(6, 4, 6, 4);  // five groups of up to four rows fit the page's height
+    rows->setVerticalSpacing(3);
+    int row = 0;
+    for (const ColourChoice& choice : choices) {
+        Shape* swatch = this->*choice.swatch = new Shape(group);
+        swatch->setObjectName(QString::fromLatin1(choice.swatchName));
+        swatch->setFixedSize(SwatchSize, SwatchSize);
+        this->*choice.button = Button(*group, choice.buttonName, QString::fromLatin1(choice.caption));
+        rows->addWidget(swatch, row, 0);
+        rows->addWidget(this->*choice.button, row++, 1);
+    }
+    return group;
+}
 
 void frmConfig::BuildDreamPage(QFrame& page) {
     chkDreamRunOnDRM = CheckBox(page, "chkDreamRunOnDRM", QStringLiteral("Run DREAM.EXE on DRM"),
@@ -118,12 +134,11 @@ void frmConfig::BuildSpectrumPage(QFrame& page) {
     optSpectrumSmoothMethod[1] = Option(page, QStringLiteral("optSpectrumSmoothMethod_1"), QStringLiteral("B"), {});
     chkSpectrumDisplayHideToolTip =
         CheckBox(page, "chkSpectrumDisplayHideToolTip", {}, QStringLiteral("Hide the Frequency tooltip"));
-    Frame6 = Group(page, "Frame6", QStringLiteral("Control Colours"));
-    auto* controlColours = new QGridLayout(Frame6);
-    ColourRow(*controlColours, 0, cmdScopeControlNormalColour, shpControlNormalColour, *Frame6,
-              "cmdScopeControlNormalColour", QStringLiteral("Normal"), "shpControlNormalColour");
-    ColourRow(*controlColours, 1, cmdScopeControlFocusedColour, shpControlFocusedColour, *Frame6,
-              "cmdScopeControlFocusedColour", QStringLiteral("Focused"), "shpControlFocusedColour");
+    Frame6 = ColourGroup(page, "Frame6", QStringLiteral("Control Colours"),
+                         {{&frmConfig::cmdScopeControlNormalColour, "cmdScopeControlNormalColour", "Normal",
+                           &frmConfig::shpControlNormalColour, "shpControlNormalColour"},
+                          {&frmConfig::cmdScopeControlFocusedColour, "cmdScopeControlFocusedColour", "Focused",
+                           &frmConfig::shpControlFocusedColour, "shpControlFocusedColour"}});
     Frame6->hide();
     cmdScopeDefaults = Button(page, "cmdScopeDefaults", QStringLiteral("Defaults"), QStringLiteral("Set to Default Values"));
 
@@ -141,53 +156,44 @@ void frmConfig::BuildSpectrumPage(QFrame& page) {
 }
 
 void frmConfig::BuildControlsPage(QFrame& page) {
-    Frame4 = Group(page, "Frame4", QStringLiteral("SDR Colours"));
-    auto* sdr = new QGridLayout(Frame4);
-    ColourRow(*sdr, 0, cmdSDrBackGroundColour, shpSDRBackGroundColour, *Frame4, "cmdSDrBackGroundColour",
-              QStringLiteral("Backgrnd"), "shpSDRBackGroundColour");
-    ColourRow(*sdr, 1, cmdSDrLabelColour, shpSDRLabelColour, *Frame4, "cmdSDrLabelColour", QStringLiteral("Labels"),
-              "shpSDRLabelColour");
-    ColourRow(*sdr, 2, cmdSDRTuningColour, shpSDRTuningColour, *Frame4, "cmdSDRTuningColour", QStringLiteral("Tuning"),
-              "shpSDRTuningColour");
-
-    Frame2 = Group(page, "Frame2", QStringLiteral("Scroll Labels"));
-    auto* scroll = new QGridLayout(Frame2);
-    ColourRow(*scroll, 0, cmdNormalScrollLabelColour, shpNormalScrollLabelColour, *Frame2, "cmdNormalScrollLabelColour",
-              QStringLiteral("Normal"), "shpNormalScrollLabelColour");
-    ColourRow(*scroll, 1, cmdFocusScrollLabelColour, shpFocusScrollLabelColour, *Frame2, "cmdFocusScrollLabelColour",
-              QStringLiteral("Focused"), "shpFocusScrollLabelColour");
+    Frame4 = ColourGroup(page, "Frame4", QStringLiteral("SDR Colours"),
+                         {{&frmConfig::cmdSDrBackGroundColour, "cmdSDrBackGroundColour", "Backgrnd",
+                           &frmConfig::shpSDRBackGroundColour, "shpSDRBackGroundColour"},
+                          {&frmConfig::cmdSDrLabelColour, "cmdSDrLabelColour", "Labels", &frmConfig::shpSDRLabelColour,
+                           "shpSDRLabelColour"},
+                          {&frmConfig::cmdSDRTuningColour, "cmdSDRTuningColour", "Tuning", &frmConfig::shpSDRTuningColour,
+                           "shpSDRTuningColour"}});
+    Frame2 = ColourGroup(page, "Frame2", QStringLiteral("Scroll Labels"),
+                         {{&frmConfig::cmdNormalScrollLabelColour, "cmdNormalScrollLabelColour", "Normal",
+                           &frmConfig::shpNormalScrollLabelColour, "shpNormalScrollLabelColour"},
+                          {&frmConfig::cmdFocusScrollLabelColour, "cmdFocusScrollLabelColour", "Focused",
+                           &frmConfig::shpFocusScrollLabelColour, "shpFocusScrollLabelColour"}});
     chkScollLabelHiliteBorder = CheckBox(*Frame2, "chkScollLabelHiliteBorder", QStringLiteral("  Hilite Border"));
     chkScollLabelHiliteBorder->setLayoutDirection(Qt::LeftToRight);  // the one box with its caption on the right
-    scroll->addWidget(chkScollLabelHiliteBorder, 2, 0, 1, 2);
-
-    Frame1 = Group(page, "Frame1", QStringLiteral("Frame Colours"));
-    auto* frames = new QGridLayout(Frame1);
-    ColourRow(*frames, 0, cmdSDRFrameNormalColour, shpSDRFrameNormalColour, *Frame1, "cmdSDRFrameNormalColour",
-              QStringLiteral("Normal"), "shpSDRFrameNormalColour");
-    ColourRow(*frames, 1, cmdSDRFrameFocusColour, shpSDRFrameFocusColour, *Frame1, "cmdSDRFrameFocusColour",
-              QStringLiteral("Focused"), "shpSDRFrameFocusColour");
-
-    Frame5 = Group(page, "Frame5", QStringLiteral("Scope Colours"));
-    auto* scope = new QGridLayout(Frame5);
-    ColourRow(*scope, 0, cmdScopeColour, shpScopeBackColour, *Frame5, "cmdScopeColour", QStringLiteral("Scope"),
-              "shpScopeBackColour");
-    ColourRow(*scope, 1, cmdScopeGraticule, shpScopeGraticuleColour, *Frame5, "cmdScopeGraticule",
-              QStringLiteral("Graticule"), "shpScopeGraticuleColour");
-    ColourRow(*scope, 2, cmdScopeXTextColour, shpScopeXTextColour, *Frame5, "cmdScopeXTextColour",
-              QStringLiteral("X-Text"), "shpScopeXTextColour");
-    ColourRow(*scope, 3, cmdScopeYTextColour, shpScopeYTextColour, *Frame5, "cmdScopeYTextColour",
-              QStringLiteral("Y-Text"), "shpScopeYTextColour");
-
-    Frame3 = Group(page, "Frame3", QStringLiteral("Trace Colours"));
-    auto* traces = new QGridLayout(Frame3);
-    ColourRow(*traces, 0, cmdScopeY1Colour, shpScopeY1Colour, *Frame3, "cmdScopeY1Colour", QStringLiteral("Y1"),
-              "shpScopeY1Colour");
-    ColourRow(*traces, 1, cmdScopeY2Colour, shpScopeY2Colour, *Frame3, "cmdScopeY2Colour", QStringLiteral("Y2"),
-              "shpScopeY2Colour");
-    ColourRow(*traces, 2, cmdScopeFilterCurveColour, shpScopeFilterCurveColour, *Frame3, "cmdScopeFilterCurveColour",
-              QStringLiteral("Filtr Curv"), "shpScopeFilterCurveColour");
-    ColourRow(*traces, 3, cmdScopeNotchFilterColour, shpScopeNotchFilterColour, *Frame3, "cmdScopeNotchFilterColour",
-              QStringLiteral("Notch Filtr"), "shpScopeNotchFilterColour");
+    static_cast<QGridLayout*>(Frame2->layout())->addWidget(chkScollLabelHiliteBorder, 2, 0, 1, 2);
+    Frame1 = ColourGroup(page, "Frame1", QStringLiteral("Frame Colours"),
+                         {{&frmConfig::cmdSDRFrameNormalColour, "cmdSDRFrameNormalColour", "Normal",
+                           &frmConfig::shpSDRFrameNormalColour, "shpSDRFrameNormalColour"},
+                          {&frmConfig::cmdSDRFrameFocusColour, "cmdSDRFrameFocusColour", "Focused",
+                           &frmConfig::shpSDRFrameFocusColour, "shpSDRFrameFocusColour"}});
+    Frame5 = ColourGroup(page, "Frame5", QStringLiteral("Scope Colours"),
+                         {{&frmConfig::cmdScopeColour, "cmdScopeColour", "Scope", &frmConfig::shpScopeBackColour,
+                           "shpScopeBackColour"},
+                          {&frmConfig::cmdScopeGraticule, "cmdScopeGraticule", "Graticule",
+                           &frmConfig::shpScopeGraticuleColour, "shpScopeGraticuleColour"},
+                          {&frmConfig::cmdScopeXTextColour, "cmdScopeXTextColour", "X-Text", &frmConfig::shpScopeXTextColour,
+                           "shpScopeXTextColour"},
+                          {&frmConfig::cmdScopeYTextColour, "cmdScopeYTextColour", "Y-Text", &frmConfig::shpScopeYTextColour,
+                           "shpScopeYTextColour"}});
+    Frame3 = ColourGroup(page, "Frame3", QStringLiteral("Trace Colours"),
+                         {{&frmConfig::cmdScopeY1Colour, "cmdScopeY1Colour", "Y1", &frmConfig::shpScopeY1Colour,
+                           "shpScopeY1Colour"},
+                          {&frmConfig::cmdScopeY2Colour, "cmdScopeY2Colour", "Y2", &frmConfig::shpScopeY2Colour,
+                           "shpScopeY2Colour"},
+                          {&frmConfig::cmdScopeFilterCurveColour, "cmdScopeFilterCurveColour", "Filtr Curv",
+                           &frmConfig::shpScopeFilterCurveColour, "shpScopeFilterCurveColour"},
+                          {&frmConfig::cmdScopeNotchFilterColour, "cmdScopeNotchFilterColour", "Notch Filtr",
+                           &frmConfig::shpScopeNotchFilterColour, "shpScopeNotchFilterColour"}});
 
     cmdSDRColoursLoad = Button(page, "cmdSDRColoursLoad", QStringLiteral("Load"));
     cmdSDRColoursSave = Button(page, "cmdSDRColoursSave", QStringLiteral("Save"));

@@ -75,7 +75,10 @@ void frmMain::ConnectPowerHandlers() {
     onSelect(optDisplaySize, &frmMain::optDisplaySize_Click);
     connect(chkPerfStatsOn, &QCheckBox::toggled, this, &frmMain::chkPerfStatsOn_Click);
     connect(cmdConfig, &QPushButton::clicked, this, &frmMain::cmdConfig_Click);
-    ShowConfigDialog = [](frmMain& owner, RozadAV8& soundCard) { frmConfig::Open(owner, soundCard); };
+    ShowConfigDialog = [](frmMain& owner, RozadAV8& soundCard) {
+        const auto open = [&] { frmConfig::Open(owner, soundCard); };
+        ErrorPolicy::RunStep("frmMain.cmdConfig_Click", open, ErrorPolicy::Skip::Always);
+    };
 }
 
 clsSpectrumAnalyser& frmMain::Analyser() { return SharedSpectrumAnalyser(); }
