@@ -36,8 +36,7 @@ TEST_F(ConfigDialog, LoadsTheSoundCardTheCorrectionsAndThePriority) {
     auto* dialog = new frmConfig(owner.get());
     dialog->sldPhaseAngle_Change = [&] { ++phaseRuns; };
     dialog->sldAmpBalance_Change = [&] { ++gainRuns; };
-    dialog->SoundCard = card.get();
-    dialog->Form_Load();
+    Load(*dialog);
 
     EXPECT_EQ(Rows(*dialog->cboCapDevices), (QStringList{"Default", "A", "B"}));
     EXPECT_EQ(dialog->cboCapDevices->currentIndex(), 2);
@@ -69,8 +68,7 @@ TEST_F(ConfigDialog, ThePriorityListSelectsTheStoredClass) {
                           Case{16384, "Realtime", 256}}) {
         PublicVars.RunPriority = c.stored;
         frmConfig dialog(owner.get());
-        dialog.SoundCard = card.get();
-        dialog.Form_Load();
+        Load(dialog);
         EXPECT_EQ(dialog.cboRunPriority->currentText(), c.row) << c.stored;
         EXPECT_EQ(dialog.NewRunPriority, c.chosen) << c.stored;
         dialog.cboRunPriority->setCurrentIndex(3);
@@ -84,8 +82,7 @@ TEST_F(ConfigDialog, TheAutoRateBoxIsEnabledExactlyWhileTheEncoderIsTicked) {
         PublicVars.EnableShaftEncoder = encoder;
         PublicVars.ShaftAutoRate = true;
         frmConfig dialog(owner.get());
-        dialog.SoundCard = card.get();
-        dialog.Form_Load();
+        Load(dialog);
         EXPECT_EQ(dialog.chkEnableEncoder->isChecked(), encoder);
         EXPECT_EQ(dialog.chkShaftAutoRate->isEnabled(), encoder);
         EXPECT_TRUE(dialog.chkShaftAutoRate->isChecked());
@@ -108,8 +105,7 @@ TEST_F(ConfigDialog, TheGeneratedDecoderArgumentsFollowTheReceiverAndTheDevices)
         modSetupRX::IQMode = c.iq;
         PublicVars.FlipIQ = c.flip;
         frmConfig dialog(owner.get());
-        dialog.SoundCard = card.get();
-        dialog.Form_Load();
+        Load(dialog);
         EXPECT_EQ(dialog.lblSDRDreamArgs->text(), c.text);
         // A device beyond the card's list leaves that list without a selection.
         EXPECT_EQ(dialog.cboCapDevices->currentIndex(), c.capture <= 3 ? c.capture - 1 : -1);
@@ -120,8 +116,7 @@ TEST_F(ConfigDialog, ADeviceListTheCardCannotGiveStaysEmptyAndTheLoadGoesOn) {
     sound->failCaptureNames = true;
     sound->playbackNames = {"Default", "A"};
     frmConfig dialog(owner.get());
-    dialog.SoundCard = card.get();
-    dialog.Form_Load();
+    Load(dialog);
     EXPECT_EQ(dialog.cboCapDevices->count(), 0);
     EXPECT_EQ(dialog.cboPlayDevices->count(), 2);
     EXPECT_EQ(dialog.cboPlayDevices->currentIndex(), 0);
@@ -153,8 +148,7 @@ TEST_F(ConfigDialog, TheVFOAndInterfacePagesShowTheLiveObjects) {
     int xtalCapRuns = 0;
     frmConfig dialog(owner.get());
     dialog.sldCY27EE16XtalCap_Change = [&] { ++xtalCapRuns; };
-    dialog.SoundCard = card.get();
-    dialog.Form_Load();
+    Load(dialog);
 
     EXPECT_EQ(dialog.txtIFFrequency->text(), "0 012 000");
     EXPECT_FALSE(dialog.chkLoLO->isChecked());
@@ -196,8 +190,7 @@ TEST_F(ConfigDialog, ValuesTheListsCannotShowLeaveThemWithoutASelection) {
         vfo->DDSInterfaceType(c.interfaceType);
         PublicVars.DDSSerialIF->PortNo(c.port);
         frmConfig dialog(owner.get());
-        dialog.SoundCard = card.get();
-        dialog.Form_Load();
+        Load(dialog);
         EXPECT_EQ(dialog.cboVFOMult->currentText(), c.oscRow) << c.osc;
         EXPECT_EQ(dialog.cboPLLMultiplier->currentText(), c.pllRow) << c.pll;
         EXPECT_EQ(dialog.InitialDDSInterfaceType, c.interfaceType);
@@ -219,8 +212,7 @@ TEST_F(ConfigDialog, TheRigListIsSortedAndEnabledOnlyForTheHamlibModel) {
     for (const Case& c : {Case{"RXModel.Hamlib", true}, Case{"rxmodel.HAMLIB", true}, Case{"RXModel.SoftRock", false}}) {
         modSetupRX::RXModelSection = QString::fromLatin1(c.section);
         frmConfig dialog(owner.get());
-        dialog.SoundCard = card.get();
-        dialog.Form_Load();
+        Load(dialog);
         const QComboBox& rigs = *dialog.cboHamLibModel;
         EXPECT_EQ(rigs.isEnabled(), c.enabled) << c.section;
         ASSERT_EQ(rigs.count(), int(modRigList::Rigs.size()));
@@ -243,8 +235,7 @@ TEST_F(ConfigDialog, TheModelRigAndInterfaceHandlersWaitForTheEndOfTheLoad) {
     dialog.cboSDRModel_Click = [&] { calls << QStringLiteral("model %1").arg(dialog.cboSDRModel->currentData().toInt()); };
     dialog.cboHamLibModel_Click = [&] { calls << QStringLiteral("rig"); };
     dialog.optIF_Click = [&](int16_t index) { calls << QStringLiteral("interface %1").arg(index); };
-    dialog.SoundCard = card.get();
-    dialog.Form_Load();
+    Load(dialog);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(dialog.cboSDRModel->count(), RXDefinitions::LastModelIndex + 1);
     EXPECT_EQ(dialog.cboSDRModel->currentIndex(), 2);
@@ -275,8 +266,7 @@ TEST_F(ConfigDialog, TheDecoderDisplayAndColourPagesShowTheSharedState) {
     std::vector<int16_t> methods;
     frmConfig dialog(owner.get());
     dialog.optSpectrumSmoothMethod_Click = [&](int16_t index) { methods.push_back(index); };
-    dialog.SoundCard = card.get();
-    dialog.Form_Load();
+    Load(dialog);
     MouseOverS::HiLiteBorder = false;
 
     EXPECT_TRUE(dialog.chkDreamRunOnDRM->isChecked());
@@ -303,8 +293,7 @@ TEST_F(ConfigDialog, TheDecoderDisplayAndColourPagesShowTheSharedState) {
     // A window style without an option leaves "Default" as designed.
     PublicVars.DRM.DreamWindowStyle = 5;
     frmConfig other(owner.get());
-    other.SoundCard = card.get();
-    other.Form_Load();
+    Load(other);
     EXPECT_TRUE(other.optDreamWindow[0]->isChecked());
 }
 

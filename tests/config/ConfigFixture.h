@@ -66,6 +66,11 @@ protected:
         ResetPublicVarsForTest();
     }
 
+    // Loads a dialog with the sound card, as its first opening does, without showing it.
+    void Load(frmConfig& dialog) {
+        dialog.SoundCard = card.get();
+        dialog.Form_Load();
+    }
     // Opens the dialog as the Config button does; the first opening loads it.
     frmConfig& Open() { return frmConfig::Open(*owner, *card); }
 
