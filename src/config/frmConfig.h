@@ -268,8 +268,6 @@ private:
     // A slider set to the value, rounded halves to even, without its change handler; then the
     // handler run once.
     void LoadSlider(QSlider& slider, const std::function<double()>& value, const std::function<void()>& handler);
-    // The DREAM page's generated device arguments from the sound card's current devices.
-    void LoadDreamArguments();
 
     bool placed_ = false;  // sized for its frame and centred on its owner, at the first showing
 };

@@ -2,14 +2,8 @@
 
 #include "config/frmConfig.h"
 
-#include "app/PublicVars.h"
-#include "app/SetupRXState.h"
 #include "app/Shape.h"
-#include "config/AboutText.h"
 #include "config/ConfigControls.h"
-#include "config/DreamArgs.h"
-#include "receiver/RequireObject.h"
-#include "receiver/RozadAV8.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -225,10 +219,4 @@ void frmConfig::BuildAboutPage(QFrame& page) {
     lblAbout->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* column = new QVBoxLayout(&page);
     column->addWidget(lblAbout);
-}
-
-void frmConfig::LoadDreamArguments() {
-    const RozadAV8& soundCard = *SoundCard;
-    lblSDRDreamArgs->setText(QString::fromStdString(DreamArgs::DeviceArguments(
-        soundCard.CurrentCaptureDevice(), soundCard.CurrentPlaybackDevice(), modSetupRX::IQMode, PublicVars.FlipIQ)));
 }

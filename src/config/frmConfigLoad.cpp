@@ -9,12 +9,14 @@
 #include "app/HiLiteBorder.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
+#include "app/SetupRXState.h"
 #include "app/Shape.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "config/AboutText.h"
 #include "config/ConfigControls.h"
 #include "config/ConfigRows.h"
+#include "config/DreamArgs.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/Dorur.h"
 #include "platform/VBError.h"
@@ -97,7 +99,11 @@ void frmConfig::Form_Load() {
     });
     txtPathToDream->setText(drm.PathToDream);
     txtDreamProgArgs->setText(drm.DreamProgArgs);
-    steps.Run([&] { LoadDreamArguments(); });
+    steps.Run([&] {
+        const RozadAV8& card = Card(SoundCard);
+        lblSDRDreamArgs->setText(QString::fromStdString(DreamArgs::DeviceArguments(
+            card.CurrentCaptureDevice(), card.CurrentPlaybackDevice(), modSetupRX::IQMode, PublicVars.FlipIQ)));
+    });
 
     LoadParallelPage();
     PumpMessages();

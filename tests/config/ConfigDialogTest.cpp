@@ -126,6 +126,16 @@ TEST_F(ConfigDialog, ADeviceListTheCardCannotGiveStaysEmptyAndTheLoadGoesOn) {
     EXPECT_FALSE(dialog.FormLoading);
 }
 
+TEST_F(ConfigDialog, WithoutASoundCardTheDeviceListsStayEmptyAndTheLoadGoesOn) {
+    frmConfig dialog(owner.get());
+    dialog.Form_Load();
+    EXPECT_EQ(dialog.cboCapDevices->count(), 0);
+    EXPECT_EQ(dialog.cboPlayDevices->count(), 0);
+    EXPECT_EQ(dialog.lblSDRDreamArgs->text(), "-M 0 -I 0 -O 0");  // as designed
+    EXPECT_EQ(dialog.cboComPort->count(), 16);
+    EXPECT_FALSE(dialog.FormLoading);
+}
+
 TEST_F(ConfigDialog, TheVFOAndInterfacePagesShowTheLiveObjects) {
     vfo->IFFrequency(-12000);
     vfo->HiSideLo(true);
