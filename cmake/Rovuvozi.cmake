@@ -36,15 +36,16 @@ endfunction()
 
 # Embeds a version block (fixed numbers and a string table) in a target, in the ELF section
 # ".rvz_version" that the file-version reader looks for.
-#   rovuvozi_version_block(<target> VERSION a.b.c.d DESCRIPTION "..." [ORIGINAL_NAME "..."])
+#   rovuvozi_version_block(<target> VERSION a.b.c.d DESCRIPTION "..." [COMMENTS "..."] [ORIGINAL_NAME "..."])
 function(rovuvozi_version_block target)
-  cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION;ORIGINAL_NAME" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "VERSION;DESCRIPTION;COMMENTS;ORIGINAL_NAME" "" ${ARGN})
   string(REPLACE "." ";" parts ${ARG_VERSION})
   list(GET parts 0 VB_MAJOR)
   list(GET parts 1 VB_MINOR)
   list(GET parts 2 VB_REVISION)
   list(GET parts 3 VB_BUILD)
   set(VB_DESCRIPTION "${ARG_DESCRIPTION}")
+  set(VB_COMMENTS "${ARG_COMMENTS}")
   set(VB_ORIGINAL_NAME "${ARG_ORIGINAL_NAME}")
   if(NOT VB_ORIGINAL_NAME)
     set(VB_ORIGINAL_NAME "$<TARGET_FILE_NAME:${target}>")

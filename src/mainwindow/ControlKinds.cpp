@@ -3,29 +3,9 @@
 #include "platform/VBColour.h"
 
 #include <QAbstractButton>
-#include <QPainter>
 #include <QSignalBlocker>
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) { setAutoFillBackground(true); }
-
-Shape::Shape(QWidget* parent) : QFrame(parent) {}
-
-void Shape::FillColor(int32_t colour) {
-    fillColour_ = colour;
-    update();
-}
-
-void Shape::BorderColor(int32_t colour) {
-    borderColour_ = colour;
-    update();
-}
-
-void Shape::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setPen(FromVB(uint32_t(borderColour_)));
-    painter.setBrush(FromVB(uint32_t(fillColour_)));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
 
 SizeMarker::SizeMarker(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::HLine);

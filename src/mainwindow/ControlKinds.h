@@ -1,7 +1,9 @@
 #pragma once
 // The kinds of control the main window has beyond Qt's own widgets, so that the colour scheme
-// can tell them apart: picture boxes (panels and drawing surfaces), shapes (filled rectangles
-// such as the decimal points) and the size-marker lines. Places are in twips, 15 to a pixel.
+// can tell them apart: picture boxes (panels and drawing surfaces), shapes (app/Shape.h) and the
+// size-marker lines. Places are in twips, 15 to a pixel.
+
+#include "app/Shape.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -11,7 +13,6 @@
 #include <cstdint>
 
 class QAbstractButton;
-class QPaintEvent;
 
 // A window place in twips.
 struct Twips {
@@ -27,24 +28,6 @@ class PictureBox : public QFrame {
     Q_OBJECT
 public:
     explicit PictureBox(QWidget* parent);
-};
-
-// A filled rectangle with a border; fill and border colours are &H00BBGGRR.
-class Shape : public QFrame {
-    Q_OBJECT
-public:
-    explicit Shape(QWidget* parent);
-    int32_t FillColor() const { return fillColour_; }
-    void FillColor(int32_t colour);
-    int32_t BorderColor() const { return borderColour_; }
-    void BorderColor(int32_t colour);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int32_t fillColour_ = 0;
-    int32_t borderColour_ = 0;
 };
 
 // A horizontal line marking where one of the window's sizes ends.

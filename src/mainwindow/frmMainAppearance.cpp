@@ -5,6 +5,7 @@
 
 #include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
+#include "app/HiLiteBorder.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
@@ -12,7 +13,6 @@
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
-#include "mainwindow/HiLiteBorder.h"
 #include "platform/VBColour.h"
 #include "platform/VBError.h"
 

@@ -11,6 +11,7 @@
 #include "app/VB.h"
 #include "app/modFormTricks.h"
 #include "app/modWheelMouse.h"
+#include "config/frmConfig.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "platform/ProcessPriority.h"
 #include "receiver/RequireObject.h"
@@ -74,6 +75,10 @@ void frmMain::ConnectPowerHandlers() {
     onSelect(optDisplaySize, &frmMain::optDisplaySize_Click);
     connect(chkPerfStatsOn, &QCheckBox::toggled, this, &frmMain::chkPerfStatsOn_Click);
     connect(cmdConfig, &QPushButton::clicked, this, &frmMain::cmdConfig_Click);
+    ShowConfigDialog = [](frmMain& owner, RozadAV8& soundCard) {
+        const auto open = [&] { frmConfig::Open(owner, soundCard); };
+        ErrorPolicy::RunStep("frmMain.cmdConfig_Click", open, ErrorPolicy::Skip::Always);
+    };
 }
 
 clsSpectrumAnalyser& frmMain::Analyser() { return SharedSpectrumAnalyser(); }

@@ -5,12 +5,12 @@
 
 #include "app/App.h"
 #include "app/ErrorPolicy.h"
+#include "app/HiLiteBorder.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
 #include "dsp/Dorur.h"
-#include "mainwindow/HiLiteBorder.h"
 #include "platform/SettingsStore.h"
 #include "platform/ValueText.h"
 #include "platform/VBError.h"

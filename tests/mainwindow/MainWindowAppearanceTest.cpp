@@ -4,12 +4,12 @@
 
 #include "SupervisorFixture.h"
 
+#include "app/HiLiteBorder.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/ControlKinds.h"
-#include "mainwindow/HiLiteBorder.h"
 #include "mainwindow/SMeterScale.h"
 #include "mainwindow/ValueLabels.h"
 #include "mainwindow/frmMain.h"

@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
 
+#include "app/HiLiteBorder.h"
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
 #include "dsp/Dorur.h"
 #include "dsp/FilterRoster.h"
-#include "mainwindow/HiLiteBorder.h"
 #include "receiver/PublishFilters.h"
 #include "tuning/modSetupRX.h"
 

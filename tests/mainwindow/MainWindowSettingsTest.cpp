@@ -2,11 +2,11 @@
 // read under another spelling or not at all, the written file's order and forms.
 
 #include "app/App.h"
+#include "app/HiLiteBorder.h"
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
 #include "dsp/Dorur.h"
-#include "mainwindow/HiLiteBorder.h"
 #include "mainwindow/frmMain.h"
 #include "receiver/RozadAV8.h"
 #include "support/FakeUserDialogs.h"

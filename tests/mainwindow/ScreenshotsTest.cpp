@@ -7,6 +7,7 @@
 
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
+#include "config/frmConfig.h"
 #include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/frmMain.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <cmath>
 #include <numbers>
@@ -161,6 +163,21 @@ TEST_F(Screenshots, KeypadAndHardwarePanels) {
         panel->show();
         EXPECT_TRUE(panel->grab().save(folder.filePath(panel->objectName() + QStringLiteral(".png"))));
     }
+}
+
+// The configuration dialog as the Config button opens it, one picture per page: config-1-General.png
+// to config-10-About.png.
+TEST_F(Screenshots, ConfigurationPages) {
+    main->cmdConfig->click();
+    auto* dialog = main->findChild<frmConfig*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    for (int tab = 0; tab < dialog->TabStrip1->count(); ++tab) {
+        dialog->TabStrip1->setCurrentIndex(tab);
+        const QString name = dialog->TabStrip1->tabText(tab).remove(u' ').remove(u'/');
+        EXPECT_TRUE(dialog->grab().save(folder.filePath(QStringLiteral("config-%1-%2.png").arg(tab + 1).arg(name))));
+    }
+    dialog->cmdCancel->click();
 }
 
 }  // namespace

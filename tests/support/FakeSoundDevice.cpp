@@ -8,6 +8,17 @@ void CheckIndex(const QStringList& names, int32_t index, const char* where) {
 }
 }  // namespace
 
+QStringList FakeSoundDevice::CaptureDeviceNames() {
+    ++captureNameReads;
+    if (failCaptureNames) throw DeviceError(-1, "capture device list");
+    return captureNames;
+}
+
+QStringList FakeSoundDevice::PlaybackDeviceNames() {
+    ++playbackNameReads;
+    return playbackNames;
+}
+
 void FakeSoundDevice::OpenCapture(int32_t index, const SoundFormat& format, int32_t bufferBytes) {
     CheckIndex(captureNames, index, "capture device");
     capture = Opened{index, format, bufferBytes};

@@ -21,8 +21,9 @@ public:
         std::vector<int16_t> samples;
     };
 
-    QStringList CaptureDeviceNames() override { return captureNames; }
-    QStringList PlaybackDeviceNames() override { return playbackNames; }
+    // Count their reads; the capture list raises a device error while failCaptureNames is set.
+    QStringList CaptureDeviceNames() override;
+    QStringList PlaybackDeviceNames() override;
     // Fails for an index outside the device list.
     void OpenCapture(int32_t index, const SoundFormat& format, int32_t bufferBytes) override;
     void OpenPlayback(int32_t index, const SoundFormat& format, int32_t bufferBytes) override;
@@ -47,6 +48,9 @@ public:
 
     QStringList captureNames{"Default device (Fake)", "Fake"};
     QStringList playbackNames{"Default device (Fake)", "Fake"};
+    bool failCaptureNames = false;
+    int captureNameReads = 0;
+    int playbackNameReads = 0;
     bool failStart = false;     // StartCapture and StartPlayback fail
     bool stuckRunning = false;  // the device never reports that it stopped
 

@@ -1,0 +1,204 @@
+// The configuration window: its pages and tab strip, its geometry, the opening and the ways out.
+
+#include "config/frmConfig.h"
+
+#include "app/PublicVars.h"
+#include "config/ConfigControls.h"
+#include "config/ConfigGeometry.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+namespace {
+
+struct Tab {
+    const char* caption;
+    const char* toolTip;
+};
+constexpr Tab Tabs[] = {
+    {"General", "Configure the SDR"},
+    {"Soundcard", "Configure Soundcard Items"},
+    {"VFO", "Configure VFO Items"},
+    {"DDS", "Configure DDS Items"},
+    {"Serial I/F", "Configure Serial Interface items"},
+    {"Parallel I/F", "Configure Parallel I/F Items"},
+    {"DREAM", "Configure Parameters for DREAM.EXE - DRM Decoder"},
+    {"Spectrum Display", "Configure Spectrum Display"},
+    {"Controls", "Configure Colour Themes of RovuvOZI Display"},
+    {"About", "About the RovuvOZI"},
+};
+
+constexpr double MinimumTabPoints = 7;
+
+// Tabs with narrow side margins, so that ten captions fit the strip.
+class NarrowTabs : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace) return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
+frmConfig::frmConfig(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmConfig"));
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    auto* narrowTabs = new NarrowTabs;
+    narrowTabs->setParent(TabStrip1);
+    TabStrip1->setStyle(narrowTabs);
+    TabStrip1->setUsesScrollButtons(false);
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(false);
+    for (const Tab& tab : Tabs) {
+        const int index = TabStrip1->addTab(QString::fromLatin1(tab.caption));
+        TabStrip1->setTabToolTip(index, QString::fromLatin1(tab.toolTip));
+    }
+    for (size_t i = 0; i < frConfigs.size(); ++i) {
+        frConfigs[i] = new QFrame(this);
+        frConfigs[i]->setObjectName(QStringLiteral("frConfigs_%1").arg(i));
+        frConfigs[i]->setFrameShape(QFrame::StyledPanel);
+        frConfigs[i]->setVisible(i == 0);
+    }
+    BuildGeneralPage(*frConfigs[0]);
+    BuildSoundcardPage(*frConfigs[1]);
+    BuildVFOPage(*frConfigs[2]);
+    BuildDDSPage(*frConfigs[3]);
+    BuildSerialPage(*frConfigs[4]);
+    BuildParallelPage(*frConfigs[5]);
+    BuildDreamPage(*frConfigs[6]);
+    BuildSpectrumPage(*frConfigs[7]);
+    BuildControlsPage(*frConfigs[8]);
+    BuildAboutPage(*frConfigs[9]);
+    cmdOK = ConfigControls::Button(*this, "cmdOK", QStringLiteral("&OK"));
+    cmdApply = ConfigControls::Button(*this, "cmdApply", QStringLiteral("&Apply"));
+    cmdCancel = ConfigControls::Button(*this, "cmdCancel", QStringLiteral("&Cancel"));
+    ConnectHandlers();
+}
+
+frmConfig::~frmConfig() { PublicVars.ConfigOpen = false; }
+
+frmConfig& frmConfig::Open(QWidget& owner, RozadAV8& soundCard) {
+    auto* dialog = owner.findChild<frmConfig*>(QString(), Qt::FindDirectChildrenOnly);
+    const bool loaded = dialog != nullptr;
+    if (!loaded) dialog = new frmConfig(&owner);
+    dialog->SoundCard = &soundCard;
+    if (!loaded) dialog->Form_Load();
+    dialog->show();
+    // Once the desktop has framed the window, its client area is the outer size less the frame.
+    if (!dialog->placed_) {
+        dialog->PlaceWindow();
+        dialog->move(owner.frameGeometry().center() - dialog->frameGeometry().center() + dialog->pos());
+        dialog->placed_ = true;
+    }
+    dialog->raise();
+    dialog->activateWindow();
+    return *dialog;
+}
+
+QLabel* frmConfig::DeviceLabel(int index, const QString& caption, QWidget& page) {
+    lblDevices[size_t(index)] = ConfigControls::Label(page, QStringLiteral("lblDevices_%1").arg(index), caption);
+    return lblDevices[size_t(index)];
+}
+
+void frmConfig::ConnectHandlers() {
+    connect(TabStrip1, &QTabBar::currentChanged, this, &frmConfig::TabStrip1_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmConfig::cmdOK_Click);
+    connect(cmdApply, &QPushButton::clicked, this, [this] {
+        if (cmdApply_Click) cmdApply_Click();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &frmConfig::cmdCancel_Click);
+    connect(cboRunPriority, &QComboBox::currentIndexChanged, this, &frmConfig::cboRunPriority_Click);
+    connect(chkEnableEncoder, &QCheckBox::toggled, this, &frmConfig::chkEnableEncoder_Click);
+
+    // The load's own selections of a model, a rig and an interface do nothing.
+    const auto unlessLoading = [this](const std::function<void()>& handler) {
+        return [this, &handler] {
+            if (!FormLoading && handler) handler();
+        };
+    };
+    connect(cboSDRModel, &QComboBox::currentIndexChanged, this, unlessLoading(cboSDRModel_Click));
+    connect(cboHamLibModel, &QComboBox::currentIndexChanged, this, unlessLoading(cboHamLibModel_Click));
+    for (size_t i = 0; i < optIF.size(); ++i) {
+        connect(optIF[i], &QRadioButton::toggled, this, [this, i](bool selected) {
+            if (selected && !FormLoading && optIF_Click) optIF_Click(int16_t(i));
+        });
+    }
+    for (size_t i = 0; i < optSpectrumSmoothMethod.size(); ++i) {
+        connect(optSpectrumSmoothMethod[i], &QRadioButton::toggled, this, [this, i](bool selected) {
+            if (selected && optSpectrumSmoothMethod_Click) optSpectrumSmoothMethod_Click(int16_t(i));
+        });
+    }
+    const auto onChange = [this](QSlider* slider, const std::function<void()>& handler) {
+        connect(slider, &QSlider::valueChanged, this, [&handler] {
+            if (handler) handler();
+        });
+    };
+    onChange(sldPhaseAngle, sldPhaseAngle_Change);
+    onChange(sldAmpBalance, sldAmpBalance_Change);
+    onChange(sldCY27EE16XtalCap, sldCY27EE16XtalCap_Change);
+}
+
+void frmConfig::PlaceWindow() {
+    const double dpi = logicalDpiX();
+    const auto pixels = [dpi](double twips) { return ConfigGeometry::Pixels(twips, dpi); };
+    const auto place = [&](QWidget& control, const ConfigGeometry::Rect& r) {
+        control.setGeometry(pixels(r.left), pixels(r.top), pixels(r.width), pixels(r.height));
+    };
+    // The border and caption as the desktop draws them now; none before the first showing.
+    const QSize frame = frameGeometry().size() - size();
+    const ConfigGeometry::Layout layout =
+        ConfigGeometry::Compute(ConfigGeometry::Twips(frame.width(), dpi), ConfigGeometry::Twips(frame.height(), dpi));
+    setFixedSize(pixels(layout.outerWidth) - frame.width(), pixels(layout.outerHeight) - frame.height());
+    place(*TabStrip1, layout.tabStrip);
+    // Ten captions share the strip's width: its face shrinks until they all show whole.
+    QFont tabFont = TabStrip1->font();
+    while (TabStrip1->sizeHint().width() > TabStrip1->width() && tabFont.pointSizeF() > MinimumTabPoints) {
+        tabFont.setPointSizeF(tabFont.pointSizeF() - 0.5);
+        TabStrip1->setFont(tabFont);
+    }
+    place(*frConfigs[0], layout.page);
+    place(*cmdOK, layout.ok);
+    place(*cmdApply, layout.apply);
+    place(*cmdCancel, layout.cancel);
+}
+
+void frmConfig::PlacePages() {
+    for (QFrame* page : frConfigs) page->setGeometry(frConfigs[0]->geometry());
+}
+
+void frmConfig::TabStrip1_Click() {
+    const int shown = TabStrip1->currentIndex();
+    for (size_t i = 0; i < frConfigs.size(); ++i) frConfigs[i]->setVisible(int(i) == shown);
+}
+
+void frmConfig::cmdOK_Click() {
+    if (cmdApply_Click) cmdApply_Click();
+    cmdCancel_Click();
+}
+
+void frmConfig::cmdCancel_Click() {
+    hide();
+    PublicVars.ConfigOpen = false;
+}
+
+void frmConfig::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    cmdCancel_Click();
+}
+
+void frmConfig::cboRunPriority_Click() {
+    const QVariant priorityClass = cboRunPriority->currentData();
+    if (priorityClass.isValid()) NewRunPriority = priorityClass.toInt();
+}
+
+void frmConfig::chkEnableEncoder_Click() { chkShaftAutoRate->setEnabled(chkEnableEncoder->isChecked()); }
