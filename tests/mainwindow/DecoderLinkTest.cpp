@@ -86,7 +86,7 @@ TEST_F(DecoderLinkTest, PickingDRMStartsTheDecoderOnceAndLeavingItEndsIt) {
 class DecoderAtExitTest : public SupervisorFixture {};
 
 TEST_F(DecoderAtExitTest, TheDecoderEndsWithUsOnlyWhenAsked) {
-    AddFile(QStringLiteral("Broadcast.bpl"));
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
     for (const bool closeOnExit : {true, false}) {
         SCOPED_TRACE(closeOnExit ? "close on exit" : "left running");
         modIsProcessRunning::ResetForTest();
