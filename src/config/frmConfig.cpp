@@ -119,6 +119,8 @@ void frmConfig::ConnectHandlers() {
     connect(cmdCancel, &QPushButton::clicked, this, &frmConfig::cmdCancel_Click);
     connect(cboRunPriority, &QComboBox::currentIndexChanged, this, &frmConfig::cboRunPriority_Click);
     connect(chkEnableEncoder, &QCheckBox::toggled, this, &frmConfig::chkEnableEncoder_Click);
+    connect(cmdDreamDefault, &QPushButton::clicked, this, &frmConfig::cmdDreamDefault_Click);
+    connect(cmdFindDREAM, &QPushButton::clicked, this, &frmConfig::cmdFindDREAM_Click);
 
     // The load's own selections of a model, a rig and an interface do nothing.
     const auto unlessLoading = [this](const std::function<void()>& handler) {

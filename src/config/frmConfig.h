@@ -76,6 +76,11 @@ public:
     void cboRunPriority_Click();
     // The auto-rate box can be ticked only while the encoder is enabled.
     void chkEnableEncoder_Click();
+    // The DREAM page's defaults (mute, no release, close on exit and on mode change, "Min");
+    // run, path and arguments stay.
+    void cmdDreamDefault_Click();
+    // Browse: an executable file chosen puts its path in the box; a cancel keeps the box.
+    void cmdFindDREAM_Click();
 
     // Handlers that later work fills; an empty one does nothing. The model, rig and interface
     // handlers are not called while the load runs; the load calls the three slider handlers itself
