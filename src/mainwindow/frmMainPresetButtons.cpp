@@ -113,7 +113,11 @@ void frmMain::ConnectPresetButtonHandlers() {
     PresetDescWindow = new frmPresetDesc(this);
     PresetDescWindow->Hidden = [this] { PresetDescVisible = false; };
     auto* events = new PresetButtonEvents(*this);
-    for (QRadioButton* button : optPreset) button->installEventFilter(events);
+    for (QRadioButton* button : optPreset) {
+        // Only a left press takes the focus (the filter gives it); Qt would give it on any press.
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(events);
+    }
 }
 
 void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t shift) {
@@ -178,6 +182,8 @@ void frmMain::optPreset_MouseMove(int16_t index) {
     const int32_t bandIndex = modBandPlan::CurrentMainBandIndex;
     if (bandIndex < 0 || size_t(bandIndex) >= modBandPlan::MainBands.size()) return;
     if (!modBandPlan::MainBands[size_t(bandIndex)].Loaded) return;
+    // The details are in the preset's settings block, read on its first use.
+    modBandPlan::LoadPresetSettings(bandIndex, modBandPlan::MainBands[size_t(bandIndex)].ActiveSubBand, index);
     const PresetRecord& preset = PresetAt(CurrentSubBand(), index);
     if (PresetDescVisible) {
         const QRadioButton* button = optPreset[size_t(index)];
