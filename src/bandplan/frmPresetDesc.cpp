@@ -28,16 +28,17 @@ frmPresetDesc::frmPresetDesc(QWidget* owner)
     setObjectName(QStringLiteral("frmPresetDesc"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(Width, Height);
-    setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("frmPresetDesc { background: #FFFFC0; }"));
+    // Its own colours, whatever the owner's colour scheme gives its children.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#frmPresetDesc { background: #FFFFC0; }"
+                                 "#lblCaption { background: black; color: #FFFF00; border: 1px solid #808080; }"
+                                 "#lblPresetDesc { background: transparent; color: black; }"));
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     lblCaption->setAlignment(Qt::AlignCenter);
     lblCaption->setFont(DescFont(true));
-    lblCaption->setStyleSheet(QStringLiteral("background: black; color: #FFFF00; border: 1px solid #808080;"));
     lblPresetDesc->setObjectName(QStringLiteral("lblPresetDesc"));
     lblPresetDesc->setFont(DescFont(false));
     lblPresetDesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblPresetDesc->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
     lblPresetDesc->setGeometry(90 / PixelsPerTwip, 345 / PixelsPerTwip, 2535 / PixelsPerTwip, 0);
     Form_Load();
 }

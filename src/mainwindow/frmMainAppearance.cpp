@@ -92,7 +92,10 @@ void frmMain::ReColour() {
     const ErrorPolicy::Steps steps("frmMain.ReColour");
     const SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
     const int32_t back = BackColour(*this);
-    for (QWidget* control : findChildren<QWidget*>()) steps.Run([&] { PaintByKind(*control, back, scheme); });
+    // Windows the main window owns (the description window) keep their own colours.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->window() == this) steps.Run([&] { PaintByKind(*control, back, scheme); });
+    }
     steps.Run([&] { BackColour(*picTuneDial, int32_t(ToVB(dialtuner->palette().color(QPalette::Button)))); });
 
     for (WheelControl& record : modWheelMouse::ctlArray) {
