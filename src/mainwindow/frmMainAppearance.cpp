@@ -10,6 +10,7 @@
 #include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "bandplan/frmPresetDesc.h"
 #include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/HiLiteBorder.h"
@@ -176,6 +177,7 @@ void frmMain::DarkenControls() {
     lblSubBand->show();
     for (const WheelControl& record : modWheelMouse::ctlArray) ShowNormal(record);
     for (QLabel* label : lblSpectrumFreq) label->hide();
+    PresetDescWindow->hide();
     PublicVars.FocusArea = 0;
 }
 

@@ -20,11 +20,6 @@
 
 namespace {
 
-// Oscillator control from 1 kHz to 120 MHz without IF offset.
-const QByteArray Model =
-    "[frmMain]\r\nSDRModelNo=0\r\n[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\n"
-    "RXMinFreq=1000\r\nRXMaxFreq=120000000\r\nTuneStep=1000\r\n";
-
 // Sub-band 0 with presets 3 (USB, 2.4 kHz) and 5 (LSB); sub-band 1 with preset 0.
 const QByteArray Amateur = R"([MainBand]
 Caption=Forty
@@ -71,7 +66,7 @@ protected:
     void SetUp() override {
         MainWindowLoad::SetUp();
         WriteBandPlan("Amateur.bpl", Amateur);
-        Load(Model);
+        Load(OscillatorModel);
         main->tmrSubBands.stop();  // the ticks are the tests'
         vfo = &SharedVFO();
     }
@@ -265,6 +260,18 @@ TEST_F(PresetButtons, CtrlShowsAndHidesTheDescriptionWindowWhichHoveringFills) {
     EXPECT_EQ(window.lblPresetDesc->text(),
               QStringLiteral("Frequency=7060\r\nModulation=9\r\nFilter=%1\r\nDate=06.05.2024 7:08\r\nTime=06.05.2024 7:08")
                   .arg(main->optFilter[0]->text()));
+
+    // Leaving the buttons hides it for now.
+    for (const auto& leave : std::initializer_list<std::function<void()>>{
+             [&] { main->picSubBands_MouseMove(); }, [&] { main->frPresets_MouseMove(0, 0); },
+             [&] { main->DarkenControls(); }}) {
+        main->optPreset_MouseMove(3);
+        ASSERT_TRUE(window.isVisible());
+        leave();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(main->PresetDescVisible);
+    }
+    main->optPreset_MouseMove(3);
 
     // Ctrl in the window hides it, and hovering does not bring it back.
     QTest::keyClick(&window, Qt::Key_Control, Qt::ControlModifier);
