@@ -2,6 +2,7 @@
 // that apply and store presets, the "&User Presets" menu and its dialog driven through the modal
 // seam, Ctrl and the description window.
 
+#include "MainWindowFixture.h"
 #include "MainWindowLoadFixture.h"
 
 #include "app/PublicVars.h"
@@ -302,6 +303,14 @@ TEST_F(PresetButtons, TakingTheFocusAppliesThePresetAsALeftClick) {
     EXPECT_TRUE(main->optPreset[3]->hasFocus());
     EXPECT_EQ(TunedHz(), 7123000);
     EXPECT_EQ(dialogs.menusShown.size(), 1u);
+}
+
+// The window with no receiver set up: the tracking tick has nothing to follow.
+using NoReceiver = MainWindowFixture;
+
+TEST_F(NoReceiver, TheTrackingTickDoesNothing) {
+    ASSERT_FALSE(PublicVars.VFO);
+    EXPECT_NO_THROW(main->tmrSubBands_Timer());
 }
 
 }  // namespace
