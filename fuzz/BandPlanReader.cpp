@@ -21,7 +21,7 @@ public:
     FileDialogResult FileDialog(const FileDialogRequest&) override { return {}; }
     int32_t ChooseColour(QWidget*, uint32_t, std::array<uint32_t, 16>&) override { return -1; }
     int ShowModal(QDialog&) override { return 0; }
-    int PopupMenu(const QStringList&) override { return -1; }
+    int PopupMenu(const QStringList&, const QList<int>&) override { return -1; }
     QString InputBox(const QString&) override { return {}; }
 };
 

@@ -47,6 +47,7 @@ class QSlider;
 class clsLMSFilter_S;
 class clsSpectrumAnalyser;
 class clsWavFile;
+class frmPresetDesc;
 class RozadAV8;
 namespace frmMainDSP {
 struct ReceivePath;
@@ -348,7 +349,6 @@ private:
     // Connects each control's change signal and each timer to its handler.
     void ConnectHandlers();
     void Called(const QString& handler);
-    void Called(const QString& handler, int32_t argument);
     // Until the front panel's value handlers come, each record's handler records its call. The
     // records outlive the window: its handlers leave with it.
     void InstallValueHandlers();
@@ -825,6 +825,43 @@ private:
     bool subBandsTickBusy_ = false;
     bool selectBandPlanBusy_ = false;
     bool subBandClickBusy_ = false;
+
+    // The preset buttons, their menu and the preset dialog (frmMainPresetButtons.cpp).
+public:
+    // Left: the preset applied and made the sub-band's only active one (an unused preset applies
+    // the last preset of this sub-band, or nothing); Shift + right: the receiver stored into it;
+    // any other right click: the "&User Presets" menu. shift: 1 Shift, 2 Ctrl, 4 Alt.
+    void optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t shift);
+    // A button taking the focus is applied as by a left click.
+    void optPreset_GotFocus(int16_t index);
+    // Ctrl alone shows or hides the description window.
+    void optPreset_KeyDown(int16_t index, int key, int16_t shift);
+    void ApplyPresetGuarded(PresetRecord& preset);
+    // The receiver's settings into `preset`, with its caption (kHz), time stamp and description.
+    void StorePreset(PresetRecord& preset);
+    void mnuUserPresets_Save_Click();
+    void mnuUserPresets_Edit_Click();
+    static const QStringList mnuUserPresets;  // "Save to Preset", "Edit Preset"
+    frmPresetDesc* PresetDescWindow = nullptr;
+
+private:
+    void ConnectPresetButtonHandlers();
+    // The right-clicked preset: the active preset of the current sub-band.
+    PresetRecord& TargetPreset();
+    // Shows the dialog on PublicVars.EditPreset; true when it was saved.
+    bool ShowPresetDialog();
+    // The dialog's copy into the target preset, its button captioned in whole kHz, and applied.
+    void StoreEditedPreset(const QString& captionFormat);
+    struct PresetPlace {
+        int32_t band, subBand, preset;
+    };
+    std::optional<PresetPlace> lastPreset_;  // the used preset a left click applied last
+    bool presetMouseUpBusy_ = false;
+    bool presetGotFocusBusy_ = false;
+    bool presetMouseMoveBusy_ = false;
+    bool applyPresetGuardedBusy_ = false;
+    bool presetSaveBusy_ = false;
+    bool presetEditBusy_ = false;
 
     // The frequency keypad (frmMainKeypad.cpp), the keyboard map (frmMainKeyMap.cpp) and the
     // receiver hardware panels (frmMainHardwarePanels.cpp).

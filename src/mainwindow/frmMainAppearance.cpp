@@ -11,6 +11,7 @@
 #include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "bandplan/frmPresetDesc.h"
 #include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "platform/VBColour.h"
@@ -92,7 +93,10 @@ void frmMain::ReColour() {
     const ErrorPolicy::Steps steps("frmMain.ReColour");
     const SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
     const int32_t back = BackColour(*this);
-    for (QWidget* control : findChildren<QWidget*>()) steps.Run([&] { PaintByKind(*control, back, scheme); });
+    // Windows the main window owns (the description window) keep their own colours.
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->window() == this) steps.Run([&] { PaintByKind(*control, back, scheme); });
+    }
     steps.Run([&] { BackColour(*picTuneDial, int32_t(ToVB(dialtuner->palette().color(QPalette::Button)))); });
 
     for (WheelControl& record : modWheelMouse::ctlArray) {
@@ -173,6 +177,7 @@ void frmMain::DarkenControls() {
     lblSubBand->show();
     for (const WheelControl& record : modWheelMouse::ctlArray) ShowNormal(record);
     for (QLabel* label : lblSpectrumFreq) label->hide();
+    PresetDescWindow->hide();
     PublicVars.FocusArea = 0;
 }
 

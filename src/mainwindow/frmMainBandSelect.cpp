@@ -9,6 +9,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
+#include "bandplan/frmPresetDesc.h"
 #include "bandplan/frmSplash1.h"
 #include "bandplan/modBandPlan.h"
 #include "platform/UserDialogs.h"
@@ -239,6 +240,7 @@ void frmMain::frPresets_MouseMove(int32_t x, int32_t y) {
         lblSubBand->hide();
     }
     lblPresetDesc->hide();
+    PresetDescWindow->hide();
     UnhighlightLabel(0);
 }
 
@@ -253,6 +255,7 @@ void frmMain::imgBandSelect_MouseMove() {
 
 void frmMain::picSubBands_MouseMove() {
     lblPresetDesc->hide();
+    PresetDescWindow->hide();
     cboBandSelect->hide();
     cboSubBandSelect->hide();
     lstSubBandSelect->hide();
@@ -266,16 +269,16 @@ void frmMain::optSubBand_MouseMove(int16_t index) {
     const MainBandRecord& band = CurrentBand();
     if (!band.Loaded) return;
     if (!PresetDescVisible) {
-        lblPresetDesc->hide();
+        PresetDescWindow->hide();
         return;
     }
     const SubBandRecord& subBand = band.SubBands.at(size_t(index));
-    lblPresetDesc->setText(subBand.Description + QStringLiteral("\r\n") + SubBandDescription(subBand));
-    lblPresetDesc->adjustSize();
     const QRadioButton* button = optSubBand.at(size_t(index));
-    lblPresetDesc->move(lblPresetDesc->parentWidget()->mapFromGlobal(button->mapToGlobal(QPoint(0, button->height()))));
-    lblPresetDesc->raise();
-    lblPresetDesc->show();
+    PresetDescWindow->move(button->mapToGlobal(QPoint(0, button->height())));
+    PresetDescWindow->lblCaption->setText(subBand.Description);
+    PresetDescWindow->lblPresetDesc->setText(SubBandDescription(subBand));
+    PresetDescWindow->show();
+    PresetDescWindow->raise();
 }
 
 void frmMain::ConnectBandSelectHandlers() {

@@ -284,6 +284,8 @@ void frmMain::tmrSubBands_Timer() {
     const BusyGuard busy(subBandsTickBusy_);
     if (!busy) return;
     const SharedState& v = PublicVars;
+    // Without a receiver set up there is nothing to follow; the tick must not throw into the loop.
+    if (!v.VFO) return;
     const int32_t tuned = SharedVFO().TunedFrequency();
     ErrorPolicy::RunStep("frmMain.tmrSubBands_Timer", [&] { Recorder().NewLogRecord(tuned); });
     if (v.ApplyingPreset || modBandPlan::LoadingBandPlan || v.DRM.DreamStarting) return;

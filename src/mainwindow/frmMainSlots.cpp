@@ -19,12 +19,6 @@
 
 void frmMain::Called(const QString& handler) { slotCalls_.append(handler); }
 
-void frmMain::Called(const QString& handler, int32_t argument) {
-    slotCalls_.append(QStringLiteral("%1(%2)").arg(handler).arg(argument));
-}
-
-void frmMain::optPreset_MouseMove(int16_t index) { Called(QStringLiteral("optPreset_MouseMove"), index); }
-
 namespace {
 
 // An option button's click runs when it becomes the selected one of its array.
@@ -124,6 +118,7 @@ void frmMain::ConnectHandlers() {
     ConnectKeypadHandlers();
     ConnectKeyMap();
     ConnectBandSelectHandlers();
+    ConnectPresetButtonHandlers();
 }
 
 void frmMain::InstallValueHandlers() {

@@ -83,11 +83,16 @@ public:
 
     int ShowModal(QDialog& dialog) override { return dialog.exec(); }
 
-    int PopupMenu(const QStringList& items) override {
+    int PopupMenu(const QStringList& items, const QList<int>& greyed) override {
         QMenu menu(QApplication::activeWindow());
         for (int i = 0; i < items.size(); ++i) {
-            if (items[i] == QLatin1String("-")) menu.addSeparator()->setData(-1);
-            else menu.addAction(items[i])->setData(i);
+            if (items[i] == QLatin1String("-")) {
+                menu.addSeparator()->setData(-1);
+                continue;
+            }
+            QAction* item = menu.addAction(items[i]);
+            item->setData(i);
+            item->setEnabled(!greyed.contains(i));
         }
         const QAction* chosen = menu.exec(QCursor::pos());
         return chosen != nullptr ? chosen->data().toInt() : -1;

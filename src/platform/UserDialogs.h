@@ -51,9 +51,9 @@ public:
     virtual int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) = 0;
     // Shows a window of the program's own modally until the user closes it; QDialog's result.
     virtual int ShowModal(QDialog& dialog) = 0;
-    // A pop-up menu at the mouse pointer; an item "-" is a separator. The chosen item's index, or
-    // -1 when the menu is dismissed.
-    virtual int PopupMenu(const QStringList& items) = 0;
+    // A pop-up menu at the mouse pointer; an item "-" is a separator, the items at `greyed` are
+    // shown disabled. The chosen item's index, or -1 when the menu is dismissed.
+    virtual int PopupMenu(const QStringList& items, const QList<int>& greyed = {}) = 0;
     // A one-line text asked for with `prompt` (no title, no default text); empty when cancelled.
     virtual QString InputBox(const QString& prompt) = 0;
 };

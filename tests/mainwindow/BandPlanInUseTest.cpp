@@ -5,6 +5,7 @@
 
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
+#include "bandplan/frmPresetDesc.h"
 #include "bandplan/frmSplash1.h"
 #include "bandplan/modBandPlan.h"
 #include "display/clsSpectrumAnalyser.h"
@@ -25,11 +26,6 @@
 namespace {
 
 constexpr int32_t UnusedPresetColour = 0xC0C000;
-
-// Oscillator control from 1 kHz to 120 MHz without IF offset.
-const QByteArray Model =
-    "[frmMain]\r\nSDRModelNo=0\r\n[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\n"
-    "RXMinFreq=1000\r\nRXMaxFreq=120000000\r\nTuneStep=1000\r\n";
 
 // Sub-band 0 unused so far; 1 with an active preset at 7100999 Hz; 2 with no frequency at all.
 const QByteArray Amateur = R"([MainBand]
@@ -73,7 +69,7 @@ protected:
     void SetUp() override {
         MainWindowLoad::SetUp();
         WriteBandPlan("Amateur.bpl", Amateur);
-        Load(Model);
+        Load(OscillatorModel);
         main->tmrSubBands.stop();  // the ticks are the tests'
         vfo = &SharedVFO();
     }
@@ -433,13 +429,15 @@ TEST_F(BandPlanInUse, Renaming) {
 TEST_F(BandPlanInUse, TheSubBandDescription) {
     EXPECT_EQ(frmMain::SubBandDescription(SubBand(0)),
               QStringLiteral("Band=CW\r\nFreq Lo=7000000\r\nFreq Hi=7040000"));
+    const frmPresetDesc& window = *main->PresetDescWindow;
     main->PresetDescVisible = true;
     main->optSubBand_MouseMove(0);
-    EXPECT_TRUE(main->lblPresetDesc->isVisibleTo(main));
-    EXPECT_TRUE(main->lblPresetDesc->text().startsWith(QStringLiteral("CW segment\r\nBand=CW")));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.lblCaption->text(), QStringLiteral("CW segment"));
+    EXPECT_TRUE(window.lblPresetDesc->text().startsWith(QStringLiteral("Band=CW")));
     main->PresetDescVisible = false;
     main->optSubBand_MouseMove(0);
-    EXPECT_FALSE(main->lblPresetDesc->isVisibleTo(main));
+    EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace

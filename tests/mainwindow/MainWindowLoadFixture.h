@@ -14,6 +14,11 @@
 #include <QTest>
 #include <array>
 
+// A settings file with oscillator control from 1 kHz to 120 MHz without IF offset.
+inline const QByteArray OscillatorModel =
+    "[frmMain]\r\nSDRModelNo=0\r\n[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\n"
+    "RXMinFreq=1000\r\nRXMaxFreq=120000000\r\nTuneStep=1000\r\n";
+
 class MainWindowLoad : public SupervisorFixture {
 protected:
     static constexpr std::array<const char*, 3> BandPlans = {"Amateur.bpl", "Broadcast.bpl", "Marine.bpl"};

@@ -1,19 +1,23 @@
 // Pictures for a person to look at, written to build/screenshots/ (the test programs are in
 // build/tests): the main window and the display in each mode with a synthetic band loaded, and
-// the AGC and notch frames and the S-meter. scripts/screenshots runs these and keeps the main
-// window's picture as docs/main-window.png.
+// the AGC and notch frames, the S-meter, the preset dialog and the description window.
+// scripts/screenshots runs these and keeps the main window's picture as docs/main-window.png.
 
 #include "SupervisorFixture.h"
 
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
+#include "bandplan/frmPresetDesc.h"
+#include "bandplan/modBandPlan.h"
 #include "config/frmConfig.h"
 #include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/frmMain.h"
+#include "tuning/clsVFO.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -178,6 +182,35 @@ TEST_F(Screenshots, ConfigurationPages) {
         EXPECT_TRUE(dialog->grab().save(folder.filePath(QStringLiteral("config-%1-%2.png").arg(tab + 1).arg(name))));
     }
     dialog->cmdCancel->click();
+}
+
+// The preset dialog as "Save to Preset" opens it on the fourth button, and a preset's details in
+// the description window beside its button.
+TEST_F(Screenshots, PresetDialogAndDescriptionWindow) {
+    SharedVFO().TunedFrequency(71000000);
+    main->optMode[1]->setChecked(true);
+    main->optFilter[2]->setChecked(true);
+    SubBandRecord& subBand = modBandPlan::MainBands[size_t(modBandPlan::CurrentMainBandIndex)].SubBands[0];
+    PresetRecord& preset = subBand.Presets[3];
+    preset.Description = QStringLiteral("Evening net");
+    preset.When = QStringLiteral("2024-05-06 07:08:09");
+    subBand.ActivePreset = 3;
+    dialogs.modalStep = [&](QDialog& dialog) {
+        dialog.show();
+        EXPECT_TRUE(dialog.grab().save(folder.filePath(QStringLiteral("preset-dialog.png"))));
+    };
+    main->mnuUserPresets_Save_Click();
+    ASSERT_EQ(dialogs.modalShown.size(), 1u);
+
+    preset.Caption = QStringLiteral("7100");
+    preset.Settings.Loaded = true;
+    preset.Settings.FreqCurrent = 7100000;
+    preset.Settings.DemodMode = 1;
+    preset.Settings.FilterMode = 2;
+    main->PresetDescVisible = true;
+    main->optPreset_MouseMove(3);
+    ASSERT_TRUE(main->PresetDescWindow->isVisible());
+    EXPECT_TRUE(main->PresetDescWindow->grab().save(folder.filePath(QStringLiteral("preset-description.png"))));
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ int FakeUserDialogs::ShowModal(QDialog& dialog) {
     return answer;
 }
 
-int FakeUserDialogs::PopupMenu(const QStringList& items) {
+int FakeUserDialogs::PopupMenu(const QStringList& items, const QList<int>& greyed) {
     menusShown.push_back(items);
+    menusGreyed.push_back(greyed);
     if (menuAnswers.empty()) return -1;
     const int answer = menuAnswers.front();
     menuAnswers.pop_front();

@@ -29,7 +29,7 @@ public:
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) override;
     int ShowModal(QDialog& dialog) override;
-    int PopupMenu(const QStringList& items) override;
+    int PopupMenu(const QStringList& items, const QList<int>& greyed) override;
     QString InputBox(const QString& prompt) override;
 
     std::deque<int> msgBoxAnswers;
@@ -50,6 +50,7 @@ public:
     std::vector<ColourRequest> colourRequests;
     std::vector<QString> modalShown;  // the objectName of each modal window
     std::vector<QStringList> menusShown;
+    std::vector<QList<int>> menusGreyed;  // the disabled items of each menu shown
     std::vector<QString> inputPrompts;
 
 private:

@@ -1,0 +1,316 @@
+// The preset buttons on the window the real start-up loads, over a real band-plan file: clicks
+// that apply and store presets, the "&User Presets" menu and its dialog driven through the modal
+// seam, Ctrl and the description window.
+
+#include "MainWindowFixture.h"
+#include "MainWindowLoadFixture.h"
+
+#include "app/PublicVars.h"
+#include "bandplan/frmEditUserPreset.h"
+#include "bandplan/frmPresetDesc.h"
+#include "bandplan/modBandPlan.h"
+#include "mainwindow/ControlKinds.h"
+#include "tuning/clsVFO.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+namespace {
+
+// Sub-band 0 with presets 3 (USB, 2.4 kHz) and 5 (LSB); sub-band 1 with preset 0.
+const QByteArray Amateur = R"([MainBand]
+Caption=Forty
+ActiveSubBand=0
+NumSubBands=1
+[SubBand.0]
+Caption=SSB
+FreqMin=7000000
+FreqMax=7200000
+FreqCurrent=7150000
+AGCMode=-1
+[SubBand.1]
+Caption=CW
+FreqMin=7000000
+FreqMax=7040000
+FreqCurrent=7010000
+AGCMode=-1
+[Preset.0.3]
+Caption=7090
+Description=Evening net
+FreqCurrent=7090000
+DemodMode=1
+FilterMode=2
+AGCMode=-1
+When=2024-05-06 07:08:09
+[Preset.0.5]
+Caption=7060
+Description=Morning net
+Active=True
+FreqCurrent=7060000
+DemodMode=2
+AGCMode=-1
+[Preset.1.0]
+Caption=7020
+Description=CW net
+FreqCurrent=7020000
+AGCMode=-1
+)";
+
+constexpr int16_t NoShift = 0, Shift = 1, Ctrl = 2, Alt = 4;
+
+class PresetButtons : public MainWindowLoad {
+protected:
+    void SetUp() override {
+        MainWindowLoad::SetUp();
+        WriteBandPlan("Amateur.bpl", Amateur);
+        Load(OscillatorModel);
+        main->tmrSubBands.stop();  // the ticks are the tests'
+        vfo = &SharedVFO();
+    }
+    SubBandRecord& SubBand(int i) { return modBandPlan::MainBands[0].SubBands[size_t(i)]; }
+    PresetRecord& Preset(int i) { return SubBand(0).Presets[size_t(i)]; }
+    int32_t TunedHz() const { return vfo->TunedFrequency() / 10; }
+    void Tune(int32_t hz) { vfo->TunedFrequency(hz * 10); }
+
+    clsVFO* vfo = nullptr;
+};
+
+TEST_F(PresetButtons, ALeftClickAppliesAUsedPresetAndOnAnUnusedOneTheLastOfTheSubBand) {
+    // Nothing was applied yet: a click on an unused preset does nothing.
+    Tune(7123000);
+    main->optPreset_MouseUp(7, Qt::LeftButton, NoShift);
+    EXPECT_EQ(TunedHz(), 7123000);
+    EXPECT_EQ(SubBand(0).ActivePreset, 0);
+    EXPECT_TRUE(Preset(5).Active);
+
+    main->optPreset_MouseUp(3, Qt::LeftButton, NoShift);
+    EXPECT_EQ(TunedHz(), 7090000);
+    EXPECT_EQ(PublicVars.DemodMode, 1);
+    EXPECT_EQ(PublicVars.FilterMode, 2);
+    EXPECT_EQ(SubBand(0).ActivePreset, 3);
+    for (int i = 0; i < PresetsPerSubBandSlots; ++i) EXPECT_EQ(Preset(i).Active, i == 3) << i;
+    EXPECT_TRUE(main->optPreset[3]->isChecked());
+    EXPECT_EQ(ForeColour(*main->optPreset[3]), 0xFFFF00);
+    EXPECT_EQ(ForeColour(*main->optPreset[5]), PublicVars.SDRColourSchemes.SDRLabelColour);
+    EXPECT_EQ(main->lblPresetDesc->text(), QStringLiteral("Evening net"));
+
+    // An unused preset brings preset 3 back and stays unused.
+    Tune(7123000);
+    main->optPreset_MouseUp(7, Qt::LeftButton, NoShift);
+    EXPECT_EQ(TunedHz(), 7090000);
+    EXPECT_EQ(SubBand(0).ActivePreset, 3);
+    EXPECT_TRUE(main->optPreset[3]->isChecked());
+    EXPECT_LT(Preset(7).Settings.FreqCurrent, 1);
+    EXPECT_FALSE(Preset(7).Active);
+
+    // In another sub-band the last preset does not stand in.
+    main->optSubBand[1]->setChecked(true);
+    Tune(7030000);
+    const int32_t active = SubBand(1).ActivePreset;
+    main->optPreset_MouseUp(4, Qt::LeftButton, NoShift);
+    EXPECT_EQ(TunedHz(), 7030000);
+    EXPECT_EQ(SubBand(1).ActivePreset, active);
+}
+
+TEST_F(PresetButtons, ShiftAndARightClickStoreTheReceiverIntoThePreset) {
+    const struct {
+        const char* locale;
+        const char* description;
+    } cases[] = {{"en_US", "7,100,000 Hz"}, {"de_DE", "7.100.000 Hz"}};
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        Preset(7) = PresetRecord{};
+        main->optMode[2]->setChecked(true);
+        Tune(7100000);
+        // Through the button itself: the release carries the button and the Shift key.
+        QTest::mouseClick(main->optPreset[7], Qt::RightButton, Qt::ShiftModifier);
+        const PresetRecord& stored = Preset(7);
+        EXPECT_EQ(stored.Caption, QStringLiteral("7100"));
+        EXPECT_EQ(stored.Description, QLatin1String(c.description));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                        .match(stored.When)
+                        .hasMatch())
+            << stored.When.toStdString();
+        EXPECT_EQ(stored.Settings.FreqCurrent, 7100000);
+        EXPECT_EQ(stored.Settings.DemodMode, 2);
+        EXPECT_TRUE(stored.Settings.Changed);
+        EXPECT_EQ(main->optPreset[7]->text(), QStringLiteral("7100"));
+        EXPECT_EQ(main->optPreset[7]->toolTip(), QLatin1String(c.description));
+        EXPECT_EQ(SubBand(0).ActivePreset, 7);
+        EXPECT_EQ(TunedHz(), 7100000);
+    }
+    QLocale::setDefault(before);
+    EXPECT_TRUE(dialogs.menusShown.empty());
+}
+
+TEST_F(PresetButtons, ARightClickWithoutShiftAloneOpensTheMenuWithEditGreyedForAnUnusedPreset) {
+    for (const int16_t shift : {NoShift, Ctrl, Alt, int16_t(Shift | Ctrl)}) {
+        for (const int16_t preset : {3, 7}) {
+            SCOPED_TRACE(testing::Message() << "shift " << shift << " preset " << preset);
+            dialogs.menusShown.clear();
+            dialogs.menusGreyed.clear();
+            main->optPreset_MouseUp(preset, Qt::RightButton, shift);
+            ASSERT_EQ(dialogs.menusShown.size(), 1u);
+            EXPECT_EQ(dialogs.menusShown[0], QStringList({"Save to Preset", "Edit Preset"}));
+            EXPECT_EQ(dialogs.menusGreyed[0], preset == 3 ? QList<int>{} : QList<int>{1});
+            EXPECT_EQ(SubBand(0).ActivePreset, preset);
+            EXPECT_LT(Preset(7).Settings.FreqCurrent, 1);
+        }
+    }
+    EXPECT_TRUE(dialogs.modalShown.empty());
+}
+
+TEST_F(PresetButtons, SaveToPresetShowsTheReceiverAndStoresItWhenConfirmed) {
+    main->optMode[1]->setChecked(true);
+    main->optFilter[2]->setChecked(true);
+    const struct {
+        int32_t hz;
+        const char* box;
+        const char* caption;
+        const char* button;
+    } cases[] = {{7100000, "7 100 000", "7100", "7100"}, {9000, "9 000", "9", "09"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hz);
+        Tune(c.hz);
+        dialogs.menuAnswers = {0};
+        dialogs.modalStep = [&](QDialog& shown) {
+            auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Save Current Settings to Preset 3"));
+            EXPECT_EQ(dialog.lblPresetIndex->text(), QStringLiteral("3"));
+            EXPECT_EQ(dialog.txtPresetValues[1]->text(), QLatin1String(c.box));
+            EXPECT_TRUE(dialog.optDemodulationValue[1]->isChecked());
+            EXPECT_TRUE(dialog.optFilteringValues[2]->isChecked());
+            EXPECT_EQ(dialog.cmdSave->text(), QStringLiteral("&Save"));
+            dialog.cmdSave->click();
+        };
+        main->optPreset_MouseUp(3, Qt::RightButton, NoShift);
+        ASSERT_EQ(dialogs.modalShown.back(), QStringLiteral("frmEditUserPreset"));
+        const PresetRecord& saved = Preset(3);
+        EXPECT_EQ(saved.Caption, QLatin1String(c.caption));
+        EXPECT_EQ(saved.Settings.FreqCurrent, c.hz);
+        EXPECT_FALSE(saved.Active);
+        EXPECT_TRUE(saved.Settings.Changed);
+        EXPECT_EQ(saved.Description, QStringLiteral("Evening net"));
+        EXPECT_EQ(main->optPreset[3]->text(), QLatin1String(c.button));
+        EXPECT_TRUE(main->optPreset[3]->isChecked());
+        EXPECT_EQ(TunedHz(), c.hz);
+    }
+}
+
+TEST_F(PresetButtons, EditPresetRetunesToTheEditedFrequencyAndKeepsTheTimeStamp) {
+    Tune(7123000);
+    dialogs.menuAnswers = {1};
+    dialogs.modalStep = [&](QDialog& shown) {
+        auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Edit Preset 3"));
+        EXPECT_EQ(dialog.cmdSave->text(), QStringLiteral("&Update"));
+        EXPECT_EQ(dialog.txtPresetValues[1]->text(), QStringLiteral("7 090 000"));
+        dialog.txtPresetValues[1]->setText(QStringLiteral("7 050 000"));
+        dialog.cmdSave->click();
+    };
+    main->optPreset_MouseUp(3, Qt::RightButton, NoShift);
+    const PresetRecord& edited = Preset(3);
+    EXPECT_EQ(edited.Settings.FreqCurrent, 7050000);
+    EXPECT_EQ(edited.Caption, QStringLiteral("7050"));
+    EXPECT_EQ(edited.When, QStringLiteral("2024-05-06 07:08:09"));
+    EXPECT_TRUE(edited.Active);
+    EXPECT_EQ(main->optPreset[3]->text(), QStringLiteral("7050"));
+    EXPECT_EQ(TunedHz(), 7050000);
+
+    // Cancelled: the record and the receiver stay.
+    dialogs.menuAnswers = {1};
+    dialogs.modalStep = [](QDialog& shown) {
+        auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
+        dialog.txtPresetValues[1]->setText(QStringLiteral("7 000 000"));
+        dialog.cmdCancel->click();
+    };
+    main->optPreset_MouseUp(3, Qt::RightButton, NoShift);
+    EXPECT_EQ(Preset(3).Settings.FreqCurrent, 7050000);
+    EXPECT_EQ(TunedHz(), 7050000);
+}
+
+TEST_F(PresetButtons, CtrlShowsAndHidesTheDescriptionWindowWhichHoveringFills) {
+    frmPresetDesc& window = *main->PresetDescWindow;
+    main->show();
+    QTest::keyClick(main->optPreset[3], Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(main->PresetDescVisible);
+    EXPECT_TRUE(window.isVisible());
+
+    main->optPreset_MouseMove(3);
+    EXPECT_EQ(window.lblCaption->text(), QStringLiteral("Evening net"));
+    // The filter buttons read as the filter table made them.
+    EXPECT_EQ(window.lblPresetDesc->text(),
+              QStringLiteral("Frequency=7090\r\nModulation=&USB\r\nFilter=%1\r\nDate=2024/05/06\r\nTime=07:08")
+                  .arg(main->optFilter[2]->text()));
+    EXPECT_EQ(main->lblPresetDesc->text(), QStringLiteral("Evening net "));
+    EXPECT_TRUE(main->lblPresetDesc->isVisibleTo(main));
+    const QPoint below = main->optPreset[3]->mapToGlobal(QPoint(0, main->optPreset[3]->height()));
+    EXPECT_EQ(window.pos(), below);
+
+    // A stamp in another form, a mode without a button (set once the block was read).
+    main->optPreset_MouseMove(5);
+    Preset(5).When = QStringLiteral("06.05.2024 7:08");
+    Preset(5).Settings.DemodMode = 9;
+    main->optPreset_MouseMove(5);
+    EXPECT_EQ(window.lblPresetDesc->text(),
+              QStringLiteral("Frequency=7060\r\nModulation=9\r\nFilter=%1\r\nDate=06.05.2024 7:08\r\nTime=06.05.2024 7:08")
+                  .arg(main->optFilter[0]->text()));
+
+    // Leaving the buttons hides it for now.
+    for (const auto& leave : std::initializer_list<std::function<void()>>{
+             [&] { main->picSubBands_MouseMove(); }, [&] { main->frPresets_MouseMove(0, 0); },
+             [&] { main->DarkenControls(); }}) {
+        main->optPreset_MouseMove(3);
+        ASSERT_TRUE(window.isVisible());
+        leave();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(main->PresetDescVisible);
+    }
+    main->optPreset_MouseMove(3);
+
+    // Ctrl in the window hides it, and hovering does not bring it back.
+    QTest::keyClick(&window, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_FALSE(main->PresetDescVisible);
+    main->optPreset_MouseMove(3);
+    EXPECT_FALSE(window.isVisible());
+
+    QTest::keyClick(main->optPreset[3], Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClick(main->optPreset[3], Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClick(main->optPreset[3], Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PresetButtons, TakingTheFocusAppliesThePresetAsALeftClick) {
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    Tune(7123000);
+    QTest::mouseClick(main->optPreset[3], Qt::LeftButton);
+    EXPECT_TRUE(main->optPreset[3]->hasFocus());
+    EXPECT_EQ(TunedHz(), 7090000);
+    EXPECT_TRUE(Preset(3).Active);
+    // A right press leaves the focus where it was.
+    Tune(7123000);
+    QTest::mouseClick(main->optPreset[5], Qt::RightButton);
+    EXPECT_TRUE(main->optPreset[3]->hasFocus());
+    EXPECT_EQ(TunedHz(), 7123000);
+    EXPECT_EQ(dialogs.menusShown.size(), 1u);
+}
+
+// The window with no receiver set up: the tracking tick has nothing to follow.
+using NoReceiver = MainWindowFixture;
+
+TEST_F(NoReceiver, TheTrackingTickDoesNothing) {
+    ASSERT_FALSE(PublicVars.VFO);
+    EXPECT_NO_THROW(main->tmrSubBands_Timer());
+}
+
+}  // namespace
