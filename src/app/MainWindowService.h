@@ -38,6 +38,24 @@ public:
     virtual void Display7SegInt32(int32_t dHz) = 0;
     // The front panel's shaft procedure: applies the serial shaft encoder's pending step.
     virtual void tmrShaft_Timer() = 0;
+
+    // The window's appearance and frame, as the configuration dialog applies and previews them.
+    // colour: &H00BBGGRR.
+    virtual void BackColor(int32_t colour) = 0;
+    // Every control and adjustable-label record in PublicVars.SDRColourSchemes' colours and the
+    // display's pictures in its back colour; the window's back colour is set first.
+    virtual void ReColour() = 0;
+    // No adjustable label highlighted.
+    virtual void DarkenControls() = 0;
+    // Every frame caption in the normal frame colour.
+    virtual void UnFocusFrames() = 0;
+    // The display size option that is selected, or -1 when none is.
+    virtual int16_t DisplaySize() const = 0;
+    // Sizes the window for a display size option and shows the hardware panel of the model in use.
+    virtual void optDisplaySize_Click(int16_t index) = 0;
+    virtual void Caption(const QString& text) = 0;
+    // Shows or hides the title bar at once, keeping the window's place and size.
+    virtual void ShowTitleBar(bool show) = 0;
 };
 
 // The main window in use, or null when there is none.

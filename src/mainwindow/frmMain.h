@@ -73,6 +73,9 @@ public:
     void ControlToolTip(const QString& control, const QString& text) override;
     void ControlVisible(const QString& control, bool visible) override;
     void ControlChecked(const QString& control, bool checked) override;
+    void BackColor(int32_t colour) override;
+    void Caption(const QString& text) override { setWindowTitle(text); }
+    void ShowTitleBar(bool show) override;
 
     // Armed by every played block: the post-block work, and the display redraw (timer 1 of the
     // display-update window).
@@ -103,8 +106,8 @@ public:
 
     // Paints every control from PublicVars.SDRColourSchemes; callers set the window's back colour
     // to SDRBackgroundColour first.
-    void ReColour();
-    void UnFocusFrames();
+    void ReColour() override;
+    void UnFocusFrames() override;
     // Gives the frame the focus colour after every other frame got the normal one; a call while
     // one runs does nothing.
     void FocusFrame(QGroupBox* frame);
@@ -118,7 +121,7 @@ public:
     void UnhighlightLabel(int16_t index);
     // Every value label normal, the band and sub-band pickers and the spectrum's frequency labels
     // hidden, no wheel target.
-    void DarkenControls();
+    void DarkenControls() override;
     // Takes the keyboard focus when a value label is highlighted, so that the window's keys act
     // on that label.
     PictureBox* Picture1 = nullptr;
@@ -496,7 +499,8 @@ public:
     void optPwr_Click(int16_t index);
     // Sizes the window for display size 0 "Comp" to 3 "Full" and the model's hardware panel;
     // another index sizes it as "Ext".
-    void optDisplaySize_Click(int16_t index);
+    void optDisplaySize_Click(int16_t index) override;
+    int16_t DisplaySize() const override;
     void chkPerfStatsOn_Click();
     // Opens the configuration dialog, unless it is open already.
     void cmdConfig_Click();

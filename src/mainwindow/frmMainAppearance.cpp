@@ -135,6 +135,8 @@ void frmMain::ReColour() {
     steps.Run([&] { DrawSMeterScale(); });
 }
 
+void frmMain::BackColor(int32_t colour) { BackColour(*this, colour); }
+
 void frmMain::UnFocusFrames() {
     const int32_t normal = PublicVars.SDRColourSchemes.SDRFrameNormalColour;
     for (QGroupBox* frame : findChildren<QGroupBox*>()) ForeColour(*frame, normal);

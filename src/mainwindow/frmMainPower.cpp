@@ -143,6 +143,15 @@ void frmMain::StartIdleRedraw() {
     tmrScopeRedraw.start(ScopeTimerMs);
 }
 
+int16_t frmMain::DisplaySize() const {
+    for (size_t i = 0; i < optDisplaySize.size(); ++i) {
+        if (optDisplaySize[i]->isChecked()) return int16_t(i);
+    }
+    return -1;
+}
+
+void frmMain::ShowTitleBar(bool show) { modFormTricks::ShowTitleBar(this, show); }
+
 void frmMain::optDisplaySize_Click(int16_t index) {
     BusyGuard busy(displaySizeBusy_);
     if (!busy) return;

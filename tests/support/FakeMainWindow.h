@@ -5,6 +5,7 @@
 #include "app/MainWindowService.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 class FakeMainWindow : public MainWindowService {
@@ -21,6 +22,23 @@ public:
     void ControlChecked(const QString& control, bool value) override { checked[control] = value; }
     void Display7SegInt32(int32_t dHz) override { display7Seg.push_back(dHz); }
     void tmrShaft_Timer() override { ++shaftTimer; }
+    void BackColor(int32_t colour) override {
+        backColor = colour;
+        appearance.push_back("BackColor");
+    }
+    void ReColour() override { appearance.push_back("ReColour"); }
+    void DarkenControls() override { appearance.push_back("DarkenControls"); }
+    void UnFocusFrames() override { appearance.push_back("UnFocusFrames"); }
+    int16_t DisplaySize() const override { return displaySize; }
+    void optDisplaySize_Click(int16_t index) override {
+        displaySize = index;
+        appearance.push_back("optDisplaySize_Click " + std::to_string(index));
+    }
+    void Caption(const QString& text) override { caption = text; }
+    void ShowTitleBar(bool show) override {
+        titleBarShown = show;
+        appearance.push_back(show ? "ShowTitleBar on" : "ShowTitleBar off");
+    }
 
     int32_t windowState = 0;  // 1 minimised
     WavFileService* wavFile = nullptr;
@@ -32,4 +50,10 @@ public:
     std::map<QString, QString> captions, toolTips;
     std::map<QString, int32_t> colours;
     std::map<QString, bool> visible, checked;
+    // The appearance calls in order, and what they left.
+    std::vector<std::string> appearance;
+    int32_t backColor = 0;
+    int16_t displaySize = 2;
+    QString caption;
+    bool titleBarShown = true;
 };
