@@ -63,6 +63,8 @@ public:
                 XText = 0, YText = 0;
     };
     Colours ColourSnapshot;
+    // What the fifteen swatches of the colours page show.
+    Colours SwatchColours() const;
 
     // The load: every control filled from the live objects, each failing step skipped (reported
     // in development mode). Runs once, before the first showing.

@@ -220,3 +220,23 @@ void frmConfig::BuildAboutPage(QFrame& page) {
     auto* column = new QVBoxLayout(&page);
     column->addWidget(lblAbout);
 }
+
+frmConfig::Colours frmConfig::SwatchColours() const {
+    Colours colours;
+    colours.SDRBackground = shpSDRBackGroundColour->FillColor();
+    colours.SDRLabel = shpSDRLabelColour->FillColor();
+    colours.SDRTuning = shpSDRTuningColour->FillColor();
+    colours.SDRFrameNormal = shpSDRFrameNormalColour->FillColor();
+    colours.SDRFrameFocus = shpSDRFrameFocusColour->FillColor();
+    colours.ScrollLabelNormal = shpNormalScrollLabelColour->FillColor();
+    colours.ScrollLabelFocus = shpFocusScrollLabelColour->FillColor();
+    colours.ScopeBack = shpScopeBackColour->FillColor();
+    colours.Graticule = shpScopeGraticuleColour->FillColor();
+    colours.Y1Base = shpScopeY1Colour->FillColor();
+    colours.Y2Base = shpScopeY2Colour->FillColor();
+    colours.FilterCurve = shpScopeFilterCurveColour->FillColor();
+    colours.NotchFilter = shpScopeNotchFilterColour->FillColor();
+    colours.XText = shpScopeXTextColour->FillColor();
+    colours.YText = shpScopeYTextColour->FillColor();
+    return colours;
+}
