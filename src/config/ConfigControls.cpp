@@ -1,5 +1,6 @@
 #include "config/ConfigControls.h"
 
+#include "config/ConfigRows.h"
 #include "platform/VBError.h"
 
 #include <QCheckBox>
@@ -76,6 +77,17 @@ void Select(QComboBox& list, int row) {
         throw InvalidPropertyValueError(list.objectName().toStdString() + " row " + std::to_string(row));
     }
     list.setCurrentIndex(row);
+}
+
+void SelectMultiplier(QComboBox& list, double multiplier) {
+    const std::optional<int> row = ConfigRows::MultiplierRow(multiplier, list.count());
+    if (!row) throw InvalidPropertyValueError(list.objectName().toStdString() + " multiplier " + QString::number(multiplier).toStdString());
+    Select(list, *row);
+}
+
+void SelectOption(std::span<QRadioButton* const> group, const char* name, int32_t index) {
+    if (index < 0 || size_t(index) >= group.size()) throw InvalidPropertyValueError(name + (" " + std::to_string(index)));
+    group[size_t(index)]->setChecked(true);
 }
 
 }  // namespace ConfigControls

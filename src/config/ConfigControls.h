@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -31,5 +33,11 @@ void Fill(QComboBox& list, const QStringList& rows);
 // Selects a row, which runs the list's change handler; InvalidPropertyValueError for a row the
 // list lacks, which leaves the selection as it was.
 void Select(QComboBox& list, int row);
+// Selects the row of a multiplier list that shows the multiplier (ConfigRows::MultiplierRow);
+// InvalidPropertyValueError for one it cannot show, which leaves the selection as it was.
+void SelectMultiplier(QComboBox& list, double multiplier);
+// Selects the option at `index` of a group, which runs its click handler;
+// InvalidPropertyValueError, naming the group, for an index the group lacks.
+void SelectOption(std::span<QRadioButton* const> group, const char* name, int32_t index);
 
 }  // namespace ConfigControls

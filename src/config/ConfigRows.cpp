@@ -4,7 +4,6 @@
 #include "platform/ProcessPriority.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace ConfigRows {
 
@@ -24,6 +23,10 @@ QString RigRow(const QString& desc, int32_t rigNo) {
     return desc.leftJustified(33) + QString::number(rigNo).rightJustified(4);
 }
 
+bool RigListEnabled(const QString& modelSection) {
+    return modelSection.compare(QStringLiteral("RxModel.HamLib"), Qt::CaseInsensitive) == 0;
+}
+
 QStringList PowersOfTwo(int count) {
     QStringList rows;
     for (int exponent = 0; exponent < count; ++exponent) rows.append(QString::number(1 << exponent));
@@ -37,7 +40,7 @@ std::optional<int> MultiplierRow(double multiplier, int count) {
     return row;
 }
 
-QString FrequencyText(int64_t hz) { return VB::Format(double(std::llabs(hz)), QStringLiteral("#0 000 000")); }
+QString FrequencyText(double hz) { return VB::Format(std::fabs(hz), QStringLiteral("#0 000 000")); }
 
 QString PeriodText(double seconds) { return VB::Format(seconds, QStringLiteral("0.000000000")); }
 

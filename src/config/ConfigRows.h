@@ -21,6 +21,8 @@ int PriorityRowOf(int32_t priorityClass);
 // A rig list row: the maker and model left-aligned in 33 characters, then the Hamlib model
 // number right-aligned in 4, so that the fixed-pitch list shows two columns.
 QString RigRow(const QString& desc, int32_t rigNo);
+// The rig list is for the model named "Hamlib" only: its settings section, without regard to case.
+bool RigListEnabled(const QString& modelSection);
 
 // "1", "2", "4" ... up to 2^(count - 1): the rows of a multiplier list.
 QStringList PowersOfTwo(int count);
@@ -29,8 +31,8 @@ QStringList PowersOfTwo(int count);
 // exponent lies beyond the list's `count` rows.
 std::optional<int> MultiplierRow(double multiplier, int count);
 
-// A frequency in whole Hz as the VFO and DDS pages show it: its magnitude, "#0 000 000".
-QString FrequencyText(int64_t hz);
+// A frequency as the VFO and DDS pages show it: its magnitude to the nearest hertz, "#0 000 000".
+QString FrequencyText(double hz);
 // A line period in seconds, "0.000000000".
 QString PeriodText(double seconds);
 // An I/O address as "&H" and upper-case hexadecimal without leading zeros (888 is "&H378").

@@ -122,19 +122,20 @@ void frmConfig::ConnectHandlers() {
     connect(cmdDreamDefault, &QPushButton::clicked, this, &frmConfig::cmdDreamDefault_Click);
     connect(cmdFindDREAM, &QPushButton::clicked, this, &frmConfig::cmdFindDREAM_Click);
 
-    // The load's own selections of a model, a rig and an interface do nothing.
-    const auto unlessLoading = [this](const std::function<void()>& handler) {
-        return [this, &handler] {
-            if (!FormLoading && handler) handler();
-        };
-    };
-    connect(cboSDRModel, &QComboBox::currentIndexChanged, this, unlessLoading(cboSDRModel_Click));
-    connect(cboHamLibModel, &QComboBox::currentIndexChanged, this, unlessLoading(cboHamLibModel_Click));
+    connect(cboSDRModel, &QComboBox::currentIndexChanged, this, &frmConfig::cboSDRModel_Click);
+    connect(cboHamLibModel, &QComboBox::currentIndexChanged, this, &frmConfig::cboHamLibModel_Click);
     for (size_t i = 0; i < optIF.size(); ++i) {
         connect(optIF[i], &QRadioButton::toggled, this, [this, i](bool selected) {
-            if (selected && !FormLoading && optIF_Click) optIF_Click(int16_t(i));
+            if (selected) optIF_Click(int16_t(i));
         });
     }
+    connect(cboIOUPDBitNo, &QComboBox::currentIndexChanged, this, &frmConfig::cboIOUPDBitNo_Click);
+    connect(cboSCLCKBitNo, &QComboBox::currentIndexChanged, this, &frmConfig::cboSCLCKBitNo_Click);
+    connect(cboSDATABitNo, &QComboBox::currentIndexChanged, this, &frmConfig::cboSDATABitNo_Click);
+    connect(cmdBitPeriodDefault, &QPushButton::clicked, this, &frmConfig::cmdBitPeriodDefault_Click);
+    connect(cmdParallelPortDefaults, &QPushButton::clicked, this, &frmConfig::cmdParallelPortDefaults_Click);
+    connect(cmdCalDDS, &QPushButton::clicked, this, &frmConfig::cmdCalDDS_Click);
+    connect(sldCY27EE16XtalCap, &QSlider::valueChanged, this, &frmConfig::sldCY27EE16XtalCap_Change);
     for (size_t i = 0; i < optSpectrumSmoothMethod.size(); ++i) {
         connect(optSpectrumSmoothMethod[i], &QRadioButton::toggled, this, [this, i](bool selected) {
             if (selected && optSpectrumSmoothMethod_Click) optSpectrumSmoothMethod_Click(int16_t(i));
@@ -147,7 +148,6 @@ void frmConfig::ConnectHandlers() {
     };
     onChange(sldPhaseAngle, sldPhaseAngle_Change);
     onChange(sldAmpBalance, sldAmpBalance_Change);
-    onChange(sldCY27EE16XtalCap, sldCY27EE16XtalCap_Change);
 }
 
 void frmConfig::PlaceWindow() {

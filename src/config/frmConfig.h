@@ -88,13 +88,28 @@ public:
     // handlers are not called while the load runs; the load calls the three slider handlers itself
     // after setting each slider.
     std::function<void()> cmdApply_Click;
-    std::function<void()> cboSDRModel_Click;
-    std::function<void()> cboHamLibModel_Click;
-    std::function<void(int16_t index)> optIF_Click;
+    // The receiver, oscillator and interface pages (frmConfigReceiverHandlers.cpp). Picking a
+    // model refills these pages from its stored settings, then its table row; nothing reaches the
+    // receiver before Apply. The rig list's pick sets NewHamLibRigNo; an interface option stays
+    // selected; the bit lists set their pending bit numbers, also when code selects their rows.
+    void cboSDRModel_Click();
+    void cboHamLibModel_Click();
+    void optIF_Click(int16_t index);
+    void cboIOUPDBitNo_Click();
+    void cboSCLCKBitNo_Click();
+    void cboSDATABitNo_Click();
+    // Defaults: the serial bit period; the parallel address, bit period, and the bits and
+    // inverting of the model picked in the dialog.
+    void cmdBitPeriodDefault_Click();
+    void cmdParallelPortDefaults_Click();
+    // The calibration dialog on the driver in use, modal; its Apply shows the new clock here. The
+    // driver keeps a tried or applied clock whatever this dialog does later.
+    void cmdCalDDS_Click();
+    // The CY27EE16 driver's crystal capacitance, sent at once when the driver is initialised.
+    void sldCY27EE16XtalCap_Change();
     std::function<void(int16_t index)> optSpectrumSmoothMethod_Click;
     std::function<void()> sldPhaseAngle_Change;
     std::function<void()> sldAmpBalance_Change;
-    std::function<void()> sldCY27EE16XtalCap_Change;
 
     // Window.
     QTabBar* TabStrip1 = nullptr;

@@ -91,12 +91,7 @@ void frmConfig::Form_Load() {
     chkMuteAFOnDRM->setChecked(drm.MuteAFOnDRM);
     chkDreamCloseOnExit->setChecked(drm.DreamCloseOnExit);
     chkDreamCloseOnModeChange->setChecked(drm.DreamCloseOnModeChange);
-    steps.Run([&] {
-        if (drm.DreamWindowStyle < 0 || drm.DreamWindowStyle >= int32_t(optDreamWindow.size())) {
-            throw InvalidPropertyValueError("optDreamWindow " + std::to_string(drm.DreamWindowStyle));
-        }
-        optDreamWindow[size_t(drm.DreamWindowStyle)]->setChecked(true);
-    });
+    steps.Run([&] { ConfigControls::SelectOption(optDreamWindow, "optDreamWindow", drm.DreamWindowStyle); });
     txtPathToDream->setText(drm.PathToDream);
     txtDreamProgArgs->setText(drm.DreamProgArgs);
     steps.Run([&] {
@@ -130,11 +125,7 @@ void frmConfig::Form_Load() {
         QString::number(double(modWheelMouse::ctlArray[lblSpectrumSmoothIndex].Default), 'g', 9));
     display([&](clsSpectrumAnalyser& a) { chkSpectrumDisplayHideToolTip->setChecked(a.HideFreqToolTip()); });
     display([&](clsSpectrumAnalyser& a) {
-        const int32_t method = a.SpectrumSmoothMethod();
-        if (method < 0 || method >= int32_t(optSpectrumSmoothMethod.size())) {
-            throw InvalidPropertyValueError("optSpectrumSmoothMethod " + std::to_string(method));
-        }
-        optSpectrumSmoothMethod[size_t(method)]->setChecked(true);
+        ConfigControls::SelectOption(optSpectrumSmoothMethod, "optSpectrumSmoothMethod", a.SpectrumSmoothMethod());
     });
 
     // The main window's colours.

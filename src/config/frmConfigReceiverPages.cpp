@@ -33,7 +33,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
-#include <cmath>
 
 using namespace ConfigControls;
 
@@ -77,13 +76,6 @@ QStringList Numbers(int first, int last) {
 }
 
 DDSChip& Driver() { return RequireObject(SharedVFO().OscType(), "PublicVars.VFO.OscType"); }
-
-// The row of a multiplier, or none: the list is left without a selection.
-void SelectMultiplier(QComboBox& list, double multiplier) {
-    const std::optional<int> row = ConfigRows::MultiplierRow(multiplier, list.count());
-    if (!row) throw InvalidPropertyValueError(list.objectName().toStdString() + " multiplier " + std::to_string(multiplier));
-    Select(list, *row);
-}
 
 }  // namespace
 
@@ -221,7 +213,7 @@ void frmConfig::LoadModelList() {
 void frmConfig::LoadRigList() {
     const ErrorPolicy::Steps steps(Where);
     steps.Run([&] {
-        cboHamLibModel->setEnabled(modSetupRX::RXModelSection.compare(QStringLiteral("RxModel.HamLib"), Qt::CaseInsensitive) == 0);
+        cboHamLibModel->setEnabled(ConfigRows::RigListEnabled(modSetupRX::RXModelSection));
     });
     steps.Run([&] {
         InitialHamLibRigNo = NewHamLibRigNo = RequireObject(PublicVars.Hamlib, "PublicVars.Hamlib").RigNo();
@@ -258,15 +250,11 @@ void frmConfig::LoadMultiplierLists() {
 
 void frmConfig::LoadOscillatorPage() {
     const ErrorPolicy::Steps steps(Where);
-    steps.Run([&] { txtDDSClkin->setText(ConfigRows::FrequencyText(std::llround(Driver().ClkIn()))); });
+    steps.Run([&] { txtDDSClkin->setText(ConfigRows::FrequencyText(Driver().ClkIn())); });
     steps.Run([&] { txtIFFrequency->setText(ConfigRows::FrequencyText(SharedVFO().IFFrequency())); });
     steps.Run([&] { chkLoLO->setChecked(!SharedVFO().HiSideLo()); });
     steps.Run([&] { InitialDDSInterfaceType = SharedVFO().DDSInterfaceType(); });
-    steps.Run([&] {
-        const int32_t type = SharedVFO().DDSInterfaceType();
-        if (type < 0 || type >= int32_t(optIF.size())) throw InvalidPropertyValueError("optIF " + std::to_string(type));
-        optIF[size_t(type)]->setChecked(true);
-    });
+    steps.Run([&] { SelectOption(optIF, "optIF", SharedVFO().DDSInterfaceType()); });
     steps.Run([&] { txtXtalFrequency->setText(QString::number(Driver().BaseFrequency())); });
 }
 
@@ -290,6 +278,7 @@ void frmConfig::LoadParallelPage() {
         const QStringList bits = Numbers(0, 7);
         for (QComboBox* list : {cboIOUPDBitNo, cboSCLCKBitNo, cboSDATABitNo}) Fill(*list, bits);
     });
+    // The lists' handlers set these again; a number no row shows stays pending as the handler has it.
     steps.Run([&] {
         const clsDDSParallelIF& handler = parallel();
         NewIOUPDBitNo = uint8_t(handler.IOUPDBitNo());
@@ -310,5 +299,5 @@ void frmConfig::LoadComPortList() {
 void frmConfig::LoadXtalCap() {
     LoadSlider(
         *sldCY27EE16XtalCap, [] { return RequireObject(PublicVars.CY27EE16, "PublicVars.CY27EE16").XtalCap(); },
-        sldCY27EE16XtalCap_Change);
+        [this] { sldCY27EE16XtalCap_Change(); });
 }

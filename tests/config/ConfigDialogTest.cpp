@@ -155,9 +155,7 @@ TEST_F(ConfigDialog, TheVFOAndInterfacePagesShowTheLiveObjects) {
     parallel.SCLCKBitNo(1);
     parallel.SDATABitNo(0);
     PublicVars.CY27EE16->XtalCap(200);
-    int xtalCapRuns = 0;
     frmConfig dialog(owner.get());
-    dialog.sldCY27EE16XtalCap_Change = [&] { ++xtalCapRuns; };
     Load(dialog);
 
     EXPECT_EQ(dialog.txtIFFrequency->text(), "0 012 000");
@@ -173,7 +171,7 @@ TEST_F(ConfigDialog, TheVFOAndInterfacePagesShowTheLiveObjects) {
     EXPECT_EQ(dialog.InitialDDSInterfaceType, 6);
     EXPECT_FALSE(dialog.optIF[2]->isEnabled());
     EXPECT_EQ(dialog.sldCY27EE16XtalCap->value(), 200);
-    EXPECT_EQ(xtalCapRuns, 1);
+    EXPECT_EQ(PublicVars.CY27EE16->XtalCap(), 200);
     EXPECT_EQ(dialog.cboComPort->currentText(), "3");
     EXPECT_EQ(dialog.txtBitPeriod->text(), "0.000005000");
     EXPECT_EQ(dialog.txtPortAddress->text(), "&H378");
@@ -240,22 +238,25 @@ TEST_F(ConfigDialog, TheRigListIsSortedAndEnabledOnlyForTheHamlibModel) {
 
 TEST_F(ConfigDialog, TheModelRigAndInterfaceHandlersWaitForTheEndOfTheLoad) {
     PublicVars.SDRModelNo = 2;
+    PublicVars.Hamlib->RigNo(101);
+    vfo->IFFrequency(12345);
     frmConfig dialog(owner.get());
-    QStringList calls;
-    dialog.cboSDRModel_Click = [&] { calls << QStringLiteral("model %1").arg(dialog.cboSDRModel->currentData().toInt()); };
-    dialog.cboHamLibModel_Click = [&] { calls << QStringLiteral("rig"); };
-    dialog.optIF_Click = [&](int16_t index) { calls << QStringLiteral("interface %1").arg(index); };
     Load(dialog);
-    EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(dialog.cboSDRModel->count(), RXDefinitions::LastModelIndex + 1);
     EXPECT_EQ(dialog.cboSDRModel->currentIndex(), 2);
     EXPECT_EQ(dialog.cboSDRModel->currentText(), RXDefinitions::RXModels[2].ModelName);
     EXPECT_EQ(dialog.InitialSDRModelNo, 2);
+    // The load's own selections picked nothing: the pages show the live objects.
+    EXPECT_EQ(dialog.NewSDRModelNo, 2);
+    EXPECT_EQ(dialog.NewHamLibRigNo, 101);
+    EXPECT_EQ(dialog.txtIFFrequency->text(), "0 012 345");
 
     dialog.cboSDRModel->setCurrentIndex(5);
     dialog.cboHamLibModel->setCurrentIndex(0);
     dialog.optIF[1]->click();
-    EXPECT_EQ(calls, (QStringList{"model 5", "rig", "interface 1"}));
+    EXPECT_EQ(dialog.NewSDRModelNo, 5);
+    EXPECT_EQ(dialog.NewHamLibRigNo, dialog.cboHamLibModel->itemData(0).toInt());
+    EXPECT_TRUE(dialog.optIF[1]->isChecked());
 }
 
 TEST_F(ConfigDialog, TheDecoderDisplayAndColourPagesShowTheSharedState) {

@@ -8,12 +8,14 @@
 
 TEST(ConfigRows, FrequencyPeriodAndAddressTexts) {
     struct Frequency {
-        int64_t hz;
+        double hz;
         const char* text;
     };
+    // A calibrated clock's fraction of a hertz shows as the nearest whole hertz.
     for (const Frequency& c : {Frequency{0, "0 000 000"}, Frequency{1, "0 000 001"}, Frequency{12000, "0 012 000"},
                                Frequency{455000, "0 455 000"}, Frequency{-455000, "0 455 000"},
-                               Frequency{180000000, "180 000 000"}, Frequency{100000000, "100 000 000"}})
+                               Frequency{180000000, "180 000 000"}, Frequency{100000000, "100 000 000"},
+                               Frequency{180000000.6, "180 000 001"}, Frequency{-99999.4, "0 099 999"}})
         EXPECT_EQ(ConfigRows::FrequencyText(c.hz), c.text) << c.hz;
     EXPECT_EQ(ConfigRows::PeriodText(0.000005), "0.000005000");
     EXPECT_EQ(ConfigRows::PeriodText(0.000001), "0.000001000");

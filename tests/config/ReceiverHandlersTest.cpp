@@ -1,0 +1,303 @@
+// The receiver, oscillator and interface pages' handlers on a loaded dialog: picking a model from
+// real settings files, the defaults buttons, the bit lists, the clock calibration on a real AD9951
+// and the CY27EE16 crystal capacitance on a recording I2C handler.
+
+#include "ConfigFixture.h"
+
+#include "config/ConfigRows.h"
+#include "hwif/TraceCapture.h"
+#include "support/FakeUserDialogs.h"
+#include "tuning/RecordingHandler.h"
+#include "tuning/clsAD9951.h"
+#include "tuning/frmCalibrate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+constexpr int Tolvan = 1;         // "Elektor DRM - Tolvan": IF 455000, AD9835 at 50 MHz, no crystal
+constexpr int SatSchneider = 0;   // "Sat Schneider DEV1": IF 45 MHz, AD9951 at 360.096 MHz
+constexpr int IQAD9851 = 3;       // "IQ,AD9851 DDS": the IF centre, VFO x4
+constexpr int NTIDRB30 = 15;      // "NTI DRB 30": parallel, bits 1, 2, 3, not inverting
+constexpr int Hamlib = 18;
+
+class ReceiverHandlers : public ConfigFixture {
+protected:
+    void SetUp() override {
+        ConfigFixture::SetUp();
+        PublicVars.IFCentre = 12000;
+        RXDefinitions::ResetForTest();
+        RXDefinitions::Initialise();
+        dialog = std::make_unique<frmConfig>(owner.get());
+        Load(*dialog);
+    }
+    void TearDown() override {
+        dialog.reset();
+        ConfigFixture::TearDown();
+    }
+
+    void Pick(int model) { dialog->cboSDRModel->setCurrentIndex(model); }
+    // The interface options selected, by type code.
+    std::vector<int> Interfaces() const {
+        std::vector<int> selected;
+        for (size_t i = 0; i < dialog->optIF.size(); ++i) {
+            if (dialog->optIF[i]->isChecked()) selected.push_back(int(i));
+        }
+        return selected;
+    }
+    std::vector<QString> Bits() const {
+        return {dialog->cboIOUPDBitNo->currentText(), dialog->cboSCLCKBitNo->currentText(),
+                dialog->cboSDATABitNo->currentText()};
+    }
+    std::vector<int> PendingBits() const {
+        return {dialog->NewIOUPDBitNo, dialog->NewSCLCKBitNo, dialog->NewSDATABitNo};
+    }
+
+    FakeUserDialogs dialogs;
+    std::unique_ptr<frmConfig> dialog;
+};
+
+}  // namespace
+
+// The model's own section first, then a "DDSChip." section for the clock and crystal, then the
+// table row.
+TEST_F(ReceiverHandlers, APickFillsThePagesFromTheModelsSettingsThenItsTableRow) {
+    struct Case {
+        const char* what;
+        int model;
+        QByteArray file;
+        QString ifText, vfoMult, pllMult;
+        int interfaceType;
+        bool inverting;
+        std::vector<QString> bits;
+        QString clock, xtal;
+    };
+    const Case cases[] = {
+        {"no section", Tolvan, "", "0 455 000", "1", "1", 0, true, {"2", "1", "0"}, "50 000 000", "0 000 001"},
+        {"no section", SatSchneider, "", "45 000 000", "1", "1", 0, true, {"2", "1", "0"}, "360 096 000", "0 000 001"},
+        {"an I/Q row", IQAD9851, "", "0 012 000", "4", "1", 1, false, {"2", "1", "0"}, "180 000 000", "0 000 001"},
+        {"what the VFO, the handlers and a calibrated driver saved", NTIDRB30,
+         "[RXModel.NTI DRB 30]\r\nIFFrequency=-10700000\r\nOscMultiplier=4\r\nPLLMultiplier=1\r\n"
+         "DDSInterfaceType=3\r\nInverting=True\r\nIOUPDBitNo=7\r\nSCLCKBitNo=6\r\nSDATABitNo=6\r\n"
+         "CLKIn=360091234.6\r\nBaseFrequency=455000\r\n",
+         "10 700 000", "4", "1", 3, true, {"7", "6", "6"}, "360 091 235", "0 455 000"},
+        {"a chip section given from outside", IQAD9851,
+         "[DDSChip.AD9851]\r\nDDSClock=180001000\r\nBaseFrequency=7000000\r\n", "0 012 000", "4", "1", 1, false,
+         {"2", "1", "0"}, "180 001 000", "7 000 000"},
+        {"the model's keys, matched without regard to case, before the chip's", IQAD9851,
+         "[DDSChip.AD9851]\r\nDDSClock=180001000\r\nBaseFrequency=7000000\r\n"
+         "[rxmodel.iq,ad9851 dds]\r\nclkin=179999000\r\nbasefrequency=1\r\npllmultiplier=32768\r\n",
+         "0 012 000", "4", "32768", 1, false, {"2", "1", "0"}, "179 999 000", "0 000 001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", model " + std::to_string(c.model));
+        settings.WriteFile(c.file);
+        Pick(Hamlib);  // another model first: picking the selected one again is no pick
+        Pick(c.model);
+        EXPECT_EQ(dialog->NewSDRModelNo, c.model);
+        EXPECT_EQ(dialog->txtIFFrequency->text(), c.ifText);
+        EXPECT_EQ(dialog->cboVFOMult->currentText(), c.vfoMult);
+        EXPECT_EQ(dialog->cboPLLMultiplier->currentText(), c.pllMult);
+        EXPECT_EQ(Interfaces(), std::vector<int>{c.interfaceType});
+        EXPECT_EQ(dialog->chkInvertingIF->isChecked(), c.inverting);
+        EXPECT_EQ(Bits(), c.bits);
+        EXPECT_EQ(PendingBits(), (std::vector<int>{c.bits[0].toInt(), c.bits[1].toInt(), c.bits[2].toInt()}));
+        EXPECT_EQ(dialog->txtDDSClkin->text(), c.clock);
+        EXPECT_EQ(dialog->txtXtalFrequency->text(), c.xtal);
+        EXPECT_FALSE(dialog->cboHamLibModel->isEnabled());
+    }
+}
+
+// Only the rig list's enabling changes besides the refilled boxes; nothing reaches the receiver or
+// the settings file.
+TEST_F(ReceiverHandlers, APickLeavesTheRestOfThePagesTheRigAndTheReceiverAlone) {
+    const int rigRow = dialog->cboHamLibModel->findData(101);
+    dialog->cboHamLibModel->setCurrentIndex(rigRow);
+    dialog->chkLoLO->setChecked(true);
+    dialog->chkAutoDDSRefresh->setChecked(true);
+    dialog->cboComPort->setCurrentIndex(4);
+    dialog->txtBitPeriod->setText("0.1");
+    dialog->txtParallelPortBitPeriod->setText("0.2");
+    dialog->txtPortAddress->setText("&H278");
+    dialog->sldCY27EE16XtalCap->setValue(17);
+
+    Pick(Hamlib);
+    EXPECT_TRUE(dialog->cboHamLibModel->isEnabled());
+    Pick(Tolvan);
+    EXPECT_FALSE(dialog->cboHamLibModel->isEnabled());
+
+    EXPECT_EQ(dialog->cboHamLibModel->currentIndex(), rigRow);
+    EXPECT_EQ(dialog->NewHamLibRigNo, 101);
+    EXPECT_TRUE(dialog->chkLoLO->isChecked());
+    EXPECT_TRUE(dialog->chkAutoDDSRefresh->isChecked());
+    EXPECT_EQ(dialog->cboComPort->currentIndex(), 4);
+    EXPECT_EQ(dialog->txtBitPeriod->text(), "0.1");
+    EXPECT_EQ(dialog->txtParallelPortBitPeriod->text(), "0.2");
+    EXPECT_EQ(dialog->txtPortAddress->text(), "&H278");
+    EXPECT_EQ(dialog->sldCY27EE16XtalCap->value(), 17);
+    EXPECT_EQ(PublicVars.SDRModelNo, 0);
+    EXPECT_EQ(dialog->InitialSDRModelNo, 0);
+    EXPECT_EQ(vfo->IFFrequency(), 0);
+    FlushSettings();
+    EXPECT_TRUE(settings.FileLines().isEmpty());
+}
+
+// A stored value no entry shows leaves its list or option as it was, and one trace line says so.
+TEST_F(ReceiverHandlers, StoredValuesTheListsCannotShowKeepTheSelectionAndAreTraced) {
+    Pick(NTIDRB30);
+    ASSERT_EQ(Interfaces(), std::vector<int>{1});
+    dialog->cboVFOMult->setCurrentIndex(3);
+    dialog->cboPLLMultiplier->setCurrentIndex(5);
+    TraceCapture trace;
+    settings.WriteFile("[RXModel.Elektor DRM - Tolvan]\r\nOscMultiplier=0\r\nPLLMultiplier=65536\r\n"
+                       "DDSInterfaceType=7\r\nIOUPDBitNo=8\r\nSCLCKBitNo=-1\r\nSDATABitNo=3\r\nIFFrequency=10700000\r\n");
+    Pick(Tolvan);
+    EXPECT_EQ(dialog->cboVFOMult->currentText(), "8");
+    EXPECT_EQ(dialog->cboPLLMultiplier->currentText(), "32");
+    EXPECT_EQ(Interfaces(), std::vector<int>{1});
+    EXPECT_EQ(Bits(), (std::vector<QString>{"1", "2", "3"}));
+    EXPECT_EQ(PendingBits(), (std::vector<int>{1, 2, 3}));
+    // The values that fit still arrive.
+    EXPECT_EQ(dialog->txtIFFrequency->text(), "10 700 000");
+    EXPECT_EQ(dialog->txtDDSClkin->text(), "50 000 000");
+    const QString where = QStringLiteral("frmConfig.cboSDRModel_Click:Error 380 skipped: ");
+    EXPECT_EQ(trace.Lines(), (QStringList{where + "cboVFOMult multiplier 0: Invalid property value",
+                                          where + "cboPLLMultiplier multiplier 65536: Invalid property value",
+                                          where + "optIF 7: Invalid property value",
+                                          where + "cboIOUPDBitNo row 8: Invalid property value",
+                                          where + "cboSCLCKBitNo row -1: Invalid property value"}));
+}
+
+TEST_F(ReceiverHandlers, TheBitListsSetThePendingNumbersWhoeverSelects) {
+    dialog->cboIOUPDBitNo->setCurrentIndex(5);
+    dialog->cboSCLCKBitNo->setCurrentIndex(5);  // two lines on one bit: nothing stops it
+    dialog->cboSDATABitNo->setCurrentIndex(7);
+    EXPECT_EQ(PendingBits(), (std::vector<int>{5, 5, 7}));
+    dialog->cboSDATABitNo->setCurrentIndex(-1);
+    EXPECT_EQ(dialog->NewSDATABitNo, 7);
+}
+
+TEST_F(ReceiverHandlers, TheDefaultsButtonsTakeTheBitsFromThePickedModelsTableRow) {
+    settings.WriteFile("[RXModel.NTI DRB 30]\r\nIOUPDBitNo=7\r\nSCLCKBitNo=6\r\nSDATABitNo=5\r\nInverting=True\r\n");
+    Pick(NTIDRB30);
+    ASSERT_EQ(Bits(), (std::vector<QString>{"7", "6", "5"}));
+    dialog->txtBitPeriod->setText("1");
+    dialog->txtParallelPortBitPeriod->setText("1");
+    dialog->txtPortAddress->setText("&H278");
+
+    dialog->cmdBitPeriodDefault->click();
+    EXPECT_EQ(dialog->txtBitPeriod->text(), "0.000005000");
+    EXPECT_EQ(dialog->txtParallelPortBitPeriod->text(), "1");
+
+    dialog->cmdParallelPortDefaults->click();
+    EXPECT_EQ(dialog->txtPortAddress->text(), "&H378");
+    EXPECT_EQ(dialog->txtParallelPortBitPeriod->text(), "0.000005000");
+    EXPECT_EQ(Bits(), (std::vector<QString>{"1", "2", "3"}));
+    EXPECT_EQ(PendingBits(), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(dialog->chkInvertingIF->isChecked());
+    EXPECT_EQ(dialog->txtBitPeriod->text(), "0.000005000");
+}
+
+// An interface option stays selected once clicked; the others clear.
+TEST_F(ReceiverHandlers, AnInterfaceOptionClickedStaysTheOnlyOneSelected) {
+    dialog->optIF[5]->click();
+    dialog->optIF[5]->click();
+    EXPECT_EQ(Interfaces(), std::vector<int>{5});
+}
+
+namespace {
+
+// The AD9951 of "Sat Schneider DEV1" behind its 45 MHz IF, tuned to 10 MHz, as the VFO's driver.
+class Calibration : public ReceiverHandlers {
+protected:
+    void SetUp() override {
+        ReceiverHandlers::SetUp();
+        driver->IFHandler(handler);
+        driver->RxName(QStringLiteral("RXModel.Sat Schneider DEV1"));
+        driver->Initialise();
+        driver->Parent(vfo.get());
+        vfo->OscType(driver);
+        vfo->RxMaxFreq(30000000);
+        vfo->IFFrequency(45000000);
+        vfo->HiSideLo(true);
+        vfo->TunedFrequency(100000000);
+        dialog->txtDDSClkin->setText("360 096 000");
+    }
+
+    // Calibrates against an official frequency 100 Hz above the tuned one, then clicks `buttons`.
+    void Calibrate(const std::vector<const char*>& buttons) {
+        dialogs.modalStep = [this, buttons](QDialog& window) {
+            auto& calibrate = dynamic_cast<frmCalibrate&>(window);
+            calibrate.txtOfficialFreq->setText("10 000 100");
+            newClock = calibrate.lblDDSClkinNew->text();
+            for (const char* button : buttons) window.findChild<QPushButton*>(QLatin1String(button))->click();
+        };
+        dialog->cmdCalDDS->click();
+    }
+
+    std::shared_ptr<RecordingHandler> handler = std::make_shared<RecordingHandler>();
+    std::shared_ptr<clsAD9951> driver = std::make_shared<clsAD9951>();
+    QString newClock;
+};
+
+}  // namespace
+
+TEST_F(Calibration, CancelAlsoAfterTryingLeavesTheBoxAndTheClock) {
+    for (const std::vector<const char*>& buttons : std::vector<std::vector<const char*>>{{"cmdCancel"}, {"cmdTry", "cmdCancel"}}) {
+        Calibrate(buttons);
+        EXPECT_EQ(dialogs.modalShown.back(), "frmCalibrate");
+        EXPECT_NE(newClock, "360 096 000");
+        EXPECT_EQ(dialog->txtDDSClkin->text(), "360 096 000");
+        EXPECT_EQ(driver->ClkIn(), 360096000);
+    }
+}
+
+TEST_F(Calibration, ApplyShowsTheNewClockWhichOutlastsTheDialogsCancel) {
+    Calibrate({"cmdApply"});
+    EXPECT_EQ(dialog->txtDDSClkin->text(), newClock);
+    EXPECT_EQ(ConfigRows::FrequencyText(driver->ClkIn()), newClock);
+    EXPECT_NE(driver->ClkIn(), 360096000);
+    const double calibrated = driver->ClkIn();
+    dialog->cmdCancel->click();
+    EXPECT_EQ(driver->ClkIn(), calibrated);
+}
+
+// The driver saves the calibrated clock in the model's section; a later pick shows it, not the
+// table's clock, so that Apply hands it back to the driver.
+TEST_F(Calibration, ACalibratedAndSavedClockSurvivesAPick) {
+    Calibrate({"cmdApply"});
+    driver->SaveSettings();
+    Pick(Tolvan);
+    EXPECT_EQ(dialog->txtDDSClkin->text(), "50 000 000");
+    Pick(SatSchneider);
+    EXPECT_EQ(dialog->txtDDSClkin->text(), newClock);
+}
+
+// The slider writes the shared CY27EE16 driver's capacitance, whatever model is in use; the chip
+// hears of it once the driver has been initialised.
+TEST_F(ReceiverHandlers, TheCrystalCapacitanceReachesTheCY27EE16) {
+    clsCY27EE16& chip = *PublicVars.CY27EE16;
+    const auto i2c = std::make_shared<RecordingHandler>();
+    chip.IFHandler(i2c);
+    dialog->sldCY27EE16XtalCap->setValue(200);
+    EXPECT_EQ(chip.XtalCap(), 200);
+    EXPECT_TRUE(i2c->log.empty());
+
+    ASSERT_EQ(chip.Initialise(), 0);
+    i2c->log.clear();
+    dialog->sldCY27EE16XtalCap->setValue(0x2C);
+    EXPECT_EQ(chip.XtalCap(), 0x2C);
+    EXPECT_EQ(i2c->log, (RecordingHandler::Log{LogLine("I2CSendSeq", {0xD2, 0x13, 0x2C}), "UpdateDevice"}));
+
+    // The load sends what the slider shows once.
+    i2c->log.clear();
+    frmConfig reloaded(owner.get());
+    Load(reloaded);
+    EXPECT_EQ(i2c->log, (RecordingHandler::Log{LogLine("I2CSendSeq", {0xD2, 0x13, 0x2C}), "UpdateDevice"}));
+}
