@@ -81,12 +81,17 @@ void Select(QComboBox& list, int row) {
 
 void SelectMultiplier(QComboBox& list, double multiplier) {
     const std::optional<int> row = ConfigRows::MultiplierRow(multiplier, list.count());
-    if (!row) throw InvalidPropertyValueError(list.objectName().toStdString() + " multiplier " + QString::number(multiplier).toStdString());
+    if (!row) {
+        throw InvalidPropertyValueError(list.objectName().toStdString() + " multiplier " +
+                                        QString::number(multiplier).toStdString());
+    }
     Select(list, *row);
 }
 
 void SelectOption(std::span<QRadioButton* const> group, const char* name, int32_t index) {
-    if (index < 0 || size_t(index) >= group.size()) throw InvalidPropertyValueError(name + (" " + std::to_string(index)));
+    if (index < 0 || size_t(index) >= group.size()) {
+        throw InvalidPropertyValueError(std::string(name) + " " + std::to_string(index));
+    }
     group[size_t(index)]->setChecked(true);
 }
 

@@ -56,7 +56,9 @@ void frmConfig::cboSDRModel_Click() {
         const QString section = QStringLiteral("RXModel.") + model.ModelName;
         cboHamLibModel->setEnabled(ConfigRows::RigListEnabled(section));
         txtIFFrequency->setText(ConfigRows::FrequencyText(GetSettingLong(section, "IFFrequency", model.LOOffset)));
-        steps.Run([&] { SelectMultiplier(*cboVFOMult, GetSettingLong(section, "OscMultiplier", model.OscMultiplier)); });
+        steps.Run([&] {
+            SelectMultiplier(*cboVFOMult, GetSettingLong(section, "OscMultiplier", model.OscMultiplier));
+        });
         steps.Run([&] {
             SelectMultiplier(*cboPLLMultiplier, GetSettingLong(section, "PLLMultiplier", model.PLLMultiplier));
         });

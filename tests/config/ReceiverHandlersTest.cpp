@@ -156,7 +156,8 @@ TEST_F(ReceiverHandlers, StoredValuesTheListsCannotShowKeepTheSelectionAndAreTra
     dialog->cboPLLMultiplier->setCurrentIndex(5);
     TraceCapture trace;
     settings.WriteFile("[RXModel.Elektor DRM - Tolvan]\r\nOscMultiplier=0\r\nPLLMultiplier=65536\r\n"
-                       "DDSInterfaceType=7\r\nIOUPDBitNo=8\r\nSCLCKBitNo=-1\r\nSDATABitNo=3\r\nIFFrequency=10700000\r\n");
+                       "DDSInterfaceType=7\r\nIOUPDBitNo=8\r\nSCLCKBitNo=-1\r\nSDATABitNo=3\r\n"
+                       "IFFrequency=10700000\r\n");
     Pick(Tolvan);
     EXPECT_EQ(dialog->cboVFOMult->currentText(), "8");
     EXPECT_EQ(dialog->cboPLLMultiplier->currentText(), "32");
@@ -249,7 +250,8 @@ protected:
 }  // namespace
 
 TEST_F(Calibration, CancelAlsoAfterTryingLeavesTheBoxAndTheClock) {
-    for (const std::vector<const char*>& buttons : std::vector<std::vector<const char*>>{{"cmdCancel"}, {"cmdTry", "cmdCancel"}}) {
+    const std::vector<std::vector<const char*>> ways = {{"cmdCancel"}, {"cmdTry", "cmdCancel"}};
+    for (const std::vector<const char*>& buttons : ways) {
         Calibrate(buttons);
         EXPECT_EQ(dialogs.modalShown.back(), "frmCalibrate");
         EXPECT_NE(newClock, "360 096 000");
