@@ -65,9 +65,7 @@ void ReadSettings(const RxDefinition& row) {
 }
 
 void ChooseHandler() {
-    auto choice = HandlerChoices.find(DDSInterfaceType);
-    if (choice == HandlerChoices.end()) choice = HandlerChoices.find(NullInterfaceCode);
-    const HandlerChoice chosen = choice != HandlerChoices.end() ? choice->second : HandlerChoice{};
+    const HandlerChoice chosen = HandlerFor(DDSInterfaceType);
     IFHandler = chosen.handler;
     IFHandlerName = chosen.name;
 }
@@ -147,6 +145,12 @@ void OpenSerialPort() {
 }
 
 }  // namespace
+
+HandlerChoice HandlerFor(int32_t interfaceType) {
+    auto choice = HandlerChoices.find(interfaceType);
+    if (choice == HandlerChoices.end()) choice = HandlerChoices.find(NullInterfaceCode);
+    return choice != HandlerChoices.end() ? choice->second : HandlerChoice{};
+}
 
 bool SetRx(int32_t& model) {
     SetRxTrace(QStringLiteral(":Start"));

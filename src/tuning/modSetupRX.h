@@ -33,6 +33,9 @@ inline std::map<int32_t, HandlerChoice> HandlerChoices;
 inline constexpr int32_t ParallelInterfaceCode = 1;
 inline constexpr int32_t NullInterfaceCode = 3;
 inline constexpr int32_t NTIInterfaceCode = 4;
+// The handler of an interface type code: its entry, else the null handler's; an empty choice
+// when the table has neither.
+HandlerChoice HandlerFor(int32_t interfaceType);
 
 // The current model, as the last SetRx left it.
 inline int16_t ModelIndex = 0;
