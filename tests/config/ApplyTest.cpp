@@ -115,11 +115,6 @@ protected:
     }
 
     void Press() { dialog->cmdApply->click(); }
-    std::vector<QString> Prompts() const {
-        std::vector<QString> prompts;
-        for (const FakeUserDialogs::Shown& box : dialogs.shown) prompts.push_back(box.prompt);
-        return prompts;
-    }
 
     FakeUserDialogs dialogs;
     FakeMainWindow window;
