@@ -40,7 +40,6 @@
 namespace {
 
 constexpr const char* Where = "frmConfig.cmdApply_Click";
-constexpr int32_t SerialInterfaceType = 0;
 
 // The display's adjustable labels, which take the display's label colours.
 constexpr CtlArrayIndex DisplayLabels[] = {
@@ -64,8 +63,6 @@ MainWindowService& Window() {
     if (window == nullptr) throw NoObjectError("frmMain");
     return *window;
 }
-
-bool Ticked(const QCheckBox* box) { return box->isChecked(); }
 
 // The selected row of a list; none when nothing is selected, so that the target keeps its value.
 std::optional<int> SelectedRow(const QComboBox& list) {
@@ -97,10 +94,10 @@ public:
         if (clock <= 1) return Refuse(QStringLiteral("CLKIN must be greater than 1.0000 MHZ"));
         ApplyOscillator(clock);
         ApplySoundDevices();
-        Do([&] { PublicVars.PhaseBitCorrection = Ticked(d_.chkADCDelayBitCorrection); });
+        Do([&] { PublicVars.PhaseBitCorrection = d_.chkADCDelayBitCorrection->isChecked(); });
         ApplyInterfaceType();
         ApplyParallelPage();
-        if (d_.optIF[SerialInterfaceType]->isChecked()) ApplySerialPage();
+        if (d_.optIF[modSetupRX::SerialInterfaceCode]->isChecked()) ApplySerialPage();
         ApplyGeneralOptions();
         ApplyDecoderOptions();
         ApplyDisplay();
@@ -173,9 +170,9 @@ private:
     }
 
     void ApplyVFOPage(double ifOffset) {
-        Do([&] { SharedVFO().HiSideLo(!Ticked(d_.chkLoLO)); });
+        Do([&] { SharedVFO().HiSideLo(!d_.chkLoLO->isChecked()); });
         Do([&] { SharedVFO().IFFrequency(VB::CLng(ifOffset)); });
-        Do([&] { SharedVFO().AutoUpdate(Ticked(d_.chkAutoDDSRefresh)); });
+        Do([&] { SharedVFO().AutoUpdate(d_.chkAutoDDSRefresh->isChecked()); });
         // The receive chain, the decoder link and the front panel's box follow the VFO's side. The
         // box shows only for models that offer the low side; for the others the front panel keeps
         // it clear, and ticking it would only have it cleared, and the VFO set high, again.
@@ -252,7 +249,7 @@ private:
         Do([] { Handler().ClosePort(); });
         int32_t type = 0;
         Do([&] { type = SharedVFO().DDSInterfaceType(); });
-        if (type == SerialInterfaceType) PrepareSerialHandler();
+        if (type == modSetupRX::SerialInterfaceCode) PrepareSerialHandler();
         Do([&] {
             const modSetupRX::HandlerChoice choice = modSetupRX::HandlerFor(type);
             if (!choice.handler) throw NoObjectError("modSetupRX.HandlerChoices");
@@ -280,7 +277,7 @@ private:
     void ApplyParallelPage() {
         Do([&] { ParallelIF().PortAddress(ConfigNumbers::WholeNumber(d_.txtPortAddress->text())); });
         Do([&] { ParallelIF().WaitTime(ConfigNumbers::RealNumber(d_.txtParallelPortBitPeriod->text())); });
-        Do([&] { ParallelIF().Inverting(Ticked(d_.chkInvertingIF)); });
+        Do([&] { ParallelIF().Inverting(d_.chkInvertingIF->isChecked()); });
         Do([&] { ParallelIF().IOUPDBitNo(d_.NewIOUPDBitNo); });
         Do([&] { ParallelIF().SCLCKBitNo(d_.NewSCLCKBitNo); });
         Do([&] { ParallelIF().SDATABitNo(d_.NewSDATABitNo); });
@@ -309,21 +306,21 @@ private:
     void ApplyGeneralOptions() {
         // Without the Intel library the box means nothing.
         Do([&] {
-            if (Dorur::SPLAvailable) Dorur::UseSPL = Ticked(d_.chkUseSPL);
+            if (Dorur::SPLAvailable) Dorur::UseSPL = d_.chkUseSPL->isChecked();
         });
-        Do([&] { PublicVars.ShaftAutoRate = Ticked(d_.chkShaftAutoRate); });
-        Do([&] { PublicVars.EnableShaftEncoder = Ticked(d_.chkEnableEncoder); });
-        Do([&] { PublicVars.ScrollWheelEnableOverScope = Ticked(d_.chkScrollWheelEnableOverScope); });
+        Do([&] { PublicVars.ShaftAutoRate = d_.chkShaftAutoRate->isChecked(); });
+        Do([&] { PublicVars.EnableShaftEncoder = d_.chkEnableEncoder->isChecked(); });
+        Do([&] { PublicVars.ScrollWheelEnableOverScope = d_.chkScrollWheelEnableOverScope->isChecked(); });
     }
 
     void ApplyDecoderOptions() {
         DRMOptions& drm = PublicVars.DRM;
-        Do([&] { drm.RunDreamOnDRM = Ticked(d_.chkDreamRunOnDRM); });
-        Do([&] { drm.MuteAFOnDRM = Ticked(d_.chkMuteAFOnDRM); });
-        Do([&] { drm.CloseSoundcardOnDRM = Ticked(d_.chkCloseSoundCardOnDRM); });
+        Do([&] { drm.RunDreamOnDRM = d_.chkDreamRunOnDRM->isChecked(); });
+        Do([&] { drm.MuteAFOnDRM = d_.chkMuteAFOnDRM->isChecked(); });
+        Do([&] { drm.CloseSoundcardOnDRM = d_.chkCloseSoundCardOnDRM->isChecked(); });
         Do([&] { drm.PathToDream = d_.txtPathToDream->text(); });
-        Do([&] { drm.DreamCloseOnExit = Ticked(d_.chkDreamCloseOnExit); });
-        Do([&] { drm.DreamCloseOnModeChange = Ticked(d_.chkDreamCloseOnModeChange); });
+        Do([&] { drm.DreamCloseOnExit = d_.chkDreamCloseOnExit->isChecked(); });
+        Do([&] { drm.DreamCloseOnModeChange = d_.chkDreamCloseOnModeChange->isChecked(); });
         Do([&] { drm.DreamProgArgs = d_.txtDreamProgArgs->text(); });
         Do([&] { drm.DreamWindowStyle = FirstSet(d_.optDreamWindow).value_or(0); });
     }
@@ -331,7 +328,7 @@ private:
     // The display's options and colours; LiveColours also puts the main window's scheme in force
     // and draws both traces at full brightness in their new base colours.
     void ApplyDisplay() {
-        Do([&] { SharedSpectrumAnalyser().HideFreqToolTip(Ticked(d_.chkSpectrumDisplayHideToolTip)); });
+        Do([&] { SharedSpectrumAnalyser().HideFreqToolTip(d_.chkSpectrumDisplayHideToolTip->isChecked()); });
         Do([&] { LiveColours::Show(d_.SwatchColours()); });
         Do([&] {
             SharedSpectrumAnalyser().DefaultSmoothCount = ConfigNumbers::WholeNumber(d_.txtSpectrumDisplaySmoothingCount->text());
@@ -349,14 +346,14 @@ private:
     }
 
     void ApplyLabelsAndKeyboard() {
-        Do([&] { MouseOverS::HiLiteBorder = Ticked(d_.chkScollLabelHiliteBorder); });
-        Do([&] { PublicVars.KBDSupport = Ticked(d_.chkKBDSupport); });
-        Do([&] { PublicVars.AutoTrackPresets = Ticked(d_.chkAutoTrackPresets); });
+        Do([&] { MouseOverS::HiLiteBorder = d_.chkScollLabelHiliteBorder->isChecked(); });
+        Do([&] { PublicVars.KBDSupport = d_.chkKBDSupport->isChecked(); });
+        Do([&] { PublicVars.AutoTrackPresets = d_.chkAutoTrackPresets->isChecked(); });
     }
 
     void ApplyStartOptions() {
-        Do([&] { PublicVars.FormCaptionOffOnPwrOn = Ticked(d_.FormCaptionOffOnPwrOn); });
-        Do([&] { PublicVars.AutoStartSDR = Ticked(d_.chkAutoStartSDR); });
+        Do([&] { PublicVars.FormCaptionOffOnPwrOn = d_.FormCaptionOffOnPwrOn->isChecked(); });
+        Do([&] { PublicVars.AutoStartSDR = d_.chkAutoStartSDR->isChecked(); });
         Do([&] { PublicVars.SaveRecordingsPath = d_.txtSaveRecordingsPath->text(); });
     }
 

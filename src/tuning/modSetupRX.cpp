@@ -17,7 +17,6 @@ namespace modSetupRX {
 
 namespace {
 
-constexpr int32_t SerialInterfaceCode = 0;
 constexpr int32_t ExtIOCode = 2;
 
 void SetRxTrace(const QString& text) { ErrorPolicy::TraceLine(QStringLiteral("modSetupRx.SetRx") + text); }

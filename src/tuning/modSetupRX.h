@@ -30,6 +30,7 @@ inline constexpr int32_t SoftwareOscillatorCode = 0;
 // By DDSInterfaceType code: 0 serial, 1 parallel, 3 null, 4 NTI USB, 5 FTDI US232C, 6 FTDI FT232R.
 // Another code takes the null handler.
 inline std::map<int32_t, HandlerChoice> HandlerChoices;
+inline constexpr int32_t SerialInterfaceCode = 0;
 inline constexpr int32_t ParallelInterfaceCode = 1;
 inline constexpr int32_t NullInterfaceCode = 3;
 inline constexpr int32_t NTIInterfaceCode = 4;

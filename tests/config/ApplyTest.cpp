@@ -412,6 +412,25 @@ TEST_F(Apply, AListWithoutASelectionKeepsTheMultiplierAndTheDevice) {
     EXPECT_FALSE(sound->capture);
 }
 
+// The crystal goes to the software oscillator, whichever driver is in use, read with the group
+// blanks the model pick writes; a receiver whose oscillator follows the tuning has no crystal.
+TEST_F(Apply, TheCrystalBoxIsReadWithItsGroupBlanksUnlessTheOscillatorTunes) {
+    struct Case {
+        const char* text;
+        bool vfoControl;
+        int32_t baseFrequency;
+    };
+    const Case cases[] = {{"28 304 000", false, 28304000}, {"28,304,000", false, 28304000},
+                          {"14 000 000", true, 28304000}, {"7055000", false, 7055000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        modSetupRX::VFOControl = c.vfoControl;
+        dialog->txtXtalFrequency->setText(QString::fromLatin1(c.text));
+        Press();
+        EXPECT_EQ(PublicVars.SoftDDS->BaseFrequency(), c.baseFrequency);
+    }
+}
+
 TEST_F(Apply, TheSmoothingCountGoesToTheDisplayAndItsLabelsDefault) {
     clsSpectrumAnalyser& display = SharedSpectrumAnalyser();
     const int32_t unchanged = display.DefaultSmoothCount;
