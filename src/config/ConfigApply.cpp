@@ -139,14 +139,11 @@ private:
         Do([] { SharedVFO().SaveSettings(); });
         Do([] { Handler().SaveSettings(); });
         Do([] { Driver().SaveSettings(); });
+        // The driver must not point at the VFO that goes; set-up gives it the new one.
         Do([] {
-            clsVFO& old = SharedVFO();
-            // The driver must not point at the VFO that goes; set-up gives it the new one.
-            if (const std::shared_ptr<DDSChip> driver = old.OscType(); driver && driver->Parent() == &old) {
-                driver->Parent(nullptr);
-            }
-            old.Release();
+            if (Driver().Parent() == &SharedVFO()) Driver().Parent(nullptr);
         });
+        Do([] { SharedVFO().Release(); });
         Do([] { PublicVars.VFO = std::make_shared<clsVFO>(); });
         Do([&] {
             const QVariant model = d_.cboSDRModel->currentData();
