@@ -113,9 +113,7 @@ QLabel* frmConfig::DeviceLabel(int index, const QString& caption, QWidget& page)
 void frmConfig::ConnectHandlers() {
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmConfig::TabStrip1_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmConfig::cmdOK_Click);
-    connect(cmdApply, &QPushButton::clicked, this, [this] {
-        if (cmdApply_Click) cmdApply_Click();
-    });
+    connect(cmdApply, &QPushButton::clicked, this, &frmConfig::cmdApply_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmConfig::cmdCancel_Click);
     connect(cboRunPriority, &QComboBox::currentIndexChanged, this, &frmConfig::cboRunPriority_Click);
     connect(chkEnableEncoder, &QCheckBox::toggled, this, &frmConfig::chkEnableEncoder_Click);
@@ -184,7 +182,7 @@ void frmConfig::TabStrip1_Click() {
 }
 
 void frmConfig::cmdOK_Click() {
-    if (cmdApply_Click) cmdApply_Click();
+    cmdApply_Click();
     cmdCancel_Click();
 }
 

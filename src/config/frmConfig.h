@@ -84,10 +84,13 @@ public:
     // Browse: an executable file chosen puts its path in the box; a cancel keeps the box.
     void cmdFindDREAM_Click();
 
+    // Apply (ConfigApply): the pages put into the running receiver. A press that comes while it
+    // waits (for the receive chain, the sound card, a message) returns at once.
+    void cmdApply_Click();
+    bool ApplyBusy = false;
     // Handlers that later work fills; an empty one does nothing. The model, rig and interface
     // handlers are not called while the load runs; the load calls the three slider handlers itself
     // after setting each slider.
-    std::function<void()> cmdApply_Click;
     // The receiver, oscillator and interface pages (frmConfigReceiverHandlers.cpp). Picking a
     // model refills these pages from its stored settings, then its table row; nothing reaches the
     // receiver before Apply. The rig list's pick sets NewHamLibRigNo; an interface option stays

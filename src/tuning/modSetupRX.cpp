@@ -17,7 +17,6 @@ namespace modSetupRX {
 
 namespace {
 
-constexpr int32_t SerialInterfaceCode = 0;
 constexpr int32_t ExtIOCode = 2;
 
 void SetRxTrace(const QString& text) { ErrorPolicy::TraceLine(QStringLiteral("modSetupRx.SetRx") + text); }
@@ -65,9 +64,7 @@ void ReadSettings(const RxDefinition& row) {
 }
 
 void ChooseHandler() {
-    auto choice = HandlerChoices.find(DDSInterfaceType);
-    if (choice == HandlerChoices.end()) choice = HandlerChoices.find(NullInterfaceCode);
-    const HandlerChoice chosen = choice != HandlerChoices.end() ? choice->second : HandlerChoice{};
+    const HandlerChoice chosen = HandlerFor(DDSInterfaceType);
     IFHandler = chosen.handler;
     IFHandlerName = chosen.name;
 }
@@ -147,6 +144,12 @@ void OpenSerialPort() {
 }
 
 }  // namespace
+
+HandlerChoice HandlerFor(int32_t interfaceType) {
+    auto choice = HandlerChoices.find(interfaceType);
+    if (choice == HandlerChoices.end()) choice = HandlerChoices.find(NullInterfaceCode);
+    return choice != HandlerChoices.end() ? choice->second : HandlerChoice{};
+}
 
 bool SetRx(int32_t& model) {
     SetRxTrace(QStringLiteral(":Start"));

@@ -30,9 +30,13 @@ inline constexpr int32_t SoftwareOscillatorCode = 0;
 // By DDSInterfaceType code: 0 serial, 1 parallel, 3 null, 4 NTI USB, 5 FTDI US232C, 6 FTDI FT232R.
 // Another code takes the null handler.
 inline std::map<int32_t, HandlerChoice> HandlerChoices;
+inline constexpr int32_t SerialInterfaceCode = 0;
 inline constexpr int32_t ParallelInterfaceCode = 1;
 inline constexpr int32_t NullInterfaceCode = 3;
 inline constexpr int32_t NTIInterfaceCode = 4;
+// The handler of an interface type code: its entry, else the null handler's; an empty choice
+// when the table has neither.
+HandlerChoice HandlerFor(int32_t interfaceType);
 
 // The current model, as the last SetRx left it.
 inline int16_t ModelIndex = 0;

@@ -347,11 +347,13 @@ TEST_F(ConfigDialog, OpensOnceAndShowsItselfAsItWasLeft) {
 
 TEST_F(ConfigDialog, OKAppliesThenHidesAndAClosingDesktopCancels) {
     frmConfig& dialog = Open();
-    QStringList calls;
-    dialog.cmdApply_Click = [&] { calls << (dialog.isVisible() ? "apply while shown" : "apply hidden"); };
+    dialog.chkAutoStartSDR->setChecked(true);
     dialog.cmdApply->click();
+    EXPECT_TRUE(PublicVars.AutoStartSDR);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.chkKBDSupport->setChecked(true);
     dialog.cmdOK->click();
-    EXPECT_EQ(calls, (QStringList{"apply while shown", "apply while shown"}));
+    EXPECT_TRUE(PublicVars.KBDSupport);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(PublicVars.ConfigOpen);
 
