@@ -91,10 +91,27 @@ public:
     std::function<void()> cboSDRModel_Click;
     std::function<void()> cboHamLibModel_Click;
     std::function<void(int16_t index)> optIF_Click;
-    std::function<void(int16_t index)> optSpectrumSmoothMethod_Click;
-    std::function<void()> sldPhaseAngle_Change;
-    std::function<void()> sldAmpBalance_Change;
     std::function<void()> sldCY27EE16XtalCap_Change;
+
+    // The options and colour pages (frmConfigOptions.cpp, frmConfigColours.cpp).
+    // The recordings folder picked in a folder dialog; a cancel keeps the box.
+    void cmdSavePath_Click();
+    // The I/Q corrections, live: shared state, label and tool tip at once, not undone by Cancel.
+    // A press of any mouse button on a slider runs its handler, a right one resets it first.
+    void sldPhaseAngle_Change();
+    void sldAmpBalance_Change();
+    // The display's smoothing method, live: 0 "A" (moving average), 1 "B" (exponential).
+    void optSpectrumSmoothMethod_Click(int16_t index);
+    // The colour chooser for the swatch; a cancel keeps its colour.
+    void PickColour(Shape& swatch);
+    // The colours page's defaults for all fifteen swatches; the display page's for its eight.
+    void cmdSDRControlDefaults_Click();
+    void cmdScopeDefaults_Click();
+    // Themes: the swatches from a "*.thm" file and into one.
+    void cmdSDRColoursLoad_Click();
+    void cmdSDRColoursSave_Click();
+    // Preview: the swatches live while the mouse holds the button, the snapshot back at release.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Window.
     QTabBar* TabStrip1 = nullptr;
