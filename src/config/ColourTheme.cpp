@@ -36,8 +36,8 @@ QString FileText(const QString& path) { return QDir::toNativeSeparators(path); }
 // Why a file that exists cannot be read, for the user.
 QString Unreadable(const QString& path, const IniFile& document) {
     const int line = document.UnreadableLine();
-    return line > 0 ? QStringLiteral("The colour theme %1 is damaged at line %2 (it holds binary data).").arg(FileText(path)).arg(line)
-                    : QStringLiteral("The colour theme %1 cannot be read.").arg(FileText(path));
+    if (line == 0) return QStringLiteral("The colour theme %1 cannot be read.").arg(FileText(path));
+    return QStringLiteral("The colour theme %1 is damaged at line %2 (it holds binary data).").arg(FileText(path)).arg(line);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "config/frmConfig.h"
 
 #include "app/PublicVars.h"
-#include "config/ConfigControls.h"
 #include "config/ColourSwatches.h"
+#include "config/ConfigControls.h"
 #include "config/ConfigGeometry.h"
 #include "config/LiveColours.h"
 

@@ -104,7 +104,8 @@ public:
     void optSpectrumSmoothMethod_Click(int16_t index);
     // The colour chooser for the swatch; a cancel keeps its colour.
     void PickColour(Shape& swatch);
-    // The colours page's defaults for all fifteen swatches; the display page's for its eight.
+    // The colours page's defaults: all fifteen swatches, the border box cleared, the clock box
+    // ticked. The display page's: the eight scope and trace swatches only.
     void cmdSDRControlDefaults_Click();
     void cmdScopeDefaults_Click();
     // Themes: the swatches from a "*.thm" file and into one.

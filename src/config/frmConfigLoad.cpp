@@ -34,6 +34,7 @@
 namespace {
 
 constexpr const char* Where = "frmConfig.Form_Load";
+
 RozadAV8& Card(RozadAV8* soundCard) {
     if (soundCard == nullptr) throw NoObjectError("frmConfig.SoundCard");
     return *soundCard;
@@ -174,8 +175,11 @@ void frmConfig::Form_Load() {
     txtSaveRecordingsPath->setText(PublicVars.SaveRecordingsPath);
 
     // The corrections in their sliders' units, halves to even; the handlers write them back.
-    LoadSlider(*sldPhaseAngle, [] { return PublicVars.SoundcardCorrection * 100 / FilterDesign::Pi * 180; }, [this] { sldPhaseAngle_Change(); });
-    LoadSlider(*sldAmpBalance, [] { return PublicVars.SoundcardCorrectionAmpBalance * 10000; }, [this] { sldAmpBalance_Change(); });
+    LoadSlider(
+        *sldPhaseAngle, [] { return PublicVars.SoundcardCorrection * 100 / FilterDesign::Pi * 180; },
+        [this] { sldPhaseAngle_Change(); });
+    LoadSlider(
+        *sldAmpBalance, [] { return PublicVars.SoundcardCorrectionAmpBalance * 10000; }, [this] { sldAmpBalance_Change(); });
 
     LoadXtalCap();
     FormLoading = false;

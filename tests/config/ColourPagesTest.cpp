@@ -205,7 +205,7 @@ TEST_F(ColourPages, ADamagedThemeIsReportedAndKeepsItsSwatches) {
         const char* where;
     };
     const Case cases[] = {
-        {"Binary.thm", QByteArray("[SDRColours]\nshpScopeY1Colour=5\n\0\1", 35), "line 3"},
+        {"Binary.thm", QByteArray("[SDRColours]\nshpScopeY1Colour=5\n\0\1", 34), "line 3"},
         {"Text.thm", "[SDRColours]\nshpScopeY1Colour=abc\n", "line 2 (shpScopeY1Colour=abc)"},
         {"Negative.thm", "[SDRColours]\nshpScopeY1Colour=-5\n", "line 2 (shpScopeY1Colour=-5)"},
         {"Large.thm", "[SDRColours]\n\nshpScopeY1Colour=99999999\n", "line 3 (shpScopeY1Colour=99999999)"},

@@ -1,33 +1,18 @@
 // Theme files as written and read: the keys and their order, other sections kept, and damaged
 // files reported by file and line, loading nothing damaged and never overwritten.
 
+#include "ThemeFolder.h"
 #include "config/ColourTheme.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-class ColourThemeFile : public ::testing::Test {
+class ColourThemeFile : public ::testing::Test, public ThemeFolder {
 protected:
-    QString Path(const char* name) const { return folder.filePath(QLatin1String(name)); }
-    QByteArray Read(const QString& path) const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void Write(const QString& path, const QByteArray& content) const {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
     static ColourTheme::Colours Counting() {
         ColourTheme::Colours colours{};
         for (int i = 0; i < ColourTheme::ColourCount; ++i) colours[size_t(i)] = i * 1000;
         return colours;
     }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(ColourThemeFile, ANewThemeHoldsNameThenTheColoursInKeyOrder) {

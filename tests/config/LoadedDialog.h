@@ -3,15 +3,13 @@
 // correction steers, scripted dialogs and a temporary folder for theme files.
 
 #include "ConfigFixture.h"
+#include "ThemeFolder.h"
 
 #include "dsp/clsFFTFilter.h"
 #include "support/FakeMainWindow.h"
 #include "support/FakeUserDialogs.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
-class LoadedDialog : public ConfigFixture {
+class LoadedDialog : public ConfigFixture, public ThemeFolder {
 protected:
     void SetUp() override {
         ConfigFixture::SetUp();
@@ -26,20 +24,8 @@ protected:
         ConfigFixture::TearDown();
     }
 
-    QString Path(const char* name) const { return folder.filePath(QLatin1String(name)); }
-    QByteArray Read(const QString& path) const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void Write(const QString& path, const QByteArray& content) const {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
-
     FakeMainWindow window;
     MainWindowService* previousWindow = nullptr;
     FakeUserDialogs dialogs;
-    QTemporaryDir folder;
     std::unique_ptr<frmConfig> dialog;
 };
