@@ -23,6 +23,7 @@ public:
     int ShowModal(QDialog&) override { return 0; }
     int PopupMenu(const QStringList&, const QList<int>&) override { return -1; }
     QString InputBox(const QString&) override { return {}; }
+    QString ChooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 }  // namespace

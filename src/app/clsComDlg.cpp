@@ -83,9 +83,10 @@ bool clsComDlg::RunFileDialog(bool save) {
     request.filterIndex = filterIndex_;
     request.defaultSuffix = defaultExtension_;
     request.multiSelect = (flags_ & FlagAllowMultiSelect) != 0;
-    // An Open may have left "file must exist" on this object; a Save must still accept a new name.
+    // A Save must accept a new name whatever its caller asked.
     request.fileMustExist = !save && (flags_ & FlagFileMustExist) != 0;
     request.overwritePrompt = save && (flags_ & FlagOverwritePrompt) != 0;
+    flags_ &= ~ExistenceFlags;
 
     const FileDialogResult result = Dialogs().FileDialog(request);
     if (!result.accepted) {

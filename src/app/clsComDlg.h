@@ -1,8 +1,9 @@
 #pragma once
 // The file Open and Save dialogs and the colour chooser. A caller sets the properties its dialog
-// needs, runs ShowOpen, ShowSave or SelectColour and reads the results; settings, flags and
-// results stay from one dialog to the next. The object also keeps the chooser's 16 custom
-// colours, read from the settings section Name() at creation and written back by Release().
+// needs, runs ShowOpen, ShowSave or SelectColour and reads the results; settings, flags (but the
+// existence options) and results stay from one dialog to the next. The object also keeps the
+// chooser's 16 custom colours, read from the settings section Name() at creation and written
+// back by Release().
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,7 @@ public:
         FlagCreatePrompt = 0x2000,
         FlagExplorer = 0x80000,
         FlagLongNames = 0x200000,
+        ExistenceFlags = FlagPathMustExist | FlagFileMustExist | FlagCreatePrompt,
     };
 
     clsComDlg();
@@ -38,7 +40,8 @@ public:
 
     void AllowMultiSelect(bool vFlag) { SetFlag(FlagAllowMultiSelect, vFlag); }
     void DialogTitle(const QString& vCaption) { title_ = vCaption; }
-    // Adds bits to the dialog flags; they stay for later dialogs of this object.
+    // The existence options (FlagPathMustExist, FlagFileMustExist, FlagCreatePrompt) of the next
+    // file dialog only: each dialog clears them, so that a later caller who sets none gets none.
     void ExistFlags(int32_t vFlags) { flags_ |= vFlags; }
 
     // Where the next dialog opens; after a successful one, the chosen file's folder (no trailing

@@ -3,17 +3,22 @@
 #include "config/frmConfig.h"
 
 #include "app/PublicVars.h"
+#include "config/ColourSwatches.h"
 #include "config/ConfigControls.h"
 #include "config/ConfigGeometry.h"
+#include "config/LiveColours.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTabBar>
 
 namespace {
@@ -134,18 +139,50 @@ void frmConfig::ConnectHandlers() {
     connect(cmdParallelPortDefaults, &QPushButton::clicked, this, &frmConfig::cmdParallelPortDefaults_Click);
     connect(cmdCalDDS, &QPushButton::clicked, this, &frmConfig::cmdCalDDS_Click);
     connect(sldCY27EE16XtalCap, &QSlider::valueChanged, this, &frmConfig::sldCY27EE16XtalCap_Change);
+
+    // The options and colour pages.
+    connect(cmdSavePath, &QPushButton::clicked, this, &frmConfig::cmdSavePath_Click);
+    connect(sldPhaseAngle, &QSlider::valueChanged, this, &frmConfig::sldPhaseAngle_Change);
+    connect(sldAmpBalance, &QSlider::valueChanged, this, &frmConfig::sldAmpBalance_Change);
     for (size_t i = 0; i < optSpectrumSmoothMethod.size(); ++i) {
         connect(optSpectrumSmoothMethod[i], &QRadioButton::toggled, this, [this, i](bool selected) {
-            if (selected && optSpectrumSmoothMethod_Click) optSpectrumSmoothMethod_Click(int16_t(i));
+            if (selected) optSpectrumSmoothMethod_Click(int16_t(i));
         });
     }
-    const auto onChange = [this](QSlider* slider, const std::function<void()>& handler) {
-        connect(slider, &QSlider::valueChanged, this, [&handler] {
-            if (handler) handler();
-        });
-    };
-    onChange(sldPhaseAngle, sldPhaseAngle_Change);
-    onChange(sldAmpBalance, sldAmpBalance_Change);
+    for (const ColourSwatches::Row& row : ColourSwatches::Rows) {
+        connect(this->*row.button, &QPushButton::clicked, this, [this, &row] { PickColour(*(this->*row.swatch)); });
+    }
+    connect(cmdSDRControlDefaults, &QPushButton::clicked, this, &frmConfig::cmdSDRControlDefaults_Click);
+    connect(cmdScopeDefaults, &QPushButton::clicked, this, &frmConfig::cmdScopeDefaults_Click);
+    connect(cmdSDRColoursLoad, &QPushButton::clicked, this, &frmConfig::cmdSDRColoursLoad_Click);
+    connect(cmdSDRColoursSave, &QPushButton::clicked, this, &frmConfig::cmdSDRColoursSave_Click);
+    // Preview answers the mouse only: no focus, so no key presses it, and no click action.
+    cmdSDRPreviewColours->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* pressed : {static_cast<QWidget*>(cmdSDRPreviewColours), static_cast<QWidget*>(sldPhaseAngle),
+                             static_cast<QWidget*>(sldAmpBalance)}) {
+        pressed->installEventFilter(this);
+    }
+}
+
+bool frmConfig::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (watched == cmdSDRPreviewColours && (pressed || type == QEvent::MouseButtonRelease)) {
+        LiveColours::Show(pressed ? SwatchColours() : ColourSnapshot);
+        LiveColours::RepaintMainWindow();
+    } else if (pressed && (watched == sldPhaseAngle || watched == sldAmpBalance)) {
+        auto* slider = static_cast<QSlider*>(watched);
+        const bool right = (static_cast<QMouseEvent*>(event)->buttons() & Qt::RightButton) != 0;
+        if (right) {
+            // The centre of the range is no correction; the handler below runs once.
+            const QSignalBlocker quiet(slider);
+            slider->setValue((slider->minimum() + slider->maximum()) / 2);
+        }
+        if (slider == sldPhaseAngle) sldPhaseAngle_Change();
+        else sldAmpBalance_Change();
+        return right;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmConfig::PlaceWindow() {

@@ -88,9 +88,6 @@ public:
     // waits (for the receive chain, the sound card, a message) returns at once.
     void cmdApply_Click();
     bool ApplyBusy = false;
-    // Handlers that later work fills; an empty one does nothing. The model, rig and interface
-    // handlers are not called while the load runs; the load calls the three slider handlers itself
-    // after setting each slider.
     // The receiver, oscillator and interface pages (frmConfigReceiverHandlers.cpp). Picking a
     // model refills these pages from its stored settings, then its table row; nothing reaches the
     // receiver before Apply. The rig list's pick sets NewHamLibRigNo; an interface option stays
@@ -110,9 +107,27 @@ public:
     void cmdCalDDS_Click();
     // The CY27EE16 driver's crystal capacitance, sent at once when the driver is initialised.
     void sldCY27EE16XtalCap_Change();
-    std::function<void(int16_t index)> optSpectrumSmoothMethod_Click;
-    std::function<void()> sldPhaseAngle_Change;
-    std::function<void()> sldAmpBalance_Change;
+
+    // The options and colour pages (frmConfigOptions.cpp, frmConfigColours.cpp).
+    // The recordings folder picked in a folder dialog; a cancel keeps the box.
+    void cmdSavePath_Click();
+    // The I/Q corrections, live: shared state, label and tool tip at once, not undone by Cancel.
+    // A press of any mouse button on a slider runs its handler, a right one resets it first.
+    void sldPhaseAngle_Change();
+    void sldAmpBalance_Change();
+    // The display's smoothing method, live: 0 "A" (moving average), 1 "B" (exponential).
+    void optSpectrumSmoothMethod_Click(int16_t index);
+    // The colour chooser for the swatch; a cancel keeps its colour.
+    void PickColour(Shape& swatch);
+    // The colours page's defaults: all fifteen swatches, the border box cleared, the clock box
+    // ticked. The display page's: the eight scope and trace swatches only.
+    void cmdSDRControlDefaults_Click();
+    void cmdScopeDefaults_Click();
+    // Themes: the swatches from a "*.thm" file and into one.
+    void cmdSDRColoursLoad_Click();
+    void cmdSDRColoursSave_Click();
+    // Preview: the swatches live while the mouse holds the button, the snapshot back at release.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Window.
     QTabBar* TabStrip1 = nullptr;

@@ -191,7 +191,8 @@ void frmConfig::BuildControlsPage(QFrame& page) {
 
     cmdSDRColoursLoad = Button(page, "cmdSDRColoursLoad", QStringLiteral("Load"));
     cmdSDRColoursSave = Button(page, "cmdSDRColoursSave", QStringLiteral("Save"));
-    cmdSDRPreviewColours = Button(page, "cmdSDRPreviewColours", QStringLiteral("Preview"), QStringLiteral("Set to Default Values"));
+    cmdSDRPreviewColours = Button(page, "cmdSDRPreviewColours", QStringLiteral("Preview"),
+                                  QStringLiteral("Hold the mouse button down to see these colours on the main window"));
     cmdSDRControlDefaults =
         Button(page, "cmdSDRControlDefaults", QStringLiteral("Defaults"), QStringLiteral("Set to Default Values"));
 

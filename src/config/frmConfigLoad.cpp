@@ -19,6 +19,7 @@
 #include "config/DreamArgs.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/Dorur.h"
+#include "dsp/FilterDesign.h"
 #include "platform/VBError.h"
 #include "receiver/RozadAV8.h"
 
@@ -33,8 +34,6 @@
 namespace {
 
 constexpr const char* Where = "frmConfig.Form_Load";
-// The value the corrections' formulas take for pi.
-constexpr double Pi = 3.14159265358979;
 
 RozadAV8& Card(RozadAV8* soundCard) {
     if (soundCard == nullptr) throw NoObjectError("frmConfig.SoundCard");
@@ -167,8 +166,11 @@ void frmConfig::Form_Load() {
     txtSaveRecordingsPath->setText(PublicVars.SaveRecordingsPath);
 
     // The corrections in their sliders' units, halves to even; the handlers write them back.
-    LoadSlider(*sldPhaseAngle, [] { return PublicVars.SoundcardCorrection * 100 / Pi * 180; }, sldPhaseAngle_Change);
-    LoadSlider(*sldAmpBalance, [] { return PublicVars.SoundcardCorrectionAmpBalance * 10000; }, sldAmpBalance_Change);
+    LoadSlider(
+        *sldPhaseAngle, [] { return PublicVars.SoundcardCorrection * 100 / FilterDesign::Pi * 180; },
+        [this] { sldPhaseAngle_Change(); });
+    LoadSlider(
+        *sldAmpBalance, [] { return PublicVars.SoundcardCorrectionAmpBalance * 10000; }, [this] { sldAmpBalance_Change(); });
 
     LoadXtalCap();
     FormLoading = false;

@@ -104,6 +104,10 @@ public:
                                                    QLineEdit::Normal, QString(), &accepted);
         return accepted ? text : QString();
     }
+
+    QString ChooseFolder(const QString& title, const QString& start) override {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
+    }
 };
 
 UserDialogs* installed = nullptr;

@@ -56,6 +56,8 @@ public:
     virtual int PopupMenu(const QStringList& items, const QList<int>& greyed = {}) = 0;
     // A one-line text asked for with `prompt` (no title, no default text); empty when cancelled.
     virtual QString InputBox(const QString& prompt) = 0;
+    // A folder chosen in a dialog titled `title` that opens in `start`; empty when cancelled.
+    virtual QString ChooseFolder(const QString& title, const QString& start) = 0;
 };
 
 // The dialogs in use: the Qt dialogs unless a test installed others.

@@ -118,7 +118,7 @@ TEST_F(ComDlg, CancelClearsFilenameAndKeepsEverythingElse) {
     EXPECT_EQ(LastRequest().fileName, "/data/a.wav");
 }
 
-TEST_F(ComDlg, FileMustExistStaysForOpenButNeverStopsASave) {
+TEST_F(ComDlg, ExistenceOptionsHoldForTheCallersOwnDialogOnly) {
     clsComDlg dlg;
     dlg.AllowMultiSelect(true);
     dlg.ExistFlags(clsComDlg::FlagFileMustExist);
@@ -126,17 +126,27 @@ TEST_F(ComDlg, FileMustExistStaysForOpenButNeverStopsASave) {
     EXPECT_TRUE(LastRequest().fileMustExist);
     EXPECT_FALSE(LastRequest().overwritePrompt);
 
+    // The next caller sets none: a new name must be accepted, also by an Open.
+    dialogs.fileAnswers.push_back(Picked({"/data/new.thm"}));
+    EXPECT_TRUE(dlg.ShowOpen());
+    EXPECT_FALSE(LastRequest().fileMustExist);
+    EXPECT_EQ(dlg.Filename(), "/data/new.thm");
+
+    dlg.ExistFlags(clsComDlg::FlagFileMustExist);
+    dialogs.fileAnswers.push_back({false, {}, 1});
+    EXPECT_FALSE(dlg.ShowOpen());  // a cancelled dialog used its options up as well
+    EXPECT_TRUE(LastRequest().fileMustExist);
+    dlg.ShowOpen();
+    EXPECT_FALSE(LastRequest().fileMustExist);
+
+    dlg.ExistFlags(clsComDlg::FlagFileMustExist);
     dialogs.fileAnswers.push_back(Picked({"/data/new.wav"}));
-    EXPECT_TRUE(dlg.ShowSave());
+    EXPECT_TRUE(dlg.ShowSave());  // a Save never requires an existing file
     EXPECT_TRUE(LastRequest().save);
     EXPECT_FALSE(LastRequest().fileMustExist);
     EXPECT_FALSE(LastRequest().multiSelect);
     EXPECT_TRUE(LastRequest().overwritePrompt);
     EXPECT_EQ(dlg.Filename(), "/data/new.wav");
-
-    dlg.ShowOpen();  // the bit is still set for the next Open; the Save cleared multiple selection
-    EXPECT_TRUE(LastRequest().fileMustExist);
-    EXPECT_FALSE(LastRequest().multiSelect);
 }
 
 TEST_F(ComDlg, ReadOnlyBit) {

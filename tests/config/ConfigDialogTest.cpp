@@ -32,10 +32,7 @@ TEST_F(ConfigDialog, LoadsTheSoundCardTheCorrectionsAndThePriority) {
     PublicVars.RunPriority = 0;
     PublicVars.SoundcardCorrection = 0.0916297857;  // 5.25 degrees
     PublicVars.SoundcardCorrectionAmpBalance = 0.25;
-    int phaseRuns = 0, gainRuns = 0;
     auto* dialog = new frmConfig(owner.get());
-    dialog->sldPhaseAngle_Change = [&] { ++phaseRuns; };
-    dialog->sldAmpBalance_Change = [&] { ++gainRuns; };
     Load(*dialog);
 
     EXPECT_EQ(Rows(*dialog->cboCapDevices), (QStringList{"Default", "A", "B"}));
@@ -48,8 +45,9 @@ TEST_F(ConfigDialog, LoadsTheSoundCardTheCorrectionsAndThePriority) {
     EXPECT_EQ(dialog->NewRunPriority, 256);
     EXPECT_EQ(dialog->sldPhaseAngle->value(), 525);
     EXPECT_EQ(dialog->sldAmpBalance->value(), 2500);
-    EXPECT_EQ(phaseRuns, 1);
-    EXPECT_EQ(gainRuns, 1);
+    // The load ran both handlers.
+    EXPECT_EQ(dialog->lblPhaseAngle->text(), "05.25 Degrees");
+    EXPECT_EQ(dialog->lblAmplitudeGain->text(), "0.2500");
     EXPECT_TRUE(PublicVars.ConfigOpen);
     EXPECT_FALSE(dialog->FormLoading);
     EXPECT_EQ(dialog->windowTitle(), "RovuvOZI - Configuration");
@@ -274,9 +272,7 @@ TEST_F(ConfigDialog, TheDecoderDisplayAndColourPagesShowTheSharedState) {
     PublicVars.SDRColourSchemes.SDRTuningColour = 0x0000FF;
     PublicVars.SDRColourSchemes.ScrollableLabelFocusColour = 0x00FFFF;
     MouseOverS::HiLiteBorder = true;
-    std::vector<int16_t> methods;
     frmConfig dialog(owner.get());
-    dialog.optSpectrumSmoothMethod_Click = [&](int16_t index) { methods.push_back(index); };
     Load(dialog);
     MouseOverS::HiLiteBorder = false;
 
@@ -288,7 +284,7 @@ TEST_F(ConfigDialog, TheDecoderDisplayAndColourPagesShowTheSharedState) {
     EXPECT_EQ(dialog.txtDreamProgArgs->text(), "-p");
     EXPECT_EQ(dialog.txtSpectrumDisplaySmoothingCount->text(), "12");
     EXPECT_TRUE(dialog.optSpectrumSmoothMethod[1]->isChecked());
-    EXPECT_EQ(methods, std::vector<int16_t>{1});
+    EXPECT_EQ(display.SpectrumSmoothMethod(), 1);
     EXPECT_TRUE(dialog.chkSpectrumDisplayHideToolTip->isChecked());
     EXPECT_EQ(dialog.shpScopeBackColour->FillColor(), 0x102030);
     EXPECT_EQ(dialog.shpScopeY2Colour->FillColor(), 0x00FF00);

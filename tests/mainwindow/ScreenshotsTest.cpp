@@ -1,11 +1,13 @@
 // Pictures for a person to look at, written to build/screenshots/ (the test programs are in
 // build/tests): the main window and the display in each mode with a synthetic band loaded, and
-// the AGC and notch frames, the S-meter, the preset dialog and the description window.
+// the AGC and notch frames, the S-meter, the preset dialog and the description window, and a
+// colour theme on the Controls page and previewed on the main window.
 // scripts/screenshots runs these and keeps the main window's picture as docs/main-window.png.
 
 #include "SupervisorFixture.h"
 
 #include "app/PublicVars.h"
+#include "app/Shape.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/frmPresetDesc.h"
 #include "bandplan/modBandPlan.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -181,6 +184,28 @@ TEST_F(Screenshots, ConfigurationPages) {
         const QString name = dialog->TabStrip1->tabText(tab).remove(u' ').remove(u'/');
         EXPECT_TRUE(dialog->grab().save(folder.filePath(QStringLiteral("config-%1-%2.png").arg(tab + 1).arg(name))));
     }
+    dialog->cmdCancel->click();
+}
+
+// The colour theme that comes with the program loaded on the Controls page, and the main window
+// while Preview is held down.
+TEST_F(Screenshots, ColourThemePreviewed) {
+    const QString theme = programFolder.filePath(QStringLiteral("Night.thm"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" ROVUVOZI_PROGRAM_DIR "/Night.thm"), theme));
+    main->cmdConfig->click();
+    auto* dialog = main->findChild<frmConfig*>();
+    ASSERT_NE(dialog, nullptr);
+    dialogs.fileAnswers.push_back({true, {theme}, 1});
+    dialog->cmdSDRColoursLoad->click();
+    ASSERT_EQ(dialog->shpSDRBackGroundColour->FillColor(), 0x301808);
+    dialog->TabStrip1->setCurrentIndex(8);
+    EXPECT_TRUE(dialog->grab().save(folder.filePath(QStringLiteral("config-Controls-Night.png"))));
+
+    QTest::mousePress(dialog->cmdSDRPreviewColours, Qt::LeftButton);
+    Display().mode(0);
+    ShowBand();
+    EXPECT_TRUE(main->grab().save(folder.filePath(QStringLiteral("main-window-Night.png"))));
+    QTest::mouseRelease(dialog->cmdSDRPreviewColours, Qt::LeftButton);
     dialog->cmdCancel->click();
 }
 

@@ -56,3 +56,11 @@ QString FakeUserDialogs::InputBox(const QString& prompt) {
     inputAnswers.pop_front();
     return answer;
 }
+
+QString FakeUserDialogs::ChooseFolder(const QString& title, const QString& start) {
+    folderRequests.emplace_back(title, start);
+    if (folderAnswers.empty()) return {};
+    QString answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+}

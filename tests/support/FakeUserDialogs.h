@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class FakeUserDialogs final : public UserDialogs {
@@ -31,6 +32,7 @@ public:
     int ShowModal(QDialog& dialog) override;
     int PopupMenu(const QStringList& items, const QList<int>& greyed) override;
     QString InputBox(const QString& prompt) override;
+    QString ChooseFolder(const QString& title, const QString& start) override;
 
     std::deque<int> msgBoxAnswers;
     std::deque<FileDialogResult> fileAnswers;
@@ -52,6 +54,10 @@ public:
     std::vector<QStringList> menusShown;
     std::vector<QList<int>> menusGreyed;  // the disabled items of each menu shown
     std::vector<QString> inputPrompts;
+    // The folder chosen in each folder dialog (cancelled when empty), and each dialog's title and
+    // starting folder.
+    std::deque<QString> folderAnswers;
+    std::vector<std::pair<QString, QString>> folderRequests;
 
 private:
     UserDialogs* previous_;
