@@ -272,13 +272,17 @@ TEST_F(Calibration, ApplyShowsTheNewClockWhichOutlastsTheDialogsCancel) {
 
 // The driver saves the calibrated clock in the model's section; a later pick shows it, not the
 // table's clock, so that Apply hands it back to the driver.
-TEST_F(Calibration, ACalibratedAndSavedClockSurvivesAPick) {
+TEST_F(Calibration, ACalibratedAndSavedClockSurvivesAPickAndApply) {
     Calibrate({"cmdApply"});
+    const double calibrated = driver->ClkIn();
     driver->SaveSettings();
     Pick(Tolvan);
     EXPECT_EQ(dialog->txtDDSClkin->text(), "50 000 000");
     Pick(SatSchneider);
     EXPECT_EQ(dialog->txtDDSClkin->text(), newClock);
+    ASSERT_EQ(dialog->NewSDRModelNo, dialog->InitialSDRModelNo);
+    dialog->cmdApply->click();
+    EXPECT_NEAR(driver->ClkIn(), calibrated, 0.5);  // the box holds whole hertz
 }
 
 // The slider writes the shared CY27EE16 driver's capacitance, whatever model is in use; the chip
