@@ -5,7 +5,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/BusyGuard.h"
-#include "app/ErrorPolicy.h"
+#include "app/TracedEventFilter.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "bandplan/frmEditUserPreset.h"
@@ -45,19 +45,12 @@ QStringList Captions(const auto& options) {
 // Routes the preset buttons' presses, releases, focus and keys to their handlers. The release
 // carries the button and the shift state, which a radio button's click does not; a press only
 // takes the focus, as a left press on a Windows option button does.
-class PresetButtonEvents final : public QObject {
+class PresetButtonEvents final : public TracedEventFilter {
 public:
-    explicit PresetButtonEvents(frmMain& window) : QObject(&window), w_(window) {}
-
-    // A failing handler is traced: nothing is thrown into the event loop.
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        bool consumed = false;
-        ErrorPolicy::RunStep("frmMain.optPreset", [&] { consumed = Dispatch(watched, event); }, ErrorPolicy::Skip::Always);
-        return consumed;
-    }
+    explicit PresetButtonEvents(frmMain& window) : TracedEventFilter(&window, "frmMain.optPreset"), w_(window) {}
 
 private:
-    bool Dispatch(QObject* watched, QEvent* event) {
+    bool Dispatch(QObject* watched, QEvent* event) override {
         const auto button = std::ranges::find(w_.optPreset, watched);
         if (button == w_.optPreset.end()) return false;
         const auto index = int16_t(button - w_.optPreset.begin());

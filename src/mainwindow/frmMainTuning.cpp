@@ -9,6 +9,7 @@
 #include "app/BusyGuard.h"
 #include "app/DorurText.h"
 #include "app/ErrorPolicy.h"
+#include "app/TracedEventFilter.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
@@ -78,19 +79,12 @@ DigitAndMultiplier StepDigit(int32_t index, double value) {
 }
 
 // Routes the events of the display's controls, the rate labels and the step list to their handlers.
-class TuningEvents final : public QObject {
+class TuningEvents final : public TracedEventFilter {
 public:
-    explicit TuningEvents(frmMain& window) : QObject(&window), w_(window) {}
-
-    // A failing handler is traced: nothing is thrown into the event loop.
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        bool consumed = false;
-        ErrorPolicy::RunStep("frmMain.picFreqDisp", [&] { consumed = Dispatch(watched, event); }, ErrorPolicy::Skip::Always);
-        return consumed;
-    }
+    explicit TuningEvents(frmMain& window) : TracedEventFilter(&window, "frmMain.picFreqDisp"), w_(window) {}
 
 private:
-    bool Dispatch(QObject* watched, QEvent* event) {
+    bool Dispatch(QObject* watched, QEvent* event) override {
         const auto digit = std::ranges::find(w_.lbl7Seg, watched);
         const auto index = int16_t(digit - w_.lbl7Seg.begin());
         switch (event->type()) {
