@@ -64,7 +64,7 @@ endfunction()
 # relative to the test programs' folder, so that compile commands are the same in every checkout
 # and the compiler cache serves them all.
 function(rovuvozi_test name)
-  cmake_parse_arguments(ARG "QT_MAIN" "" "DEPENDS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "QT_MAIN" "SHARDS" "DEPENDS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -80,12 +80,27 @@ function(rovuvozi_test name)
     rovuvozi_precompile(${name} REUSE_FROM testsupport)
   endif()
   rovuvozi_warnings(${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    # The pictures for people to look at are drawn by scripts/screenshots, not by the tests.
+    "GTEST_FILTER=-Screenshots.*")
   if(ARG_QT_MAIN)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" ${ARG_PROPERTIES})
+  # A program runs as SHARDS processes (gtest's own sharding), each taking its share of the tests
+  # in one go: a process per test spent most of the suite's time starting up.
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name})
+    if(ARG_SHARDS GREATER 1)
+      set(test ${name}.${shard})
+    endif()
+    add_test(NAME ${test} COMMAND ${name})
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" ${ARG_PROPERTIES})
+  endforeach()
 endfunction()
 
 # One executable per benchmark file, built into build/bench/.

@@ -93,6 +93,10 @@ void frmMain::Form_Unload() {
     steps.Run([this] { hide(); });
     steps.Run([this] { soundCard_->StopSound(); });
     steps.Run([this] { soundCard_->ReleaseDevices(); });
+    // A block played while the steps above pumped messages armed these again; the card is quiet
+    // now, so this stop is the last, and neither runs on the display or filters released below.
+    steps.Run([this] { tmrScopeRedraw.stop(); });
+    steps.Run([this] { tmrPerfStats.stop(); });
 
     steps.Run([] { modBandPlan::SaveBandPlans(); });
     steps.Run([this] { SaveSettings(); });

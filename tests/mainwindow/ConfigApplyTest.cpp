@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         if (main != nullptr) {
             main->close();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+            EXPECT_TRUE(TickUntilEnded(*supervisor));
         }
         supervisor.reset();
         SupervisorFixture::TearDown();

@@ -110,7 +110,7 @@ TEST_F(DecoderAtExitTest, TheDecoderEndsWithUsOnlyWhenAsked) {
         EXPECT_EQ(decoder.WorkingDirectory(), programFolder.path());
 
         main->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 5000));
+        ASSERT_TRUE(TickUntilEnded(*supervisor));
         ExpectAskedToEnd(decoder, pid, closeOnExit);
         supervisor.reset();
     }

@@ -50,7 +50,7 @@ TEST_F(MainWindowInitialiseRX, SetsUpTheStoredModelAndTracesBothProcedures) {
                                        "modSetupRx.InitialiseRX:End", "frmMain.InitialiseRX:End"}));
 
     main->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
 }
 
 // An AD9850 stored as wired to the serial port: set-up opens the port through the window's
@@ -88,7 +88,7 @@ TEST_F(MainWindowInitialiseRX, AnAD9850OnTheSerialPortGetsItsLinesAndStaysTuned)
     EXPECT_FALSE(log->findItems(QStringLiteral("clsVFO.Refresh:Error 438 skipped"), Qt::MatchStartsWith).isEmpty());
 
     main->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
 }
 
 // The plug-in model without its plug-in in the program folder: set-up shows why once, and the
@@ -120,5 +120,5 @@ TEST_F(MainWindowInitialiseRX, AMissingPlugInIsShownAtSetUpAndTracedAfter) {
     EXPECT_EQ(traced() - atLoad, 2);
 
     main->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
 }

@@ -36,10 +36,7 @@ QByteArray DDSModel(const QByteArray& window, const QByteArray& model) {
     return "[frmMain]\r\nSDRModelNo=0\r\n" + window + "[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\n" + model;
 }
 
-class LoadSequence : public MainWindowLoad {
-protected:
-    static float Value(int16_t record) { return modWheelMouse::ctlArray[record].Value; }
-};
+using LoadSequence = MainWindowLoad;
 
 TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) {
     Load(NullModel());
@@ -125,90 +122,92 @@ void ExpectLowSide(const frmMain& m, bool low) {
     EXPECT_EQ(PublicVars.HiSideLo, !low);
 }
 
-// The band selected during the load applies its first sub-band's block over the restored RIT,
-// injection side and frequency; as the program leaves them at exit, those cases' blocks hold the
-// same values.
-TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
-    struct Case {
-        const char* name;
-        QByteArray settings;
-        std::function<void(frmMain&)> check;
-        QByteArray subBand = {};  // keys of the first band plan's first sub-band
-    };
+// Each row a fresh program: the settings file and the first sub-band it loads, and what the
+// controls show. The band selected during the load applies its first sub-band's block over the
+// restored RIT, injection side and frequency; as the program leaves them at exit, those cases'
+// blocks hold the same values.
+struct RestoredCase {
+    const char* name;
+    QByteArray settings;
+    std::function<void(frmMain&, const QStringList& loadLines)> check;
+    QByteArray subBand = {};  // keys of the first band plan's first sub-band
+};
+
+std::vector<RestoredCase> RestoredCases() {
     const QByteArray crystal = "[frmMain]\r\nSDRModelNo=4\r\n[RXModel.IQ,Crystal Controlled]\r\nDDSInterfaceType=3\r\n"
                                "XtalFrequency=7056000\r\nOscMultiplier=1\r\nPLLMultiplier=1\r\nLOOffset=12000\r\n"
                                "VFOControl=False\r\nRXMaxFreq=30000000\r\n";
-    const std::vector<Case> cases = {
+    return {
         {"stored band 2 of three", NullModel("CurrentMainBandIndex=2\r\n"),
-         [](frmMain& m) {
+         [](frmMain& m, const QStringList&) {
              ASSERT_EQ(m.cboBandSelect->count(), 3);
              EXPECT_EQ(m.cboBandSelect->currentIndex(), 2);
          }},
         {"stored band 3 of three", NullModel("CurrentMainBandIndex=3\r\n"),
-         [](frmMain& m) { EXPECT_EQ(m.cboBandSelect->currentIndex(), 0); }},
+         [](frmMain& m, const QStringList&) { EXPECT_EQ(m.cboBandSelect->currentIndex(), 0); }},
         {"a tuning step the list lacks", NullModel({}, "TuneStep=300\r\n"),
-         [](frmMain& m) {
+         [](frmMain& m, const QStringList&) {
              EXPECT_EQ(m.cboTuningSteps->currentIndex(), -1);
              EXPECT_FALSE(SharedVFO().TuneStepLock());
          }},
         {"recorder bits and rate the recorder refuses", NullModel() + "[WavFile]\r\nBitsPerSample=24\r\nDecimator=32\r\n",
-         [](frmMain& m) {
+         [](frmMain& m, const QStringList&) {
              EXPECT_TRUE(m.optRecordSamplePerBit[0]->isChecked());
              EXPECT_TRUE(m.optRecordSampleRate[0]->isChecked());
          }},
         {"recorder 8 bits, a quarter of the rate", NullModel() + "[WavFile]\r\nBitsPerSample=8\r\nDecimator=4\r\n",
-         [](frmMain& m) {
+         [](frmMain& m, const QStringList&) {
              EXPECT_TRUE(m.optRecordSamplePerBit[1]->isChecked());
              EXPECT_EQ(m.optRecordSampleRate[2]->text(), QStringLiteral("12K"));
              EXPECT_TRUE(m.optRecordSampleRate[2]->isChecked());
          }},
         {"RIT 24000 in I/Q mode (\"Pre Demod\" shows the I/Q span)", DDSModel("RITSetting=24000\r\nScopeSource=1\r\n", "IQMode=True\r\n"),
-         [](frmMain&) {
+         [](frmMain&, const QStringList&) {
              EXPECT_TRUE(PublicVars.IQSelectUpper);
-             EXPECT_EQ(Value(lblBFOIndex), -12000);
+             EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, -12000);
          }, "RITCurrent=24000\r\nBFOCurrent=-12000\r\n"},
         {"RIT 24000 without I/Q mode", DDSModel("RITSetting=24000\r\n", "IQMode=False\r\n"),
-         [](frmMain&) {
+         [](frmMain&, const QStringList&) {
              EXPECT_TRUE(PublicVars.IQSelectUpper);
-             EXPECT_EQ(Value(lblBFOIndex), 12000);
+             EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, 12000);
          }, "RITCurrent=24000\r\nBFOCurrent=12000\r\n"},
         {"RIT 23999", DDSModel("RITSetting=23999\r\n", "IQMode=True\r\n"),
-         [](frmMain&) {
+         [](frmMain&, const QStringList&) {
              EXPECT_FALSE(PublicVars.IQSelectUpper);
-             EXPECT_EQ(Value(lblBFOIndex), 11999);
+             EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, 11999);
          }, "RITCurrent=23999\r\nBFOCurrent=11999\r\n"},
         {"Hamlib's dummy rig", "[frmMain]\r\nSDRModelNo=18\r\n",
-         [](frmMain& m) { EXPECT_EQ(m.windowTitle(), QStringLiteral("RovuvOZI - Hamlib (Hamlib:Dummy)")); }},
+         [](frmMain& m, const QStringList&) { EXPECT_EQ(m.windowTitle(), QStringLiteral("RovuvOZI - Hamlib (Hamlib:Dummy)")); }},
         {"a rig the list lacks", "[frmMain]\r\nSDRModelNo=18\r\n[RXModel.Hamlib]\r\nRigNo=999999\r\n",
-         [](frmMain& m) { EXPECT_EQ(m.windowTitle(), QStringLiteral("RovuvOZI - Hamlib ()")); }},
+         [](frmMain& m, const QStringList&) { EXPECT_EQ(m.windowTitle(), QStringLiteral("RovuvOZI - Hamlib ()")); }},
         {"Elektor port state 64", "[frmMain]\r\nSDRModelNo=19\r\n[RXModel.Elektor 2007-05 IQ SDR]\r\nPortState=64\r\n",
-         [](frmMain& m) { EXPECT_TRUE(m.optIFAttenuation[2]->isChecked()); }},
+         [](frmMain& m, const QStringList&) { EXPECT_TRUE(m.optIFAttenuation[2]->isChecked()); }},
         {"Elektor port state 96", "[frmMain]\r\nSDRModelNo=19\r\n[RXModel.Elektor 2007-05 IQ SDR]\r\nPortState=96\r\n",
-         [this](frmMain& m) {
+         [](frmMain& m, const QStringList& loadLines) {
              for (const QRadioButton* button : m.optIFAttenuation) EXPECT_FALSE(button->isChecked());
-             EXPECT_TRUE(LoadLines().contains(QStringLiteral(":no button optIFAttenuation(3), none selected")));
+             EXPECT_TRUE(loadLines.contains(QStringLiteral(":no button optIFAttenuation(3), none selected")));
          }},
         // The band's apply tunes the receiver, which a crystal receiver's oscillator holds at the
         // crystal: the stored frequency above it no longer moves the receiver to the upper half.
         {"crystal receiver with a frequency stored above its oscillator", crystal + "TunedFrequency=70600000\r\n",
-         [](frmMain& m) {
+         [](frmMain& m, const QStringList&) {
              EXPECT_FALSE(m.chkIQSelectUpper->isChecked());
              EXPECT_EQ(PublicVars.VFO->TunedFrequency(), 70560000);
          }},
         {"no title bar while off", NullModel("FormCaptionOffOnPwrOn=True\r\n"),
-         [](frmMain& m) {
+         [](frmMain& m, const QStringList&) {
              EXPECT_FALSE(PublicVars.PowerOn);
              EXPECT_TRUE(m.windowFlags().testFlag(Qt::FramelessWindowHint));
          }},
         {"oscillator above the signal", NullModel({}, "HiSideLo=True\r\n"),
-         [](frmMain& m) { ExpectLowSide(m, false); }, "LowSideLO=False\r\n"},
+         [](frmMain& m, const QStringList&) { ExpectLowSide(m, false); }, "LowSideLO=False\r\n"},
         {"oscillator below the signal: \"Low Side LO\" ticked",
-         NullModel({}, "HiSideLo=False\r\nLowSideLOOption=True\r\n"), [](frmMain& m) { ExpectLowSide(m, true); }, "LowSideLO=True\r\n"},
+         NullModel({}, "HiSideLo=False\r\nLowSideLOOption=True\r\n"), [](frmMain& m, const QStringList&) { ExpectLowSide(m, true); }, "LowSideLO=True\r\n"},
         // The post-block work clears the box of a model without the choice, which turns it back.
         {"oscillator below the signal without the choice", NullModel({}, "HiSideLo=False\r\n"),
-         [](frmMain& m) { ExpectLowSide(m, false); }, "LowSideLO=True\r\n"},
+         [](frmMain& m, const QStringList&) { ExpectLowSide(m, false); }, "LowSideLO=True\r\n"},
         {"hardware reset armed", NullModel({}, "CanDoHWReset=True\r\nCanDoRxHWReset=True\r\n"),
-         [](frmMain& m) {
+         [](frmMain& m, const QStringList&) {
              EXPECT_TRUE(m.chkHWResetOnFrequChange->isChecked());
              EXPECT_TRUE(m.tmrRxReset.Enabled());
              EXPECT_EQ(m.tmrRxReset.Interval(), 10000);
@@ -216,19 +215,28 @@ TEST_F(LoadSequence, RestoredSettingsReachTheControls) {
              EXPECT_EQ(vfo.RXResetTimer(), &m.tmrRxReset);
              EXPECT_EQ(vfo.RxResetTimeOut(), 10000);
          }},
-        {"title bar by default", NullModel(), [](frmMain& m) { EXPECT_FALSE(m.windowFlags().testFlag(Qt::FramelessWindowHint)); }},
+        {"title bar by default", NullModel(), [](frmMain& m, const QStringList&) { EXPECT_FALSE(m.windowFlags().testFlag(Qt::FramelessWindowHint)); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteBandPlan(BandPlans[0], "[SubBand.0]\r\n" + c.subBand);
-        Load(c.settings);
-        if (main == nullptr) return;
-        c.check(*main);
-        // Each case starts from a fresh program.
-        TearDown();
-        SetUp();
-    }
 }
+
+class RestoredSettings : public LoadSequence, public ::testing::WithParamInterface<RestoredCase> {};
+
+TEST_P(RestoredSettings, ReachTheControls) {
+    const RestoredCase& c = GetParam();
+    WriteBandPlan(BandPlans[0], "[SubBand.0]\r\n" + c.subBand);
+    Load(c.settings);
+    ASSERT_NE(main, nullptr);
+    c.check(*main, LoadLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadSequence, RestoredSettings, ::testing::ValuesIn(RestoredCases()),
+                         [](const ::testing::TestParamInfo<RestoredCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c != 0; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             }
+                             return name;
+                         });
 
 // "AutoStartSDR": the receiver is switched on after the timers are started and before the noise
 // reducer's controls are set (a stored "On" reducer is switched on after the sound started).

@@ -48,7 +48,7 @@ protected:
         if (main != nullptr) {
             const int before = ended;
             main->close();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ended == before + 1; }, 3000));
+            EXPECT_TRUE(TickUntilEnded(*supervisor, before));
         }
         main = nullptr;
         supervisor.reset();

@@ -57,7 +57,7 @@ TEST_F(MainWindowPostBlock, TimerTickWritesTheFrontPanel) {
     EXPECT_TRUE(tuneLo->isHidden());
 
     main->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
 }
 
 // The skeleton has every control the post-block work names, so that a misspelt name cannot hide.
@@ -87,7 +87,7 @@ TEST_F(MainWindowPostBlock, AnUnknownControlNameIsTracedOnceAndRaisesInDevelopme
     PublicVars.RunningInIDE = false;
 
     main->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
 }
 
 }  // namespace

@@ -32,5 +32,5 @@ TEST_F(MainWindowRxReset, TheCountdownRunsOutAndTheNextTuningChangeResetsFirst) 
     EXPECT_FALSE(main->tmrRxReset.timer.isActive());
 
     main->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
 }

@@ -5,9 +5,11 @@
 #include "MainWindowFixture.h"
 
 #include "app/PublicVars.h"
+#include "app/PumpMessages.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
 
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QTest>
 #include <vector>
@@ -105,6 +107,29 @@ TEST_F(ScopeRedraw, StartUpTimerStopsOnceTheReceiverRuns) {
     main->tmrSpectrumDisplay_Timer();
     EXPECT_FALSE(main->tmrSpectrumDisplay.isActive());
     EXPECT_EQ(display.FrameCount() - start, 2);
+}
+
+// A block played while the window's unload pumps messages arms the redraw once more: the redraw
+// must never run after the display is released (the sanitizer build reports any use of it).
+TEST_F(ScopeRedraw, ClosingWithARedrawPendingNeverReachesAReleasedDisplay) {
+    modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1000;
+    Display().Active = true;
+    main->optPwr[0]->setChecked(true);
+    const std::vector<int16_t> silence(2 * 2048);
+    for (int k = 0; k < 16 && !Card().playing; ++k) ASSERT_TRUE(Card().CaptureBlock(silence));
+    ASSERT_TRUE(Card().playing);
+    int played = 0;
+    const auto previous = SetPumpMessages([&] {
+        if (Card().playing && Card().PlayBlock()) ++played;
+        QCoreApplication::processEvents();
+    });
+    main->close();
+    SetPumpMessages(previous);
+    EXPECT_GT(played, 0);
+    EXPECT_EQ(PublicVars.SpectrumAnalyser, nullptr);
+    EXPECT_FALSE(main->tmrScopeRedraw.isActive());
+    EXPECT_FALSE(main->tmrPerfStats.isActive());
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

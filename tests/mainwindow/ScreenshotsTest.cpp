@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         if (main != nullptr) {
             main->close();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+            EXPECT_TRUE(TickUntilEnded(*supervisor));
         }
         SupervisorFixture::TearDown();
     }

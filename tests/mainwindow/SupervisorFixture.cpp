@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace {
 void ResetState() {
@@ -59,4 +60,13 @@ std::unique_ptr<frmSupervisor> SupervisorFixture::MakeSupervisor(const QStringLi
     };
     supervisor->CloseDecoderWindows = [this] { ++decoderClosed; };
     return supervisor;
+}
+
+bool SupervisorFixture::TickUntilEnded(frmSupervisor& supervisor, int endsBefore) {
+    return QTest::qWaitFor(
+        [&] {
+            if (ended == endsBefore) supervisor.Timer1_Timer();
+            return ended > endsBefore;
+        },
+        3000);
 }

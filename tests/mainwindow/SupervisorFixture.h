@@ -23,6 +23,10 @@ protected:
     // Sets or clears ROVUVOZI_DEVELOPMENT for the start-up to come; the test's end restores it.
     void DevelopmentMode(bool on);
     std::unique_ptr<frmSupervisor> MakeSupervisor(const QStringList& extraArguments = {});
+    // Fires the supervisor's tick until the program has ended once more than `endsBefore` times
+    // (closing the main window ends it at the next tick); the tick's own one-second interval is
+    // tested once, in SupervisorTest. False when it has not ended within 3 s.
+    bool TickUntilEnded(frmSupervisor& supervisor, int endsBefore = 0);
 
     QTemporaryDir programFolder;
     QTemporaryDir runtimeFolder;

@@ -273,7 +273,7 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI"));
     EXPECT_EQ(second->MainForm(), nullptr);
     EXPECT_EQ(second->LogWindow(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*second));
     EXPECT_EQ(endStatus, EXIT_SUCCESS);
 
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -402,7 +402,7 @@ TEST_F(Supervisor, MainWindowMakesTheSoundCardForTheBlockLoop) {
     QPointer<frmMain> window = supervisor->MainForm();
     window->close();
     EXPECT_EQ(window->Receiver(), nullptr);  // released at unload, with the card's connections
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
     EXPECT_TRUE(window.isNull());
 }
 
@@ -494,7 +494,7 @@ TEST_P(SupervisorInMode, TraceLogFailuresNeverStopTheProgram) {
             EXPECT_TRUE(dialogs.shown.empty());
         }
         supervisor->MainForm()->close();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+        EXPECT_TRUE(TickUntilEnded(*supervisor));
         ended = 0;
         SetPumpMessages(nullptr);
     }
@@ -518,6 +518,6 @@ TEST_F(Supervisor, MainWindowMakesTheRealFFTAndSeedsTheAGCHistory) {
     EXPECT_TRUE(std::all_of(history.begin() + 59, history.end(), [](float peak) { return peak == 0.0f; }));
 
     supervisor->MainForm()->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
     EXPECT_EQ(PublicVars.FFTReal, nullptr);
 }

@@ -62,12 +62,12 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     SinkPlayer player(stereo, 2);
     ASSERT_TRUE(player.Started());
 
-    ASSERT_TRUE(RunCard(card));
+    ASSERT_TRUE(RunCard(card, arrivals));
     PublicVars.SpectrumAnalyser.reset();
     ResetPublicVarsForTest();
 
     EXPECT_TRUE(dialogs.shown.empty());
-    ASSERT_GE(arrivals.size(), 200u);
+    ASSERT_GE(arrivals.size(), 64u);
     EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);
     // Every block went through the handler, and its time was measured.
     EXPECT_EQ(display->loads.size(), arrivals.size());

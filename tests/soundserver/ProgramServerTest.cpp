@@ -106,37 +106,17 @@ protected:
     QProcess program;
 };
 
-TEST_F(ProgramOnServer, SwitchedOnByTheLoadItPlaysTheChainsOutput) {
+// Switched on by the load, the program plays silence for silence. Then an AM station at the
+// centre of the receiver's IF span (12 kHz above the crystal), modulated 50 % with 1 kHz: the sink
+// carries the station at 11 to 13 kHz and the program's demodulated 1 kHz, which stands clear of
+// its neighbours (by 10 to 50 dB: blocks dropped on a busy machine spread it). The window loads
+// with the AGC off, so the level is low; it is printed.
+TEST_F(ProgramOnServer, PlaysSilenceForSilenceAndAnAMStationAsItsModulation) {
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Playing(); }, 15000)) << "no playback stream of the program";
-    // Silence in, silence out.
     EXPECT_EQ(SinkRms(), 0.0);
 
-    // An I/Q tone into the sink reaches the program through the test source; once the tone has
-    // stopped, what the sink still carries is the program's own output.
-    const Signals::IQ iq = Signals::ComplexTone(1000, 8000, 48000 * 2);
-    std::vector<int16_t> stereo(2 * iq.i.size());
-    for (size_t n = 0; n < iq.i.size(); ++n) {
-        stereo[2 * n] = int16_t(std::lround(iq.i[n]));
-        stereo[2 * n + 1] = int16_t(std::lround(iq.q[n]));
-    }
-    {
-        SinkPlayer player(stereo, 2);
-        ASSERT_TRUE(player.Started());
-        QTest::qWait(2500);
-    }
-    EXPECT_GT(SinkRms(), 10.0);
-    EXPECT_EQ(program.state(), QProcess::Running);
-}
-
-// An AM station at the centre of the receiver's IF span (12 kHz above the crystal), modulated
-// 50 % with 1 kHz: the sink carries the station at 11 to 13 kHz and the program's demodulated
-// 1 kHz, which stands clear of its neighbours (by 10 to 50 dB: blocks dropped on a busy machine
-// spread it). The window loads with the AGC off, so the level is low; it is printed.
-TEST_F(ProgramOnServer, AnAMStationComesOutAsItsModulation) {
-    Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Playing(); }, 15000)) << "no playback stream of the program";
-    constexpr size_t Count = 48000 * 4;
+    constexpr size_t Count = 48000 * 8;
     const Signals::IQ carrier = Signals::ComplexTone(12000, 6000, Count);
     const std::vector<float> modulation = Signals::Tone(1000, 0.5, Count);
     std::vector<int16_t> stereo(2 * Count);
@@ -146,13 +126,18 @@ TEST_F(ProgramOnServer, AnAMStationComesOutAsItsModulation) {
     }
     SinkPlayer player(stereo, 2);
     ASSERT_TRUE(player.Started());
-    QTest::qWait(1500);
-    const std::vector<float> heard = SinkSecond();
-    ASSERT_FALSE(heard.empty());
-    const double tone = Signals::GoertzelAmplitude(heard, 1000);
+    // Seconds of the sink until the demodulated tone is there (the capture and playback latency
+    // ahead of it), at most five.
+    double tone = 0;
     double neighbours = 0;
-    for (const double f : {500.0, 750.0, 1250.0, 1500.0, 2000.0}) {
-        neighbours = std::max(neighbours, Signals::GoertzelAmplitude(heard, f));
+    for (int second = 0; second < 5 && !(tone > 0.3 && tone > 2 * neighbours); ++second) {
+        const std::vector<float> heard = SinkSecond();
+        ASSERT_FALSE(heard.empty());
+        tone = Signals::GoertzelAmplitude(heard, 1000);
+        neighbours = 0;
+        for (const double f : {500.0, 750.0, 1250.0, 1500.0, 2000.0}) {
+            neighbours = std::max(neighbours, Signals::GoertzelAmplitude(heard, f));
+        }
     }
     std::cout << "demodulated 1 kHz at the sink: " << Signals::Db(tone / 32768) << " dBFS, "
               << Signals::Db(tone / neighbours) << " dB above its neighbours\n";

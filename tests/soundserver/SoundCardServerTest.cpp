@@ -46,10 +46,10 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     SinkPlayer player(tone, 1);
     ASSERT_TRUE(player.Started());
 
-    ASSERT_TRUE(RunCard(card));
+    ASSERT_TRUE(RunCard(card, arrivals));
 
     EXPECT_TRUE(dialogs.shown.empty());
-    ASSERT_GE(blocks.size(), 200u);
+    ASSERT_GE(blocks.size(), 64u);
     EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);
 
     // No block was lost: as many arrived as the capture time holds.

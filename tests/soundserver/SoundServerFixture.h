@@ -68,12 +68,15 @@ protected:
         card.CurrentPlaybackDevice(DeviceIndex(QMediaDevices::audioOutputs(), "ROVUVOZI_TEST_SINK"));
     }
 
-    // Starts the card with the clock, runs the event loop for 10.5 s, then stops the card and
-    // releases its devices; false when it did not start.
-    bool RunCard(RozadAV8& card) {
+    // Starts the card with the clock, runs the event loop until `blocks` blocks have arrived
+    // (about 2.7 s for 64; at most 15 s), then stops the card and releases its devices; false when
+    // it did not start.
+    bool RunCard(RozadAV8& card, const std::vector<qint64>& arrivals, size_t blocks = 64) {
         clock.start();
         if (!card.StartSound()) return false;
-        while (clock.elapsed() < 10500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (arrivals.size() < blocks && clock.elapsed() < 15000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         card.StopSound();
         card.ReleaseDevices();
         return true;
