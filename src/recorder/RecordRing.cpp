@@ -59,7 +59,10 @@ int32_t clsWavFile::WriteToDisk() {
     if (samplesQueued_ == rec_.SamplesWritten) return WavFileResult::NothingToWrite;
     bool atLimit = false;
     const int32_t error = WritePending(atLimit);
-    if (error != 0) {
+    if (error == WavFileResult::RecordingLost) {
+        CloseRecording();  // the user has been told
+        playerMode_ = WavPlayerMode::Stopped;
+    } else if (error != 0) {
         StopRecordingAfter(QStringLiteral("Recording stopped: unable to write ") + tempFileName_ +
                            QStringLiteral("\nError Code=") + QString::number(error) + QStringLiteral("\n") + ErrorText(error));
     } else if (atLimit) {
@@ -71,6 +74,10 @@ int32_t clsWavFile::WriteToDisk() {
 int32_t clsWavFile::WritePending(bool& atLimit) {
     const auto ringSize = int64_t(rec_.RecordRing.size());
     if (ringSize == 0 || !rec_.File.IsOpen()) return 0;
+    // Its folder removed, the file would take everything written into it when it closes.
+    if (rec_.File.Unlinked()) {
+        if (const int32_t error = CarryOnInNewFile(); error != 0) return error;
+    }
     // Every Decimator-th capture sample counted from the start of the recording, so that writes
     // of any length give the file the samples whole halves would.
     const int64_t first = FileSamplesBefore(rec_.SamplesWritten);
