@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <bit>
+#include <utility>
 #include <cerrno>
 #include <filesystem>
 #include <limits>
@@ -245,6 +246,7 @@ int32_t clsWavFile::CloseRecording() {
     isClosed_ = true;
     isRecording_ = false;
     isPaused_ = false;
+    TellNotice();
     return result;
 }
 
@@ -377,17 +379,22 @@ int32_t clsWavFile::CarryOnInNewFile() {
     }
     if (error == 0) {
         rec_.File.Swap(fresh);  // the nameless file closes with `fresh`
-        Tell(QStringLiteral("The recordings folder ") + folder +
-             QStringLiteral(" was removed while recording.\nIt has been made again; the recording goes on in ") +
-             tempFileName_ + QStringLiteral(" with everything recorded so far."));
+        notice_ = QStringLiteral("The recordings folder ") + folder +
+                  QStringLiteral(" was removed while recording.\nIt has been made again; the recording goes on in ") +
+                  tempFileName_ + QStringLiteral(" with everything recorded so far.");
         return 0;
     }
     lostReason_ = QStringLiteral("the recordings folder ") + folder +
                   QStringLiteral(" was removed while recording and the recording could not go on there: ") + ErrorText(error);
-    Tell(QStringLiteral("Recording stopped: the recordings folder ") + folder +
-         QStringLiteral(" was removed while recording, and the recording cannot go on there:\n") + ErrorText(error) +
-         QStringLiteral("\nWhat was recorded is lost."));
+    notice_ = QStringLiteral("Recording stopped: the recordings folder ") + folder +
+              QStringLiteral(" was removed while recording, and the recording cannot go on there:\n") + ErrorText(error) +
+              QStringLiteral("\nWhat was recorded is lost.");
     return WavFileResult::RecordingLost;
+}
+
+void clsWavFile::TellNotice() {
+    if (notice_.isEmpty() || writeBusy_ || writeTimerBusy_) return;
+    Tell(std::exchange(notice_, QString()));
 }
 
 // --- Modes -------------------------------------------------------------------------------------

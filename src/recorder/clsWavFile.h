@@ -256,6 +256,8 @@ private:
     // new temporary file holding what was recorded so far. 0, or RecordingLost when it cannot
     // (the user is told either way).
     int32_t CarryOnInNewFile();
+    // Shows notice_ once no write is under way, so that the writes go on while the box is open.
+    void TellNotice();
     void RaiseSamplesPlayed(int64_t count);
 
     Recording rec_;
@@ -280,6 +282,7 @@ private:
     QString saveFileName_;
     QString tempFileName_;
     QString lostReason_;  // why the recording's temporary file is gone, when the program knows
+    QString notice_;      // what the writes have to tell the user
     int32_t lastTunedFrequency_ = 0;
     int32_t samplingRate_ = 48000;
     int32_t decimator_ = 1;

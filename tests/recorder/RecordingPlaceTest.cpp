@@ -237,8 +237,20 @@ TEST_F(RecordingPlace, AFolderRemovedWhileRecordingIsMadeAgainAndTheRecordingGoe
     ASSERT_EQ(wav->OpenRecording(), 0);
     int64_t next = Record(*wav, 0, 71);  // three seconds
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    next = Record(*wav, next, 30);
-    next = Record(*wav, next, 30);
+    // The recording goes on while the message is open: more than the ring holds is handed over
+    // and written meanwhile.
+    int64_t resumeAt = -1;
+    int64_t writtenWhileTold = 0;
+    dialogs.msgBoxStep = [&] {
+        dialogs.msgBoxStep = nullptr;
+        const int64_t start = next + Block;  // behind the block whose write told
+        resumeAt = Record(*wav, start, 200);
+        writtenWhileTold = int64_t(Le32(FileBytes(folder + QStringLiteral("/~DorurWAV.TMP")), 40) / 2) - start;
+    };
+    while (dialogs.shown.empty()) next = Record(*wav, next, 1);
+    ASSERT_GT(resumeAt, 0);
+    EXPECT_GT(writtenWhileTold, 180 * Block);
+    next = Record(*wav, resumeAt, 30);
     ASSERT_EQ(dialogs.shown.size(), 1u);  // told once
     EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("The recordings folder ") + folder + QStringLiteral(" was removed")));
     EXPECT_TRUE(wav->IsRecording());
