@@ -12,11 +12,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <bit>
-#include <utility>
 #include <cerrno>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -367,6 +368,8 @@ void clsWavFile::RecoverRecording(const QString& path) {
 int32_t clsWavFile::CarryOnInNewFile() {
     if (!lostReason_.isEmpty()) return WavFileResult::RecordingLost;
     const QString folder = tempFileName_.left(tempFileName_.lastIndexOf(QChar('/')));
+    const QString removed = QFileInfo(folder).isDir() ? QStringLiteral("temporary file ") + tempFileName_
+                                                      : QStringLiteral("recordings folder ") + folder;
     std::error_code made;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
     int error = made.value();
@@ -379,16 +382,13 @@ int32_t clsWavFile::CarryOnInNewFile() {
     }
     if (error == 0) {
         rec_.File.Swap(fresh);  // the nameless file closes with `fresh`
-        notice_ = QStringLiteral("The recordings folder ") + folder +
-                  QStringLiteral(" was removed while recording.\nIt has been made again; the recording goes on in ") +
+        notice_ = QStringLiteral("The ") + removed + QStringLiteral(" was removed while recording.\nIt has been made again; the recording goes on in ") +
                   tempFileName_ + QStringLiteral(" with everything recorded so far.");
         return 0;
     }
-    lostReason_ = QStringLiteral("the recordings folder ") + folder +
-                  QStringLiteral(" was removed while recording and the recording could not go on there: ") + ErrorText(error);
-    notice_ = QStringLiteral("Recording stopped: the recordings folder ") + folder +
-              QStringLiteral(" was removed while recording, and the recording cannot go on there:\n") + ErrorText(error) +
-              QStringLiteral("\nWhat was recorded is lost.");
+    lostReason_ = QStringLiteral("the ") + removed + QStringLiteral(" was removed while recording and the recording could not go on there: ") +
+                  ErrorText(error);
+    notice_ = QStringLiteral("Recording stopped: ") + lostReason_ + QStringLiteral("\nWhat was recorded is lost.");
     return WavFileResult::RecordingLost;
 }
 

@@ -232,35 +232,47 @@ TEST_F(RecordingPlace, ASaveThatRunsOutOfSpaceKeepsTheOldFileAndTheRecording) {
 
 TEST_F(RecordingPlace, AFolderRemovedWhileRecordingIsMadeAgainAndTheRecordingGoesOn) {
     const QString folder = recordings.filePath(QStringLiteral("rec"));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    PublicVars.SaveRecordingsPath = folder;
-    ASSERT_EQ(wav->OpenRecording(), 0);
-    int64_t next = Record(*wav, 0, 71);  // three seconds
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    // The recording goes on while the message is open: more than the ring holds is handed over
-    // and written meanwhile.
-    int64_t resumeAt = -1;
-    int64_t writtenWhileTold = 0;
-    dialogs.msgBoxStep = [&] {
-        dialogs.msgBoxStep = nullptr;
-        const int64_t start = next + Block;  // behind the block whose write told
-        resumeAt = Record(*wav, start, 200);
-        writtenWhileTold = int64_t(Le32(FileBytes(folder + QStringLiteral("/~DorurWAV.TMP")), 40) / 2) - start;
+    const QString temp = folder + QStringLiteral("/~DorurWAV.TMP");
+    const struct {
+        bool wholeFolder;
+        QString told;
+    } cases[] = {
+        {true, QStringLiteral("The recordings folder ") + folder + QStringLiteral(" was removed while recording.")},
+        {false, QStringLiteral("The temporary file ") + temp + QStringLiteral(" was removed while recording.")},
     };
-    while (dialogs.shown.empty()) next = Record(*wav, next, 1);
-    ASSERT_GT(resumeAt, 0);
-    EXPECT_GT(writtenWhileTold, 180 * Block);
-    next = Record(*wav, resumeAt, 30);
-    ASSERT_EQ(dialogs.shown.size(), 1u);  // told once
-    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("The recordings folder ") + folder + QStringLiteral(" was removed")));
-    EXPECT_TRUE(wav->IsRecording());
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        PublicVars.SaveRecordingsPath = folder;
+        dialogs.shown.clear();
+        ASSERT_EQ(wav->OpenRecording(), 0);
+        int64_t next = Record(*wav, 0, 71);  // three seconds
+        ASSERT_TRUE(c.wholeFolder ? QDir(folder).removeRecursively() : QFile::remove(temp));
+        // The recording goes on while the message is open: more than the ring holds is handed
+        // over and written meanwhile.
+        int64_t resumeAt = -1;
+        int64_t writtenWhileTold = 0;
+        dialogs.msgBoxStep = [&] {
+            dialogs.msgBoxStep = nullptr;
+            const int64_t start = next + Block;  // behind the block whose write told
+            resumeAt = Record(*wav, start, 200);
+            writtenWhileTold = int64_t(Le32(FileBytes(temp), 40) / 2) - start;
+        };
+        while (dialogs.shown.empty()) next = Record(*wav, next, 1);
+        ASSERT_GT(resumeAt, 0);
+        EXPECT_GT(writtenWhileTold, 180 * Block);
+        next = Record(*wav, resumeAt, 30);
+        ASSERT_EQ(dialogs.shown.size(), 1u);  // told once
+        EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(c.told)) << dialogs.shown[0].prompt.toStdString();
+        EXPECT_TRUE(wav->IsRecording());
 
-    AnswerSave(QStringLiteral("whole.wav"));
-    wav->Save();
-    EXPECT_EQ(dialogs.shown.size(), 1u);
-    const std::vector<int16_t> samples = DataSamples(FileBytes(Saved(QStringLiteral("whole.wav"))));
-    ASSERT_EQ(int64_t(samples.size()), next);
-    for (int64_t n = 0; n < next; ++n) ASSERT_EQ(samples[size_t(n)], Numbered(n)) << n;
+        const QString name = c.wholeFolder ? QStringLiteral("folder.wav") : QStringLiteral("file.wav");
+        AnswerSave(name);
+        wav->Save();
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        const std::vector<int16_t> samples = DataSamples(FileBytes(Saved(name)));
+        ASSERT_EQ(int64_t(samples.size()), next);
+        for (int64_t n = 0; n < next; ++n) ASSERT_EQ(samples[size_t(n)], Numbered(n)) << n;
+    }
 }
 
 TEST_F(RecordingPlace, AFolderThatCannotBeMadeAgainStopsTheRecordingAndSaveSaysWhy) {
