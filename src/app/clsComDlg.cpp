@@ -43,7 +43,11 @@ void clsComDlg::Release() const {
 QString clsComDlg::ColourKey(int index) { return QStringLiteral("CustomColour(%1)").arg(index); }
 
 void clsComDlg::Extension(const QString& vDefExt) {
-    defaultExtension_ = Dorur::Replace(vDefExt, QStringLiteral("."), QString()).left(3).toLower();
+    // Callers may pass the filter's pattern ("*.wav"): its wildcards are no part of an extension,
+    // and the dialog would add them to every name typed without one.
+    QString extension = Dorur::Replace(vDefExt, QStringLiteral("."), QString());
+    extension.remove(QChar('*')).remove(QChar('?'));
+    defaultExtension_ = extension.left(3).toLower();
 }
 
 void clsComDlg::Filename(const QString& vFileName) {

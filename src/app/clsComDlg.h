@@ -51,7 +51,7 @@ public:
 
     // The extension of the file chosen last (text after its last "."), not the default.
     QString Extension() const { return extension_; }
-    // Sets the default extension: dots removed, first three characters, lower case.
+    // Sets the default extension: dots and wildcards removed, first three characters, lower case.
     void Extension(const QString& vDefExt);
 
     // The full path chosen in the last dialog; empty after a cancel and after a multiple selection.

@@ -15,18 +15,29 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTime>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 frmLog* logWindow = nullptr;
 QString logFileName;
 bool addLogBusy = false;
 
-// Opens the log file with `mode`, writes one line and closes it again; returns why that failed,
-// empty when it worked.
-QString WriteLine(QIODevice::OpenMode mode, const QString& text) {
-    QFile file(logFileName);
-    if (file.open(mode | QIODevice::WriteOnly) && file.write((text + QStringLiteral("\r\n")).toUtf8()) >= 0 &&
-        file.flush()) {
+// Writes one line to the log file and closes it again; returns why that failed, empty when it
+// worked. The line that starts the log replaces whatever holds the log's name, a link included,
+// instead of truncating what it points at; the later lines never follow a link either.
+QString WriteLine(bool start, const QString& text) {
+    const QByteArray path = QFile::encodeName(logFileName);
+    const auto failure = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    if (start && ::unlink(path.constData()) != 0 && errno != ENOENT) return failure();
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (start ? O_EXCL : O_APPEND);
+    const int fd = ::open(path.constData(), flags, 0644);
+    if (fd < 0) return failure();
+    QFile file;
+    if (file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+        file.write((text + QStringLiteral("\r\n")).toUtf8()) >= 0 && file.flush()) {
         return {};
     }
     return file.errorString();
@@ -46,7 +57,7 @@ frmLog::frmLog(const QString& programFolder)
     if (!PublicVars.TraceOn) return;
     const QLocale locale;
     const QString failure =
-        WriteLine(QIODevice::Truncate, QStringLiteral("RovuvOZI Log File Started at Date=") +
+        WriteLine(true, QStringLiteral("RovuvOZI Log File Started at Date=") +
                                            locale.toString(QDate::currentDate(), QLocale::ShortFormat) +
                                            QStringLiteral(" Time=") +
                                            locale.toString(QTime::currentTime(), QLocale::ShortFormat));
@@ -77,7 +88,7 @@ void frmLog::AddLog(const QString& text) {
         logWindow->lstLog->setCurrentRow(logWindow->lstLog->count() - 1);
     }
     if (logFileName.isEmpty()) return;
-    const QString failure = WriteLine(QIODevice::Append, text);
+    const QString failure = WriteLine(false, text);
     if (!failure.isEmpty()) {
         throw FileAccessError((logFileName + QStringLiteral(" (") + failure + u')').toStdString());
     }

@@ -39,7 +39,9 @@ Control* Place(Control* control, const QString& name, QRect at) {
 }
 
 QLabel* Caption(QWidget* parent, const QString& text, QRect at) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setGeometry(at);
     return label;
 }
@@ -84,6 +86,7 @@ frmEditUserPreset::frmEditUserPreset(QWidget* owner, const QStringList& modeCapt
       cmdCancel(Place(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"),
                       {Width - 90, Height - 32, 80, 24})) {
     setObjectName(QStringLiteral("frmEditUserPreset"));
+    lblPresetIndex->setTextFormat(Qt::PlainText);
     setFont(DialogFont(TextPoints));
     setFixedSize(Width, Height);
     const QRect boxes[] = {{FieldLeft, 30, FieldWidth, 20}, {FieldLeft, 54, 120, 20}, {FieldLeft, 172, 84, 20},

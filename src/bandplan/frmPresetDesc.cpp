@@ -33,6 +33,9 @@ frmPresetDesc::frmPresetDesc(QWidget* owner)
     setStyleSheet(QStringLiteral("#frmPresetDesc { background: #FFFFC0; }"
                                  "#lblCaption { background: black; color: #FFFF00; border: 1px solid #808080; }"
                                  "#lblPresetDesc { background: transparent; color: black; }"));
+    // The preset's name and description come from the band plan: shown as they stand.
+    lblCaption->setTextFormat(Qt::PlainText);
+    lblPresetDesc->setTextFormat(Qt::PlainText);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     lblCaption->setAlignment(Qt::AlignCenter);
     lblCaption->setFont(DescFont(true));

@@ -8,7 +8,9 @@
 
 namespace {
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& colour) {
-    auto* label = new QLabel(QStringLiteral("Loading Bandplans"), parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);  // it may name band-plan files
+    label->setText(QStringLiteral("Loading Bandplans"));
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignCenter);
     label->setFont(QFont(QStringLiteral("Tahoma"), 12));

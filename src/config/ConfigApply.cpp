@@ -326,7 +326,12 @@ private:
     // and draws both traces at full brightness in their new base colours.
     void ApplyDisplay() {
         Do([&] { SharedSpectrumAnalyser().HideFreqToolTip(d_.chkSpectrumDisplayHideToolTip->isChecked()); });
-        Do([&] { LiveColours::Show(d_.SwatchColours()); });
+        // What is applied is what Preview's release returns to and what the main window saves.
+        Do([&] {
+            const frmConfig::Colours applied = d_.SwatchColours();
+            LiveColours::Show(applied);
+            d_.ColourSnapshot = applied;
+        });
         Do([&] {
             SharedSpectrumAnalyser().DefaultSmoothCount = ConfigNumbers::WholeNumber(d_.txtSpectrumDisplaySmoothingCount->text());
         });

@@ -52,7 +52,11 @@ QRadioButton* Option(QWidget& parent, const QString& name, const QString& captio
 }
 
 QLabel* Label(QWidget& parent, const QString& name, const QString& caption, const QString& toolTip) {
-    return Named(new QLabel(caption, &parent), name, toolTip);
+    // Device names, paths and versions: shown as they stand, never as markup.
+    auto* label = Named(new QLabel(&parent), name, toolTip);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
+    return label;
 }
 
 QSlider* Slider(QWidget& parent, const char* name, int minimum, int maximum, int largeStep, int tickEvery) {

@@ -55,7 +55,8 @@ public:
     int32_t NewRunPriority = 0;
     // Set while the load runs: the model, rig and interface handlers do nothing meanwhile.
     bool FormLoading = false;
-    // The colours in force at the load (&H00BBGGRR), which the colour preview restores.
+    // The colours in force at the load or the last Apply (&H00BBGGRR), which the colour preview
+    // restores.
     struct Colours {
         int32_t SDRBackground = 0, SDRLabel = 0, SDRTuning = 0, SDRFrameNormal = 0, SDRFrameFocus = 0,
                 ScrollLabelNormal = 0, ScrollLabelFocus = 0;

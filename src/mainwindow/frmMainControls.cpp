@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <initializer_list>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -49,6 +50,8 @@ template <typename Control>
 void Make(Control*& member, const QString& name, QWidget* parent, const Twips& at, const char* caption = nullptr) {
     member = new Control(parent);
     member->setObjectName(name);
+    // Captions set later may carry names from files: shown as they stand, never as markup.
+    if constexpr (std::is_base_of_v<QLabel, Control>) member->setTextFormat(Qt::PlainText);
     Place(member, at);
     Caption(member, caption);
 }

@@ -132,12 +132,13 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
                 wav->PlayerMode(WavPlayerMode::Recording);
             });
         } else {
-            wav->TempFileName(clsWavFile::RecordingTempPath());
+            // The recorder keeps the unsaved recording's place and picks the new one itself.
             const int32_t result = wav->OpenRecording();
             // The user kept the unsaved recording of the temporary file.
             if (result == WavFileResult::Cancelled) return;
             if (result != 0) {
-                ShowRecordFileError(QStringLiteral("Unable to Create Temporary File ") + wav->TempFileName());
+                ShowRecordFileError(QStringLiteral("Unable to Create Temporary File ") + wav->TempFileName() +
+                                    QStringLiteral("\n") + ErrorText(result));
                 return;
             }
             txtRecordFileName->clear();

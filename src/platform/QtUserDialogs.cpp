@@ -18,6 +18,8 @@ class QtUserDialogs final : public UserDialogs {
 public:
     int MsgBox(const QString& prompt, int style, const QString& title) override {
         QMessageBox box(QApplication::activeWindow());
+        // Prompts carry file names and values from outside: shown as they stand, never as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(prompt);
         box.setWindowTitle(title);
         switch (style & 0x70) {

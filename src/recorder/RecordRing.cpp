@@ -45,32 +45,46 @@ void clsWavFile::Disarm(OneShotTimer* timer) {
 }
 
 void clsWavFile::tmrRecorderWrite_Timer() {
-    BusyGuard busy(writeTimerBusy_);
-    if (!busy) return;
-    Disarm(recorderWrite_);
-    // Also while paused: what waits was recorded before the pause.
-    if (samplesQueued_ != rec_.SamplesWritten) WriteToDisk();
+    {
+        BusyGuard busy(writeTimerBusy_);
+        if (!busy) return;
+        Disarm(recorderWrite_);
+        // Also while paused: what waits was recorded before the pause.
+        if (samplesQueued_ != rec_.SamplesWritten) WriteToDisk();
+    }
+    TellNotice();
 }
 
 int32_t clsWavFile::WriteToDisk() {
     if (!isRecording_) return WavFileResult::NotRecording;
-    BusyGuard busy(writeBusy_);
-    if (!busy) return WavFileResult::WriteBusy;
-    if (samplesQueued_ == rec_.SamplesWritten) return WavFileResult::NothingToWrite;
-    bool atLimit = false;
-    const int32_t error = WritePending(atLimit);
-    if (error != 0) {
-        StopRecordingAfter(QStringLiteral("Recording stopped: unable to write ") + tempFileName_ +
-                           QStringLiteral("\nError Code=") + QString::number(error) + QStringLiteral("\n") + ErrorText(error));
-    } else if (atLimit) {
-        StopRecordingAfter(QStringLiteral("Recording stopped: the file has reached the largest size a WAV file can hold."));
+    int32_t error = 0;
+    {
+        BusyGuard busy(writeBusy_);
+        if (!busy) return WavFileResult::WriteBusy;
+        if (samplesQueued_ == rec_.SamplesWritten) return WavFileResult::NothingToWrite;
+        bool atLimit = false;
+        error = WritePending(atLimit);
+        if (error == WavFileResult::RecordingLost) {
+            CloseRecording();  // the notice tells why
+            playerMode_ = WavPlayerMode::Stopped;
+        } else if (error != 0) {
+            StopRecordingAfter(QStringLiteral("Recording stopped: unable to write ") + tempFileName_ +
+                               QStringLiteral("\nError Code=") + QString::number(error) + QStringLiteral("\n") + ErrorText(error));
+        } else if (atLimit) {
+            StopRecordingAfter(QStringLiteral("Recording stopped: the file has reached the largest size a WAV file can hold."));
+        }
     }
+    TellNotice();
     return error;
 }
 
 int32_t clsWavFile::WritePending(bool& atLimit) {
     const auto ringSize = int64_t(rec_.RecordRing.size());
     if (ringSize == 0 || !rec_.File.IsOpen()) return 0;
+    // Its folder removed, the file would take everything written into it when it closes.
+    if (rec_.File.Unlinked()) {
+        if (const int32_t error = CarryOnInNewFile(); error != 0) return error;
+    }
     // Every Decimator-th capture sample counted from the start of the recording, so that writes
     // of any length give the file the samples whole halves would.
     const int64_t first = FileSamplesBefore(rec_.SamplesWritten);

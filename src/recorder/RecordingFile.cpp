@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,10 +21,48 @@ int RecordingFile::Open(const QString& path, bool writable) {
     return fd_ < 0 ? errno : 0;
 }
 
+int RecordingFile::OpenOwn(const QString& path) {
+    Close();
+    fd_ = ::open(Native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) return errno;
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        const int error = errno;
+        Close();
+        return error;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid()) {
+        Close();
+        return EPERM;
+    }
+    return 0;
+}
+
 int RecordingFile::Create(const QString& path) {
     Close();
-    fd_ = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd_ = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     return fd_ < 0 ? errno : 0;
+}
+
+bool RecordingFile::Unlinked() const {
+    struct stat status {};
+    return fd_ >= 0 && ::fstat(fd_, &status) == 0 && status.st_nlink == 0;
+}
+
+int RecordingFile::CopyTo(RecordingFile& to) const {
+    if (fd_ < 0 || to.fd_ < 0) return EBADF;
+    std::vector<char> chunk(1 << 16);
+    for (int64_t at = 0;;) {
+        const ssize_t got = ::pread(fd_, chunk.data(), chunk.size(), off_t(at));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) break;
+        if (const int error = to.WriteAt(at, QByteArrayView(chunk.data(), got)); error != 0) return error;
+        at += got;
+    }
+    return ::fsync(to.fd_) == 0 ? 0 : errno;
 }
 
 int RecordingFile::Close() {
@@ -79,13 +116,40 @@ int RecordingFile::Truncate(int64_t length) {
     return ::ftruncate(fd_, off_t(length)) == 0 ? 0 : errno;
 }
 
+namespace {
+
+// Copies `source` to a new file beside `target` and renames it over the target once it is whole
+// and on disk; on failure the new file is removed. 0 or the error number.
+int CopyOver(const QByteArray& source, const QByteArray& target) {
+    RecordingFile in;
+    if (const int error = in.Open(QFile::decodeName(source), false); error != 0) return error;
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray name = target.left(slash + 1) + ".~" + target.mid(slash + 1) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    RecordingFile out;
+    int error = out.Open(QFile::decodeName(name), true);
+    if (error == 0) error = in.CopyTo(out);
+    if (error == 0) error = out.Close();
+    // mkostemp makes the file for its owner only; the copy gets the recording's permissions.
+    struct stat status {};
+    if (error == 0 && ::stat(source.constData(), &status) == 0) {
+        error = ::chmod(name.constData(), status.st_mode & 0777) == 0 ? 0 : errno;
+    }
+    if (error == 0) error = std::rename(name.constData(), target.constData()) == 0 ? 0 : errno;
+    if (error != 0) ::unlink(name.constData());
+    return error;
+}
+
+}  // namespace
+
 int MoveFile(const QString& from, const QString& to) {
-    if (std::rename(Native(from).constData(), Native(to).constData()) == 0) return 0;
+    const QByteArray source = Native(from);
+    const QByteArray target = Native(to);
+    if (std::rename(source.constData(), target.constData()) == 0) return 0;
     if (errno != EXDEV) return errno;
-    std::error_code error;
-    const std::filesystem::path source(Native(from).toStdString());
-    std::filesystem::copy_file(source, Native(to).toStdString(), std::filesystem::copy_options::overwrite_existing, error);
-    if (error) return error.value();
+    if (const int error = CopyOver(source, target); error != 0) return error;
     return DeleteFile(from);
 }
 

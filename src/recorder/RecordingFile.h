@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 class RecordingFile {
 public:
@@ -17,10 +18,19 @@ public:
 
     // Opens an existing file for reading, or for reading and writing.
     int Open(const QString& path, bool writable);
-    // Makes a new empty file, replacing one of that name.
+    // Opens the program's own working file for reading and writing: never through a link, and
+    // only a regular file with no other name that the user owns (EPERM otherwise).
+    int OpenOwn(const QString& path);
+    // Makes a new empty file; a name already taken (a file, a link) is refused with EEXIST.
     int Create(const QString& path);
     int Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // The open file has lost its name (it, or its folder, was removed): what is written now goes
+    // nowhere once the file is closed.
+    bool Unlinked() const;
+    // Copies the whole file into `to` from its start, and makes it reach the disk.
+    int CopyTo(RecordingFile& to) const;
+    void Swap(RecordingFile& other) noexcept { std::swap(fd_, other.fd_); }
 
     int64_t Length() const;
     int WriteAt(int64_t offset, QByteArrayView bytes);
@@ -32,7 +42,10 @@ private:
     int fd_ = -1;
 };
 
-// Renames a file, copying it when the new name lies on another file system. 0 or the error number.
+// Renames a file over `to`, which is at every moment either the old file or the whole new one.
+// Across file systems the file is copied to a new name in the target's folder, flushed and
+// renamed over the target; a copy that fails is removed and leaves both files as they were.
+// 0 or the error number.
 int MoveFile(const QString& from, const QString& to);
 // Deletes a file; 0 also when there was none.
 int DeleteFile(const QString& path);

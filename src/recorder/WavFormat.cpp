@@ -4,6 +4,7 @@
 #include <QList>
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace WavFormat {
 
@@ -74,6 +75,16 @@ QByteArray Header(int32_t sampleRate, int32_t bitsPerSample, int32_t numChannels
     bytes.append("data");
     Put32(bytes, dataSize);
     return bytes;
+}
+
+bool IsRecordingHeader(QByteArrayView header) {
+    if (header.size() < HeaderSize) return false;
+    const uint32_t rate = Get32(header, 24);
+    const uint32_t bits = Get16(header, 34);
+    if ((bits != 8 && bits != 16) || rate == 0 || rate > uint32_t(std::numeric_limits<int32_t>::max() / 2)) return false;
+    const QByteArray own = Header(int32_t(rate), int32_t(bits), 1, 0);
+    return header.first(RiffSizeOffset) == QByteArrayView(own).first(RiffSizeOffset) &&
+           header.sliced(8, DataSizeOffset - 8) == QByteArrayView(own).sliced(8, DataSizeOffset - 8);
 }
 
 QByteArray RiffSizeField(uint32_t dataSize) {

@@ -23,6 +23,9 @@ constexpr int64_t MaxCatalogueBytes = 4 * 1024 * 1024;
 
 // The header of a mono PCM file holding dataSize bytes of samples (RIFF size 36 + dataSize).
 QByteArray Header(int32_t sampleRate, int32_t bitsPerSample, int32_t numChannels, uint32_t dataSize);
+// The header is one the recorder writes (mono PCM, 8 or 16 bits, every field as Header makes
+// it), whatever its two size fields say.
+bool IsRecordingHeader(QByteArrayView header);
 // The RIFF and data size fields of a header (offsets 4 and 40) for dataSize bytes of samples.
 QByteArray RiffSizeField(uint32_t dataSize);
 QByteArray DataSizeField(uint32_t dataSize);

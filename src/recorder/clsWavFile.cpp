@@ -5,14 +5,19 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/clsComDlg.h"
+#include "platform/SettingsStore.h"
 #include "platform/SettingsTable.h"
 #include "platform/UserDialogs.h"
 #include "tuning/clsVFO.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <bit>
+#include <cerrno>
+#include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -45,6 +50,8 @@ const SettingsTable<W>& WriteOrder() {
 }
 
 const QString TempName = QStringLiteral("~DorurWAV.TMP");
+// Where the unsaved recording lies: the recordings folder may have changed since it was made.
+const QString UnsavedRecordingKey = QStringLiteral("UnsavedRecording");
 
 void Tell(const QString& text) { Dialogs().MsgBox(text, MsgBoxStyle::OKOnly, App::Title()); }
 
@@ -65,13 +72,24 @@ QString clsWavFile::RecordingTempPath() {
 
 void clsWavFile::init() {
     ReadOrder().Restore(*this, name_);
-    RecoverRecording();
+    const QString left = GetSetting(name_, UnsavedRecordingKey);
+    // Only a temporary file of ours is looked at, whatever the setting names.
+    if (left.endsWith(QStringLiteral("/") + TempName) && left != RecordingTempPath()) RecoverRecording(left);
+    if (!unsaved_) RecoverRecording(RecordingTempPath());
+    RememberWaitingRecording();
 }
 
 void clsWavFile::Release() {
     CloseRecording();
     ClosePlayer();
     WriteOrder().Save(*this, name_);
+    RememberWaitingRecording();
+}
+
+void clsWavFile::RememberWaitingRecording() const {
+    const QString waiting = unsaved_ ? tempFileName_ : QString();
+    // Written only when it changes: a settings file without recordings stays as it was.
+    if (GetSetting(name_, UnsavedRecordingKey) != waiting) SaveSetting(name_, UnsavedRecordingKey, waiting);
 }
 
 void clsWavFile::PlayerMode(int32_t mode) {
@@ -102,21 +120,41 @@ void clsWavFile::RecBlockSizeInSamples(int32_t samples) {
 // --- Recording ---------------------------------------------------------------------------------
 
 bool clsWavFile::AskAboutUnsavedRecording() {
-    if (!unsaved_ || !QFile::exists(tempFileName_)) return true;
-    const int answer = Dialogs().MsgBox(
-        QStringLiteral("The last recording has not been saved.\nSave it before recording? (No discards it.)"),
-        MsgBoxStyle::YesNoCancel | MsgBoxStyle::Question, App::Title());
-    if (answer == MsgBoxResult::Yes) Save();
-    return answer == MsgBoxResult::No || (answer == MsgBoxResult::Yes && !unsaved_);
+    if (!unsaved_) return true;
+    if (!QFile::exists(tempFileName_)) {
+        unsaved_ = false;  // gone: nothing waits
+        RememberWaitingRecording();
+        return true;
+    }
+    const int answer = Dialogs().MsgBox(QStringLiteral("The last recording has not been saved:\n") + tempFileName_ +
+                                            QStringLiteral("\nSave it before recording? (No discards it.)"),
+                                        MsgBoxStyle::YesNoCancel | MsgBoxStyle::Question, App::Title());
+    if (answer == MsgBoxResult::Yes) {
+        Save();
+        return !unsaved_;
+    }
+    if (answer != MsgBoxResult::No) return false;
+    if (const int error = DeleteFile(tempFileName_); error != 0) {
+        Tell(QStringLiteral("Unable to discard the last recording ") + tempFileName_ + QStringLiteral("\n") + ErrorText(error));
+        return false;
+    }
+    unsaved_ = false;
+    statusOfMedia_ = WavMediaStatus::Nothing;
+    RememberWaitingRecording();
+    return true;
 }
 
 int32_t clsWavFile::OpenRecording() {
     if (isRecording_) return WavFileResult::AlreadyRecording;
-    // A recording left in the temporary file of the recordings folder now set (one chosen since
-    // start-up, say) is taken over first, so that it is not replaced without asking.
-    if (!unsaved_ || tempFileName_ != RecordingTempPath()) RecoverRecording();
+    // The recording in the program's care first, in the folder it was recorded in; then one left
+    // in the temporary file of the recordings folder now set (one chosen since start-up, say),
+    // so that neither is lost or replaced without asking.
+    if (!AskAboutUnsavedRecording()) return WavFileResult::Cancelled;
+    const QString path = RecordingTempPath();
+    RecoverRecording(path);
     if (!AskAboutUnsavedRecording()) return WavFileResult::Cancelled;
     CloseFile();
+    tempFileName_ = path;
 
     wavSamplingRate_ = samplingRate_ / decimator_;  // a played file may have left its own rate
     rec_.Rate = wavSamplingRate_;
@@ -146,6 +184,8 @@ int32_t clsWavFile::OpenRecording() {
     isClosed_ = false;
     isPaused_ = false;
     unsaved_ = true;
+    lostReason_.clear();
+    RememberWaitingRecording();
     statusOfMedia_ = WavMediaStatus::Recording;
     playerMode_ = WavPlayerMode::Recording;
     saveFileName_.clear();
@@ -207,6 +247,7 @@ int32_t clsWavFile::CloseRecording() {
     isClosed_ = true;
     isRecording_ = false;
     isPaused_ = false;
+    TellNotice();
     return result;
 }
 
@@ -236,6 +277,16 @@ void clsWavFile::Save() {
     PlayerMode(WavPlayerMode::Stopped);
     isPaused_ = true;
 
+    if (!QFile::exists(tempFileName_)) {
+        Tell(QStringLiteral("Unable to save the recording: its temporary file ") + tempFileName_ +
+             QStringLiteral(" no longer exists") +
+             (lostReason_.isEmpty() ? QStringLiteral(".") : QStringLiteral("\n(") + lostReason_ + QStringLiteral(").")));
+        unsaved_ = false;
+        statusOfMedia_ = WavMediaStatus::Nothing;
+        RememberWaitingRecording();
+        return;
+    }
+
     QString name = saveFileName_;
     if (name.isEmpty()) {
         clsComDlg& dialog = PublicVars.ComDlg();
@@ -252,31 +303,41 @@ void clsWavFile::Save() {
     }
     if (name.isEmpty()) return;
 
-    if (QFile::exists(name) && DeleteFile(name) != 0) {
-        Tell(QStringLiteral("Unable to overwrite ") + name + QStringLiteral("\n Try a different filename"));
-        return;
-    }
+    // A file of that name is replaced only by the whole recording: when the move fails, both stay.
     if (const int error = MoveFile(tempFileName_, name); error != 0) {
         Tell(QStringLiteral("Problem creating ") + name + QStringLiteral("\nSystem Reported Error Code ") +
-             QString::number(error) + QStringLiteral("\n") + ErrorText(error));
+             QString::number(error) + QStringLiteral("\n") + ErrorText(error) +
+             QStringLiteral("\nThe recording is kept in ") + tempFileName_);
         return;
     }
     lastDirectory_ = name.left(name.lastIndexOf(QChar('/')));
     saveFileName_ = name;
     unsaved_ = false;
+    RememberWaitingRecording();
     statusOfMedia_ = WavMediaStatus::Saved;
     isPaused_ = false;
     isRecording_ = false;
 }
 
-void clsWavFile::RecoverRecording() {
-    tempFileName_ = RecordingTempPath();
+void clsWavFile::RecoverRecording(const QString& path) {
     RecordingFile file;
-    if (file.Open(tempFileName_, true) != 0) return;
+    const auto refuse = [&path](const QString& why) {
+        ErrorPolicy::TraceLine(QStringLiteral("clsWavFile.RecoverRecording:") + path + QStringLiteral(" not taken over: ") + why);
+    };
+    // A link or a file that is not ours is neither followed nor rewritten.
+    if (const int error = file.OpenOwn(path); error != 0) {
+        if (error != ENOENT) refuse(ErrorText(error));
+        return;
+    }
     const int64_t length = file.Length();
     QByteArray header(WavFormat::HeaderSize, '\0');
     size_t got = 0;
-    if (file.ReadAt(0, header.data(), size_t(header.size()), got) != 0 || int64_t(got) < WavFormat::HeaderSize) return;
+    if (file.ReadAt(0, header.data(), size_t(header.size()), got) != 0 || int64_t(got) < WavFormat::HeaderSize ||
+        !WavFormat::IsRecordingHeader(header)) {
+        refuse(QStringLiteral("it holds no recording of this program"));
+        return;
+    }
+    tempFileName_ = path;
 
     // A closed recording has the tag right behind its data.
     const int64_t dataSize = uint8_t(header[40]) | uint8_t(header[41]) << 8 | uint8_t(header[42]) << 16 |
@@ -300,7 +361,40 @@ void clsWavFile::RecoverRecording() {
              tempFileName_ + QStringLiteral(".\nUse Save to keep it."));
     }
     unsaved_ = true;
+    lostReason_.clear();
     statusOfMedia_ = WavMediaStatus::Recording;
+}
+
+int32_t clsWavFile::CarryOnInNewFile() {
+    if (!lostReason_.isEmpty()) return WavFileResult::RecordingLost;
+    const QString folder = tempFileName_.left(tempFileName_.lastIndexOf(QChar('/')));
+    const QString removed = QFileInfo(folder).isDir() ? QStringLiteral("temporary file ") + tempFileName_
+                                                      : QStringLiteral("recordings folder ") + folder;
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+    int error = made.value();
+    RecordingFile fresh;
+    if (error == 0) error = fresh.Create(tempFileName_);
+    // The open file still holds everything recorded so far.
+    if (error == 0 && (error = rec_.File.CopyTo(fresh)) != 0) {
+        fresh.Close();
+        DeleteFile(tempFileName_);
+    }
+    if (error == 0) {
+        rec_.File.Swap(fresh);  // the nameless file closes with `fresh`
+        notice_ = QStringLiteral("The ") + removed + QStringLiteral(" was removed while recording.\nIt has been made again; the recording goes on in ") +
+                  tempFileName_ + QStringLiteral(" with everything recorded so far.");
+        return 0;
+    }
+    lostReason_ = QStringLiteral("the ") + removed + QStringLiteral(" was removed while recording and the recording could not go on there: ") +
+                  ErrorText(error);
+    notice_ = QStringLiteral("Recording stopped: ") + lostReason_ + QStringLiteral("\nWhat was recorded is lost.");
+    return WavFileResult::RecordingLost;
+}
+
+void clsWavFile::TellNotice() {
+    if (notice_.isEmpty() || writeBusy_ || writeTimerBusy_) return;
+    Tell(std::exchange(notice_, QString()));
 }
 
 // --- Modes -------------------------------------------------------------------------------------

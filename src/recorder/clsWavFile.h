@@ -36,6 +36,7 @@ enum : int32_t {
     NotPlaying = -32760,        // AddSamples while paused or stopped; GetNextSamples while not playing
     Cancelled = -32759,         // OpenRecording: the user kept the unsaved recording
     NotPlayable = -32758,       // OpenFile: the file is no WAV file the player plays
+    RecordingLost = -32757,     // WriteToDisk: the temporary file lost its name and could not be made again
 };
 }
 
@@ -56,8 +57,9 @@ public:
 
     EventHandlers Events;
 
-    // Reads the settings of section Name, then takes over a recording left in the temporary file
-    // of PublicVars.SaveRecordingsPath (repairing it when the program ended without closing it).
+    // Reads the settings of section Name, then takes over the recording left unsaved last time,
+    // in the folder it was recorded in, or else one left in the temporary file of
+    // PublicVars.SaveRecordingsPath (repairing it when the program ended without closing it).
     // The load step calls it once, with the recordings folder restored.
     void init();
     // The unload's step: closes a recording (it stays, unsaved, in the temporary file), closes a
@@ -69,7 +71,9 @@ public:
     static QString RecordingTempPath();
 
     // --- Recording ---
-    // 0, AlreadyRecording, Cancelled, or the error number of the temporary file.
+    // Starts a recording in the temporary file of the recordings folder now set, after asking
+    // about an unsaved recording (the one in the program's care, wherever it lies, then one left
+    // in that folder). 0, AlreadyRecording, Cancelled, or the error number of the temporary file.
     int32_t OpenRecording();
     // Writes what waits, the header and the catalogue, and closes the file; 0, NoFileOpen or the
     // error number of the final header write.
@@ -240,9 +244,20 @@ private:
     int32_t ReadHalf();
     void EndPlayback();
     void ClosePlayer();
+    // Save, discard or keep the unsaved recording; false when it is kept (the user cancelled, or
+    // the save went no further).
     bool AskAboutUnsavedRecording();
-    // Takes over a recording left in the temporary file; repairs its header when needed.
-    void RecoverRecording();
+    // Takes over a recording left in the temporary file `path`; repairs its header when needed.
+    // Only the program's own file is taken over: no link, no file that is not a recording.
+    void RecoverRecording(const QString& path);
+    // Stores where the unsaved recording lies, so that the next start finds it.
+    void RememberWaitingRecording() const;
+    // The temporary file lost its name while recording: makes its folder again and goes on in a
+    // new temporary file holding what was recorded so far. 0, or RecordingLost when it cannot
+    // (the user is told either way).
+    int32_t CarryOnInNewFile();
+    // Shows notice_ once no write is under way, so that the writes go on while the box is open.
+    void TellNotice();
     void RaiseSamplesPlayed(int64_t count);
 
     Recording rec_;
@@ -266,6 +281,8 @@ private:
     QString lastDirectory_;
     QString saveFileName_;
     QString tempFileName_;
+    QString lostReason_;  // why the recording's temporary file is gone, when the program knows
+    QString notice_;      // what the writes have to tell the user
     int32_t lastTunedFrequency_ = 0;
     int32_t samplingRate_ = 48000;
     int32_t decimator_ = 1;

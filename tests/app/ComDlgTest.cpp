@@ -25,9 +25,13 @@ protected:
 
 }  // namespace
 
-TEST_F(ComDlg, DefaultExtensionIsThreeLowerCaseCharactersWithoutDots) {
+TEST_F(ComDlg, DefaultExtensionIsThreeLowerCaseCharactersWithoutDotsOrWildcards) {
     clsComDlg dlg;
-    for (const auto& [given, expected] : {std::pair{".wav", "wav"}, {"*.wav", "*wa"}, {"WAVE", "wav"}, {"", ""}}) {
+    // What the program's dialogs pass ("*.wav" for recordings, "thm" for colour themes), and the
+    // shapes a filter's pattern can take: a typed name never gets a "*" or "?".
+    for (const auto& [given, expected] : {std::pair{"*.wav", "wav"}, {"thm", "thm"}, {"*.thm", "thm"}, {".wav", "wav"},
+                                          {"WAVE", "wav"}, {"*.WAV", "wav"}, {"*.*", ""}, {"*", ""}, {"*.th?", "th"},
+                                          {"", ""}}) {
         dlg.Extension(QString::fromLatin1(given));
         dlg.ShowOpen();
         EXPECT_EQ(LastRequest().defaultSuffix, QString::fromLatin1(expected)) << given;

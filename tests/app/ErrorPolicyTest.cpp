@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -98,6 +99,41 @@ TEST(ErrorPolicy, ALogFileThatCannotBeWrittenLosesOnlyItsFileLines) {
         EXPECT_EQ(lines[2], "modTest:after\r");
     }
     PublicVars.TraceOn = false;
+}
+
+// A link planted at the log's name: the start replaces the link, and a link planted during the
+// run is refused; the file it points at is never written.
+TEST(ErrorPolicy, ALinkAtTheLogFileIsReplacedNotFollowed) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("RovuvOZI.log");
+    const QString victim = folder.filePath("victim");
+    const QByteArray kept("someone else's file\n");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
+    ASSERT_TRUE(QFile::link(victim, path));
+    PublicVars.TraceOn = true;
+    {
+        frmLog log(folder.path());
+        frmLog::AddLog("modTest:line");
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = written.readAll().split('\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_TRUE(lines[0].startsWith("RovuvOZI Log File Started at Date="));
+        EXPECT_EQ(lines[1], "modTest:line\r");
+
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::link(victim, path));
+        EXPECT_THROW(frmLog::AddLog("modTest:refused"), FileAccessError);
+    }
+    PublicVars.TraceOn = false;
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kept);
 }
 
 TEST(ErrorPolicy, WithoutTraceTheLogFileIsLeftAlone) {

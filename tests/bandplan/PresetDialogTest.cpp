@@ -1,9 +1,11 @@
 // The preset dialog and the description window on their own: what the dialog shows of the preset
 // being edited, what it stores back, and how Enter, Esc and Ctrl close them.
 
+#include "support/PlainTextLabels.h"
 #include "app/PublicVars.h"
 #include "bandplan/frmEditUserPreset.h"
 #include "bandplan/frmPresetDesc.h"
+#include "bandplan/frmSplash1.h"
 #include "support/FakeUserDialogs.h"
 
 #include <QCheckBox>
@@ -198,6 +200,15 @@ TEST_F(PresetDialog, EnterAwayFromTheSaveButtonAndEscDiscard) {
         EXPECT_EQ(PublicVars.EditPresetResult, c.saved);
         EXPECT_EQ(PublicVars.EditPreset.Description, c.saved ? QStringLiteral("Changed") : QStringLiteral("Evening net"));
     }
+}
+
+TEST(PresetDescWindow, ThePresetsTextAndTheEditorsLabelsArePlainText) {
+    const frmPresetDesc window(nullptr);
+    EXPECT_EQ(LabelsRenderingMarkup(window), "");
+    const frmEditUserPreset editor(nullptr, {QStringLiteral("AM")}, {QStringLiteral("6K")});
+    EXPECT_EQ(LabelsRenderingMarkup(editor), "");
+    const frmSplash1 splash;
+    EXPECT_EQ(LabelsRenderingMarkup(splash), "");
 }
 
 TEST(PresetDescWindow, CtrlAloneHidesItAndTellsItsOwner) {

@@ -133,19 +133,28 @@ TEST_F(ColourPages, PreviewAnswersTheMouseOnly) {
     EXPECT_TRUE(window.appearance.empty());
 }
 
-TEST_F(ColourPages, TheReleaseRestoresTheFirstLoadsColoursAlsoAfterTheyChanged) {
+TEST_F(ColourPages, TheReleaseReturnsToTheAppliedColoursAlsoWhenOpenedAgain) {
     dialog->show();
-    const frmConfig::Colours snapshot = dialog->ColourSnapshot;
     PaintSwatches();
-    // As Apply does: the swatches become the live colours; the snapshot stays.
-    LiveColours::Show(dialog->SwatchColours());
+    const frmConfig::Colours applied = dialog->SwatchColours();
+    dialog->cmdApply->click();
+    EXPECT_EQ(PublicVars.SDRColourSchemes.SDRBackgroundColour, applied.SDRBackground);
+    // Holding Preview with other swatches, then letting go, leaves the applied colours in force.
+    Swatch(ColourSwatches::Rows[0]).FillColor(0x0A0B0C);
+    QTest::mousePress(dialog->cmdSDRPreviewColours, Qt::LeftButton);
+    EXPECT_EQ(PublicVars.SDRColourSchemes.SDRBackgroundColour, 0x0A0B0C);
+    QTest::mouseRelease(dialog->cmdSDRPreviewColours, Qt::LeftButton);
+    EXPECT_EQ(PublicVars.SDRColourSchemes.SDRBackgroundColour, applied.SDRBackground);
+    EXPECT_EQ(SharedSpectrumAnalyser().FilterCurveColour(), applied.FilterCurve);
+    EXPECT_EQ(SharedSpectrumAnalyser().ScopeBackColour(), applied.ScopeBack);
+
     dialog->cmdCancel_Click();
     frmConfig& again = Open();
     ASSERT_EQ(&again, dialog.get());
     QTest::mousePress(dialog->cmdSDRPreviewColours, Qt::LeftButton);
     QTest::mouseRelease(dialog->cmdSDRPreviewColours, Qt::LeftButton);
-    EXPECT_EQ(PublicVars.SDRColourSchemes.SDRBackgroundColour, snapshot.SDRBackground);
-    EXPECT_EQ(SharedSpectrumAnalyser().FilterCurveColour(), snapshot.FilterCurve);
+    EXPECT_EQ(PublicVars.SDRColourSchemes.SDRBackgroundColour, applied.SDRBackground);
+    EXPECT_EQ(SharedSpectrumAnalyser().FilterCurveColour(), applied.FilterCurve);
 }
 
 TEST_F(ColourPages, AThemeSavedAndLoadedGivesBackEverySwatch) {

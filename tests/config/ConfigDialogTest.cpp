@@ -1,3 +1,4 @@
+#include "support/PlainTextLabels.h"
 #include "ConfigFixture.h"
 
 #include "app/HiLiteBorder.h"
@@ -27,6 +28,12 @@ QStringList Rows(const QComboBox& list) {
 }
 
 }  // namespace
+
+TEST_F(ConfigDialog, EveryLabelShowsPlainText) {
+    frmConfig dialog(owner.get());
+    Load(dialog);
+    EXPECT_EQ(LabelsRenderingMarkup(dialog), "");
+}
 
 TEST_F(ConfigDialog, LoadsTheSoundCardTheCorrectionsAndThePriority) {
     PublicVars.RunPriority = 0;

@@ -2,6 +2,7 @@
 // order, the colours, the selector buttons and anchors, the sliders, the display object and the
 // default tables.
 
+#include "support/PlainTextLabels.h"
 #include "MainWindowLoadFixture.h"
 
 #include "app/PublicVars.h"
@@ -72,6 +73,12 @@ TEST_F(MainWindowLoad, ColoursAreTakenFromTheStoreAndMissingOnesKeepTheirStart) 
     EXPECT_EQ(colours.SDRLabelColour, 0xBFBF00);
     EXPECT_EQ(colours.SDRBackgroundColour, 0);
     EXPECT_EQ(colours.SDRFrameFocusColour, 0xFFFF00);
+}
+
+// Captions that come from band plans, files and devices are shown as they stand, not as markup.
+TEST_F(MainWindowLoad, EveryLabelShowsPlainText) {
+    Load("[frmMain]\r\nSDRModelNo=2\r\n");
+    EXPECT_EQ(LabelsRenderingMarkup(*main), "");
 }
 
 TEST_F(MainWindowLoad, SelectorsButtonsAndAnchorsAreLaidOut) {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 namespace {
@@ -337,15 +338,23 @@ TEST_F(RecorderPanel, AnUnsavedRecordingIsNeverLostWithoutAsking) {
     temp.close();
     EXPECT_GE(kept.size(), 44 + 2 * Block * 2);
 
-    dialogs.msgBoxAnswers = {MsgBoxResult::Cancel};
-    Click(Record);
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].style & 0x7, MsgBoxStyle::YesNoCancel);
-    EXPECT_FALSE(Wav().IsRecording());
-    EXPECT_EQ(Enabled(), AfterClose);
-    ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
-    EXPECT_EQ(temp.readAll(), kept);
-    EXPECT_TRUE(dialogs.modalShown.empty()) << "Cancel is no error";
+    // Asked also when another recordings folder has been chosen since.
+    QTemporaryDir other;
+    for (const QString& folder : {recordings.path(), other.path()}) {
+        PublicVars.SaveRecordingsPath = folder;
+        dialogs.shown.resize(1);
+        dialogs.msgBoxAnswers = {MsgBoxResult::Cancel};
+        Click(Record);
+        ASSERT_EQ(dialogs.shown.size(), 2u) << folder.toStdString();
+        EXPECT_EQ(dialogs.shown[1].style & 0x7, MsgBoxStyle::YesNoCancel);
+        EXPECT_FALSE(Wav().IsRecording());
+        EXPECT_EQ(Enabled(), AfterClose);
+        ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
+        EXPECT_EQ(temp.readAll(), kept);
+        temp.close();
+        EXPECT_TRUE(dialogs.modalShown.empty()) << "Cancel is no error";
+    }
+    EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("~DorurWAV.TMP"))));
 }
 
 TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownInTheErrorWindow) {
@@ -361,7 +370,8 @@ TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownInTheErrorWindow) {
     EXPECT_EQ(dialogs.modalShown, (std::vector<QString>{QStringLiteral("frmRecordFileError")}));
     EXPECT_EQ(title, QStringLiteral("Recording File Error"));
     const QString path = PublicVars.SaveRecordingsPath + QStringLiteral("/~DorurWAV.TMP");
-    EXPECT_EQ(message, QStringLiteral("Unable to Create Temporary File ") + path +
+    // The system's reason follows the file's name.
+    EXPECT_EQ(message, QStringLiteral("Unable to Create Temporary File ") + path + QStringLiteral("\nNo such file or directory") +
                            QStringLiteral("\n Another application may be using the file\nClose the file in the other "
                                           "application"));
     EXPECT_FALSE(Wav().IsRecording());

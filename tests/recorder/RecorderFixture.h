@@ -23,7 +23,12 @@ namespace RecorderTests {
 // Ticks both disk timers until neither is armed, as the event loop would between blocks.
 inline void RunDiskTimers(clsWavFile& wav) {
     const auto armed = [](const OneShotTimer* timer) { return timer != nullptr && timer->Enabled(); };
-    while (armed(wav.RecorderWriteTimer()) || armed(wav.PlaybackReadTimer())) {
+    // A timer that stays armed through many ticks is refusing them (a write that never ends).
+    for (int ticks = 0; armed(wav.RecorderWriteTimer()) || armed(wav.PlaybackReadTimer()); ++ticks) {
+        if (ticks == 1000) {
+            ADD_FAILURE() << "a disk timer stays armed: its ticks are refused";
+            return;
+        }
         if (armed(wav.RecorderWriteTimer())) wav.tmrRecorderWrite_Timer();
         if (armed(wav.PlaybackReadTimer())) wav.tmrPlaybackRead_Timer();
     }

@@ -217,6 +217,7 @@ TEST_F(Recorder, SaveDialogAndTheNameChosen) {
         EXPECT_EQ(request.title, QStringLiteral("Select Filename to Save Recording"));
         EXPECT_EQ(request.fileName, QStringLiteral("untitled.wav"));
         EXPECT_EQ(request.filters, QStringList{QStringLiteral("Sound Files (*.wav)")});
+        EXPECT_EQ(request.defaultSuffix, QStringLiteral("wav"));  // a typed "rec10" becomes "rec10.wav"
         EXPECT_TRUE(request.overwritePrompt);
     }
 }

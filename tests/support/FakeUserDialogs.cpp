@@ -8,6 +8,10 @@ FakeUserDialogs::~FakeUserDialogs() { SetDialogs(previous_); }
 
 int FakeUserDialogs::MsgBox(const QString& prompt, int style, const QString& title) {
     shown.push_back({prompt, style, title});
+    if (msgBoxStep) {
+        const std::function<void()> step = msgBoxStep;  // the step may replace itself
+        step();
+    }
     if (msgBoxAnswers.empty()) return (style & 0x7) == MsgBoxStyle::OKOnly ? MsgBoxResult::OK : MsgBoxResult::Cancel;
     const int answer = msgBoxAnswers.front();
     msgBoxAnswers.pop_front();

@@ -35,6 +35,8 @@ public:
     QString ChooseFolder(const QString& title, const QString& start) override;
 
     std::deque<int> msgBoxAnswers;
+    // What the event loop does while a message box is open, before it is answered.
+    std::function<void()> msgBoxStep;
     std::deque<FileDialogResult> fileAnswers;
     std::deque<int32_t> colourAnswers;
     // The user's changes to the custom colours, made in every colour choice when set.

@@ -1,6 +1,7 @@
 // The clock calibration dialog on real drivers and the real VFO: the clock worked out from the
 // driver's last tuning word, the buttons, and the window as a person sees it.
 
+#include "support/PlainTextLabels.h"
 #include "RecordingHandler.h"
 
 #include "app/App.h"
@@ -70,6 +71,11 @@ struct Calibrate : ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(Calibrate, EveryLabelShowsPlainText) {
+    const frmCalibrate dialog(vfo);
+    EXPECT_EQ(LabelsRenderingMarkup(dialog), "");
+}
 
 TEST_F(Calibrate, OpeningShowsTheTunedFrequencyAndTheClockItsWordImplies) {
     const frmCalibrate dialog(vfo);

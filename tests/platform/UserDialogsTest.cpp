@@ -1,0 +1,29 @@
+// The real message box, answered as a user would: outside text in its prompt is shown as it
+// stands.
+
+#include "platform/UserDialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(MessageBox, APromptHoldingMarkupIsShownAsItStands) {
+    const QString prompt = QStringLiteral("Unable to open <h1>big</h1><font color=red>x</font>.wav");
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    // Read when the box's own loop runs, then answered.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        format = label->textFormat();
+        box->accept();
+    });
+    Dialogs().MsgBox(prompt, MsgBoxStyle::OKOnly, QStringLiteral("RovuvOZI"));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, prompt);
+}

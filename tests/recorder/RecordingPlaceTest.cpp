@@ -1,0 +1,326 @@
+// Where a recording lives and how it is kept: a recording left unsaved in a recordings folder
+// chosen before, a temporary file that is not the program's own, a save over an existing file
+// that fails half-way, and a recordings folder removed while recording. Real files in temporary
+// folders; a full file system is a small tmpfs mounted for the test.
+
+#include "RecorderFixture.h"
+
+#include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace RecorderTests {
+namespace {
+
+// A tmpfs of `size` mounted on a fresh folder for the test's life. Mounting needs root.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const char* size) {
+        const QByteArray options = QByteArray("size=") + size;
+        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                           options.constData()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool Mounted() const { return mounted_; }
+    QString FilePath(const QString& name) const { return dir_.filePath(name); }
+    QStringList Names() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+#define REQUIRE_MOUNTED(fs) \
+    if (!(fs).Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root): " << std::strerror(errno)
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+class RecordingPlace : public RecorderFixture {
+protected:
+    // Records `blocks` blocks and leaves the recording unsaved in its temporary file, as Close does.
+    void RecordAndClose(int blocks) {
+        ASSERT_EQ(wav->OpenRecording(), 0);
+        Record(*wav, 0, blocks);
+        ASSERT_EQ(wav->CloseFile(), 0);
+        ASSERT_TRUE(wav->UnsavedRecording());
+    }
+    std::vector<QString> Prompts() const {
+        std::vector<QString> prompts;
+        for (const FakeUserDialogs::Shown& shown : dialogs.shown) prompts.push_back(shown.prompt);
+        return prompts;
+    }
+
+    QTemporaryDir otherFolder;
+    QString OtherTemp() const { return otherFolder.filePath(QStringLiteral("~DorurWAV.TMP")); }
+};
+
+// --- A recording left in the folder of before --------------------------------------------------
+
+TEST_F(RecordingPlace, RecordAsksAboutTheWaitingRecordingInTheFolderOfBefore) {
+    const struct {
+        int answer;
+        bool recording;     // a new recording starts in the folder now set
+        bool leftInPlace;   // the waiting recording is still where it was
+        const char* saved;  // a name it was saved under
+    } cases[] = {
+        {MsgBoxResult::Cancel, false, true, nullptr},
+        {MsgBoxResult::No, true, false, nullptr},
+        {MsgBoxResult::Yes, true, false, "kept.wav"},
+    };
+    for (const auto& c : cases) {
+        PublicVars.SaveRecordingsPath = recordings.path();
+        dialogs.shown.clear();
+        RecordAndClose(5);
+        const QByteArray waiting = FileBytes(TempFile());
+        PublicVars.SaveRecordingsPath = otherFolder.path();
+
+        dialogs.msgBoxAnswers = {c.answer};
+        if (c.saved != nullptr) AnswerSave(QString::fromLatin1(c.saved));
+        const int32_t result = wav->OpenRecording();
+        ASSERT_EQ(dialogs.shown.size(), 1u) << c.answer;
+        EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::YesNoCancel | MsgBoxStyle::Question);
+        EXPECT_TRUE(dialogs.shown[0].prompt.contains(TempFile())) << dialogs.shown[0].prompt.toStdString();
+        EXPECT_EQ(result, c.recording ? 0 : WavFileResult::Cancelled) << c.answer;
+        EXPECT_EQ(FileBytes(TempFile()), c.leftInPlace ? waiting : QByteArray()) << c.answer;
+        if (c.saved != nullptr) {
+            EXPECT_EQ(FileBytes(Saved(QString::fromLatin1(c.saved))), waiting);
+        }
+        EXPECT_EQ(QFile::exists(OtherTemp()), c.recording) << c.answer;
+        if (c.recording) {
+            EXPECT_EQ(wav->TempFileName(), OtherTemp());
+        }
+        wav->CloseFile();
+        QFile::remove(OtherTemp());
+        QFile::remove(TempFile());
+    }
+}
+
+TEST_F(RecordingPlace, TheNextStartFindsTheWaitingRecordingInTheFolderOfBefore) {
+    RecordAndClose(5);
+    const QByteArray waiting = FileBytes(TempFile());
+    wav->Release();
+    PublicVars.SaveRecordingsPath = otherFolder.path();  // a folder chosen before the program ended
+
+    clsWavFile next;
+    next.Name(QStringLiteral("WavFile"));
+    next.init();
+    EXPECT_TRUE(next.UnsavedRecording());
+    EXPECT_EQ(next.TempFileName(), TempFile());
+    EXPECT_EQ(next.StatusOfMedia(), WavMediaStatus::Recording);
+    AnswerSave(QStringLiteral("found.wav"));
+    next.Save();
+    EXPECT_EQ(FileBytes(Saved(QStringLiteral("found.wav"))), waiting);
+
+    // Saved: the start after that looks in the folder now set only.
+    next.Release();
+    clsWavFile third;
+    third.Name(QStringLiteral("WavFile"));
+    third.init();
+    EXPECT_FALSE(third.UnsavedRecording());
+}
+
+// --- The temporary file is the program's own ---------------------------------------------------
+
+TEST_F(RecordingPlace, ATemporaryFileThatIsNotTheProgramsOwnIsNeitherRepairedNorWritten) {
+    // Someone else's file: an unclosed recording, which a repair would rewrite.
+    const QByteArray victimBytes = WavFormat::Header(48000, 16, 1, 0) + QByteArray(4001, '\x11');
+    const QString victim = otherFolder.filePath(QStringLiteral("victim.wav"));
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a link", [&] { return QFile::link(victim, TempFile()); }},
+        {"a second name", [&] { return ::link(QFile::encodeName(victim).constData(), QFile::encodeName(TempFile()).constData()) == 0; }},
+        {"no recording", [&] {
+             WriteBytes(TempFile(), "plain text, no recording\n");
+             return true;
+         }},
+        {"another user's", [&] {
+             WriteBytes(TempFile(), victimBytes);
+             return ::geteuid() == 0 && ::chown(QFile::encodeName(TempFile()).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(victim, victimBytes);
+        if (!c.plant()) {
+            ADD_FAILURE() << "cannot plant " << c.what;
+            continue;
+        }
+        const QByteArray planted = FileBytes(TempFile());
+        dialogs.shown.clear();
+        clsWavFile started;
+        started.init();
+        EXPECT_FALSE(started.UnsavedRecording()) << c.what;
+        EXPECT_TRUE(dialogs.shown.empty()) << c.what;
+        // Record is refused instead of asking, and nothing is written through the name.
+        dialogs.msgBoxAnswers = {MsgBoxResult::No};
+        EXPECT_EQ(started.OpenRecording(), EEXIST) << c.what;
+        EXPECT_TRUE(dialogs.shown.empty()) << c.what;
+        EXPECT_EQ(FileBytes(victim), victimBytes) << c.what;
+        EXPECT_EQ(FileBytes(TempFile()), planted) << c.what;
+        ASSERT_TRUE(QFile::remove(TempFile()));
+    }
+}
+
+TEST_F(RecordingPlace, TheTemporaryFileIsMadeNewAndOnlyAfterTheWaitingOneIsDealtWith) {
+    RecordAndClose(3);
+    dialogs.msgBoxAnswers = {MsgBoxResult::No};
+    ASSERT_EQ(wav->OpenRecording(), 0);  // discarded, then made anew
+    Record(*wav, 0, 1);
+    ASSERT_EQ(wav->CloseRecording(), 0);
+    EXPECT_EQ(Le32(FileBytes(TempFile()), 40), uint32_t(Block * 2));
+    EXPECT_EQ(QFileInfo(TempFile()).permissions() & QFile::WriteOwner, QFile::WriteOwner);
+}
+
+// --- Save replaces the target whole or not at all ----------------------------------------------
+
+TEST_F(RecordingPlace, SaveOntoAnotherFileSystemReplacesTheTargetWhole) {
+    SmallFileSystem target("1m");
+    REQUIRE_MOUNTED(target);
+    const QString old = target.FilePath(QStringLiteral("old.wav"));
+    WriteBytes(old, QByteArray(5000, 'o'));
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    Record(*wav, 0, 20);
+    dialogs.fileAnswers.push_back({true, {old}, 1});
+    wav->Save();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Le32(FileBytes(old), 40), 20u * Block * 2);
+    EXPECT_EQ(target.Names(), QStringList{QStringLiteral("old.wav")});
+    EXPECT_FALSE(QFile::exists(TempFile()));
+    EXPECT_FALSE(wav->UnsavedRecording());
+}
+
+TEST_F(RecordingPlace, ASaveThatRunsOutOfSpaceKeepsTheOldFileAndTheRecording) {
+    SmallFileSystem target("64k");
+    REQUIRE_MOUNTED(target);
+    const QString old = target.FilePath(QStringLiteral("old.wav"));
+    const QByteArray oldBytes(10000, 'o');
+    WriteBytes(old, oldBytes);
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    Record(*wav, 0, 30);  // 120 kB: more than the file system holds
+    dialogs.fileAnswers.push_back({true, {old}, 1});
+    wav->Save();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Problem creating ") + old));
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains(QStringLiteral("No space left on device")));
+    EXPECT_EQ(FileBytes(old), oldBytes);
+    EXPECT_EQ(target.Names(), QStringList{QStringLiteral("old.wav")});  // no part of the copy left
+    EXPECT_EQ(Le32(FileBytes(TempFile()), 40), 30u * Block * 2);
+    EXPECT_TRUE(wav->UnsavedRecording());
+    // Saved elsewhere later, whole.
+    AnswerSave(QStringLiteral("roomy.wav"));
+    wav->Save();
+    EXPECT_EQ(Le32(FileBytes(Saved(QStringLiteral("roomy.wav"))), 40), 30u * Block * 2);
+}
+
+// --- The recordings folder removed while recording ---------------------------------------------
+
+TEST_F(RecordingPlace, AFolderRemovedWhileRecordingIsMadeAgainAndTheRecordingGoesOn) {
+    const QString folder = recordings.filePath(QStringLiteral("rec"));
+    const QString temp = folder + QStringLiteral("/~DorurWAV.TMP");
+    const struct {
+        bool wholeFolder;
+        QString told;
+    } cases[] = {
+        {true, QStringLiteral("The recordings folder ") + folder + QStringLiteral(" was removed while recording.")},
+        {false, QStringLiteral("The temporary file ") + temp + QStringLiteral(" was removed while recording.")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        PublicVars.SaveRecordingsPath = folder;
+        dialogs.shown.clear();
+        ASSERT_EQ(wav->OpenRecording(), 0);
+        int64_t next = Record(*wav, 0, 71);  // three seconds
+        ASSERT_TRUE(c.wholeFolder ? QDir(folder).removeRecursively() : QFile::remove(temp));
+        // The recording goes on while the message is open: more than the ring holds is handed
+        // over and written meanwhile.
+        int64_t resumeAt = -1;
+        int64_t writtenWhileTold = 0;
+        dialogs.msgBoxStep = [&] {
+            dialogs.msgBoxStep = nullptr;
+            const int64_t start = next + Block;  // behind the block whose write told
+            resumeAt = Record(*wav, start, 200);
+            writtenWhileTold = int64_t(Le32(FileBytes(temp), 40) / 2) - start;
+        };
+        while (dialogs.shown.empty()) next = Record(*wav, next, 1);
+        ASSERT_GT(resumeAt, 0);
+        EXPECT_GT(writtenWhileTold, 180 * Block);
+        next = Record(*wav, resumeAt, 30);
+        ASSERT_EQ(dialogs.shown.size(), 1u);  // told once
+        EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(c.told)) << dialogs.shown[0].prompt.toStdString();
+        EXPECT_TRUE(wav->IsRecording());
+
+        const QString name = c.wholeFolder ? QStringLiteral("folder.wav") : QStringLiteral("file.wav");
+        AnswerSave(name);
+        wav->Save();
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        const std::vector<int16_t> samples = DataSamples(FileBytes(Saved(name)));
+        ASSERT_EQ(int64_t(samples.size()), next);
+        for (int64_t n = 0; n < next; ++n) ASSERT_EQ(samples[size_t(n)], Numbered(n)) << n;
+    }
+}
+
+TEST_F(RecordingPlace, AFolderThatCannotBeMadeAgainStopsTheRecordingAndSaveSaysWhy) {
+    SmallFileSystem small("256k");
+    const struct {
+        const char* what;
+        bool needsMount;
+        const char* reason;
+    } cases[] = {
+        {"a file in the folder's place", false, "Not a directory"},
+        {"a full file system", true, "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        if (c.needsMount && !small.Mounted()) {
+            std::cout << "[  SKIPPED ] " << c.what << ": a tmpfs cannot be mounted here (needs root)\n";
+            continue;
+        }
+        const QString folder = c.needsMount ? small.FilePath(QStringLiteral("rec")) : recordings.filePath(QStringLiteral("rec"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        PublicVars.SaveRecordingsPath = folder;
+        dialogs.shown.clear();
+        ASSERT_EQ(wav->OpenRecording(), 0) << c.what;
+        int64_t next = Record(*wav, 0, 40);  // 160 kB: more than the rest of the small file system
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        if (!c.needsMount) WriteBytes(folder, "in the way");
+        // Block by block until the next write has noticed.
+        for (int b = 0; b < 24 && dialogs.shown.empty(); ++b) next = Record(*wav, next, 1);
+        ASSERT_EQ(dialogs.shown.size(), 1u) << c.what;
+        const QString& told = dialogs.shown[0].prompt;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Recording stopped: the recordings folder ") + folder)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.reason))) << told.toStdString();
+        EXPECT_FALSE(wav->IsRecording()) << c.what;
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/~DorurWAV.TMP"))) << c.what;  // no partial copy
+
+        AnswerSave(QStringLiteral("never.wav"));
+        wav->Save();
+        ASSERT_EQ(dialogs.shown.size(), 2u) << c.what;
+        const QString& saved = dialogs.shown[1].prompt;
+        EXPECT_TRUE(saved.startsWith(QStringLiteral("Unable to save the recording: its temporary file "))) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("was removed while recording"))) << saved.toStdString();
+        EXPECT_FALSE(saved.contains(QStringLiteral("Problem creating")));
+        EXPECT_FALSE(wav->UnsavedRecording());
+        EXPECT_FALSE(QFile::exists(Saved(QStringLiteral("never.wav"))));
+        dialogs.fileAnswers.clear();
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+    }
+}
+
+}  // namespace
+}  // namespace RecorderTests
