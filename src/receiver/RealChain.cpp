@@ -14,6 +14,7 @@
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace frmMainDSP {
 
@@ -82,6 +83,20 @@ void DesignCarrierFilter(clsFFTFilter& filter, float carrier, bool bandReject)
     filter.MakeFilter();
 }
 
+// The band-passed carrier pair scaled to unit magnitude, sample by sample. Limiting the real IF
+// instead folds the limiter's harmonics back next to a carrier near a quarter of the sampling
+// rate (the third of 12010 Hz lies at 11970 Hz, inside the carrier band) and distorts the audio;
+// the analytic pair's magnitude is its envelope, so the division leaves a pure carrier.
+void NormaliseCarrier(float* refI, float* refQ)
+{
+    for (int32_t k = 0; k < BlockSize; ++k) {
+        const float magnitude = std::hypot(refI[k], refQ[k]);
+        const float scale = magnitude > 0 ? 1.0f / magnitude : 0.0f;
+        refI[k] *= scale;
+        refQ[k] *= scale;
+    }
+}
+
 void RecoverCarrier(RealChainState& chain, ChainSteps& steps)
 {
     float* in = chain.SAMFFTIn.data();
@@ -97,8 +112,8 @@ void RecoverCarrier(RealChainState& chain, ChainSteps& steps)
 
     float* refI = chain.CarrierRefI.data();
     float* refQ = chain.CarrierRefQ.data();
-    HardLimit(block, refI);
-    Copy_S(refI, refQ, BlockSize);
+    Copy_S(block, refI, BlockSize);
+    Copy_S(block, refQ, BlockSize);
 
     const float carrier = chain.SAMCarrier;
     const bool changed = carrier != chain.SAMLastCarrier;
@@ -117,6 +132,7 @@ void RecoverCarrier(RealChainState& chain, ChainSteps& steps)
         });
     }
     steps.Run([&] { Filter(PublicVars.CarrierFilterQ, "CarrierFilterQ").Filter_FFT_S_1(refQ); });
+    NormaliseCarrier(refI, refQ);
     if (changed) {
         steps.Run([&] {
             DesignCarrierFilter(Filter(PublicVars.CarrierRejectFilter, "CarrierRejectFilter"), carrier, true);
@@ -142,6 +158,11 @@ void Mix(ReceivePath& rx, int32_t mode, ChainSteps& steps)
     float* q = chain.MixQ.data();
     switch (mode) {
     case AM:
+    case AM1:
+    case FM:
+        // The envelope and the phase need the analytic pair: from the IF twice, the magnitude
+        // is a rectifier whose harmonics fold into the audio and the phase only counts zero
+        // crossings.
         PassIFTwice(chain);
         steps.Run([&] { Filter(PublicVars.HilbertFilter0, "HilbertFilter0").Filter_FFT_S_1(i); });
         steps.Run([&] { Filter(PublicVars.HilbertFilter1, "HilbertFilter1").Filter_FFT_S_1(q); });

@@ -78,6 +78,21 @@ TEST_F(IQChainTest, EnvelopeAndPhaseModesGiveTheModulatingTone)
     }
 }
 
+// FM of +-1.5 kHz deviation at 1 kHz is clean in either half.
+TEST_F(IQChainTest, FMIsCleanInBothHalves)
+{
+    for (const Half& half : {Halves[0], Halves[1]}) {
+        SCOPED_TRACE(testing::Message() << "rit " << half.rit);
+        ResetChains();
+        InstallFilters();
+        Tune(half);
+        DesignModeFilters(FM, true);
+        const std::vector<float> audio = Run(frmMainDSP::DoDSPIQ, Modulated(half.station, true, Modulation::FM, 1.5), Blocks);
+        EXPECT_NEAR(GoertzelAmplitude(audio, 1000), 50.3, 2.5);
+        EXPECT_GE(Signals::SinadDb(audio.data(), audio.size(), 1000), 40);
+    }
+}
+
 TEST_F(IQChainTest, DRMPassesTheIChannelOfTheHalf)
 {
     PublicVars.DemodMode = DRM;
