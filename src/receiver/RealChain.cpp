@@ -14,7 +14,6 @@
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace frmMainDSP {
 
@@ -81,20 +80,6 @@ void DesignCarrierFilter(clsFFTFilter& filter, float carrier, bool bandReject)
     filter.FLow = VB::CLng(carrier - halfWidth);
     filter.BandReject = bandReject;
     filter.MakeFilter();
-}
-
-// The band-passed carrier pair scaled to unit magnitude, sample by sample. Limiting the real IF
-// instead folds the limiter's harmonics back next to a carrier near a quarter of the sampling
-// rate (the third of 12010 Hz lies at 11970 Hz, inside the carrier band) and distorts the audio;
-// the analytic pair's magnitude is its envelope, so the division leaves a pure carrier.
-void NormaliseCarrier(float* refI, float* refQ)
-{
-    for (int32_t k = 0; k < BlockSize; ++k) {
-        const float magnitude = std::hypot(refI[k], refQ[k]);
-        const float scale = magnitude > 0 ? 1.0f / magnitude : 0.0f;
-        refI[k] *= scale;
-        refQ[k] *= scale;
-    }
 }
 
 void RecoverCarrier(RealChainState& chain, ChainSteps& steps)
