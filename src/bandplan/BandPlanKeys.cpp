@@ -4,6 +4,7 @@
 #include "app/PublicVars.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
+#include "receiver/LMSFilterSettings.h"
 
 #include <memory>
 
@@ -39,9 +40,12 @@ using NB = clsNoiseBlanker;
 
 template <typename T>
 Key Plain(const char* name, T BS::*field, std::optional<double> (*defaultValue)(Reader),
-          int32_t low = std::numeric_limits<int32_t>::min(), int32_t high = std::numeric_limits<int32_t>::max()) {
+          double low = -std::numeric_limits<double>::infinity(), double high = std::numeric_limits<double>::infinity()) {
     return {name, field, Field(field), defaultValue, low, high};
 }
+
+// The LMS panel's ranges: a Mu or leakage beyond them makes the filters diverge at once.
+using namespace LMSControls;
 
 }  // namespace
 
@@ -81,8 +85,8 @@ const std::vector<Key>& SettingsKeys() {
         Plain("LMSNotchAlgorithm", &BS::LMSNotchAlgorithm, Notch<int32_t, &L::Algorithm>),
         Plain("LMSNotchDelayLineLen", &BS::LMSNotchDelayLineLen, Notch<int32_t, &L::DelayLineLen>),
         Plain("LMSNotchFilterTaps", &BS::LMSNotchFilterTaps, Notch<int32_t, &L::FilterTaps>),
-        Plain("LMSNotchLeakageFactor", &BS::LMSNotchLeakageFactor, Notch<double, &L::LeakageFactor>),
-        Plain("LMSNotchMu", &BS::LMSNotchMu, Notch<double, &L::Mu>),
+        Plain("LMSNotchLeakageFactor", &BS::LMSNotchLeakageFactor, Notch<double, &L::LeakageFactor>, MinLeakage, MaxLeakage),
+        Plain("LMSNotchMu", &BS::LMSNotchMu, Notch<double, &L::Mu>, MinMu, MaxMu),
         Plain("LMSNotchNormaliseGain", &BS::LMSNotchNormaliseGain, Notch<bool, &L::NormaliseGain>),
         Plain("LMSNotchOpt", &BS::LMSNotchOpt, Notch<int32_t, &L::Opt>),
         Plain("LMSNotchStrength", &BS::LMSNotchStrength, Notch<int32_t, &L::Strength>),
@@ -90,8 +94,8 @@ const std::vector<Key>& SettingsKeys() {
         Plain("LMSNRAlgorithm", &BS::LMSNRAlgorithm, Reducer<int32_t, &L::Algorithm>),
         Plain("LMSNRDelayLineLen", &BS::LMSNRDelayLineLen, Reducer<int32_t, &L::DelayLineLen>),
         Plain("LMSNRFilterTaps", &BS::LMSNRFilterTaps, Reducer<int32_t, &L::FilterTaps>),
-        Plain("LMSNRLeakageFactor", &BS::LMSNRLeakageFactor, Reducer<double, &L::LeakageFactor>),
-        Plain("LMSNRMu", &BS::LMSNRMu, Reducer<double, &L::Mu>),
+        Plain("LMSNRLeakageFactor", &BS::LMSNRLeakageFactor, Reducer<double, &L::LeakageFactor>, MinLeakage, MaxLeakage),
+        Plain("LMSNRMu", &BS::LMSNRMu, Reducer<double, &L::Mu>, MinMu, MaxMu),
         Plain("LMSNRNormaliseGain", &BS::LMSNRNormaliseGain, Reducer<bool, &L::NormaliseGain>),
         // "LMSNROpt" keeps the strength index: read into the strength button's index that
         // applying the block selects, written from the block's strength.

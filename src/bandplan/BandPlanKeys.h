@@ -24,8 +24,9 @@ struct Key {
     std::optional<Field> Source;  // the field it is written from; none: read only
     // The default of a missing key; none: the field's own value before the read.
     std::optional<double> (*Default)(Reader);
-    int32_t Low = std::numeric_limits<int32_t>::min();  // a Long key's accepted values
-    int32_t High = std::numeric_limits<int32_t>::max();
+    // A Long key's accepted values; the range a Double key's value is taken into.
+    double Low = -std::numeric_limits<double>::infinity();
+    double High = std::numeric_limits<double>::infinity();
 };
 
 const std::vector<Key>& SettingsKeys();

@@ -92,10 +92,12 @@ QString ToText(double value) { return DoubleText(value); }
 QString ToText(const QString& value) { return value; }
 
 // Reads a key into field, the field's value being the default. A value that does not convert, or
-// a Long outside low..high, is damage: reported, and the field keeps its default. False then.
+// a Long outside low..high, is damage: reported, and the field keeps its default. False then. A
+// Double is taken into low..high (a block the program wrote may hold a Mu of 0 where the panel
+// starts at 0.00001).
 template <typename T>
-bool ReadItem(const QString& key, T& field, int32_t low = std::numeric_limits<int32_t>::min(),
-              int32_t high = std::numeric_limits<int32_t>::max()) {
+bool ReadItem(const QString& key, T& field, double low = -std::numeric_limits<double>::infinity(),
+              double high = std::numeric_limits<double>::infinity()) {
     const std::optional<QString> text = current->document.Value(CurrentSection, key);
     if (!text) return true;
     const std::optional<T> value = FromText<T>(*text);
@@ -105,7 +107,8 @@ bool ReadItem(const QString& key, T& field, int32_t low = std::numeric_limits<in
         ReportDamagedKey(key);
         return false;
     }
-    field = *value;
+    if constexpr (std::is_same_v<T, double>) field = std::clamp(*value, low, high);
+    else field = *value;
     return true;
 }
 

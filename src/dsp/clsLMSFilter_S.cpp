@@ -13,6 +13,29 @@ constexpr int32_t MinFilterTaps = 17;
 // Algorithm A's weights carry this scale; its noise-reducer output is four times the prediction.
 constexpr double WeightScale = 32768;
 constexpr double PredictionOutScale = 8192;
+// The 16-bit sample range. A prediction or an error beyond it is no estimate of the audio but a
+// filter running away; an output beyond four times it (algorithm A's noise reducer gives four
+// times the prediction) or not finite is one that has run away.
+constexpr double SampleLimit = 32768;
+constexpr double OutputLimit = 4 * SampleLimit;
+// The output gain restores the input's peak level, by at most 40 dB: a block that the filter has
+// all but emptied would otherwise get a gain that blasts the blocks after it.
+constexpr double MaxNormaliseGain = 100;
+// The longest block filtered in one piece; the input is kept to be passed on when a block diverges.
+constexpr int32_t MaxBlock = 2048;
+
+// x within +-SampleLimit; `clamped` is set when it was not.
+double Bounded(double x, bool& clamped)
+{
+    if (std::fabs(x) <= SampleLimit) return x;
+    clamped = true;
+    return std::isnan(x) ? 0.0 : std::copysign(SampleLimit, x);
+}
+
+bool OutOfRange(const float* samples, int32_t n)
+{
+    return !std::all_of(samples, samples + n, [](float x) { return std::fabs(x) <= OutputLimit; });
+}
 
 struct TapSums {
     double dot = 0;    // sum of w[k] x[k]
@@ -57,7 +80,7 @@ void Adapt(float* __restrict w, const float* __restrict x, int32_t n, float keep
 
 }  // namespace
 
-clsLMSFilter_S::clsLMSFilter_S()
+clsLMSFilter_S::clsLMSFilter_S() : input_(MaxBlock)
 {
     FilterTaps(127);
     DelayLineLen(64);
@@ -190,8 +213,14 @@ void clsLMSFilter_S::Filter(float* SamplesInOut, int32_t numsamples)
 
 void clsLMSFilter_S::DoLMSFilterA(float* SamplesInOut, int32_t numsamples)
 {
+    if (numsamples > MaxBlock) {
+        for (int32_t at = 0; at < numsamples; at += MaxBlock)
+            DoLMSFilterA(SamplesInOut + at, std::min(MaxBlock, numsamples - at));
+        return;
+    }
     if (numsamples <= 0) return;
     const TapWindow w = Window();
+    Dorur::CopySingle(SamplesInOut, input_.data(), numsamples);
     const float inputPeak = normaliseGain_ ? MaxValue_S(SamplesInOut, numsamples) : 0.0f;
     const float keep = static_cast<float>(leakageFactor_);
     bool diverged = false;
@@ -201,42 +230,38 @@ void clsLMSFilter_S::DoLMSFilterA(float* SamplesInOut, int32_t numsamples)
         w.Push(x);
         double y = SumTaps<false>(w.weights, w.inputs, w.taps).dot;
         if (!std::isfinite(y)) y = 0;
-        double e = x - y / WeightScale;
-        if (std::fabs(e) > 1e35) {
-            e = std::copysign(1e30, e);
-            diverged = true;
-        }
+        const double prediction = Bounded(y / WeightScale, diverged);
+        double e = Bounded(x - prediction, diverged);
         if (std::fabs(e) < 1e-35) e = 1e-30;
         if (filterMode_ == 1) SamplesInOut[i] = static_cast<float>(e);
-        else if (filterMode_ == 0) SamplesInOut[i] = static_cast<float>(y / PredictionOutScale);
+        else if (filterMode_ == 0) SamplesInOut[i] = static_cast<float>(prediction * WeightScale / PredictionOutScale);
         Adapt(w.weights, w.inputs, w.taps, keep, static_cast<float>(e * mu_ / WeightScale));
     }
     if (normaliseGain_) NormaliseOutput(gainA_, inputPeak, inputPeak, SamplesInOut, numsamples);
-    // A diverged filter does not come back by itself: clamped errors barely move its huge
-    // weights, and weights that overflowed predict nothing (a non-finite prediction counts as 0),
-    // so the audio would pass untouched until the taps were reset. Start again at once, with one
-    // trace line for a run of such blocks.
-    diverged = diverged || !std::all_of(w.weights, w.weights + w.taps, [](float c) { return std::isfinite(c); });
-    if (diverged) {
-        ResetCoeffs();
-        if (!divergedA_) DSPTrace::Line("clsLMSFilter_S.DoLMSFilterA " + Name + " : diverged, coefficients reset");
-    }
-    divergedA_ = diverged;
+    FinishBlock(diverged, SamplesInOut, numsamples, gainA_, divergedA_, "DoLMSFilterA");
 }
 
 void clsLMSFilter_S::DoLMSNoiseReducer(float* SamplesInOut, int32_t numsamples)
 {
+    if (numsamples > MaxBlock) {
+        for (int32_t at = 0; at < numsamples; at += MaxBlock)
+            DoLMSNoiseReducer(SamplesInOut + at, std::min(MaxBlock, numsamples - at));
+        return;
+    }
     if (numsamples <= 0) return;
     const TapWindow w = Window();
+    Dorur::CopySingle(SamplesInOut, input_.data(), numsamples);
     const float inputPeak = normaliseGain_ ? MaxValue_S(SamplesInOut, numsamples) : 0.0f;
     const float keep = static_cast<float>(1 - mu_ * leakageFactor_);
+    bool diverged = false;
 
     for (int32_t i = 0; i < numsamples; ++i) {
         const float x = SamplesInOut[i];
         w.Push(x);
         const TapSums sums = SumTaps<true>(w.weights, w.inputs, w.taps);
-        const double e = x - sums.dot;
-        if (filterMode_ == 0) SamplesInOut[i] = static_cast<float>(sums.dot);
+        const double prediction = Bounded(sums.dot, diverged);
+        const double e = Bounded(x - prediction, diverged);
+        if (filterMode_ == 0) SamplesInOut[i] = static_cast<float>(prediction);
         else if (filterMode_ == 1) SamplesInOut[i] = static_cast<float>(e);
         Adapt(w.weights, w.inputs, w.taps, keep, static_cast<float>(e * (mu_ / (sums.power + 1e-10))));
     }
@@ -244,6 +269,28 @@ void clsLMSFilter_S::DoLMSNoiseReducer(float* SamplesInOut, int32_t numsamples)
         const float peakIn = static_cast<float>(inputPeak + 1e-10);
         NormaliseOutput(gainB_, peakIn, inputPeak, SamplesInOut, numsamples);
     }
+    FinishBlock(diverged, SamplesInOut, numsamples, gainB_, divergedB_, "DoLMSNoiseReducer");
+}
+
+// A diverged filter does not come back by itself: bounded errors barely move its huge weights,
+// and weights that overflowed predict nothing. A block that had to be bounded, or whose output
+// or weights are not finite or out of range, starts the filter again (unit weights, the output
+// gain as at the start) and passes its input on, within the sample range; the first block of a
+// run of such blocks writes a trace line.
+void clsLMSFilter_S::FinishBlock(bool diverged, float* samples, int32_t n, double& gain, bool& lastDiverged,
+                                 const char* where)
+{
+    const TapWindow w = Window();
+    diverged = diverged || OutOfRange(samples, n) ||
+               !std::all_of(w.weights, w.weights + w.taps, [](float c) { return std::isfinite(c); });
+    if (diverged) {
+        ResetCoeffs();
+        gain = 0;
+        bool clamped = false;
+        for (int32_t k = 0; k < n; ++k) samples[k] = static_cast<float>(Bounded(input_[size_t(k)], clamped));
+        if (!lastDiverged) DSPTrace::Line(std::string("clsLMSFilter_S.") + where + " " + Name + " : diverged, coefficients reset");
+    }
+    lastDiverged = diverged;
 }
 
 // Brings the block back towards the input's peak level with a gain smoothed over blocks. A block
@@ -255,7 +302,7 @@ void clsLMSFilter_S::NormaliseOutput(double& gain, float peakIn, float inputPeak
     const float outputPeak = MaxValue_S(samples, n);
     if (outputPeak > 1e-10f && inputPeak > 0) {
         const float peakOut = static_cast<float>(outputPeak + 1e-10);
-        gain = gain * 0.9 + peakIn * 0.1 / peakOut;
+        gain = std::min(gain * 0.9 + peakIn * 0.1 / peakOut, MaxNormaliseGain);
     }
     Dorur::Scale(static_cast<float>(gain), samples, n);
 }

@@ -93,9 +93,12 @@ public:
 
     // Filters SamplesInOut[0..numsamples-1] in place while Active, with the selected algorithm.
     void Filter(float* SamplesInOut, int32_t numsamples);
-    // Algorithm A clamps an error beyond +-1e35 to +-1e30. A block in which it had to, or that
-    // leaves a non-finite weight, has diverged: the weights start again (ResetCoeffs), and the
-    // first block of such a run writes a trace line (DSPTrace).
+    // Both algorithms bound the prediction and the error to the 16-bit sample range (+-32768). A
+    // block in which they had to, or whose output is not finite or beyond four times that range,
+    // or that leaves a non-finite weight, has diverged: the weights start again (ResetCoeffs), the
+    // output gain too, the block's input is passed on (within the sample range), and the first
+    // block of such a run writes a trace line (DSPTrace). The output gain ("NormaliseGain") is at
+    // most 100.
     void DoLMSFilterA(float* SamplesInOut, int32_t numsamples);
     void DoLMSNoiseReducer(float* SamplesInOut, int32_t numsamples);
 
@@ -125,6 +128,7 @@ private:
     int32_t UsableTaps() const;
     TapWindow Window();
     void NormaliseOutput(double& gain, float peakIn, float inputPeak, float* samples, int32_t n);
+    void FinishBlock(bool diverged, float* samples, int32_t n, double& gain, bool& lastDiverged, const char* where);
 
     int32_t strength_ = -1;
     int32_t filterTaps_ = 0;
@@ -148,8 +152,10 @@ private:
     double gainA_ = 0;
     double gainB_ = 0;
     bool divergedA_ = false;  // algorithm A's last block diverged
+    bool divergedB_ = false;  // algorithm B's
     std::vector<LMSStrength> strengths_{LMSStrength{}};
     // Sized for the largest taps and delay ever allowed; they never shrink.
     AlignedVector<float> coeffs_;
     AlignedVector<float> delayLine_;
+    AlignedVector<float> input_;  // the block's input, passed on when the block diverges
 };

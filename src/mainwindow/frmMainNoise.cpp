@@ -309,7 +309,8 @@ void frmMain::lblOutVol_Wheel() {
 }
 
 // Below -50 an attenuation for the sound card (hundredths of a dB), above 1 a gain on the audio;
-// -50 to -1 leaves both as they were, so a small turn below 0 is not heard.
+// -50 to -1 leaves both as they were, so a small turn below 0 is not heard. The caption is the
+// level applied, in dB.
 void frmMain::ShowOutVolume() {
     const WheelControl& record = Record(lblOutVolIndex);
     const float v = record.Value;
@@ -317,7 +318,7 @@ void frmMain::ShowOutVolume() {
     QString caption;
     if (v < -50) {
         volume = v;
-        caption = VB::Format(20 * Dorur::Log10(v / 100.0), QStringLiteral("-") + record.Format);
+        caption = VB::Format(v / 100.0, record.Format);
     } else if (v > 1) {
         volume = v / 1000 + 1;
         caption = VB::Format(20 * Dorur::Log10(volume), QStringLiteral("+") + record.Format);

@@ -174,9 +174,13 @@ void frmMain::ApplyAGC(BandSettings& block) {
     // Only the maximum is held: the block keeps what the receiver can take.
     WheelControl& attack = Record(lblAGCAttackIndex);
     block.AGCAttack = std::min(block.AGCAttack, attack.Max);
-    attack.Value = block.AGCAttack;
     WheelControl& decay = Record(lblAGCDecayIndex);
     block.AGCDecay = std::min(block.AGCDecay, decay.Max);
+    // The block's times are the user speed's. A fixed speed keeps the times its click loaded:
+    // the labels' handlers, run next, store the labels into the speed in force, and the block's
+    // times (10 and 10 in a block without AGC keys) would overwrite "Normal" with 1 s and 1 ms.
+    if (v.AGCMode != UserAGCMode) return;
+    attack.Value = block.AGCAttack;
     decay.Value = block.AGCDecay;
 }
 

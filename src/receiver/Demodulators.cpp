@@ -88,11 +88,14 @@ void DemodFM(ReceivePath& rx, const float* I, const float* Q, float* Out)
     Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
-void HardLimit(const float* In, float* Out)
+void NormaliseCarrier(float* I, float* Q)
 {
-    Copy_S(In, Out, BlockSize);
-    HiThresh_S_1(Out, 0.0f, 1.0f, BlockSize);
-    LowThresh_S_1(Out, 0.0f, -1.0f, BlockSize);
+    for (int32_t k = 0; k < BlockSize; ++k) {
+        const float magnitude = std::hypot(I[k], Q[k]);
+        const float scale = magnitude > 0 ? 1.0f / magnitude : 0.0f;
+        I[k] *= scale;
+        Q[k] *= scale;
+    }
 }
 
 }  // namespace frmMainDSP

@@ -40,8 +40,11 @@ void DemodBC(ReceivePath& rx, float* In, float* Out, int32_t count);
 // audio filter on Out.
 void DemodFM(ReceivePath& rx, const float* I, const float* Q, float* Out);
 
-// The SAM carrier's hard limiter: Out is In with every sample above 0 set to 1 and every one
-// below 0 to -1. One block.
-void HardLimit(const float* In, float* Out);
+// The SAM carrier reference: the carrier band-pass pair (in phase and in quadrature) scaled to
+// unit magnitude, sample by sample; a sample of no magnitude becomes 0. One block. Limiting the
+// real signal instead folds the limiter's harmonics back next to a carrier near a quarter of the
+// sampling rate (the third of 12010 Hz lies at 11970 Hz, inside the carrier band) and distorts
+// the audio; the analytic pair's magnitude is its envelope, so the division leaves the carrier.
+void NormaliseCarrier(float* I, float* Q);
 
 }  // namespace frmMainDSP

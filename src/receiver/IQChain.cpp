@@ -99,10 +99,11 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
     case SAM: {
         float* carrierI = chain.SAMCarrierI.data();
         float* carrierQ = chain.SAMCarrierQ.data();
-        HardLimit(audio, carrierI);
-        Copy_S(carrierI, carrierQ, BlockSize);
+        Copy_S(audio, carrierI, BlockSize);
+        Copy_S(audio, carrierQ, BlockSize);
         steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
         steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
+        NormaliseCarrier(carrierI, carrierQ);
         steps.Run([&] {
             const float* signal = DelayedIF(chain, audio, Filter(PublicVars.IQAMFilterI, "IQAMFilterI"));
             Mpy_S_3(carrierI, signal, i, BlockSize);

@@ -97,8 +97,8 @@ void RecoverCarrier(RealChainState& chain, ChainSteps& steps)
 
     float* refI = chain.CarrierRefI.data();
     float* refQ = chain.CarrierRefQ.data();
-    HardLimit(block, refI);
-    Copy_S(refI, refQ, BlockSize);
+    Copy_S(block, refI, BlockSize);
+    Copy_S(block, refQ, BlockSize);
 
     const float carrier = chain.SAMCarrier;
     const bool changed = carrier != chain.SAMLastCarrier;
@@ -117,6 +117,7 @@ void RecoverCarrier(RealChainState& chain, ChainSteps& steps)
         });
     }
     steps.Run([&] { Filter(PublicVars.CarrierFilterQ, "CarrierFilterQ").Filter_FFT_S_1(refQ); });
+    NormaliseCarrier(refI, refQ);
     if (changed) {
         steps.Run([&] {
             DesignCarrierFilter(Filter(PublicVars.CarrierRejectFilter, "CarrierRejectFilter"), carrier, true);
@@ -142,6 +143,11 @@ void Mix(ReceivePath& rx, int32_t mode, ChainSteps& steps)
     float* q = chain.MixQ.data();
     switch (mode) {
     case AM:
+    case AM1:
+    case FM:
+        // The envelope and the phase need the analytic pair: from the IF twice, the magnitude
+        // is a rectifier whose harmonics fold into the audio and the phase only counts zero
+        // crossings.
         PassIFTwice(chain);
         steps.Run([&] { Filter(PublicVars.HilbertFilter0, "HilbertFilter0").Filter_FFT_S_1(i); });
         steps.Run([&] { Filter(PublicVars.HilbertFilter1, "HilbertFilter1").Filter_FFT_S_1(q); });

@@ -2,13 +2,14 @@
 // The receive chain of single-channel receivers. For each captured block of 2048 samples at
 // 48000 Hz of the real IF (centred on PublicVars.IFCentre, 12000 Hz) it blanks impulses,
 // applies the IF notch and filter, shifts the wanted signal down as PublicVars.DemodMode asks
-// (the quarter-rate mixer, the chain's own oscillator, the Hilbert pair, or for SAM a carrier
-// recovered from the signal), demodulates, and runs the audio stages. The audio comes back in
+// (the quarter-rate mixer, the chain's own oscillator, for AM, AM1 and FM the Hilbert pair, or
+// for SAM a carrier recovered from the signal), demodulates, and runs the audio stages. The audio comes back in
 // the first input. USB is the upper sideband for either injection side (PublicVars.HiSideLo).
 //
 // SAM carrier recovery: a 4096-point spectrum of the windowed block is searched over the IF
 // filter's band; a new estimate is taken only when six successive raw estimates agree (a
-// quarter second of blocks), and only then are the carrier filters redesigned.
+// quarter second of blocks), and only then are the carrier filters redesigned. The reference is
+// the IF through the carrier band-pass pair, scaled to unit magnitude sample by sample.
 //
 // The level stage is BlockLevelAGC: level, AGC and the 16384 limiter before the audio stage; it
 // leaves the volume gain to AudioLC, so that the volume acts once, as in the I/Q chain.
@@ -39,8 +40,8 @@ struct RealChainState {
     alignas(64) ChainArray SpectrumCopy{};  // IFBlock before the IF filter, for the display
     alignas(64) ChainArray MixI{};          // what the demodulators get
     alignas(64) ChainArray MixQ{};
-    alignas(64) ChainArray CarrierRefI{};   // SAM: the limited IF, carrier band-passed in phase
-    alignas(64) ChainArray CarrierRefQ{};   // and in quadrature
+    alignas(64) ChainArray CarrierRefI{};   // SAM: the IF, carrier band-passed in phase
+    alignas(64) ChainArray CarrierRefQ{};   // and in quadrature, at unit magnitude
 
     clsNCO MixerNCO;  // the chain's oscillator, set up at the first block
 

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <string_view>
+
 using namespace modBandPlan;
 
 namespace {
@@ -93,6 +95,44 @@ TEST_F(BandPlanDamage, OutOfRangeValuesTakeTheirDefaults) {
     EXPECT_EQ(band.ActiveSubBand, 1);
     EXPECT_EQ(band.SubBands[0].ActivePreset, -1);
     EXPECT_EQ(band.SubBands[0].Settings.DemodMode, 0);
+}
+
+// The LMS filters' Mu and leakage factor are read into the LMS panel's ranges (0.00001 to 1): a
+// Mu of 5 or -1, or a leakage of 1e308, made every block of the filter diverge.
+TEST_F(BandPlanDamage, LMSMuAndLeakageAreTakenIntoThePanelsRanges) {
+    struct Case {
+        const char* key;
+        const char* text;
+        double read;
+    };
+    const Case cases[] = {
+        {"LMSNRMu", "5", 1.0},
+        {"LMSNRMu", "-1", 0.00001},
+        {"LMSNRMu", "0", 0.00001},
+        {"LMSNRMu", "0.02", 0.02},
+        {"LMSNRLeakageFactor", "1e308", 1.0},
+        {"LMSNRLeakageFactor", "0.99999", 0.99999},
+        {"LMSNotchMu", "1.5", 1.0},
+        {"LMSNotchMu", "0.00001", 0.00001},
+        {"LMSNotchLeakageFactor", "-0.5", 0.00001},
+        {"LMSNotchLeakageFactor", "0.5", 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << "=" << c.text);
+        ResetForTest();
+        dialogs.shown.clear();
+        const QByteArray line = QByteArray("TuneStep=100\r\n") + c.key + "=" + c.text;
+        const MainBandRecord& band = Select(AddPlan(QStringLiteral("LMS"), With("TuneStep=100", line)));
+        const BandSettings& block = band.SubBands[0].Settings;
+        const std::string_view key = c.key;
+        const double read = key == "LMSNRMu"              ? block.LMSNRMu
+                            : key == "LMSNRLeakageFactor" ? block.LMSNRLeakageFactor
+                            : key == "LMSNotchMu"         ? block.LMSNotchMu
+                                                          : block.LMSNotchLeakageFactor;
+        EXPECT_TRUE(block.Loaded);
+        EXPECT_EQ(read, c.read);
+        EXPECT_TRUE(Messages().isEmpty());
+    }
 }
 
 TEST_F(BandPlanDamage, PresetBlockDamageFoundOnUseKeepsTheFile) {

@@ -59,8 +59,8 @@ TEST_F(BandPlanFiles, ValuesOfEveryTypeReadAndRoundTrip) {
         EXPECT_EQ(cw.Settings.BFOCurrent, 800);
         EXPECT_TRUE(cw.Settings.LowSideLO);              // "-1"
         EXPECT_EQ(cw.Settings.AGCAttack, 2.5f);
-        EXPECT_EQ(cw.Settings.LMSNRMu, 1e-7);
-        EXPECT_EQ(cw.Settings.LMSNotchLeakageFactor, -0.5);
+        EXPECT_EQ(cw.Settings.LMSNRMu, 2.5e-5);
+        EXPECT_EQ(cw.Settings.LMSNotchLeakageFactor, 0.5);
         EXPECT_EQ(cw.Settings.NotchFilterWidth, 12999);
         const SubBandRecord& phone = band.SubBands[1];
         EXPECT_EQ(phone.Description, QStringLiteral("M\u00c4RZ"));  // Latin-1 in the file

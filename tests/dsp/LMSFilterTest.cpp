@@ -217,7 +217,8 @@ TEST(LMSFilter, NegativeOrHugeStrengthOtherThanNoneIsIgnored)
     EXPECT_EQ(f.Strengths().size(), 3u);
 }
 
-// With no taps the prediction is 0, so the notch writes back the guarded error of each input.
+// With no taps the prediction is 0, so the notch writes back the guarded error of each input;
+// an input beyond the sample range is a diverged block, passed on within the range.
 TEST(LMSFilter, AlgorithmAGuardsItsErrorAndPrediction)
 {
     clsLMSFilter_S notch;
@@ -227,7 +228,7 @@ TEST(LMSFilter, AlgorithmAGuardsItsErrorAndPrediction)
     struct Case {
         float in, out;
     };
-    for (const Case c : {Case{2e35f, 1e30f}, Case{-2e35f, -1e30f}, Case{-0.5f, -0.5f}, Case{1e-40f, 1e-30f},
+    for (const Case c : {Case{2e35f, 32768.0f}, Case{-2e35f, -32768.0f}, Case{-0.5f, -0.5f}, Case{1e-40f, 1e-30f},
                          Case{0.0f, 1e-30f}}) {
         float sample = c.in;
         notch.Filter(&sample, 1);
@@ -235,9 +236,9 @@ TEST(LMSFilter, AlgorithmAGuardsItsErrorAndPrediction)
     }
 
     clsLMSFilter_S reducer = Plain(0, 0);
-    float sample = std::numeric_limits<float>::infinity();  // an infinite prediction counts as 0
+    float sample = std::numeric_limits<float>::infinity();
     reducer.Filter(&sample, 1);
-    EXPECT_EQ(sample, 0.0f);
+    EXPECT_EQ(sample, 32768.0f);
 }
 
 TEST(LMSFilter, AlgorithmBOnlyShrinksWeightsWhileTheDelayLineIsEmpty)

@@ -12,6 +12,8 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "mainwindow/ControlKinds.h"
+#include "receiver/AGC.h"
+#include "receiver/ReceivePath.h"
 #include "tuning/clsVFO.h"
 
 #include <QCheckBox>
@@ -22,6 +24,11 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
+
+#include <algorithm>
+#include <memory>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -264,6 +271,70 @@ TEST_F(BandPlanInUse, AnAGCModeOfMinusOneBeforeAnyAGCApplyMeansFast) {
     main->ApplyPreset(block);
     EXPECT_EQ(PublicVars.AGCMode, 1);
     EXPECT_TRUE(main->optAGC[1]->isChecked());
+}
+
+// The AGC's times as heard: a 30 dB fall is recovered (within 3 dB of the target peak) after
+// about the decay time, and a 30 dB rise is brought down (within 3 dB) over about the attack
+// time. The receive chain's own AGC on a fresh path, with the figures the labels derived.
+struct AGCTimes {
+    double decaySeconds;
+    double attackMs;
+};
+AGCTimes MeasureAGC() {
+    using namespace frmMainDSP;
+    const auto rx = std::make_unique<ReceivePath>();
+    PublicVars.AGCPeakHistory.fill(0.0f);
+    std::vector<float> block(BlockSize);
+    const auto run = [&](float level) {
+        std::fill(block.begin(), block.end(), level);
+        DoAGC(*rx, block.data());
+        return *std::max_element(block.begin(), block.end());
+    };
+    const int settle = PublicVars.AGCDecayBlocks + 5;
+    constexpr float loud = 10000, quiet = 316.2f;  // 30 dB apart
+    for (int b = 0; b < settle; ++b) run(loud);
+    int blocks = 0;
+    while (blocks < 2 * settle && run(quiet) < AGCTargetPeak / std::numbers::sqrt2_v<float>) ++blocks;
+    for (int b = 0; b < settle; ++b) run(quiet);
+    run(loud);
+    const auto over = std::count_if(block.begin(), block.end(), [](float x) { return x > AGCTargetPeak * std::numbers::sqrt2_v<float>; });
+    return {(blocks + 1) * BlockPeriod, double(over) / (BlockSize / BlockPeriod / 1000)};
+}
+
+// Each speed's times as the default table gives them (decay 2.5, 5 and 10 s, attack 5, 10 and
+// 20 ms), shown on the labels and measured on a level step: after the load, and after a block
+// without AGC keys (speed "Normal", times 10 and 10, which belong to the user speed) is applied.
+TEST_F(BandPlanInUse, EachAGCSpeedKeepsItsTimesAfterTheLoadAndAnApply) {
+    struct Speed {
+        int16_t row;
+        double seconds, ms;
+    };
+    const Speed speeds[] = {{1, 2.5, 5}, {2, 5.0, 10}, {3, 10.0, 20}};
+    main->chkAGC->setChecked(true);
+    for (const bool applied : {false, true}) {
+        for (const Speed& speed : speeds) {
+            SCOPED_TRACE(testing::Message() << "speed " << speed.row << (applied ? " after an apply" : " after the load"));
+            if (applied) {
+                BandSettings block = FixtureBlock();
+                block.AGCMode = speed.row;
+                block.AGCAttack = block.AGCDecay = 10;
+                main->ApplyPreset(block);
+            } else {
+                main->optAGC[size_t(speed.row)]->click();
+            }
+            ASSERT_EQ(PublicVars.AGCMode, speed.row);
+            EXPECT_DOUBLE_EQ(main->lblAGCAttack->text().toDouble(), speed.seconds);
+            EXPECT_DOUBLE_EQ(main->lblAGCDecay->text().toDouble(), speed.ms);
+            const AGCTimes measured = MeasureAGC();
+            EXPECT_NEAR(measured.decaySeconds, speed.seconds, speed.seconds * 0.1);
+            EXPECT_NEAR(measured.attackMs, speed.ms, speed.ms * 0.1);
+        }
+    }
+    for (const Speed& speed : speeds) {
+        const VariableAGC& row = PublicVars.AGCTable[size_t(speed.row)];
+        EXPECT_EQ(std::pair(row.Attack, row.Decay), std::pair(row.DefAttack, row.DefDecay)) << speed.row;
+    }
+    EXPECT_EQ(std::pair(PublicVars.AGCTable[4].Attack, PublicVars.AGCTable[4].Decay), std::pair(10, 10));
 }
 
 // With the AGC off the speed's click changes nothing: the labels' handlers keep its row and show it.

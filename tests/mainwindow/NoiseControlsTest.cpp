@@ -11,6 +11,11 @@
 #include "dsp/clsFFTFilter.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
+#include "receiver/AGC.h"
+#include "receiver/ReceivePath.h"
+#include "receiver/RozadAV8.h"
+#include "support/FakeSoundDevice.h"
+#include "support/Signals.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -256,8 +261,8 @@ TEST_F(NoiseControls, VolumeValuesGiveAttenuationAndCaption) {
     const struct {
         float value, attenuation;
         const char* caption;
-    } steps[] = {{-50, 0, "0.0"},       {-100, -100, "-0.0"}, {-50, -100, "-0.0"}, {0, 0, "0.0"},
-                 {8000, 9, "+19.1"},    {-1000, -1000, "-20.0"}, {-10000, -10000, "-40.0"}};
+    } steps[] = {{-50, 0, "0.0"},       {-100, -100, "-1.0"}, {-50, -100, "-1.0"}, {0, 0, "0.0"},
+                 {8000, 9, "+19.1"},    {-1000, -1000, "-10.0"}, {-10000, -10000, "-100.0"}};
     Set(lblOutVolIndex, 0);
     for (const auto& s : steps) {
         Set(lblOutVolIndex, s.value);
@@ -272,6 +277,25 @@ TEST_F(NoiseControls, VolumeValuesGiveAttenuationAndCaption) {
     EXPECT_EQ(Record(lblOutVolIndex).Value, 10);
     EXPECT_FLOAT_EQ(PublicVars.OutputAttenuation, 1.01f);
     EXPECT_EQ(Caption(lblOutVolIndex), "+0.1");
+}
+
+// The caption says what is applied: a tone through the audio stage's output level, the card's
+// attenuation (whole dB at these values) added, against the dB the label shows.
+TEST_F(NoiseControls, TheVolumeCaptionIsTheGainMeasuredAtTheOutput) {
+    RozadAV8 card(std::make_unique<FakeSoundDevice>());
+    const auto path = std::make_unique<frmMainDSP::ReceivePath>();
+    path->SoundCard = &card;
+    for (const float value : {-10000.0f, -6000.0f, -2600.0f, -2000.0f, -1000.0f, -100.0f, 0.0f, 10.0f, 1000.0f, 1985.0f,
+                              3000.0f, 8000.0f}) {
+        SCOPED_TRACE(testing::Message() << "value " << value);
+        Set(lblOutVolIndex, value);
+        std::vector<float> samples = Signals::Tone(1000, 1000, frmMainDSP::BlockSize);
+        samples.resize(frmMainDSP::ChainArray{}.size());
+        frmMainDSP::OutputLevel(*path, samples.data());
+        const double measured =
+            Signals::Db(Signals::GoertzelAmplitude(samples.data(), frmMainDSP::BlockSize, 1000) / 1000) + card.OutputAttenuation();
+        EXPECT_NEAR(Caption(lblOutVolIndex).toDouble(), measured, 0.2);
+    }
 }
 
 TEST_F(NoiseControls, VolumeControlsFollowEachOtherAndRightClicksReset) {

@@ -6,8 +6,11 @@
 #include "support/FakeSoundDevice.h"
 #include "support/FakeUserDialogs.h"
 #include "support/Signals.h"
+#include "dsp/DSPTrace.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using namespace frmMainDSP;
 
@@ -162,4 +165,89 @@ TEST_F(AudioStage, AFailingStepIsSkippedOrInDevelopmentModeReported)
               "Error in AudioLC, ErrNo=91ErrDesc=LMSNoiseReducer: Object variable not set Line=RovuvOZI");
     EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
     EXPECT_EQ(rx.Audio.AudioPeak, 0.0f);
+}
+
+// The LMS panel's extremes on both filters and both algorithms, fed loud noise, full-scale DC and
+// then a quiet tone in noise: every sample the audio stage gives is finite and within the 16-bit
+// range. The errors were bounded only beyond 1e35 and the output gain not at all: inf and NaN
+// reached the sound card, the S-meter and the recorder. Where the loud part made the filters run
+// away (the first rows below), the quiet audio comes back as a fresh filter of the same settings
+// gives it.
+TEST_F(AudioStage, TheLMSFiltersStayWithinTheSampleRangeAtThePanelsExtremes)
+{
+    struct Setting {
+        bool notch;
+        int32_t algorithm, taps, delay;
+        double mu, leakage;
+        bool normalise;
+    };
+    const Setting runaways[] = {
+        {true, 0, 49, 0, 1.0, 1.0, false},    {true, 0, 512, 0, 0.02, 1.0, false},
+        {false, 0, 512, 511, 0.01, 1.0, true}, {false, 0, 49, 511, 1.0, 1.0, true},
+    };
+    std::vector<Setting> settings(std::begin(runaways), std::end(runaways));
+    for (const bool notch : {true, false})
+        for (const int32_t algorithm : {0, 1})
+            for (const int32_t taps : {17, 49, 512})
+                for (const int32_t delay : {0, 1, 511})
+                    for (const double mu : {0.00001, 0.01, 1.0})
+                        for (const double leakage : {0.00001, 0.5, 1.0})
+                            for (const bool normalise : {false, true})
+                                settings.push_back({notch, algorithm, taps, delay, mu, leakage, normalise});
+
+    constexpr size_t LoudBlocks = 6, DCBlocks = 3, QuietBlocks = 6, Measured = 3;
+    constexpr size_t AllBlocks = LoudBlocks + DCBlocks + QuietBlocks;
+    const std::vector<float> loudNoise = Signals::Noise(10000, LoudBlocks * BlockSize, 3);
+    const std::vector<float> quietNoise = Signals::Noise(100, QuietBlocks * BlockSize, 4);
+    const auto input = [&](size_t b) {
+        std::vector<float> block(ChainArray{}.size(), 0.0f);
+        for (size_t k = 0; k < size_t(BlockSize); ++k) {
+            if (b < LoudBlocks) {
+                block[k] = std::clamp(loudNoise[b * BlockSize + k], -32767.0f, 32767.0f);
+            } else if (b < LoudBlocks + DCBlocks) {
+                block[k] = 32767.0f;
+            } else {
+                const size_t q = (b - LoudBlocks - DCBlocks) * BlockSize + k;
+                block[k] = float(1000 * std::cos(2 * std::numbers::pi * 1000 * double(q) / 48000)) + quietNoise[q];
+            }
+        }
+        return block;
+    };
+    // The mean RMS of the last blocks' audio, from block `from` on; -1 after a failure.
+    const auto run = [&](const Setting& s, size_t from) {
+        SetUp();
+        clsLMSFilter_S& f = s.notch ? *PublicVars.LMSNotchFilter : *PublicVars.LMSNoiseReducer;
+        f.Active(true);
+        f.Algorithm(s.algorithm);
+        f.FilterTaps(s.taps);
+        f.DelayLineLen(s.delay);
+        f.Mu(s.mu);
+        f.LeakageFactor(s.leakage);
+        f.NormaliseGain(s.normalise);
+        FreshPath();
+        double rms = 0;
+        for (size_t b = from; b < AllBlocks; ++b) {
+            std::vector<float> block = input(b);
+            AudioLC(rx, block.data());
+            const auto bad = std::find_if(block.begin(), block.begin() + BlockSize, [](float x) { return !(std::fabs(x) <= 32768.0f); });
+            if (bad != block.begin() + BlockSize) {
+                ADD_FAILURE() << "block " << b << " sample " << (bad - block.begin()) << ": " << *bad;
+                return -1.0;
+            }
+            if (b + Measured >= AllBlocks) rms += Signals::Rms(block.data(), BlockSize) / Measured;
+        }
+        return rms;
+    };
+    const auto previous = DSPTrace::SetSink([](const std::string&) {});
+    for (size_t i = 0; i < settings.size(); ++i) {
+        const Setting& s = settings[i];
+        SCOPED_TRACE(testing::Message() << (s.notch ? "notch" : "reducer") << ", algorithm " << s.algorithm << ", "
+                                        << s.taps << " taps, delay " << s.delay << ", Mu " << s.mu << ", leakage "
+                                        << s.leakage << (s.normalise ? ", N.Gain" : ""));
+        const double afterLoud = run(s, 0);
+        if (i < std::size(runaways) && afterLoud >= 0) {
+            EXPECT_NEAR(Signals::Db(afterLoud / run(s, LoudBlocks + DCBlocks)), 0.0, 20.0);
+        }
+    }
+    DSPTrace::SetSink(previous);
 }

@@ -131,14 +131,19 @@ protected:
     enum class Modulation { AM, FM };
     static Source Station(double hz, bool iq, Modulation modulation = Modulation::AM, double carrier = 3000)
     {
+        return Modulated(hz, iq, modulation, modulation == Modulation::FM ? 2.0 : 0.5, carrier);
+    }
+    // The same with the modulation index given: the AM depth, or the FM deviation over 1 kHz.
+    static Source Modulated(double hz, bool iq, Modulation modulation, double index, double carrier = 3000)
+    {
         return [=](size_t start, size_t count) {
             Signals::IQ out{std::vector<float>(count), std::vector<float>(count)};
             for (size_t k = 0; k < count; ++k) {
                 const double t = double(start + k) / Signals::SampleRate;
                 const double w = 2 * std::numbers::pi * 1000 * t;
                 const bool fm = modulation == Modulation::FM;
-                const double a = fm ? carrier : carrier * (1 + 0.5 * std::cos(w));
-                const double phase = 2 * std::numbers::pi * hz * t + (fm ? 2.0 * std::sin(w) : 0.0);
+                const double a = fm ? carrier : carrier * (1 + index * std::cos(w));
+                const double phase = 2 * std::numbers::pi * hz * t + (fm ? index * std::sin(w) : 0.0);
                 out.q[k] = float(a * (iq ? std::sin(phase) : std::cos(phase)));
                 if (iq) out.i[k] = float(a * std::cos(phase));
             }

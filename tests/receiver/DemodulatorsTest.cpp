@@ -163,36 +163,6 @@ TEST_F(Demodulators, FMOfAnAnalyticCarrierIsCleanAcrossThePhaseWrap)
     EXPECT_NEAR(Signals::GoertzelAmplitude(audio, 1000), 67.0, 2.0);
 }
 
-TEST_F(Demodulators, FMOfARealSignalKeepsItsStepsAndGivesTheTone)
-{
-    // The real-input chain hands the same signal as I and Q: the phase takes only pi/4 and
-    // -3 pi/4 (and 0 at zero), so the steps are 0, pi/4, 3 pi/4 and pi, which the wrap keeps.
-    std::vector<float> x(5 * BlockSize);
-    for (size_t n = 0; n < x.size(); ++n) x[n] = float(1000 * std::cos(FMPhaseAt(n)));
-    const auto blocks = Blocks(x);
-    const auto reference = FreshAFFilter();
-    std::vector<float> audio, out(ChainArray{}.size());
-    float previous = 0;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        DemodFM(rx, blocks[b].data(), blocks[b].data(), out.data());
-        std::vector<float> raw(out.size(), 0.0f);
-        for (int32_t k = 0; k < BlockSize; ++k) {
-            raw[k] = 256 * std::fabs(rx.Demod.FMPhase[k] - (k == 0 ? previous : rx.Demod.FMPhase[k - 1]));
-        }
-        previous = rx.Demod.FMPhase[BlockSize - 1];
-        reference->Filter_FFT_S_1(raw.data());
-        for (int32_t k = 0; k < BlockSize; ++k) ASSERT_NEAR(out[k], raw[k], 0.05f) << b << "/" << k;
-        if (b >= 2) audio.insert(audio.end(), out.begin(), out.begin() + BlockSize);
-    }
-    // Both forms give 256 x 2 pi x 2000 / 48000 = 67 of 1 kHz; this one with the harmonics and
-    // the sampling noise of a zero-crossing counter.
-    const double tone = Signals::GoertzelAmplitude(audio, 1000);
-    EXPECT_NEAR(tone, 67.0, 10.0);
-    for (double other : {500.0, 1500.0, 2000.0, 3000.0}) {
-        EXPECT_LT(Signals::GoertzelAmplitude(audio, other), tone / 2) << other;
-    }
-}
-
 // Each filter object keeps one overlap tail, so the IF may pass the IF filter only once: a second
 // pass of the same object mixes the two streams' tails. 50 % AM at 1 kHz, with the IF filter on
 // and off.

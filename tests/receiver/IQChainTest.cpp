@@ -78,6 +78,33 @@ TEST_F(IQChainTest, EnvelopeAndPhaseModesGiveTheModulatingTone)
     }
 }
 
+// FM of +-1.5 kHz deviation at 1 kHz, and SAM (60 % AM) on tune and 10 and 50 Hz off, are clean
+// in either half. SAM's carrier reference was the hard-limited signal, whose third harmonic of a
+// carrier 50 Hz off folds back into the carrier band (SINAD 17 dB).
+TEST_F(IQChainTest, FMAndSAMAreCleanInBothHalves)
+{
+    struct Row {
+        int32_t mode;
+        double offset, index, tone;
+    };
+    const Row rows[] = {{FM, 0, 1.5, 50.3}, {SAM, 0, 0.6, 3600}, {SAM, 10, 0.6, 3600}, {SAM, -10, 0.6, 3600},
+                        {SAM, 50, 0.6, 3600}, {SAM, -50, 0.6, 3600}};
+    for (const Half& half : {Halves[0], Halves[1]}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << "rit " << half.rit << ", mode " << row.mode << ", " << row.offset << " Hz off");
+            ResetChains();
+            InstallFilters();
+            Tune(half);
+            DesignModeFilters(row.mode, true);
+            const Modulation modulation = row.mode == FM ? Modulation::FM : Modulation::AM;
+            const std::vector<float> audio =
+                Run(frmMainDSP::DoDSPIQ, Modulated(half.station + row.offset, true, modulation, row.index), Blocks);
+            EXPECT_NEAR(GoertzelAmplitude(audio, 1000), row.tone, row.tone * 0.05);
+            EXPECT_GE(Signals::SinadDb(audio.data(), audio.size(), 1000), 40);
+        }
+    }
+}
+
 TEST_F(IQChainTest, DRMPassesTheIChannelOfTheHalf)
 {
     PublicVars.DemodMode = DRM;

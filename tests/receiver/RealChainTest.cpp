@@ -156,33 +156,66 @@ TEST_F(RealChainTest, BusyIsClearedWhenAStageFails)
 }
 
 
-// AM hands the demodulator the Hilbert pair, an analytic signal whose magnitude is the envelope
-// (0.5 x 3000 of 1 kHz); AM1 the IF twice, whose magnitude is sqrt 2 times the rectified IF: at a
-// quarter of the sampling rate the carrier's samples run 1, 0, -1, 0 and average half the
-// envelope, 1061 of 1 kHz. FM (2 kHz deviation at 1 kHz) gives 256 x 2 pi x 2000 / 48000 = 67,
-// with the harmonics of a zero-crossing counter, as the IF comes twice.
-TEST_F(RealChainTest, AMThroughTheHilbertPairAM1AndFMEndToEnd)
+// AM, AM1 and FM get the Hilbert pair, an analytic signal: its magnitude is the envelope (60 % of
+// 3000 of 1 kHz) wherever the carrier lies in the IF filter's band, and its phase steps give
+// 256 x 2 pi x deviation / 48000 of 1 kHz. From the IF twice, the magnitude was a rectifier
+// (a 2 x 50 Hz whistle 50 Hz off tune) and the phase a zero-crossing counter (SINAD 3 dB at
+// +-1.5 kHz). SAM's carrier reference is the band-passed pair scaled to unit magnitude: a
+// limited real IF put the limiter's folded harmonics next to a carrier 10 Hz off (SINAD 23 dB).
+TEST_F(RealChainTest, EnvelopeAndPhaseModesAreCleanOnAndOffTune)
 {
     struct Row {
         int32_t mode;
-        Source station;
-        double tone, tolerance;
-        double sinad;  // at least, dB
+        Modulation modulation;
+        double index;   // AM depth or FM deviation / 1 kHz
+        double offset;  // Hz from the IF centre
+        double tone;    // of 1 kHz, 0 for not checked
+        double sinad;   // at least, dB
     };
     const Row rows[] = {
-        {AM, Station(12000, false), 1500, 45, 40},
-        {AM1, Station(12000, false), 1500 * std::numbers::sqrt2 / 2, 30, 40},
-        {FM, Station(12000, false, Modulation::FM), 67, 12, 5},
+        {AM, Modulation::AM, 0.6, 0, 1800, 40},       {AM1, Modulation::AM, 0.6, 0, 1800, 40},
+        {AM1, Modulation::AM, 0.6, 10, 1800, 40},     {AM1, Modulation::AM, 0.6, -10, 1800, 40},
+        {AM1, Modulation::AM, 0.6, 50, 1800, 40},     {AM1, Modulation::AM, 0.6, -50, 1800, 40},
+        {SAM, Modulation::AM, 0.6, 0, 1800, 40},      {SAM, Modulation::AM, 0.6, 10, 1800, 40},
+        {SAM, Modulation::AM, 0.6, -10, 1800, 40},    {SAM, Modulation::AM, 0.6, 50, 1800, 40},
+        {SAM, Modulation::AM, 0.6, -50, 1800, 40},       {FM, Modulation::FM, 1.5, 0, 50.3, 40},
+        {FM, Modulation::FM, 3.0, 0, 100.5, 22},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "mode " << row.mode);
+        SCOPED_TRACE(testing::Message() << "mode " << row.mode << ", index " << row.index << ", " << row.offset << " Hz off");
         ResetChains();
         InstallFilters();
         DesignModeFilters(row.mode, false);
-        const std::vector<float> audio = Run(frmMainDSP::DoDSP, row.station, Blocks);
-        EXPECT_NEAR(GoertzelAmplitude(audio, 1000), row.tone, row.tolerance);
+        const std::vector<float> audio =
+            Run(frmMainDSP::DoDSP, Modulated(12000 + row.offset, false, row.modulation, row.index), Blocks + 4);
+        if (row.tone > 0) {
+            EXPECT_NEAR(GoertzelAmplitude(audio, 1000), row.tone, row.tone * 0.05);
+        }
         EXPECT_GE(Signals::SinadDb(audio.data(), audio.size(), 1000), row.sinad);
     }
+}
+
+// With the AGC on, as a listener has it, FM at +-1.5 kHz comes out within 6 dB of AM (60 %) of
+// the same carrier.
+TEST_F(RealChainTest, FMIsAsLoudAsAMOfTheSameCarrierWithTheAGC)
+{
+    // A half-second decay, so that the start's transients have left the peak history.
+    frmMainDSP::AGCDecayControl(5);
+    frmMainDSP::AGCAttackControl(100);
+    PublicVars.AGCOn = true;
+    double level[2] = {};
+    for (const int32_t mode : {AM, FM}) {
+        FreshPath();
+        PublicVars.AGCPeakHistory.fill(0.0f);
+        InstallFilters();
+        DesignModeFilters(mode, false);
+        const Modulation modulation = mode == FM ? Modulation::FM : Modulation::AM;
+        const std::vector<float> audio =
+            Run(frmMainDSP::DoDSP, Modulated(12000, false, modulation, mode == FM ? 1.5 : 0.6), 30);
+        level[mode == FM] = GoertzelAmplitude(audio, 1000);
+    }
+    EXPECT_GT(level[0], 1000);
+    EXPECT_NEAR(Db(level[1] / level[0]), 0.0, 6.0) << level[0] << " " << level[1];
 }
 
 // A recorder that is playing.
