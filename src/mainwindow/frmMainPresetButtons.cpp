@@ -227,8 +227,7 @@ void frmMain::mnuUserPresets_Save_Click() {
     edited = TargetPreset();
     edited.Active = false;
     edited.When = Now();
-    edited.Settings.DemodMode = v.DemodMode;
-    edited.Settings.FilterMode = v.FilterMode;
+    ChoosePresetModes(edited.Settings, v.DemodMode, v.FilterMode);
     edited.Settings.FreqCurrent = VB::CLng(vfo.TunedFrequency() / 10.0);
     edited.Settings.LowSideLO = !vfo.HiSideLo();
     v.EditPresetCaption = QStringLiteral("Save Current Settings to Preset %1").arg(edited.Index);

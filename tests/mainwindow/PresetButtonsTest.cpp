@@ -9,6 +9,7 @@
 #include "bandplan/frmEditUserPreset.h"
 #include "bandplan/frmPresetDesc.h"
 #include "bandplan/modBandPlan.h"
+#include "dsp/clsFFTFilter.h"
 #include "mainwindow/ControlKinds.h"
 #include "tuning/clsVFO.h"
 
@@ -233,6 +234,39 @@ TEST_F(PresetButtons, EditPresetRetunesToTheEditedFrequencyAndKeepsTheTimeStamp)
     main->optPreset_MouseUp(3, Qt::RightButton, NoShift);
     EXPECT_EQ(Preset(3).Settings.FreqCurrent, 7050000);
     EXPECT_EQ(TunedHz(), 7050000);
+}
+
+TEST_F(PresetButtons, AFilterChosenInTheDialogIsTheFilterThatPlays) {
+    main->optPreset_MouseUp(3, Qt::LeftButton, NoShift);  // reads its block
+    const auto& table = PublicVars.AFFilterTable;
+    const struct {
+        const char* what;
+        int menuItem;
+    } cases[] = {{"Edit Preset", 1}, {"Save to Preset", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Stored as a 4.0 kHz preset, with that filter's edges.
+        BandSettings& stored = Preset(3).Settings;
+        stored.FilterMode = 4;
+        stored.FilterHi = table[4].DefHi;
+        stored.FilterLo = table[4].DefLo;
+        main->optFilter[4]->setChecked(true);
+        dialogs.menuAnswers = {c.menuItem};
+        dialogs.modalStep = [](QDialog& shown) {
+            auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
+            dialog.optFilteringValues[2]->setChecked(true);
+            dialog.cmdSave->click();
+        };
+        main->optPreset_MouseUp(3, Qt::RightButton, NoShift);
+        EXPECT_TRUE(main->optFilter[2]->isChecked());
+        EXPECT_EQ(PublicVars.FilterHi, table[2].DefHi);
+        EXPECT_EQ(PublicVars.FilterLo, table[2].DefLo);
+        EXPECT_EQ(PublicVars.AFFilter->FHigh, table[2].DefHi);
+        // Applied again, it plays the same.
+        main->optFilter[4]->setChecked(true);
+        main->optPreset_MouseUp(3, Qt::LeftButton, NoShift);
+        EXPECT_EQ(PublicVars.AFFilter->FHigh, table[2].DefHi);
+    }
 }
 
 TEST_F(PresetButtons, CtrlShowsAndHidesTheDescriptionWindowWhichHoveringFills) {
