@@ -211,6 +211,13 @@ MainBandRecord& AddMainBand(const QString& folder, const QString& fileName) {
     band.Active = false;
     band.ActiveSubBand = 0;
     band.Caption = band.Name;
+    // The band-plan list shows each plan's own title before the plan is read (a renamed plan
+    // keeps its new name); a file without one, or that cannot be read, shows its name.
+    IniFile file;
+    if (file.Load(band.FileName) == IniFile::LoadResult::Loaded) {
+        const std::optional<QString> caption = file.Value(QStringLiteral("MainBand"), QStringLiteral("Caption"));
+        if (caption && !caption->isEmpty()) band.Caption = *caption;
+    }
     band.Description = band.Name;
     band.SubBandCount = SubBandsPerBand;
     band.PresetsPerSubBand = PresetsPerSubBandSlots;

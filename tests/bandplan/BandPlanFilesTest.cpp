@@ -171,7 +171,8 @@ TEST_F(BandPlanFiles, LoadWhileAnotherRunsReadsNothing) {
     BandPlanFileBusy = true;
     EXPECT_FALSE(LoadBandPlan(band));
     EXPECT_FALSE(band.Loaded);
-    EXPECT_EQ(band.Caption, QStringLiteral("Fixture"));
+    EXPECT_EQ(band.Description, QStringLiteral("Fixture"));
+    EXPECT_EQ(band.ActiveSubBand, 0);
     BandPlanFileBusy = false;
 }
 

@@ -464,6 +464,16 @@ TEST_F(BandPlanInUse, Renaming) {
     EXPECT_EQ(dialogs.inputPrompts.back(), QStringLiteral("Enter SubBand Name"));
     main->optSubBand_MouseDown(1, Qt::RightButton);  // cancelled
     EXPECT_EQ(SubBand(1).Caption, QStringLiteral("Digi"));
+
+    // After a restart the list shows the plans' titles, read or not yet read.
+    WriteBandPlan("Marine.bpl", "[MainBand]\r\nCaption=Sea\r\n");
+    Close();
+    modBandPlan::ResetForTest();  // a new run starts without records
+    Load(OscillatorModel);
+    const QStringList titles = {main->cboBandSelect->itemText(0), main->cboBandSelect->itemText(1),
+                                main->cboBandSelect->itemText(2)};
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Forty metres"), QStringLiteral("Broadcast"), QStringLiteral("Sea")}));
+    EXPECT_EQ(main->frPresets->title(), QStringLiteral("Forty metres"));
 }
 
 TEST_F(BandPlanInUse, TheSubBandDescription) {
