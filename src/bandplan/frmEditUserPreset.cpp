@@ -127,7 +127,8 @@ void frmEditUserPreset::Form_Load() {
     v.EditPresetResult = false;
     setWindowTitle(App::Title() + QStringLiteral(" - ") + v.EditPresetCaption);
     cmdSave->setText(v.EditPresetButton);
-    lblPresetIndex->setText(QString::number(preset.Index));
+    // Numbered as its button is, from 1 ("P1").
+    lblPresetIndex->setText(QString::number(preset.Index + 1));
     txtPresetValues[0]->setText(preset.Description);
     txtPresetValues[1]->setText(VB::Format(preset.Settings.FreqCurrent, QStringLiteral("### ### 000")).trimmed());
     // A stamp in another form is split at its first blank, so that it goes back unchanged.

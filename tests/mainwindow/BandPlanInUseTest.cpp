@@ -461,6 +461,9 @@ TEST_F(BandPlanInUse, Renaming) {
     main->optSubBand_MouseDown(1, Qt::RightButton);
     EXPECT_EQ(SubBand(1).Caption, QStringLiteral("Digi"));
     EXPECT_EQ(main->optSubBand[1]->text(), QStringLiteral("Digi"));
+    EXPECT_EQ(main->cboSubBandSelect->itemText(1), QStringLiteral("Digi"));
+    EXPECT_EQ(main->lstSubBandSelect->item(1)->text(), QStringLiteral("Digi"));
+    EXPECT_EQ(main->lblSubBand->text(), QStringLiteral(" Digi "));
     EXPECT_EQ(dialogs.inputPrompts.back(), QStringLiteral("Enter SubBand Name"));
     main->optSubBand_MouseDown(1, Qt::RightButton);  // cancelled
     EXPECT_EQ(SubBand(1).Caption, QStringLiteral("Digi"));

@@ -143,6 +143,7 @@ TEST_F(PresetButtons, ShiftAndARightClickStoreTheReceiverIntoThePreset) {
         EXPECT_TRUE(stored.Settings.Changed);
         EXPECT_EQ(main->optPreset[7]->text(), QStringLiteral("7100"));
         EXPECT_EQ(main->optPreset[7]->toolTip(), QLatin1String(c.description));
+        EXPECT_EQ(main->lblPresetDesc->text(), QLatin1String(c.description));
         EXPECT_EQ(SubBand(0).ActivePreset, 7);
         EXPECT_EQ(TunedHz(), 7100000);
     }
@@ -182,8 +183,9 @@ TEST_F(PresetButtons, SaveToPresetShowsTheReceiverAndStoresItWhenConfirmed) {
         dialogs.menuAnswers = {0};
         dialogs.modalStep = [&](QDialog& shown) {
             auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Save Current Settings to Preset 3"));
-            EXPECT_EQ(dialog.lblPresetIndex->text(), QStringLiteral("3"));
+            // The fourth button, P4.
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Save Current Settings to Preset 4"));
+            EXPECT_EQ(dialog.lblPresetIndex->text(), QStringLiteral("4"));
             EXPECT_EQ(dialog.txtPresetValues[1]->text(), QLatin1String(c.box));
             EXPECT_TRUE(dialog.optDemodulationValue[1]->isChecked());
             EXPECT_TRUE(dialog.optFilteringValues[2]->isChecked());
@@ -209,14 +211,16 @@ TEST_F(PresetButtons, EditPresetRetunesToTheEditedFrequencyAndKeepsTheTimeStamp)
     dialogs.menuAnswers = {1};
     dialogs.modalStep = [&](QDialog& shown) {
         auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Edit Preset 3"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Edit Preset 4"));
         EXPECT_EQ(dialog.cmdSave->text(), QStringLiteral("&Update"));
         EXPECT_EQ(dialog.txtPresetValues[1]->text(), QStringLiteral("7 090 000"));
         dialog.txtPresetValues[1]->setText(QStringLiteral("7 050 000"));
+        dialog.txtPresetValues[0]->setText(QStringLiteral("Late net"));
         dialog.cmdSave->click();
     };
     main->optPreset_MouseUp(3, Qt::RightButton, NoShift);
     const PresetRecord& edited = Preset(3);
+    EXPECT_EQ(main->lblPresetDesc->text(), QStringLiteral("Late net"));
     EXPECT_EQ(edited.Settings.FreqCurrent, 7050000);
     EXPECT_EQ(edited.Caption, QStringLiteral("7050"));
     EXPECT_EQ(edited.When, QStringLiteral("2024-05-06 07:08:09"));
@@ -280,8 +284,12 @@ TEST_F(PresetButtons, CtrlShowsAndHidesTheDescriptionWindowWhichHoveringFills) {
     EXPECT_EQ(window.lblCaption->text(), QStringLiteral("Evening net"));
     // The filter buttons read as the filter table made them.
     EXPECT_EQ(window.lblPresetDesc->text(),
-              QStringLiteral("Frequency=7090\r\nModulation=&USB\r\nFilter=%1\r\nDate=2024/05/06\r\nTime=07:08")
+              QStringLiteral("Frequency=7090\r\nModulation=USB\r\nFilter=%1\r\nDate=2024/05/06\r\nTime=07:08")
                   .arg(main->optFilter[2]->text()));
+    // A preset captioned with a name shows its frequency all the same.
+    Preset(3).Caption = QStringLiteral("PB1");
+    main->optPreset_MouseMove(3);
+    EXPECT_TRUE(window.lblPresetDesc->text().startsWith(QStringLiteral("Frequency=7090\r\n")));
     EXPECT_EQ(main->lblPresetDesc->text(), QStringLiteral("Evening net "));
     EXPECT_TRUE(main->lblPresetDesc->isVisibleTo(main));
     const QPoint below = main->optPreset[3]->mapToGlobal(QPoint(0, main->optPreset[3]->height()));
