@@ -40,8 +40,8 @@ void clsSpectrumAnalyser::init() {
     Gain = 1.0f;
     const auto size = size_t(Points) + 1;
     for (std::vector<float>* buffer : {&inputI_, &inputQ_, &windowedI_, &windowedQ_, &windowS_, &fftOutRe_,
-                                       &fftOutIm_, &fftMagnitude_, &iqSpectrum_, &trace1_, &trace2_, &trigSign_, &drawn1_,
-                                       &drawn2_}) {
+                                       &fftOutIm_, &fftMagnitude_, &iqSpectrum_, &trace1_, &trace2_, &trigSign_,
+                                       &drawn1_, &drawn2_}) {
         buffer->assign(size, 0.0f);
     }
     windowD_.assign(size, 0.0);

@@ -452,7 +452,9 @@ void frmMain::cboTuningSteps_Click() {
     if (!LoadBusy) {
         ErrorPolicy::RunStep("frmMain.cboTuningSteps_Click", [&] {
             const int32_t band = modBandPlan::CurrentMainBandIndex;
-            if (band < 0 || size_t(band) >= modBandPlan::MainBands.size()) throw SubscriptError("modBandPlan.MainBands");
+            if (band < 0 || size_t(band) >= modBandPlan::MainBands.size()) {
+                throw SubscriptError("modBandPlan.MainBands");
+            }
             MainBandRecord& main = modBandPlan::MainBands[size_t(band)];
             if (main.ActiveSubBand < 0 || size_t(main.ActiveSubBand) >= main.SubBands.size()) {
                 throw SubscriptError("MainBandRecord.SubBands");

@@ -475,7 +475,8 @@ TEST_F(BandPlanInUse, Renaming) {
     Load(OscillatorModel);
     const QStringList titles = {main->cboBandSelect->itemText(0), main->cboBandSelect->itemText(1),
                                 main->cboBandSelect->itemText(2)};
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Forty metres"), QStringLiteral("Broadcast"), QStringLiteral("Sea")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Forty metres"), QStringLiteral("Broadcast"), QStringLiteral("Sea")}));
     EXPECT_EQ(main->frPresets->title(), QStringLiteral("Forty metres"));
 }
 
