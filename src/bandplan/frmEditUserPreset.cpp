@@ -75,6 +75,19 @@ void Choose(const std::vector<QRadioButton*>& options, int32_t index) {
 
 }  // namespace
 
+void ChoosePresetModes(BandSettings& settings, int32_t demodMode, int32_t filterMode) {
+    if (filterMode != settings.FilterMode) {
+        settings.FilterHi = -1;
+        settings.FilterLo = -1;
+    }
+    if (demodMode != settings.DemodMode) {
+        settings.IFFilterHi = -1;
+        settings.IFFilterLo = -1;
+    }
+    settings.DemodMode = demodMode;
+    settings.FilterMode = filterMode;
+}
+
 frmEditUserPreset::frmEditUserPreset(QWidget* owner, const QStringList& modeCaptions, const QStringList& filterCaptions)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       lblPresetIndex(Place(new QLabel(this), QStringLiteral("lblPresetIndex"), {FieldLeft, 8, 60, 18})),
@@ -117,7 +130,8 @@ void frmEditUserPreset::Form_Load() {
     v.EditPresetResult = false;
     setWindowTitle(App::Title() + QStringLiteral(" - ") + v.EditPresetCaption);
     cmdSave->setText(v.EditPresetButton);
-    lblPresetIndex->setText(QString::number(preset.Index));
+    // Numbered as its button is, from 1 ("P1").
+    lblPresetIndex->setText(QString::number(preset.Index + 1));
     txtPresetValues[0]->setText(preset.Description);
     txtPresetValues[1]->setText(VB::Format(preset.Settings.FreqCurrent, QStringLiteral("### ### 000")).trimmed());
     // A stamp in another form is split at its first blank, so that it goes back unchanged.
@@ -145,8 +159,8 @@ void frmEditUserPreset::cmdSave_Click() {
         return;
     }
     PresetRecord& preset = v.EditPreset;
-    preset.Settings.DemodMode = Chosen(optDemodulationValue, preset.Settings.DemodMode);
-    preset.Settings.FilterMode = Chosen(optFilteringValues, preset.Settings.FilterMode);
+    ChoosePresetModes(preset.Settings, Chosen(optDemodulationValue, preset.Settings.DemodMode),
+                      Chosen(optFilteringValues, preset.Settings.FilterMode));
     preset.Settings.LowSideLO = chkPresetTuneImage->isChecked();
     preset.Description = txtPresetValues[0]->text();
     preset.Settings.FreqCurrent = VB::CLng(frequency);

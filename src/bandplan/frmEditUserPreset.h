@@ -3,6 +3,8 @@
 // and low-side flag. It works on PublicVars.EditPreset only; EditPresetCaption and
 // EditPresetButton name it, EditPresetResult tells the caller whether it was saved.
 
+#include "app/PublicTypes.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <array>
@@ -14,6 +16,11 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+// Gives a preset's block another mode and audio filter. The edges it holds were stored for the old
+// ones and, applied after them, would override the new choice, so they go back to the tables'
+// edges (-1) when the choice changes.
+void ChoosePresetModes(BandSettings& settings, int32_t demodMode, int32_t filterMode);
 
 class frmEditUserPreset : public QDialog {
     Q_OBJECT

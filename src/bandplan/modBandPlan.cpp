@@ -5,6 +5,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PumpMessages.h"
 #include "bandplan/BandPlanKeys.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/UserDialogs.h"
 #include "platform/VBError.h"
@@ -59,6 +60,16 @@ bool ReadDocument(PlanFile& plan, const QString& fileName) {
     ReportDamage(plan, line > 0 ? QStringLiteral("at line %1 (it holds binary data)").arg(line)
                                 : QStringLiteral("(it cannot be read)"));
     return false;
+}
+
+// The document as bytes whose lines all end as the file's first line does (CRLF, the writer's own,
+// for a file without a line end), so that the lines a save adds to a file kept with LF endings do
+// not leave it with mixed ones.
+QByteArray InFilesLineEnds(const IniFile& document) {
+    QByteArray bytes = document.ToBytes();
+    const qsizetype first = bytes.indexOf('\n');
+    if (first > 0 && bytes[first - 1] != '\r') bytes.replace("\r\n", "\n");
+    return bytes;
 }
 
 // Makes the plan's file the current one; its document is read at the first use in the run.
@@ -214,6 +225,13 @@ MainBandRecord& AddMainBand(const QString& folder, const QString& fileName) {
     band.Active = false;
     band.ActiveSubBand = 0;
     band.Caption = band.Name;
+    // The band-plan list shows each plan's own title before the plan is read (a renamed plan
+    // keeps its new name); a file without one, or that cannot be read, shows its name.
+    IniFile file;
+    if (file.Load(band.FileName) == IniFile::LoadResult::Loaded) {
+        const std::optional<QString> caption = file.Value(QStringLiteral("MainBand"), QStringLiteral("Caption"));
+        if (caption && !caption->isEmpty()) band.Caption = *caption;
+    }
     band.Description = band.Name;
     band.SubBandCount = SubBandsPerBand;
     band.PresetsPerSubBand = PresetsPerSubBandSlots;
@@ -335,7 +353,7 @@ bool SaveBandPlan(MainBandRecord& band) {
         }
     }
     if (!plan.changed) return true;
-    if (const std::error_code error = plan.document.Save(band.FileName)) {
+    if (const std::error_code error = WriteFileAtomically(band.FileName, InFilesLineEnds(plan.document))) {
         const QString text = QStringLiteral("The band plan %1 could not be saved: %2. The file keeps its earlier content.")
                                  .arg(QDir::toNativeSeparators(band.FileName), QString::fromStdString(error.message()));
         ErrorPolicy::TraceLine(text);

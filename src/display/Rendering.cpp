@@ -152,8 +152,8 @@ void clsSpectrumAnalyser::DrawTraces(QPainter& painter, ScopePicture& picture) {
         // Unreversed, column StopBin is at the left edge, as on the frequency axis.
         const int32_t from = ReverseSpectrum ? startBin_ : stopBin_;
         const int32_t to = ReverseSpectrum ? stopBin_ : startBin_;
-        if (view.Chn1Enabled) trace(trace1_, Y1Colour, from, to, polyStep_);
-        if (view.Chn2Enabled) trace(trace2_, Y2Colour, from, to, polyStep_);
+        if (view.Chn1Enabled) trace(drawn1_, Y1Colour, from, to, polyStep_);
+        if (view.Chn2Enabled) trace(drawn2_, Y2Colour, from, to, polyStep_);
         if (showNotch_) DrawNotch(painter, picture);
         return;
     }
@@ -161,16 +161,16 @@ void clsSpectrumAnalyser::DrawTraces(QPainter& painter, ScopePicture& picture) {
         if (ScreenWidth == 1) return;
         const float step = picture.ScaleWidth / float(ScreenWidth - 1);
         picture.ForeColor = Y1Colour;
-        if (view.Chn1Enabled) trace(trace1_, Y1Colour, TrigBin, TrigBin + ScreenWidth, step);
-        if (view.Chn2Enabled) trace(trace2_, Y2Colour, TrigBin, TrigBin + ScreenWidth, step);
+        if (view.Chn1Enabled) trace(drawn1_, Y1Colour, TrigBin, TrigBin + ScreenWidth, step);
+        if (view.Chn2Enabled) trace(drawn2_, Y2Colour, TrigBin, TrigBin + ScreenWidth, step);
         return;
     }
     case 2: {
         // Channel 2 across, channel 1 up, in the colour the background left.
-        if (!Inside(startBin_, trace1_) || !Inside(stopBin_ - 1, trace1_)) return;
+        if (!Inside(startBin_, drawn1_) || !Inside(stopBin_ - 1, drawn1_)) return;
         DrawPolyline(painter, picture, polyline_, stopBin_ - startBin_, [&](int32_t k) {
             const auto i = size_t(startBin_ + k);
-            return std::pair{trace2_[i], trace1_[i]};
+            return std::pair{drawn2_[i], drawn1_[i]};
         });
         return;
     }

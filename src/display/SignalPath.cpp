@@ -40,7 +40,8 @@ void clsSpectrumAnalyser::init() {
     Gain = 1.0f;
     const auto size = size_t(Points) + 1;
     for (std::vector<float>* buffer : {&inputI_, &inputQ_, &windowedI_, &windowedQ_, &windowS_, &fftOutRe_,
-                                       &fftOutIm_, &fftMagnitude_, &iqSpectrum_, &trace1_, &trace2_, &trigSign_}) {
+                                       &fftOutIm_, &fftMagnitude_, &iqSpectrum_, &trace1_, &trace2_, &trigSign_,
+                                       &drawn1_, &drawn2_}) {
         buffer->assign(size, 0.0f);
     }
     windowD_.assign(size, 0.0);
@@ -196,16 +197,18 @@ void clsSpectrumAnalyser::Average(std::vector<float>& trace, std::vector<float>&
 }
 
 void clsSpectrumAnalyser::ScaleTraces() {
-    if (Freeze) return;  // a frozen picture keeps its last values
     const ScopeModeSettings& view = View();
     const struct {
         int16_t channel;
         bool enabled;
+        const std::vector<float>& block;
         std::vector<float>& trace;
         float gain, shift;
-    } channels[] = {{1, view.Chn1Enabled, trace1_, view.Chn1Gain, view.Chn1ScaledShift},
-                    {2, view.Chn2Enabled, trace2_, view.Chn2Gain, view.Chn2ScaledShift}};
+    } channels[] = {{1, view.Chn1Enabled, trace1_, drawn1_, view.Chn1Gain, view.Chn1ScaledShift},
+                    {2, view.Chn2Enabled, trace2_, drawn2_, view.Chn2Gain, view.Chn2ScaledShift}};
     for (const auto& c : channels) {
+        // The X-Y picture draws both channels, enabled or not.
+        Dorur::CopySingle(c.block.data(), c.trace.data(), int32_t(std::min(c.block.size(), c.trace.size())));
         if (!c.enabled) continue;
         if (mode_ == 0) {
             ScaleSpectrum(c.channel, c.trace, c.gain, c.shift);

@@ -201,11 +201,11 @@ public:
     void Display_S(const float* SamplesI_S, const float* SamplesQ_S);
     // Draws the held frame again: nothing is transformed, averaged or scaled.
     void DisplayFrozen();
-    // The loaded block and the two traces (Points + 1 values each).
+    // The loaded block and the two traces as last drawn (Points + 1 values each).
     const std::vector<float>& InputI() const { return inputI_; }
     const std::vector<float>& InputQ() const { return inputQ_; }
-    const std::vector<float>& Trace1() const { return trace1_; }
-    const std::vector<float>& Trace2() const { return trace2_; }
+    const std::vector<float>& Trace1() const { return drawn1_; }
+    const std::vector<float>& Trace2() const { return drawn2_; }
 
 private:
     ScopeModeSettings& View() { return modeSettings_.at(size_t(mode_)); }
@@ -238,6 +238,8 @@ private:
     float ColumnOf(float f) const;
     void Trigger();
     void Average(std::vector<float>& trace, std::vector<float>& history);
+    // The drawn traces from the last block's: each channel's gain and shift (and in mode 0 the
+    // logarithm) applied afresh on every frame, a frozen one too.
     void ScaleTraces();
     void ScaleSpectrum(int16_t channel, std::vector<float>& trace, float gain, float shift);
 
@@ -265,6 +267,9 @@ private:
     std::vector<float> inputI_, inputQ_, windowedI_, windowedQ_, windowS_;
     std::vector<double> windowD_;
     std::vector<float> fftOutRe_, fftOutIm_, fftMagnitude_, iqSpectrum_, trace1_, trace2_, trigSign_;
+    // The traces as drawn; trace1_ and trace2_ keep the block's values, so that a frozen picture
+    // redrawn after a gain or shift change shows the change.
+    std::vector<float> drawn1_, drawn2_;
     std::vector<float> smoothHistory1_, smoothHistory2_;  // MaxSpectrumSmooth spectra of Points / 2
     clsFFTReal realFFT_;
     clsFFT complexFFT_;

@@ -823,7 +823,12 @@ private:
     void ApplyLMSNotch(const BandSettings& block);
     // Preset button `index` not selected, in the colour of no active preset.
     void ReleasePresetButton(size_t index);
+    // Whether the receiver, tuned to `hz`, is inside the sub-band, so that the sub-band may take
+    // over its state: within its edges where it has any, else where the last apply tuned it.
+    bool ReceiverInSubBand(const SubBandRecord& subBand, double hz) const;
     static constexpr int32_t UserAGCMode = 4;
+    // The last apply got the receiver to the block's frequency (a model may not reach it).
+    bool appliedFrequencyReached_ = false;
     int32_t savedAGCMode_ = 0;  // the mode in force when an apply last switched to the user row
     bool applyPresetBusy_ = false;
     bool subBandsTickBusy_ = false;

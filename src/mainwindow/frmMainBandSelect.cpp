@@ -182,6 +182,10 @@ void frmMain::optSubBand_MouseDown(int16_t index, Qt::MouseButton button) {
         if (name.isEmpty()) return;
         SubBandAt(band, index).Caption = name;
         pressed->setText(name);
+        // The lists and the current sub-band's label show the new name at once.
+        if (index < cboSubBandSelect->count()) cboSubBandSelect->setItemText(index, name);
+        if (QListWidgetItem* item = lstSubBandSelect->item(index)) item->setText(name);
+        lblSubBand->setText(QStringLiteral(" %1 ").arg(name));
     }
 }
 

@@ -30,10 +30,11 @@ const QString StampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString Now() { return QDateTime::currentDateTime().toString(StampFormat); }
 
-// Caption `index` of an option array, or the number itself where the array has no such option.
+// Caption `index` of an option array without its access key, or the number itself where the
+// array has no such option.
 template <size_t Count>
 QString CaptionOf(const std::array<QRadioButton*, Count>& options, int32_t index) {
-    return index >= 0 && size_t(index) < Count ? options[size_t(index)]->text() : QString::number(index);
+    return index >= 0 && size_t(index) < Count ? options[size_t(index)]->text().remove(u'&') : QString::number(index);
 }
 
 QStringList Captions(const auto& options) {
@@ -90,12 +91,15 @@ PresetRecord& PresetAt(SubBandRecord& subBand, int32_t index) {
     return subBand.Presets[size_t(index)];
 }
 
-// The hover's detail lines; a time stamp that does not read shows as it stands.
+// The hover's detail lines; a time stamp that does not read shows as it stands. The frequency is
+// the preset's own in kHz, as its button shows it: the caption may be a name.
 QString PresetDetails(const PresetRecord& preset, const QString& mode, const QString& filter) {
     const QDateTime stamp = QDateTime::fromString(preset.When, StampFormat);
     const auto shown = [&](const QString& format) { return stamp.isValid() ? stamp.toString(format) : preset.When; };
+    const int32_t hz = preset.Settings.FreqCurrent;
+    const QString frequency = hz >= 1 ? VB::Format(VB::Int(hz / 1000.0), QStringLiteral("#0")) : QString();
     return QStringLiteral("Frequency=%1\r\nModulation=%2\r\nFilter=%3\r\nDate=%4\r\nTime=%5")
-        .arg(preset.Caption, mode, filter, shown(QStringLiteral("yyyy/MM/dd")), shown(QStringLiteral("HH:mm")));
+        .arg(frequency, mode, filter, shown(QStringLiteral("yyyy/MM/dd")), shown(QStringLiteral("HH:mm")));
 }
 
 }  // namespace
@@ -149,6 +153,7 @@ void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t s
         optPreset[size_t(index)]->setText(preset.Caption);
         optPreset[size_t(index)]->setToolTip(preset.Description);
         ApplyPresetGuarded(preset);
+        lblPresetDesc->setText(preset.Description);
     } else if (button == Qt::RightButton) {
         const QList<int> greyed = preset.Settings.FreqCurrent > 0 ? QList<int>{} : QList<int>{MenuEdit};
         const int item = Dialogs().PopupMenu(mnuUserPresets, greyed);
@@ -227,11 +232,10 @@ void frmMain::mnuUserPresets_Save_Click() {
     edited = TargetPreset();
     edited.Active = false;
     edited.When = Now();
-    edited.Settings.DemodMode = v.DemodMode;
-    edited.Settings.FilterMode = v.FilterMode;
+    ChoosePresetModes(edited.Settings, v.DemodMode, v.FilterMode);
     edited.Settings.FreqCurrent = VB::CLng(vfo.TunedFrequency() / 10.0);
     edited.Settings.LowSideLO = !vfo.HiSideLo();
-    v.EditPresetCaption = QStringLiteral("Save Current Settings to Preset %1").arg(edited.Index);
+    v.EditPresetCaption = QStringLiteral("Save Current Settings to Preset %1").arg(edited.Index + 1);
     v.EditPresetButton = QStringLiteral("&Save");
     if (ShowPresetDialog()) StoreEditedPreset(QStringLiteral("0#"));
 }
@@ -242,7 +246,7 @@ void frmMain::mnuUserPresets_Edit_Click() {
     SharedState& v = PublicVars;
     v.EditPreset = TargetPreset();
     v.EditPreset.Active = true;
-    v.EditPresetCaption = QStringLiteral("Edit Preset %1").arg(v.EditPreset.Index);
+    v.EditPresetCaption = QStringLiteral("Edit Preset %1").arg(v.EditPreset.Index + 1);
     v.EditPresetButton = QStringLiteral("&Update");
     if (ShowPresetDialog()) StoreEditedPreset(QStringLiteral("#0"));
 }
@@ -256,4 +260,5 @@ void frmMain::StoreEditedPreset(const QString& captionFormat) {
     button->setToolTip(preset.Description);
     button->setChecked(true);
     ApplyPresetGuarded(preset);
+    lblPresetDesc->setText(preset.Description);
 }

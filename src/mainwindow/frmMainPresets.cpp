@@ -68,10 +68,13 @@ void frmMain::ApplyPreset(BandSettings& block) {
     clsVFO& vfo = SharedVFO();
 
     // A block never tuned (a sub-band not used yet) leaves the receiver where it is.
+    appliedFrequencyReached_ = block.FreqCurrent < 1;
     if (block.FreqCurrent >= 1) {
         steps.Run([&] {
             vfo.TunedFrequency(block.FreqCurrent * 10);
             Display7Seg(vfo.FormattedTunedFreq());
+            // The VFO holds a frequency beyond the model's limits at the nearest limit.
+            appliedFrequencyReached_ = vfo.TunedFrequency() == int64_t(block.FreqCurrent) * 10;
         });
     }
     steps.Run([&] {
@@ -237,8 +240,10 @@ void frmMain::CapturePreset(BandSettings& block) {
     block.DynFilterActive = v.DynFilterActive;
     block.IFFilterActive = v.IFFilterActive;
     block.IFFilterMode = v.IFFilterMode;
-    block.IFFilterHi = v.IFFilterHi;
-    block.IFFilterLo = v.IFFilterLo;
+    // The IF edges as their labels hold them, which is where the apply puts them back;
+    // PublicVars.IFFilterLo may hold the tracked band's reach below the carrier instead.
+    block.IFFilterHi = VB::CLng(Record(lblIFHiIndex).Value);
+    block.IFFilterLo = VB::CLng(Record(lblIFLoIndex).Value);
     if (v.AGCMode >= 0 && size_t(v.AGCMode) < v.AGCTable.size()) {
         const VariableAGC& row = v.AGCTable[size_t(v.AGCMode)];
         block.AGCAttack = float(row.Attack);
@@ -306,10 +311,15 @@ void frmMain::tmrSubBands_Timer() {
         ReleasePresetButton(size_t(p));
     }
     if (!preset.Active) {
-        CapturePreset(subBand.Settings);
+        if (ReceiverInSubBand(subBand, tuned / 10.0)) CapturePreset(subBand.Settings);
     } else if (v.AutoTrackPresets) {
         const int32_t frequency = preset.Settings.FreqCurrent;
         CapturePreset(preset.Settings);
         preset.Settings.FreqCurrent = frequency;
     }
+}
+
+bool frmMain::ReceiverInSubBand(const SubBandRecord& subBand, double hz) const {
+    if (subBand.FreqMin < 0 && subBand.FreqMax < 0) return appliedFrequencyReached_;
+    return (subBand.FreqMin < 0 || hz >= subBand.FreqMin) && (subBand.FreqMax < 0 || hz <= subBand.FreqMax);
 }

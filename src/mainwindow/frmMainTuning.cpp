@@ -448,17 +448,22 @@ void frmMain::cboTuningSteps_Click() {
     const int index = cboTuningSteps->currentIndex();
     const std::vector<int32_t>& table = PublicVars.TuneStepTable;
     if (index < 0 || size_t(index) >= table.size()) return;
-    ErrorPolicy::RunStep("frmMain.cboTuningSteps_Click", [&] {
-        const int32_t band = modBandPlan::CurrentMainBandIndex;
-        if (band < 0 || size_t(band) >= modBandPlan::MainBands.size()) throw SubscriptError("modBandPlan.MainBands");
-        MainBandRecord& main = modBandPlan::MainBands[size_t(band)];
-        if (main.ActiveSubBand < 0 || size_t(main.ActiveSubBand) >= main.SubBands.size()) {
-            throw SubscriptError("MainBandRecord.SubBands");
-        }
-        BandSettings& settings = main.SubBands[size_t(main.ActiveSubBand)].Settings;
-        settings.TuneStep = table[size_t(index)];
-        settings.Changed = true;
-    });
+    // The load only shows the model's step; a sub-band stores a step the user chooses.
+    if (!LoadBusy) {
+        ErrorPolicy::RunStep("frmMain.cboTuningSteps_Click", [&] {
+            const int32_t band = modBandPlan::CurrentMainBandIndex;
+            if (band < 0 || size_t(band) >= modBandPlan::MainBands.size()) {
+                throw SubscriptError("modBandPlan.MainBands");
+            }
+            MainBandRecord& main = modBandPlan::MainBands[size_t(band)];
+            if (main.ActiveSubBand < 0 || size_t(main.ActiveSubBand) >= main.SubBands.size()) {
+                throw SubscriptError("MainBandRecord.SubBands");
+            }
+            BandSettings& settings = main.SubBands[size_t(main.ActiveSubBand)].Settings;
+            settings.TuneStep = table[size_t(index)];
+            settings.Changed = true;
+        });
+    }
     SelectTuneStep(index, true);
 }
 

@@ -45,6 +45,21 @@ TEST_F(BandPlanFiles, PlanNeverSelectedIsNotTouched) {
     EXPECT_FALSE(MainBands[other].Loaded);
 }
 
+TEST_F(BandPlanFiles, ASaveKeepsTheFilesLineEnds) {
+    const QByteArray crlf = Fixture("Fixture.bpl");
+    QByteArray lf = crlf;
+    lf.replace("\r\n", "\n");
+    for (const auto& [name, original] : {std::pair{"Windows", crlf}, std::pair{"Unix", lf}}) {
+        SCOPED_TRACE(name);
+        MainBandRecord& band = Select(AddPlan(QLatin1String(name), original));
+        ChangeEveryBlock(band);  // every settings key written, most of them new lines
+        SaveBandPlan(band);
+        const QByteArray saved = FileBytes(band.Index);
+        ASSERT_GT(saved.count('\n'), original.count('\n'));
+        EXPECT_EQ(saved.count("\r\n"), original.contains('\r') ? saved.count('\n') : 0);
+    }
+}
+
 TEST_F(BandPlanFiles, ValuesOfEveryTypeReadAndRoundTrip) {
     const int index = AddPlan("Fixture", Fixture("Fixture.bpl"));
     auto check = [&](const MainBandRecord& band, const char* when) {
@@ -171,7 +186,8 @@ TEST_F(BandPlanFiles, LoadWhileAnotherRunsReadsNothing) {
     BandPlanFileBusy = true;
     EXPECT_FALSE(LoadBandPlan(band));
     EXPECT_FALSE(band.Loaded);
-    EXPECT_EQ(band.Caption, QStringLiteral("Fixture"));
+    EXPECT_EQ(band.Description, QStringLiteral("Fixture"));
+    EXPECT_EQ(band.ActiveSubBand, 0);
     BandPlanFileBusy = false;
 }
 

@@ -32,7 +32,7 @@ protected:
         preset.Settings.FreqCurrent = 7100000;
         preset.Settings.DemodMode = 1;
         preset.Settings.FilterMode = 2;
-        PublicVars.EditPresetCaption = QStringLiteral("Edit Preset 3");
+        PublicVars.EditPresetCaption = QStringLiteral("Edit Preset 4");
         PublicVars.EditPresetButton = QStringLiteral("&Update");
         PublicVars.EditPresetResult = true;  // the load clears it
     }
@@ -56,9 +56,10 @@ TEST_F(PresetDialog, ShowsThePresetAndStoresItBackUnchangedWhenSavedAsItIs) {
     const PresetRecord before = PublicVars.EditPreset;
     auto dialog = Open();
     EXPECT_FALSE(PublicVars.EditPresetResult);
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("RovuvOZI - Edit Preset 3"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("RovuvOZI - Edit Preset 4"));
     EXPECT_EQ(dialog->cmdSave->text(), QStringLiteral("&Update"));
-    EXPECT_EQ(dialog->lblPresetIndex->text(), QStringLiteral("3"));
+    // Numbered as the fourth button is.
+    EXPECT_EQ(dialog->lblPresetIndex->text(), QStringLiteral("4"));
     const QStringList boxes = {"Evening net", "7 100 000", "2024-05-06", "07:08:09"};
     for (size_t i = 0; i < dialog->txtPresetValues.size(); ++i) {
         EXPECT_EQ(dialog->txtPresetValues[i]->text(), boxes[qsizetype(i)]) << i;

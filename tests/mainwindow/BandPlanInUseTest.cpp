@@ -5,6 +5,7 @@
 
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
+#include "platform/IniFile.h"
 #include "bandplan/frmPresetDesc.h"
 #include "bandplan/frmSplash1.h"
 #include "bandplan/modBandPlan.h"
@@ -401,6 +402,45 @@ TEST_F(BandPlanInUse, ThePresetIsReleasedMoreThan500HzAwayAndTheSubBandFollows) 
     EXPECT_EQ(preset.Settings.FreqCurrent, f);
 }
 
+TEST_F(BandPlanInUse, TheIFEdgesStoredAreTheOnesTheLabelsShow) {
+    // AM with the IF filter tracking the audio band; another filter picked after the apply.
+    BandSettings block = FixtureBlock();
+    block.DemodMode = 0;
+    block.IFFilterMode = 2;
+    block.IFFilterHi = 4500;
+    block.IFFilterLo = 50;
+    main->ApplyPreset(block);
+    main->optFilter[2]->setChecked(true);
+    const QString shownHi = main->lblIFHi->text(), shownLo = main->lblIFLo->text();
+
+    BandSettings captured;
+    main->CapturePreset(captured);
+    EXPECT_EQ(QString::number(captured.IFFilterHi), shownHi);
+    EXPECT_EQ(QString::number(captured.IFFilterLo), shownLo);
+    main->ApplyPreset(captured);
+    EXPECT_EQ(main->lblIFHi->text(), shownHi);
+    EXPECT_EQ(main->lblIFLo->text(), shownLo);
+}
+
+TEST_F(BandPlanInUse, ASubBandFollowsOnlyWithinItsOwnRange) {
+    // Sub-band 1 spans 7040000 to 7200000 Hz; its preset is released by tuning away.
+    main->optSubBand[1]->setChecked(true);
+    SubBand(1).Presets[0].Active = false;
+    const struct {
+        int32_t hz;
+        bool follows;
+    } cases[] = {{7039999, false}, {7040000, true}, {7200000, true}, {7200001, false}, {3500000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hz);
+        SubBand(1).Settings.Changed = false;
+        SubBand(1).Settings.FreqCurrent = 7150000;
+        vfo->TunedFrequency(c.hz * 10);
+        main->tmrSubBands_Timer();
+        EXPECT_EQ(SubBand(1).Settings.Changed, c.follows);
+        EXPECT_EQ(SubBand(1).Settings.FreqCurrent, c.follows ? c.hz : 7150000);
+    }
+}
+
 TEST_F(BandPlanInUse, WhileHeldBackATickCapturesNothing) {
     main->optSubBand[1]->setChecked(true);
     const auto held = [&](const char* why, const std::function<void(bool)>& hold) {
@@ -492,9 +532,23 @@ TEST_F(BandPlanInUse, Renaming) {
     main->optSubBand_MouseDown(1, Qt::RightButton);
     EXPECT_EQ(SubBand(1).Caption, QStringLiteral("Digi"));
     EXPECT_EQ(main->optSubBand[1]->text(), QStringLiteral("Digi"));
+    EXPECT_EQ(main->cboSubBandSelect->itemText(1), QStringLiteral("Digi"));
+    EXPECT_EQ(main->lstSubBandSelect->item(1)->text(), QStringLiteral("Digi"));
+    EXPECT_EQ(main->lblSubBand->text(), QStringLiteral(" Digi "));
     EXPECT_EQ(dialogs.inputPrompts.back(), QStringLiteral("Enter SubBand Name"));
     main->optSubBand_MouseDown(1, Qt::RightButton);  // cancelled
     EXPECT_EQ(SubBand(1).Caption, QStringLiteral("Digi"));
+
+    // After a restart the list shows the plans' titles, read or not yet read.
+    WriteBandPlan("Marine.bpl", "[MainBand]\r\nCaption=Sea\r\n");
+    Close();
+    modBandPlan::ResetForTest();  // a new run starts without records
+    Load(OscillatorModel);
+    const QStringList titles = {main->cboBandSelect->itemText(0), main->cboBandSelect->itemText(1),
+                                main->cboBandSelect->itemText(2)};
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Forty metres"), QStringLiteral("Broadcast"), QStringLiteral("Sea")}));
+    EXPECT_EQ(main->frPresets->title(), QStringLiteral("Forty metres"));
 }
 
 TEST_F(BandPlanInUse, TheSubBandDescription) {
@@ -509,6 +563,62 @@ TEST_F(BandPlanInUse, TheSubBandDescription) {
     main->PresetDescVisible = false;
     main->optSubBand_MouseMove(0);
     EXPECT_FALSE(window.isVisible());
+}
+
+// A model that tunes up to 5 MHz only, on a plan whose sub-bands lie above that.
+const QByteArray UpTo5MHz =
+    "[frmMain]\r\nSDRModelNo=0\r\n[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\n"
+    "RXMinFreq=1000\r\nRXMaxFreq=5000000\r\nTuneStep=1000\r\n";
+
+const QByteArray OutOfReach = R"([MainBand]
+Caption=Broadcast
+ActiveSubBand=0
+NumSubBands=1
+[SubBand.0]
+Caption=49m
+ActivePreset=0
+FreqMin=5900000
+FreqMax=6200000
+FreqCurrent=6000000
+TuneStep=50000
+AGCMode=-1
+[SubBand.1]
+Caption=Spot
+ActivePreset=0
+FreqMin=-1
+FreqMax=-1
+FreqCurrent=7000000
+TuneStep=50000
+AGCMode=-1
+)";
+
+class OutOfReachBandPlan : public MainWindowLoad {};
+
+TEST_F(OutOfReachBandPlan, ASubBandTheModelCannotReachIsWrittenBackAsItWas) {
+    WriteBandPlan("Amateur.bpl", OutOfReach);
+    Load(UpTo5MHz);
+    const clsVFO& vfo = SharedVFO();
+    // With edges and without: the receiver stays at its limit and neither sub-band follows it.
+    for (const int subBand : {0, 1}) {
+        SCOPED_TRACE(subBand);
+        main->optSubBand[subBand]->setChecked(true);
+        ASSERT_EQ(vfo.TunedFrequency(), 50000000);
+        main->tmrSubBands_Timer();
+        EXPECT_FALSE(modBandPlan::MainBands[0].SubBands[size_t(subBand)].Settings.Changed);
+    }
+    main->optSubBand[0]->setChecked(true);
+    Close();
+
+    IniFile written;
+    ASSERT_EQ(written.Load(programFolder.filePath(QStringLiteral("Amateur.bpl"))), IniFile::LoadResult::Loaded);
+    for (const char* section : {"SubBand.0", "SubBand.1"}) {
+        SCOPED_TRACE(section);
+        const QString name = QLatin1String(section);
+        EXPECT_EQ(written.Value(name, QStringLiteral("FreqCurrent")),
+                  QLatin1String(name.endsWith(u'0') ? "6000000" : "7000000"));
+        EXPECT_EQ(written.Value(name, QStringLiteral("TuneStep")), QStringLiteral("50000"));
+        EXPECT_EQ(written.Value(name, QStringLiteral("IFFilterLo")), std::nullopt);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/ValueHandlers.h"
+#include "platform/VBColour.h"
 #include "tuning/clsVFO.h"
 
 #include <QCheckBox>
@@ -19,7 +20,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QImage>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -164,6 +168,87 @@ TEST_F(DisplayControls, LabelsRestoreTheirDefaults) {
     centre.Value = centre.Default + 40;
     Mouse(*main->lblScopeXCentre, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
     EXPECT_EQ(centre.Value, centre.Default);
+}
+
+// Channel 1's trace as drawn: its highest pixel row, how many pixels, in which colour.
+struct DrawnTrace {
+    int topRow = 0;
+    int pixels = 0;
+    QRgb colour = 0;
+};
+
+// Feeds a 3 kHz tone and draws it on every block, as a running receiver does.
+void FeedTone(clsSpectrumAnalyser& display) {
+    std::vector<float> i(2048), q(2048);
+    for (int n = 0; n < 2048; ++n) {
+        const double phase = 2 * std::numbers::pi * 3000 * n / 48000;
+        i[size_t(n)] = float(4000 * std::cos(phase));
+        q[size_t(n)] = float(4000 * std::sin(phase));
+    }
+    for (int frame = 0; frame < 4; ++frame) {
+        display.LoadSamples_S(i.data(), q.data());
+        display.Display();
+    }
+}
+
+DrawnTrace Drawn(const clsSpectrumAnalyser& display, const frmMain& window) {
+    const ScopePicture* shown = window.picScope[0]->isHidden() ? window.picScope[1] : window.picScope[0];
+    const QImage& image = shown->Image();
+    DrawnTrace trace{image.height(), 0, FromVB(uint32_t(display.Y1Colour)).rgb()};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != trace.colour) continue;
+            trace.topRow = std::min(trace.topRow, y);
+            ++trace.pixels;
+        }
+    }
+    return trace;
+}
+
+TEST_F(DisplayControls, GainShiftAndBrightnessChangeTheDrawnTrace) {
+    clsSpectrumAnalyser& display = Display();
+    Record(lblFrameRateIndex).Value = 1;
+    display.Active = true;
+    display.mode(0);
+    display.Chn1Enabled(true);
+    display.Chn2Enabled(false);  // channel 2 would cover channel 1
+    const struct {
+        const char* label;
+        int16_t record;
+        float value;
+    } cases[] = {{"Gain", lblScopeChn1GainIndex, 2}, {"Shift", lblScopeChn1ShiftIndex, 30},
+                 {"Brite", lblY1BrightIndex, 40}};
+    for (const bool log : {true, false}) {
+        display.LogMode(log);
+        display.mode(0);
+        // On: the next block is drawn with the label's value. Off: the frozen picture is redrawn.
+        for (const bool running : {true, false}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.label) + (log ? " log" : " linear") + (running ? " on" : " off"));
+                display.Freeze = false;
+                FeedTone(display);
+                display.Freeze = !running;
+                const DrawnTrace plain = Drawn(display, *main);
+                ASSERT_GT(plain.pixels, 0);
+                WheelControl& record = Record(c.record);
+                const float before = record.Value;
+                record.Value = c.value;
+                modWheelMouse::RunHandler(c.record);
+                if (running) FeedTone(display);
+                else display.DisplayFrozen();
+                const DrawnTrace changed = Drawn(display, *main);
+                record.Value = before;
+                modWheelMouse::RunHandler(c.record);
+                ASSERT_GT(changed.pixels, 0);
+                if (c.record == lblY1BrightIndex) {
+                    EXPECT_NE(changed.colour, plain.colour);
+                } else {
+                    EXPECT_LT(changed.topRow, plain.topRow - 2);  // higher up the picture
+                }
+            }
+        }
+    }
+    display.Freeze = false;
 }
 
 TEST_F(DisplayControls, ReadOutFollowsTheCursorAndALeftClickTunesToTheNearestKilohertz) {

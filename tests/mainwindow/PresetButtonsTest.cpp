@@ -9,6 +9,7 @@
 #include "bandplan/frmEditUserPreset.h"
 #include "bandplan/frmPresetDesc.h"
 #include "bandplan/modBandPlan.h"
+#include "dsp/clsFFTFilter.h"
 #include "mainwindow/ControlKinds.h"
 #include "tuning/clsVFO.h"
 
@@ -142,6 +143,7 @@ TEST_F(PresetButtons, ShiftAndARightClickStoreTheReceiverIntoThePreset) {
         EXPECT_TRUE(stored.Settings.Changed);
         EXPECT_EQ(main->optPreset[7]->text(), QStringLiteral("7100"));
         EXPECT_EQ(main->optPreset[7]->toolTip(), QLatin1String(c.description));
+        EXPECT_EQ(main->lblPresetDesc->text(), QLatin1String(c.description));
         EXPECT_EQ(SubBand(0).ActivePreset, 7);
         EXPECT_EQ(TunedHz(), 7100000);
     }
@@ -181,8 +183,9 @@ TEST_F(PresetButtons, SaveToPresetShowsTheReceiverAndStoresItWhenConfirmed) {
         dialogs.menuAnswers = {0};
         dialogs.modalStep = [&](QDialog& shown) {
             auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Save Current Settings to Preset 3"));
-            EXPECT_EQ(dialog.lblPresetIndex->text(), QStringLiteral("3"));
+            // The fourth button, P4.
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Save Current Settings to Preset 4"));
+            EXPECT_EQ(dialog.lblPresetIndex->text(), QStringLiteral("4"));
             EXPECT_EQ(dialog.txtPresetValues[1]->text(), QLatin1String(c.box));
             EXPECT_TRUE(dialog.optDemodulationValue[1]->isChecked());
             EXPECT_TRUE(dialog.optFilteringValues[2]->isChecked());
@@ -208,14 +211,16 @@ TEST_F(PresetButtons, EditPresetRetunesToTheEditedFrequencyAndKeepsTheTimeStamp)
     dialogs.menuAnswers = {1};
     dialogs.modalStep = [&](QDialog& shown) {
         auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Edit Preset 3"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("RovuvOZI - Edit Preset 4"));
         EXPECT_EQ(dialog.cmdSave->text(), QStringLiteral("&Update"));
         EXPECT_EQ(dialog.txtPresetValues[1]->text(), QStringLiteral("7 090 000"));
         dialog.txtPresetValues[1]->setText(QStringLiteral("7 050 000"));
+        dialog.txtPresetValues[0]->setText(QStringLiteral("Late net"));
         dialog.cmdSave->click();
     };
     main->optPreset_MouseUp(3, Qt::RightButton, NoShift);
     const PresetRecord& edited = Preset(3);
+    EXPECT_EQ(main->lblPresetDesc->text(), QStringLiteral("Late net"));
     EXPECT_EQ(edited.Settings.FreqCurrent, 7050000);
     EXPECT_EQ(edited.Caption, QStringLiteral("7050"));
     EXPECT_EQ(edited.When, QStringLiteral("2024-05-06 07:08:09"));
@@ -235,6 +240,39 @@ TEST_F(PresetButtons, EditPresetRetunesToTheEditedFrequencyAndKeepsTheTimeStamp)
     EXPECT_EQ(TunedHz(), 7050000);
 }
 
+TEST_F(PresetButtons, AFilterChosenInTheDialogIsTheFilterThatPlays) {
+    main->optPreset_MouseUp(3, Qt::LeftButton, NoShift);  // reads its block
+    const auto& table = PublicVars.AFFilterTable;
+    const struct {
+        const char* what;
+        int menuItem;
+    } cases[] = {{"Edit Preset", 1}, {"Save to Preset", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Stored as a 4.0 kHz preset, with that filter's edges.
+        BandSettings& stored = Preset(3).Settings;
+        stored.FilterMode = 4;
+        stored.FilterHi = table[4].DefHi;
+        stored.FilterLo = table[4].DefLo;
+        main->optFilter[4]->setChecked(true);
+        dialogs.menuAnswers = {c.menuItem};
+        dialogs.modalStep = [](QDialog& shown) {
+            auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
+            dialog.optFilteringValues[2]->setChecked(true);
+            dialog.cmdSave->click();
+        };
+        main->optPreset_MouseUp(3, Qt::RightButton, NoShift);
+        EXPECT_TRUE(main->optFilter[2]->isChecked());
+        EXPECT_EQ(PublicVars.FilterHi, table[2].DefHi);
+        EXPECT_EQ(PublicVars.FilterLo, table[2].DefLo);
+        EXPECT_EQ(PublicVars.AFFilter->FHigh, table[2].DefHi);
+        // Applied again, it plays the same.
+        main->optFilter[4]->setChecked(true);
+        main->optPreset_MouseUp(3, Qt::LeftButton, NoShift);
+        EXPECT_EQ(PublicVars.AFFilter->FHigh, table[2].DefHi);
+    }
+}
+
 TEST_F(PresetButtons, CtrlShowsAndHidesTheDescriptionWindowWhichHoveringFills) {
     frmPresetDesc& window = *main->PresetDescWindow;
     main->show();
@@ -246,8 +284,12 @@ TEST_F(PresetButtons, CtrlShowsAndHidesTheDescriptionWindowWhichHoveringFills) {
     EXPECT_EQ(window.lblCaption->text(), QStringLiteral("Evening net"));
     // The filter buttons read as the filter table made them.
     EXPECT_EQ(window.lblPresetDesc->text(),
-              QStringLiteral("Frequency=7090\r\nModulation=&USB\r\nFilter=%1\r\nDate=2024/05/06\r\nTime=07:08")
+              QStringLiteral("Frequency=7090\r\nModulation=USB\r\nFilter=%1\r\nDate=2024/05/06\r\nTime=07:08")
                   .arg(main->optFilter[2]->text()));
+    // A preset captioned with a name shows its frequency all the same.
+    Preset(3).Caption = QStringLiteral("PB1");
+    main->optPreset_MouseMove(3);
+    EXPECT_TRUE(window.lblPresetDesc->text().startsWith(QStringLiteral("Frequency=7090\r\n")));
     EXPECT_EQ(main->lblPresetDesc->text(), QStringLiteral("Evening net "));
     EXPECT_TRUE(main->lblPresetDesc->isVisibleTo(main));
     const QPoint below = main->optPreset[3]->mapToGlobal(QPoint(0, main->optPreset[3]->height()));
