@@ -24,7 +24,9 @@ struct Key {
     std::optional<Field> Source;  // the field it is written from; none: read only
     // The default of a missing key; none: the field's own value before the read.
     std::optional<double> (*Default)(Reader);
-    int32_t Low = std::numeric_limits<int32_t>::min();  // a Long key's accepted values
+    // A Long key's accepted values, on reading and on writing: a value outside them is never
+    // written, so that the file reads back as the program wrote it.
+    int32_t Low = std::numeric_limits<int32_t>::min();
     int32_t High = std::numeric_limits<int32_t>::max();
 };
 

@@ -301,11 +301,12 @@ void frmMain::tmrSubBands_Timer() {
         preset.Active = false;
         ReleasePresetButton(size_t(p));
     }
+    // A value no control can hold (from a band plan, say) must not end the program from a timer.
     if (!preset.Active) {
-        CapturePreset(subBand.Settings);
+        ErrorPolicy::RunStep("frmMain.tmrSubBands_Timer", [&] { CapturePreset(subBand.Settings); });
     } else if (v.AutoTrackPresets) {
         const int32_t frequency = preset.Settings.FreqCurrent;
-        CapturePreset(preset.Settings);
+        ErrorPolicy::RunStep("frmMain.tmrSubBands_Timer", [&] { CapturePreset(preset.Settings); });
         preset.Settings.FreqCurrent = frequency;
     }
 }
