@@ -29,8 +29,8 @@ public:
     enum class Damaged { KeepNothing, KeepLinesBefore };
 
     // Reads the file. A missing file (a link to no file included) or an unreadable one leaves the
-    // document empty; a file holding
-    // NUL bytes is no text file and counts as unreadable (see Damaged for what is kept of it).
+    // document empty; a file holding NUL bytes is no text file and counts as unreadable (see
+    // Damaged for what is kept of it).
     LoadResult Load(const QString& path, Damaged damaged = Damaged::KeepNothing);
     // After a load that found NUL bytes, the line of the first one (1 for the first line); else 0.
     int UnreadableLine() const { return unreadableLine_; }
