@@ -1,16 +1,65 @@
 #include "app/SingleInstance.h"
 
+#include "app/App.h"
+#include "platform/SettingsStore.h"
+
 #include <QDir>
-#include <QStandardPaths>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString LockName = QStringLiteral("RovuvOZI.lock");
+
+// Owned by the user and without the permission bits in `forbidden`.
+bool OwnedWithout(const QString& folder, mode_t forbidden) {
+    struct stat info {};
+    return QDir::isAbsolutePath(folder) && ::stat(QFile::encodeName(folder).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & forbidden) == 0;
+}
+
+// The runtime folder when it is the private one the desktop makes; Qt's own fallback for
+// another is a folder in /tmp, which is not ours alone.
+QString LockFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (OwnedWithout(runtime, S_IRWXG | S_IRWXO)) return runtime;
+    const QString settings = SettingsFolder();
+    if (!QDir(settings).exists()) {
+        QDir().mkpath(QFileInfo(settings).absolutePath());
+        ::mkdir(QFile::encodeName(settings).constData(), 0700);
+    }
+    return OwnedWithout(settings, S_IWGRP | S_IWOTH) ? settings : QString();
+}
+
+}  // namespace
 
 SingleInstance::SingleInstance() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    QDir().mkpath(folder);
-    lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("RovuvOZI.lock")));
+    const QString folder = LockFolder();
+    if (folder.isEmpty()) return;
+    path_ = QDir(folder).filePath(LockName);
+    lock_ = std::make_unique<QLockFile>(path_);
     // Age alone never makes the lock stale: only a holder that no longer runs does.
     lock_->setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::TryAcquire() { return lock_->isLocked() || lock_->tryLock(0); }
+bool SingleInstance::TryAcquire() { return lock_ && (lock_->isLocked() || lock_->tryLock(0)); }
+
+QString SingleInstance::Refusal() const {
+    if (!lock_) {
+        return QStringLiteral("%1 cannot make sure that it runs only once: neither XDG_RUNTIME_DIR nor %2 is a "
+                              "folder only you can write.")
+            .arg(App::Title(), QDir::toNativeSeparators(SettingsFolder()));
+    }
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const QString holder = lock_->getLockInfo(&pid, &host, &application)
+                               ? QStringLiteral("process %1 on %2").arg(pid).arg(host)
+                               : QStringLiteral("another program");
+    return QStringLiteral("%1 is already running\n(%2 holds the lock file %3)")
+        .arg(App::Title(), holder, QDir::toNativeSeparators(path_));
+}

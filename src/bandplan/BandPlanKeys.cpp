@@ -35,6 +35,13 @@ std::optional<double> Blanker(Reader) { return Live(PublicVars.NoiseBlanker, Get
 
 std::optional<double> BFODefault(Reader reader) { return reader == Reader::Preset ? 1 : 0; }
 
+// Hz: the notch centres of the audio and the IF notch lie within the sound card's span. The
+// centre lives on in a single-precision value label, whose capture would overflow a Long near
+// the type's ends.
+constexpr int32_t NotchReach = 48000;
+// The noise reducer's strength buttons.
+constexpr int32_t StrengthButtons = 3;
+
 using L = clsLMSFilter_S;
 using NB = clsNoiseBlanker;
 
@@ -75,7 +82,7 @@ const std::vector<Key>& SettingsKeys() {
         Plain("NotchActive", &BS::NotchActive, Fixed<0>),
         Plain("NotchMode", &BS::NotchMode, Fixed<1>, 0, 1),
         Plain("NotchType", &BS::NotchType, Fixed<0>, 0, 1),
-        Plain("NotchFilterCenter", &BS::NotchFilterCenter, Fixed<1000>),
+        Plain("NotchFilterCenter", &BS::NotchFilterCenter, Fixed<1000>, -NotchReach, NotchReach),
         Plain("NotchFilterWidth", &BS::NotchFilterWidth, Fixed<100>),
         Plain("NotchMirror", &BS::NotchMirror, Fixed<0>),
         Plain("OutputAttenuation", &BS::OutputAttenuation, Fixed<0>),
@@ -98,9 +105,10 @@ const std::vector<Key>& SettingsKeys() {
         Plain("LMSNRMu", &BS::LMSNRMu, Reducer<double, &L::Mu>, MinMu, MaxMu),
         Plain("LMSNRNormaliseGain", &BS::LMSNRNormaliseGain, Reducer<bool, &L::NormaliseGain>),
         // "LMSNROpt" keeps the strength index: read into the strength button's index that
-        // applying the block selects, written from the block's strength.
-        {"LMSNROpt", &BS::LMSNROpt, Field(&BS::LMSNRStrength), Reducer<int32_t, &L::Opt>, 0, 2},
-        {"LMSNRStrength", &BS::LMSNRStrength, std::nullopt, Reducer<int32_t, &L::Strength>},
+        // applying the block selects, written from the block's strength. Both take a button's
+        // index, so that what one writes the other reads.
+        {"LMSNROpt", &BS::LMSNROpt, Field(&BS::LMSNRStrength), Reducer<int32_t, &L::Opt>, 0, StrengthButtons - 1},
+        {"LMSNRStrength", &BS::LMSNRStrength, std::nullopt, Reducer<int32_t, &L::Strength>, 0, StrengthButtons - 1},
         Plain("NoiseBlankerActive", &BS::NoiseBlankerActive, Fixed<0>),
         Plain("NoiseBlankerAlgorithm", &BS::NoiseBlankerAlgorithm, Blanker<int32_t, &NB::BlankerAlgorithm>),
         Plain("NoiseBlankerThreshold", &BS::NoiseBlankerThreshold, Blanker<float, &NB::Threshold>),

@@ -24,7 +24,9 @@ struct Key {
     std::optional<Field> Source;  // the field it is written from; none: read only
     // The default of a missing key; none: the field's own value before the read.
     std::optional<double> (*Default)(Reader);
-    // A Long key's accepted values; the range a Double key's value is taken into.
+    // A Long key's accepted values, on reading and on writing: a value outside them is never
+    // written, so that the file reads back as the program wrote it. The range a Double key's
+    // value is taken into.
     double Low = -std::numeric_limits<double>::infinity();
     double High = std::numeric_limits<double>::infinity();
 };

@@ -15,6 +15,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <type_traits>
 
@@ -54,8 +55,10 @@ void ReportDamagedKey(const QString& key) {
 }
 
 // Reads the plan's file into its document; false when it exists but cannot be read (damage).
+// Of a file with binary data, the lines before it are read: a tail damaged by a crash or a
+// copy leaves the sub-bands and presets in front of it usable.
 bool ReadDocument(PlanFile& plan, const QString& fileName) {
-    if (plan.document.Load(fileName) != IniFile::LoadResult::Unreadable) return true;
+    if (plan.document.Load(fileName, IniFile::Damaged::KeepLinesBefore) != IniFile::LoadResult::Unreadable) return true;
     const int line = plan.document.UnreadableLine();
     ReportDamage(plan, line > 0 ? QStringLiteral("at line %1 (it holds binary data)").arg(line)
                                 : QStringLiteral("(it cannot be read)"));
@@ -102,19 +105,31 @@ QString ToText(float value) { return SingleText(value); }
 QString ToText(double value) { return DoubleText(value); }
 QString ToText(const QString& value) { return value; }
 
+constexpr double AnyLow = -std::numeric_limits<double>::infinity();
+constexpr double AnyHigh = std::numeric_limits<double>::infinity();
+
+// Whether a value is one the file may hold: a Long within low..high, a finite number.
+template <typename T>
+bool Holdable(T value, double low, double high) {
+    if constexpr (std::is_same_v<T, int32_t>) return value >= low && value <= high;
+    else if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);
+    else return true;
+}
+
 // Reads a key into field, the field's value being the default. A value that does not convert, or
 // a Long outside low..high, is damage: reported, and the field keeps its default. False then. A
-// Double is taken into low..high (a block the program wrote may hold a Mu of 0 where the panel
-// starts at 0.00001).
+// Double, or its default, is taken into low..high (a block the program wrote may hold a Mu of 0
+// where the panel starts at 0.00001).
 template <typename T>
-bool ReadItem(const QString& key, T& field, double low = -std::numeric_limits<double>::infinity(),
-              double high = std::numeric_limits<double>::infinity()) {
+bool ReadItem(const QString& key, T& field, double low = AnyLow, double high = AnyHigh) {
     const std::optional<QString> text = current->document.Value(CurrentSection, key);
-    if (!text) return true;
+    if (!text) {
+        // A default outside the range would be written and then read back as another value.
+        if constexpr (std::is_same_v<T, double>) field = std::clamp(field, low, high);
+        return true;
+    }
     const std::optional<T> value = FromText<T>(*text);
-    bool valid = value.has_value();
-    if constexpr (std::is_same_v<T, int32_t>) valid = valid && *value >= low && *value <= high;
-    if (!valid) {
+    if (!value || !Holdable(*value, low, high)) {
         ReportDamagedKey(key);
         return false;
     }
@@ -125,8 +140,17 @@ bool ReadItem(const QString& key, T& field, double low = -std::numeric_limits<do
 
 void ReadItem(const QString& key, QString& field) { field = ReadBandPlanItem(key, field); }
 
+// Writes a key; a value its reader would call damage is left out (the file keeps what it holds),
+// so that the program never makes its own file unreadable to itself.
 template <typename T>
-void WriteItem(const QString& key, const T& value) {
+void WriteItem(const QString& key, const T& value, double low = AnyLow, double high = AnyHigh) {
+    if constexpr (!std::is_same_v<T, QString>) {
+        if (!Holdable(value, low, high)) {
+            ErrorPolicy::TraceLine(QStringLiteral("modBandPlan: %1 [%2] %3=%4 not written, it would not read back")
+                                       .arg(CurrentFile, CurrentSection, key, ToText(value)));
+            return;
+        }
+    }
     WriteBandPlanItem(key, ToText(value));
 }
 
@@ -199,7 +223,7 @@ void ReadSubBand(SubBandRecord& subBand) {
 void WriteSubBand(const SubBandRecord& subBand) {
     WriteTitles(subBand);
     WriteItem(QStringLiteral("NumPresets"), subBand.NumPresets);
-    WriteItem(QStringLiteral("ActivePreset"), subBand.ActivePreset);
+    WriteItem(QStringLiteral("ActivePreset"), subBand.ActivePreset, -1, subBand.PresetSlots - 1);
     WriteItem(QStringLiteral("FreqMin"), subBand.FreqMin);
     WriteItem(QStringLiteral("FreqMax"), subBand.FreqMax);
     SaveBandSettings(subBand.Settings);
@@ -235,6 +259,8 @@ MainBandRecord& AddMainBand(const QString& folder, const QString& fileName) {
     band.Description = band.Name;
     band.SubBandCount = SubBandsPerBand;
     band.PresetsPerSubBand = PresetsPerSubBandSlots;
+    // Saves killed between writing and renaming leave their temporary files beside the plan.
+    RemoveStaleTemporaryFiles(band.FileName);
     return band;
 }
 
@@ -339,8 +365,8 @@ bool SaveBandPlan(MainBandRecord& band) {
     CurrentSection = QStringLiteral("MainBand");
     WriteTitles(band);
     WriteItem(QStringLiteral("Active"), band.Active);
-    WriteItem(QStringLiteral("ActiveSubBand"), band.ActiveSubBand);
-    WriteItem(QStringLiteral("NumSubBands"), band.NumSubBands);
+    WriteItem(QStringLiteral("ActiveSubBand"), band.ActiveSubBand, 0, LastSubBand(band));
+    WriteItem(QStringLiteral("NumSubBands"), band.NumSubBands, 0, SubBandsPerBand - 1);
     for (int32_t n = 0; n <= LastSubBand(band); ++n) {
         const SubBandRecord& subBand = band.SubBands[n];
         CurrentSection = SubBandSection(n);
@@ -376,7 +402,8 @@ void SaveBandSettings(const BandSettings& settings) {
     if (!settings.Loaded || !settings.Changed) return;
     for (const BandPlanKeys::Key& key : BandPlanKeys::SettingsKeys()) {
         if (!key.Source) continue;
-        std::visit([&](auto member) { WriteItem(QString::fromLatin1(key.Name), settings.*member); }, *key.Source);
+        std::visit([&](auto member) { WriteItem(QString::fromLatin1(key.Name), settings.*member, key.Low, key.High); },
+                   *key.Source);
     }
 }
 

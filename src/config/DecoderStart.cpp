@@ -76,7 +76,7 @@ bool WriteDreamIni(const QString& path, bool hiSideLo) {
 
 bool IsExecutableFile(const QString& path) {
     const QFileInfo file(path);
-    return file.isFile() && file.isExecutable();
+    return file.isAbsolute() && file.isFile() && file.isExecutable();
 }
 
 void RunDREAM(const RozadAV8& soundCard) {
@@ -119,7 +119,12 @@ void RunDREAM(const RozadAV8& soundCard) {
         modIsProcessRunning::KeepDecoder(std::move(decoder));
         return;
     }
-    Message(QStringLiteral("DREAM program located at : ") + drm.PathToDream + QStringLiteral("\r\n failed to execute"));
+    // A bare name would be looked for on PATH, which is not where it would have been checked.
+    const QString fullPathNeeded = QFileInfo(drm.PathToDream).isAbsolute()
+                                       ? QString()
+                                       : QStringLiteral("\r\nThe decoder must be given by its full path (Browse gives one).");
+    Message(QStringLiteral("DREAM program located at : ") + drm.PathToDream + QStringLiteral("\r\n failed to execute") +
+            fullPathNeeded);
 }
 
 }  // namespace DecoderStart

@@ -44,7 +44,8 @@ int32_t ShowMode(int32_t DreamWindowStyle);
 // cannot be read is never replaced).
 bool WriteDreamIni(const QString& path, bool hiSideLo);
 
-// A file that exists and that the user may run: what the decoder's path must name.
+// A file, given by its full path, that exists and that the user may run: what the decoder's path
+// must name. A bare name is refused: starting it would look for it on PATH.
 bool IsExecutableFile(const QString& path);
 
 // frmMain.RunDREAM: starts the decoder when the options ask for it and it does not run yet, with

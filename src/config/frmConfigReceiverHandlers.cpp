@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <algorithm>
+
 using namespace ConfigControls;
 
 namespace {
@@ -124,6 +126,14 @@ void frmConfig::cmdCalDDS_Click() {
 
 void frmConfig::sldCY27EE16XtalCap_Change() {
     ErrorPolicy::RunStep("frmConfig.sldCY27EE16XtalCap_Change", [&] {
-        RequireObject(PublicVars.CY27EE16, "PublicVars.CY27EE16").XtalCap(sldCY27EE16XtalCap->value());
+        clsCY27EE16& chip = RequireObject(PublicVars.CY27EE16, "PublicVars.CY27EE16");
+        const int32_t shown = sldCY27EE16XtalCap->value();
+        // A stored value the slider cannot show stands at the slider's end; it stays stored (and
+        // unsent) until the slider is moved.
+        const int32_t stored = chip.XtalCap();
+        if (stored != shown && std::clamp(stored, sldCY27EE16XtalCap->minimum(), sldCY27EE16XtalCap->maximum()) == shown) {
+            return;
+        }
+        chip.XtalCap(shown);
     });
 }

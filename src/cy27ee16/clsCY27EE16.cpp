@@ -7,6 +7,7 @@
 #include "app/modWheelMouse.h"
 #include "cy27ee16/PLLTable.h"
 #include "platform/VBError.h"
+#include "tuning/clsVFO.h"
 #include "tuning/DDSInterface.h"
 
 #include <algorithm>
@@ -52,7 +53,10 @@ void clsCY27EE16::XtalCap(int32_t value) {
 }
 
 void clsCY27EE16::SetXtalCap(int32_t XtalCap) {
-    if (!initialised_) return;
+    // After a change of model the handler's lines may drive another oscillator, which must not
+    // receive this chip's bytes; the next initialisation sends the value.
+    const clsVFO* vfo = Parent();
+    if (!initialised_ || (vfo != nullptr && vfo->OscType().get() != this)) return;
     const ErrorPolicy::Steps steps("clsCY27EE16.SetXtalCap", ErrorPolicy::Skip::Always);
     steps.Run([&] { Handler()->I2CSendSeq({Device, 0x13, uint8_t(XtalCap)}, 3); });
     steps.Run([&] { Handler()->UpdateDevice(); });

@@ -38,8 +38,9 @@ public:
     int32_t XtalCap() const override { return xtalCap_; }
     // Stores the value and sends it (SetXtalCap).
     void XtalCap(int32_t value) override;
-    // Writes the low 8 bits of the value to register 0x13, once initialised; each failing step
-    // is skipped. The XtalCap property stays as it is.
+    // Writes the low 8 bits of the value to register 0x13, once initialised and while the driver
+    // is its VFO's oscillator driver (or has no VFO); each failing step is skipped. The XtalCap
+    // property stays as it is.
     void SetXtalCap(int32_t XtalCap);
     // Sends the last accepted request again.
     void Refresh() override;

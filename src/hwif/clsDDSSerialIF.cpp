@@ -24,23 +24,6 @@ const SettingsTable<clsDDSSerialIF> serialSettings{
 constexpr const char* OpenPortWhere = "clsDDSSerialIF:clsDDSSerialIF:OpenPort";
 const QString PleaseSetPort = QStringLiteral("Please Set valid COM port in Configuration, then Close and Restart");
 
-// The device and why it did not open, in the words a user can act on.
-QString UnableToOpen(const QString& device, int error) {
-    QString why;
-    switch (error) {
-    case 0: break;
-    case SerialLines::ConsoleRefused: why = QStringLiteral(", the system console"); break;
-    case ENOENT:
-    case ENODEV:
-    case ENXIO: why = QStringLiteral(": no such device"); break;
-    case EACCES:
-    case EPERM: why = QStringLiteral(": permission denied (the user must be in the dialout group)"); break;
-    case EBUSY: why = QStringLiteral(": in use by another program"); break;
-    default: why = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)); break;
-    }
-    return QStringLiteral("Unable to Open ") + device + why;
-}
-
 }  // namespace
 
 // waitTime_ is in microseconds here.
@@ -123,7 +106,7 @@ int32_t clsDDSSerialIF::OpenEventMode() {
     step(140, [&] { closed = !Control().PortOpen(); });
     if (closed) {
         Dialogs().MsgBox(QString::fromLatin1(OpenPortWhere) + QStringLiteral(" : ") +
-                             UnableToOpen(DeviceName(), openError) + QStringLiteral("\n") + PleaseSetPort +
+                             SerialOpenFailure(DeviceName(), openError) + QStringLiteral("\n") + PleaseSetPort +
                              QStringLiteral("\n") + QString::fromLatin1(OpenPortWhere) + QStringLiteral(":") +
                              QString::number(failedStep),
                          MsgBoxStyle::OKOnly, App::Title());
@@ -145,7 +128,7 @@ int32_t clsDDSSerialIF::OpenPollMode() {
     const int32_t handle = CurrentSerialLines().Open(device.toStdString(), error);
     if (handle <= 0) {
         Dialogs().MsgBox(QString::fromLatin1(OpenPortWhere) + QStringLiteral(" : PollMode : ") +
-                             UnableToOpen(device, error) + QStringLiteral("\n") + PleaseSetPort,
+                             SerialOpenFailure(device, error) + QStringLiteral("\n") + PleaseSetPort,
                          MsgBoxStyle::OKOnly, App::Title());
         return 0;
     }

@@ -310,11 +310,14 @@ void frmMain::tmrSubBands_Timer() {
         preset.Active = false;
         ReleasePresetButton(size_t(p));
     }
+    // A value no control can hold (from a band plan, say) must not end the program from a timer.
     if (!preset.Active) {
-        if (ReceiverInSubBand(subBand, tuned / 10.0)) CapturePreset(subBand.Settings);
+        if (ReceiverInSubBand(subBand, tuned / 10.0)) {
+            ErrorPolicy::RunStep("frmMain.tmrSubBands_Timer", [&] { CapturePreset(subBand.Settings); });
+        }
     } else if (v.AutoTrackPresets) {
         const int32_t frequency = preset.Settings.FreqCurrent;
-        CapturePreset(preset.Settings);
+        ErrorPolicy::RunStep("frmMain.tmrSubBands_Timer", [&] { CapturePreset(preset.Settings); });
         preset.Settings.FreqCurrent = frequency;
     }
 }

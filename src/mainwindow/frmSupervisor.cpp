@@ -152,8 +152,7 @@ int32_t frmSupervisor::Initialise() {
     // Before the log file is touched, so that a second program started with "trace" never
     // empties the log of the one running.
     if (!instance_.TryAcquire()) {
-        Dialogs().MsgBox(App::Title() + QStringLiteral(" is already running"), MsgBoxStyle::OKOnly,
-                         App::Title());
+        Dialogs().MsgBox(instance_.Refusal(), MsgBoxStyle::OKOnly, App::Title());
         return AlreadyRunning;
     }
 

@@ -16,8 +16,9 @@ public:
     DetachedProcess(const DetachedProcess&) = delete;
     DetachedProcess& operator=(const DetachedProcess&) = delete;
 
-    // Runs program with arguments as they stand (no shell) in workingDirectory. Id() is 0 when
-    // the program could not be started.
+    // Runs program with arguments as they stand (no shell) in workingDirectory, with standard
+    // input, output and error only: every other descriptor of ours is close-on-exec from then on.
+    // Id() is 0 when the program could not be started.
     static DetachedProcess Start(const QString& program, const QStringList& arguments,
                                  const QString& workingDirectory);
 

@@ -58,6 +58,14 @@ public:
         if (token == RIG_CONF_END) return -RIG_EINVAL;
         return rig_set_conf(rig, token, value.toUtf8().constData());
     }
+    QString GetConf(Rig rig, const char* name) override {
+        const NumericLocaleC c;
+        const token_t token = rig_token_lookup(rig, name);
+        if (token == RIG_CONF_END) return {};
+        char value[1024] = {};  // Hamlib's paths hold at most HAMLIB_FILPATHLEN (512) bytes
+        if (rig_get_conf2(rig, token, value, int(sizeof value - 1)) != RIG_OK) return {};
+        return QString::fromUtf8(value);
+    }
     int Open(Rig rig) override {
         const NumericLocaleC c;
         return rig_open(rig);

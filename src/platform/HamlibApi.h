@@ -23,6 +23,9 @@ public:
     virtual Rig Init(int32_t model) = 0;
     // rig_set_conf of the parameter Hamlib names `name` (rig_token_lookup), before rig_open.
     virtual int SetConf(Rig rig, const char* name, const QString& value) = 0;
+    // rig_get_conf of the parameter: its value as the rig will use it (Hamlib's default when
+    // none was set); empty when Hamlib has no such parameter.
+    virtual QString GetConf(Rig rig, const char* name) = 0;
     virtual int Open(Rig rig) = 0;
     // rig_set_freq: vfo is Hamlib's VFO bit (1 VFO A), hz the frequency.
     virtual int SetFreq(Rig rig, int vfo, double hz) = 0;

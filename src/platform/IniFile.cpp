@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace {
 
 const QByteArray ByteOrderMark = "\xEF\xBB\xBF";
@@ -58,14 +62,20 @@ IniFile IniFile::FromBytes(const QByteArray& content) {
     return file;
 }
 
-IniFile::LoadResult IniFile::Load(const QString& path) {
+IniFile::LoadResult IniFile::Load(const QString& path, Damaged damaged) {
     *this = IniFile();
     QFile file(path);
-    if (!file.exists()) return LoadResult::Missing;
+    // Followed through links: a link to a file not there yet is a missing file too, which a
+    // write creates through the link.
+    struct stat target {};
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        return LoadResult::Missing;
+    }
     if (!file.open(QIODevice::ReadOnly)) return LoadResult::Unreadable;
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError) return LoadResult::Unreadable;
     if (const qsizetype nul = content.indexOf('\0'); nul >= 0) {
+        if (damaged == Damaged::KeepLinesBefore) *this = FromBytes(content.left(content.lastIndexOf('\n', nul) + 1));
         unreadableLine_ = static_cast<int>(content.left(nul).count('\n')) + 1;
         return LoadResult::Unreadable;
     }

@@ -24,9 +24,14 @@ public:
     IniFile() = default;
     static IniFile FromBytes(const QByteArray& content);
 
-    // Reads the file. A missing or unreadable file leaves the document empty; a file holding
-    // NUL bytes is no text file and counts as unreadable.
-    LoadResult Load(const QString& path);
+    // What a load keeps of a file that holds NUL bytes: nothing, or the lines before the line
+    // of the first one, for a reader that uses what is intact of a file damaged at its end.
+    enum class Damaged { KeepNothing, KeepLinesBefore };
+
+    // Reads the file. A missing file (a link to no file included) or an unreadable one leaves the
+    // document empty; a file holding NUL bytes is no text file and counts as unreadable (see
+    // Damaged for what is kept of it).
+    LoadResult Load(const QString& path, Damaged damaged = Damaged::KeepNothing);
     // After a load that found NUL bytes, the line of the first one (1 for the first line); else 0.
     int UnreadableLine() const { return unreadableLine_; }
     // Writes the document atomically (see WriteFileAtomically); returns the error, if any.

@@ -1,6 +1,7 @@
 #include "platform/SerialLines.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/ioctl.h>
@@ -8,6 +9,22 @@
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
+
+QString SerialOpenFailure(const QString& device, int error) {
+    QString why;
+    switch (error) {
+    case 0: break;
+    case SerialLines::ConsoleRefused: why = QStringLiteral(", the system console"); break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: why = QStringLiteral(": no such device"); break;
+    case EACCES:
+    case EPERM: why = QStringLiteral(": permission denied (the user must be in the dialout group)"); break;
+    case EBUSY: why = QStringLiteral(": in use by another program"); break;
+    default: why = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)); break;
+    }
+    return QStringLiteral("Unable to Open ") + device + why;
+}
 
 std::string SerialDeviceName(int32_t portNo) { return "/dev/ttyS" + std::to_string(int64_t{portNo} - 1); }
 

@@ -4,6 +4,7 @@
 // greater than 0 while its port is open; closed means no descriptor. The program uses the
 // termios lines; tests install a recording fake.
 
+#include <QString>
 #include <cstdint>
 #include <string>
 
@@ -30,7 +31,14 @@ public:
     virtual int ModemStatus(int32_t handle, int32_t& status) = 0;
     // Drops whatever the port has received and not yet read: 0, or the errno.
     virtual int DiscardInput(int32_t handle) = 0;
+    // Whether the device is the kernel's console, which Open refuses; for other code that would
+    // open a serial device (a rig-control library), so that it refuses it alike.
+    virtual bool IsConsole(const std::string& device) const = 0;
 };
+
+// "Unable to Open <device>" and why it did not open (Open's error, 0 for none known), in the
+// words a user can act on.
+QString SerialOpenFailure(const QString& device, int error);
 
 // The device of port number n: /dev/ttyS(n - 1).
 std::string SerialDeviceName(int32_t portNo);
@@ -48,10 +56,9 @@ public:
     int SetLine(int32_t handle, SerialLine line, bool on) override;
     int ModemStatus(int32_t handle, int32_t& status) override;
     int DiscardInput(int32_t handle) override;
+    bool IsConsole(const std::string& device) const override;
 
 private:
-    bool IsConsole(const std::string& device) const;
-
     std::string consoleList_;
 };
 

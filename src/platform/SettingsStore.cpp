@@ -53,7 +53,7 @@ Store& LoadedStore() {
     Store& store = TheStore();
     if (store.loaded) return store;
     store.loaded = true;
-    store.path = ConfigFolder() + QStringLiteral("/RovuvOZI/RovuvOZI.ini");
+    store.path = SettingsFolder() + QStringLiteral("/RovuvOZI.ini");
     RemoveStaleTemporaryFiles(store.path);
     if (store.file.Load(store.path) != IniFile::LoadResult::Unreadable) return store;
     // A linked file's target is moved, so that the link names the file saved from now on.
@@ -134,6 +134,8 @@ void FlushSettings() {
     store.flushQueued = false;
     if (!store.dirty || !store.writable) return;
     QDir().mkpath(QFileInfo(store.path).absolutePath());
+    // A link made before its file: the file, and its folder, are made where the link points.
+    QDir().mkpath(QFileInfo(ReplacedFile(store.path)).absolutePath());
     const std::error_code error = store.file.Save(store.path);
     if (!error) {
         store.dirty = false;
@@ -146,5 +148,7 @@ void FlushSettings() {
 }
 
 QString SettingsFilePath() { return LoadedStore().path; }
+
+QString SettingsFolder() { return ConfigFolder() + QStringLiteral("/RovuvOZI"); }
 
 void ResetSettingsForTest() { TheStore() = Store(); }

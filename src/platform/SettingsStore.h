@@ -6,7 +6,9 @@
 // Writes are kept in memory and reach the file atomically once the event loop is idle, and at
 // FlushSettings(), which the program calls before it ends. A file that cannot be read is renamed
 // to RovuvOZI.ini.bad (.bad.1, .bad.2, ... when earlier ones are there), reported once, and the
-// program goes on with its defaults. A settings file that is a symbolic link stays one. At first
+// program goes on with its defaults. A settings file that is a symbolic link stays one; a link to
+// a file not there yet reads as a missing file, and the first save makes the file (and its
+// folder) where the link points. At first
 // use, temporary files left by saves of processes that no longer run are removed.
 
 #include <QString>
@@ -32,6 +34,8 @@ void FlushSettings();
 
 // The settings file, from XDG_CONFIG_HOME as it was at first use.
 QString SettingsFilePath();
+// The folder the settings file goes in, from XDG_CONFIG_HOME as it is now; the file is not read.
+QString SettingsFolder();
 
 // Forgets the store without writing it, so that the next use reads XDG_CONFIG_HOME and the file
 // again.

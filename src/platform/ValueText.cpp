@@ -1,5 +1,6 @@
 #include "platform/ValueText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -50,8 +51,11 @@ std::optional<int32_t> LongFromText(const QString& text) {
 
 std::optional<float> SingleFromText(const QString& text) {
     const std::optional<double> n = NumberFromText(text);
-    const bool fits = n && std::fabs(*n) <= std::numeric_limits<float>::max();
-    return fits ? std::optional<float>(static_cast<float>(*n)) : std::nullopt;
+    // The largest Single's shortest text ("3.4028235e+38") lies above it as a Double; what rounds
+    // to it (up to half a step beyond) is read as it.
+    constexpr double largest = std::numeric_limits<float>::max();
+    const bool fits = n && std::fabs(*n) < largest + 0x1p103;
+    return fits ? std::optional<float>(static_cast<float>(std::clamp(*n, -largest, largest))) : std::nullopt;
 }
 
 std::optional<double> DoubleFromText(const QString& text) { return NumberFromText(text); }

@@ -1,9 +1,14 @@
 #include "tuning/clsHamlib.h"
 
+#include "app/App.h"
 #include "app/ErrorPolicy.h"
 #include "platform/HamlibApi.h"
+#include "platform/SerialLines.h"
 #include "platform/SettingsTable.h"
+#include "platform/UserDialogs.h"
 #include "tuning/modRigList.h"
+
+#include <utility>
 
 namespace {
 
@@ -68,6 +73,21 @@ void clsHamlib::TuneRig(int32_t f) {
     if (!rigPort_.isEmpty()) traced("rig_pathname", hamlib_->SetConf(rig, "rig_pathname", rigPort_));
     traced("timeout", hamlib_->SetConf(rig, "timeout", TimeoutMilliseconds));
     traced("retry", hamlib_->SetConf(rig, "retry", Retries));
+    // Without "RigPort" a serial rig keeps Hamlib's default port, /dev/ttyS0, which on many
+    // machines is the kernel's console: refused as the serial handler refuses it.
+    const QString port = hamlib_->GetConf(rig, "rig_pathname");
+    if (!port.isEmpty() && CurrentSerialLines().IsConsole(port.toStdString())) {
+        const QString failure = SerialOpenFailure(port, SerialLines::ConsoleRefused);
+        trace(failure);
+        if (std::exchange(refusedPort_, port) != port) {
+            Dialogs().MsgBox(QStringLiteral("clsHamLib:SetFrequency : ") + failure +
+                                 QStringLiteral("\nPlease Set the rig's port (\"RigPort\" in [%1] of the settings), "
+                                                "then Close and Restart").arg(rxName_),
+                             MsgBoxStyle::OKOnly, App::Title());
+        }
+        traced("rig_cleanup", hamlib_->Cleanup(rig));
+        return;
+    }
     traced("rig_open", hamlib_->Open(rig));
     traced("rig_set_freq", hamlib_->SetFreq(rig, VFOA, double(f / 10)));
     traced("rig_close", hamlib_->Close(rig));

@@ -28,6 +28,8 @@ public:
     void RigDesc(const QString& value) override { rigDesc_ = value; }
     // The rig's port, Hamlib's rig_pathname: a serial device, or host:port of a networked rig;
     // empty keeps Hamlib's default for the rig. Read from "RigPort" of the section, never saved.
+    // The kernel's console is refused, whether named here or Hamlib's default: a trace line at
+    // each tuning, and a message the first time.
     QString RigPort() const { return rigPort_; }
     void RigPort(const QString& value) { rigPort_ = value; }
 
@@ -44,4 +46,5 @@ private:
     int32_t rigNo_ = 2502;
     QString rigDesc_;
     QString rigPort_;
+    QString refusedPort_;  // the console port last reported, so that each tuning does not ask again
 };

@@ -157,3 +157,44 @@ TEST_F(BandPlanDamage, PresetIndexesOutsideThePlanRaiseSubscriptOutOfRange) {
     EXPECT_THROW(LoadPresetSettings(index, 0, -1), SubscriptError);
     EXPECT_THROW(LoadPresetSettings(index + 1, 0, 0), SubscriptError);
 }
+
+// Binary data at the end of a plan (a copy cut short, a crash while it was edited): what comes
+// before the line that holds it is used; the file is still not written in the run.
+TEST_F(BandPlanDamage, APlanDamagedAtItsEndKeepsWhatComesBeforeTheDamage) {
+    const char tail[] = "RITCurrent=5\r\nTune\0\x01\xff\r\n[SubBand.2]\r\nFreqMin=1\r\n";
+    const QByteArray content = Plan + QByteArray(tail, sizeof tail - 1);
+    const int index = AddPlan(QStringLiteral("Damaged"), content);
+    MainBandRecord& band = Select(index);
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("at line 15 (it holds binary data)"))) << Messages()[0].toStdString();
+    EXPECT_EQ(band.NumSubBands, 1);
+    EXPECT_EQ(band.ActiveSubBand, 1);
+    EXPECT_TRUE(band.SubBands[0].Visible);
+    EXPECT_EQ(band.SubBands[0].Settings.FreqCurrent, 7000000);
+    EXPECT_EQ(band.SubBands[0].ActivePreset, 2);
+    EXPECT_TRUE(band.SubBands[1].Visible);
+    EXPECT_FALSE(band.SubBands[2].Visible);
+    EXPECT_EQ(band.SubBands[0].Presets[2].Settings.FreqCurrent, 7001000);
+    LoadPresetSettings(index, 0, 2);
+    EXPECT_EQ(band.SubBands[0].Presets[2].Settings.RITCurrent, 5) << "the last intact line";
+
+    band.Caption = QStringLiteral("Changed");
+    ChangeEveryBlock(band);
+    SaveBandPlans();
+    EXPECT_EQ(FileBytes(index), content);
+    EXPECT_EQ(Messages().size(), 1);
+}
+
+// A centre at a Long's end once ended the program from the tracking timer's capture.
+TEST_F(BandPlanDamage, ANotchCentreBeyondTheSoundCardsSpanIsDamage) {
+    for (const auto& [value, damaged] : {std::pair{"48000", false}, std::pair{"-48000", false},
+                                         std::pair{"48001", true}, std::pair{"2147483647", true}}) {
+        SCOPED_TRACE(value);
+        ResetForTest();
+        dialogs.shown.clear();
+        const MainBandRecord& band =
+            Select(AddPlan(QStringLiteral("Notch"), With("TuneStep=100", QByteArray("NotchFilterCenter=") + value)));
+        EXPECT_EQ(Messages().size(), damaged ? 1 : 0);
+        EXPECT_EQ(band.SubBands[0].Settings.NotchFilterCenter, damaged ? 1000 : QByteArray(value).toInt());
+    }
+}

@@ -2,9 +2,12 @@
 
 #include "app/PublicVars.h"
 #include "dsp/clsLMSFilter_S.h"
+#include "support/EndedProcess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <memory>
 #include <unistd.h>
 
@@ -218,4 +221,22 @@ TEST_F(BandPlanFiles, FailedWriteIsReportedAndTheOldFileKept) {
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].contains(QStringLiteral("could not be saved"))) << Messages()[0].toStdString();
     EXPECT_TRUE(Messages()[0].contains(band.FileName));
+}
+
+// Saves killed between writing and renaming leave "<plan>.tmp<pid>"; start-up removes those of
+// processes that no longer run, whether or not the plan is used.
+TEST_F(BandPlanFiles, LeftoversOfEndedSavesAreRemovedAtStartUp) {
+    const qint64 endedPid = EndedProcessId();
+    ASSERT_GT(endedPid, 0);
+    const QString plan = folder.filePath(QStringLiteral("Plan.bpl"));
+    const QString ended = QFileInfo(plan).fileName() + ".tmp" + QString::number(endedPid);
+    const QString own = QFileInfo(plan).fileName() + ".tmp" + QString::number(QCoreApplication::applicationPid());
+    for (const QString& leftover : {ended, own, QStringLiteral("Other.bpl.tmp") + QString::number(endedPid)}) {
+        QFile file(folder.filePath(leftover));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    AddPlan("Plan", Fixture("Fixture.bpl"));
+    QStringList expected{"Other.bpl.tmp" + QString::number(endedPid), "Plan.bpl", own};
+    expected.sort();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), expected);
 }

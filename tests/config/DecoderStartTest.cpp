@@ -119,11 +119,16 @@ TEST(DecoderProgram, IsAnExecutableFile) {
     plain.close();
     const QString link = folder.filePath(QStringLiteral("link"));
     ASSERT_TRUE(QFile::link(decoder.Path(), link));
+    // A bare name, though a program of that name lies in the current folder.
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(decoder.Path()).path());
     for (const auto& [path, executable] : {std::pair{decoder.Path(), true}, {link, true}, {plain.fileName(), false},
                                            {folder.path(), false}, {folder.filePath(QStringLiteral("missing")), false},
-                                           {QString(), false}}) {
+                                           {QString(), false}, {QStringLiteral("dream"), false},
+                                           {QStringLiteral("./dream"), false}}) {
         EXPECT_EQ(DecoderStart::IsExecutableFile(path), executable) << path.toStdString();
     }
+    QDir::setCurrent(current);
 }
 
 class DecoderStartTest : public ::testing::Test {
@@ -225,6 +230,25 @@ TEST_F(DecoderStartTest, AFailedStartIsToldAfterTheWait) {
         EXPECT_EQ(PublicVars.DRM.DreamTaskId, 0);
         EXPECT_FALSE(PublicVars.DRM.DreamStarting);
     }
+}
+
+// A bare name is not started: a program of that name on PATH is not the one the path was
+// checked against. The message says why.
+TEST_F(DecoderStartTest, ABareNameStartsNothing) {
+    StandInDecoder onPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(QFileInfo(onPath.Path()).path()) + ":" + path);
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(onPath.Path()).path());
+    PublicVars.DRM.PathToDream = QStringLiteral("dream");
+    DecoderStart::RunDREAM(card);
+    QDir::setCurrent(current);
+    qputenv("PATH", path);
+    EXPECT_TRUE(onPath.Starts().isEmpty());
+    EXPECT_EQ(PublicVars.DRM.DreamTaskId, 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt,
+              FailedStart.arg("dream") + "\r\nThe decoder must be given by its full path (Browse gives one).");
 }
 
 TEST_F(DecoderStartTest, NothingHappensWithoutTheOptionOrAPath) {

@@ -307,3 +307,46 @@ TEST_F(ReceiverHandlers, TheCrystalCapacitanceReachesTheCY27EE16) {
     Load(reloaded);
     EXPECT_EQ(i2c->log, (RecordingHandler::Log{LogLine("I2CSendSeq", {0xD2, 0x13, 0x2C}), "UpdateDevice"}));
 }
+
+// After a change of model the CY27EE16's serial lines drive the new model's oscillator: the
+// slider's bytes reach only the chip the VFO uses; its next initialisation sends the value.
+TEST_F(ReceiverHandlers, TheCrystalCapacitanceReachesTheCY27EE16OnlyWhileItDrivesTheVFO) {
+    clsCY27EE16& chip = *PublicVars.CY27EE16;
+    const auto lines = std::make_shared<RecordingHandler>();
+    chip.IFHandler(lines);
+    chip.Parent(vfo.get());
+    vfo->OscType(PublicVars.CY27EE16);
+    ASSERT_EQ(chip.Initialise(), 0);
+
+    vfo->OscType(PublicVars.SoftDDS);  // another model now drives the lines
+    lines->log.clear();
+    dialog->sldCY27EE16XtalCap->setValue(0x2C);
+    EXPECT_EQ(chip.XtalCap(), 0x2C);
+    EXPECT_TRUE(lines->log.empty()) << lines->log.front();
+
+    vfo->OscType(PublicVars.CY27EE16);
+    ASSERT_EQ(chip.Initialise(), 0);
+    EXPECT_EQ(lines->log.back(), "UpdateDevice");
+    EXPECT_EQ(lines->log[lines->log.size() - 2], LogLine("I2CSendSeq", {0xD2, 0x13, 0x2C}));
+}
+
+// The slider ends at 255; a larger stored value stays stored and unsent until the slider moves.
+TEST_F(ReceiverHandlers, AStoredCapacitanceTheSliderCannotShowIsKept) {
+    clsCY27EE16& chip = *PublicVars.CY27EE16;
+    const auto lines = std::make_shared<RecordingHandler>();
+    chip.IFHandler(lines);
+    ASSERT_EQ(chip.Initialise(), 0);
+    chip.XtalCap(300);
+    lines->log.clear();
+    frmConfig reloaded(owner.get());
+    Load(reloaded);
+    EXPECT_EQ(reloaded.sldCY27EE16XtalCap->value(), 255);
+    EXPECT_EQ(chip.XtalCap(), 300);
+    EXPECT_TRUE(lines->log.empty()) << lines->log.front();
+
+    reloaded.sldCY27EE16XtalCap->setValue(254);
+    EXPECT_EQ(chip.XtalCap(), 254);
+    reloaded.sldCY27EE16XtalCap->setValue(255);
+    EXPECT_EQ(chip.XtalCap(), 255);
+    EXPECT_EQ(lines->log.back(), "UpdateDevice");
+}

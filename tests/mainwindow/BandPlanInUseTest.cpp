@@ -460,6 +460,17 @@ TEST_F(BandPlanInUse, WhileHeldBackATickCapturesNothing) {
     EXPECT_TRUE(SubBand(1).Settings.Changed);
 }
 
+// A value no block can hold (a notch centre beyond a Long, as a band plan once gave it) is
+// traced and skipped: the tick never ends the program.
+TEST_F(BandPlanInUse, ATickThatCannotCaptureAValueGoesOn) {
+    main->optSubBand[1]->setChecked(true);
+    SubBand(1).Presets[0].Active = false;
+    SubBand(1).Settings.Changed = false;
+    modWheelMouse::ctlArray[lblNotchCIndex].Value = 3e9f;
+    EXPECT_NO_THROW(main->tmrSubBands_Timer());
+    EXPECT_TRUE(SubBand(1).Settings.Changed) << "what comes before the centre is captured";
+}
+
 TEST_F(BandPlanInUse, SelectingBandPlansAndSubBands) {
     // The load read the first plan under the splash; a second plan shows it once.
     ASSERT_NE(main->BandPlanSplash, nullptr);

@@ -268,7 +268,10 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
     auto second = MakeSupervisor({"trace"});
     second->Form_Load();
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].prompt, QStringLiteral("RovuvOZI is already running"));
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("RovuvOZI is already running\n(process %1 on ")
+                                                        .arg(QCoreApplication::applicationPid())))
+        << dialogs.shown[0].prompt.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].prompt.endsWith(" holds the lock file " + runtimeFolder.filePath("RovuvOZI.lock") + ")"));
     EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI"));
     EXPECT_EQ(second->MainForm(), nullptr);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -81,4 +82,37 @@ TEST(DetachedProcess, AMovedHandleEndsWithItsNewOwner) {
     EXPECT_EQ(second.Id(), id);
     EXPECT_TRUE(second.Terminate());
     EXPECT_TRUE(program.WaitForMark());
+}
+
+// A library's socket without close-on-exec, a pipe the launcher leaked: the program started
+// holds neither, only its standard input, output and error (and what it opens itself).
+TEST(DetachedProcess, TheProgramInheritsNoDescriptorOfOurs) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    // The kernel's own name of what a descriptor holds ("pipe:[4711]"), the same in every process.
+    auto target = [](const QString& link) {
+        char name[256];
+        const ssize_t n = readlink(QFile::encodeName(link).constData(), name, sizeof name);
+        return n > 0 ? QString::fromLatin1(name, int(n)) : QString();
+    };
+    QStringList ours;
+    for (const int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1]}) {
+        ours << target(QStringLiteral("/proc/self/fd/%1").arg(fd));
+    }
+
+    StandInDecoder program;
+    const DetachedProcess process = DetachedProcess::Start(program.Path(), {}, QDir::tempPath());
+    ASSERT_TRUE(program.WaitForStarts(1));
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(process.Id());
+    const QStringList held = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(held.isEmpty());
+    for (const QString& name : held) {
+        const QString what = target(folder + u'/' + name);
+        EXPECT_FALSE(ours.contains(what)) << name.toStdString() << " " << what.toStdString();
+    }
+    // Ours stay open for us.
+    EXPECT_EQ(write(pipeEnds[1], "x", 1), 1);
+    for (const int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1]}) close(fd);
 }

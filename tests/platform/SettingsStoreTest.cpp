@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "support/EndedProcess.h"
 #include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 
@@ -9,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +77,17 @@ TEST_F(SettingsStore, WholeDoublesAreWrittenInPlainDigits) {
         EXPECT_EQ(GetSetting("T", "Value"), c.text);
         EXPECT_EQ(GetSettingDouble("T", "Value", 0), c.value);
     }
+}
+
+// Every Single written reads back, the largest too: its shortest text lies above it as a Double.
+TEST_F(SettingsStore, SinglesAtTheirLimitsComeBack) {
+    for (const float value : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::denorm_min(), 0.1f}) {
+        SaveSettingSingle("T", "Value", value);
+        EXPECT_EQ(GetSettingSingle("T", "Value", 1.5f), value) << GetSetting("T", "Value").toStdString();
+    }
+    SaveSetting("T", "Value", "3.41e38");
+    EXPECT_EQ(GetSettingSingle("T", "Value", 1.5f), 1.5f);
 }
 
 TEST_F(SettingsStore, TypedReadsConvertOrKeepTheDefault) {
@@ -179,13 +191,30 @@ TEST_F(SettingsStore, ALinkedFileIsWrittenThroughToItsTarget) {
     EXPECT_EQ(FileBytes(target), QByteArray("[A]\r\nk=3\r\n"));
 }
 
+// The dotfiles link made before the file exists, its target's folder too perhaps: read as a
+// missing file, without a word, and the first save creates the target through the link.
+TEST_F(SettingsStore, ALinkToAFileNotYetThereIsAMissingFile) {
+    QTemporaryDir dotfiles;
+    for (const QString& target : {dotfiles.filePath("rovuvozi.ini"), dotfiles.filePath("not/yet/rovuvozi.ini")}) {
+        SCOPED_TRACE(target.toStdString());
+        ResetSettingsForTest();
+        QFile::remove(path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        EXPECT_EQ(GetSetting("A", "k", "default"), "default");
+        SaveSetting("A", "k", "1");
+        FlushSettings();
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().prompt.toStdString();
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+        EXPECT_EQ(FileBytes(target), QByteArray("[A]\r\nk=1\r\n"));
+        EXPECT_EQ(QDir(QFileInfo(target).path()).entryList(QDir::Files), QStringList{"rovuvozi.ini"});
+    }
+}
+
 // A save killed between writing its temporary file and renaming it leaves the file behind.
 TEST_F(SettingsStore, LeftoversOfEndedProcessesAreRemovedAtTheFirstUse) {
-    QProcess finished;
-    finished.start("true", {});
-    ASSERT_TRUE(finished.waitForStarted());
-    const qint64 endedPid = finished.processId();
-    ASSERT_TRUE(finished.waitForFinished());
+    const qint64 endedPid = EndedProcessId();
+    ASSERT_GT(endedPid, 0);
     const QString ended = path + ".tmp" + QString::number(endedPid);
     const QString own = path + ".tmp" + QString::number(QCoreApplication::applicationPid());
     WriteFile(path, "[A]\r\nk=1\r\n");

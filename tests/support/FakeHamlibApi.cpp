@@ -19,8 +19,16 @@ HamlibApi::Rig FakeHamlibApi::Init(int32_t model) {
 }
 
 int FakeHamlibApi::SetConf(Rig rig, const char* name, const QString& value) {
+    if (!real_) conf[name] = value;
     return Result("rig_set_conf " + std::string(name) + " " + value.toStdString(),
                   real_ ? real_->SetConf(rig, name, value) : 0);
+}
+
+QString FakeHamlibApi::GetConf(Rig rig, const char* name) {
+    log.push_back("rig_get_conf " + std::string(name));
+    if (real_) return real_->GetConf(rig, name);
+    const auto found = conf.find(name);
+    return found == conf.end() ? QString() : found->second;
 }
 
 int FakeHamlibApi::Open(Rig rig) { return Result("rig_open", real_ ? real_->Open(rig) : 0); }

@@ -5,6 +5,7 @@
 
 #include "platform/HamlibApi.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ public:
     bool ModelKnown(int32_t model) override;
     Rig Init(int32_t model) override;
     int SetConf(Rig rig, const char* name, const QString& value) override;
+    QString GetConf(Rig rig, const char* name) override;
     int Open(Rig rig) override;
     int SetFreq(Rig rig, int vfo, double hz) override;
     int Close(Rig rig) override;
@@ -27,6 +29,7 @@ public:
     std::vector<std::string> failures;  // the calls that gave no rig or a result other than 0
     std::set<int32_t> unknownModels;    // on its own: the models Hamlib lacks
     bool noRig = false;                 // on its own: rig_init gives none
+    std::map<std::string, QString> conf;  // on its own: the parameters' values; rig_set_conf sets them
 
 private:
     int Result(const std::string& call, int result);

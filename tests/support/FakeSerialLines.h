@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     int SetLine(int32_t handle, SerialLine line, bool on) override;
     int ModemStatus(int32_t handle, int32_t& status) override;
     int DiscardInput(int32_t handle) override;
+    bool IsConsole(const std::string& device) const override { return consoles.contains(device); }
 
     std::vector<Change> Changes() const;
     void ClearChanges() { records_.clear(); }
@@ -40,6 +42,7 @@ public:
     int statusError = 0;  // the error of every reading, when set
     int statusReads = 0;
     int32_t received = 0;  // bytes waiting to be read, on every port
+    std::set<std::string> consoles;  // the devices that count as the kernel's console
 
 private:
     struct Record {

@@ -4,6 +4,8 @@
 #include "hwif/clsDDSNullIF.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeHamlibApi.h"
+#include "support/FakeSerialLines.h"
+#include "support/FakeUserDialogs.h"
 #include "support/Rigctld.h"
 #include "support/TemporarySettings.h"
 #include "tuning/clsHamlib.h"
@@ -21,7 +23,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 // The calls after rig_init of a rig without a port of its own.
-const Log Opened = {"rig_set_conf timeout 500", "rig_set_conf retry 0", "rig_open"};
+const Log Opened = {"rig_set_conf timeout 500", "rig_set_conf retry 0", "rig_get_conf rig_pathname", "rig_open"};
 const Log Closed = {"rig_close", "rig_cleanup"};
 
 Log Sequence(int32_t model, const std::string& hz) {
@@ -183,4 +185,42 @@ TEST(Hamlib, ANetworkedRigIsTunedThroughItsPort) {
     rig.Initialised();
     rig.driver->SetFrequency(70000000);
     EXPECT_EQ(RunProgram({"rigctl", "-m", "2", "-r", daemon.Address().toStdString(), "f"}), "7000000\n");
+}
+
+// A serial rig without "RigPort" keeps Hamlib's default port, /dev/ttyS0; where that is the
+// kernel's console (as the serial lines judge it) the rig is never opened: a trace line at each
+// tuning, the serial handler's words in a message the first time.
+TEST(Hamlib, TheConsoleIsNeverOpenedForARig) {
+    FakeSerialLines lines;
+    lines.consoles = {"/dev/ttyS0"};
+    FakeUserDialogs dialogs;
+    TemporarySettings settings;
+    settings.WriteFile("[RXModel.Hamlib]\r\nRigNo=1004\r\n");  // Lowe HF-235, a serial rig
+    QStringList hamlibTrace;
+    Driver rig(RealHamlib(hamlibTrace));
+    rig.driver->RxName("RXModel.Hamlib");
+    rig.Initialised();
+    rig.trace.clear();
+    dialogs.shown.clear();
+    for (int32_t f : {70000000, 70010000}) rig.driver->SetFrequency(f);
+
+    const Log refused = {"rig_set_debug 5", "rig_get_caps 10004", "rig_init 10004", "rig_set_conf timeout 500",
+                         "rig_set_conf retry 0", "rig_get_conf rig_pathname", "rig_cleanup"};
+    Log twice = refused;
+    twice.insert(twice.end(), refused.begin(), refused.end());
+    EXPECT_EQ(rig.hamlib->log, twice);
+    const QString failure = QStringLiteral("clsHamlib.SetFrequency:Unable to Open /dev/ttyS0, the system console");
+    EXPECT_EQ(rig.trace, QStringList({failure, failure}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("clsHamLib:SetFrequency : Unable to Open /dev/ttyS0, the system console\n"))
+        << dialogs.shown[0].prompt.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains("\"RigPort\" in [RXModel.Hamlib]"));
+
+    // A port that is not the console is opened.
+    Driver other;
+    other.driver->RigPort("/dev/ttyUSB7");
+    other.Initialised();
+    other.driver->SetFrequency(70000000);
+    EXPECT_TRUE(std::find(other.hamlib->log.begin(), other.hamlib->log.end(), "rig_open") != other.hamlib->log.end());
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 }
