@@ -86,12 +86,14 @@ void clsVFO::TunedFrequency(int32_t dHz) {
             handler->ResetDevice();
         });
         steps.Run([&] { Driver().Initialise(); });
-        steps.Run([&] { ResetTimer().Interval(rxResetTimeOut_); });
-        steps.Run([&] { ResetTimer().Enabled(true); });
-    } else {
-        steps.Run([&] { ResetTimer().Enabled(false); });
-        steps.Run([&] { ResetTimer().Interval(rxResetTimeOut_); });
-        steps.Run([&] { ResetTimer().Enabled(true); });
+    } else if (rxResetTimer_ != nullptr) {
+        rxResetTimer_->Enabled(false);
+    }
+    // Only the hardware-reset box hands the VFO a timer; without one (every model that cannot
+    // reset) there is nothing to restart, and that is no fault.
+    if (rxResetTimer_ != nullptr) {
+        rxResetTimer_->Interval(rxResetTimeOut_);
+        rxResetTimer_->Enabled(true);
     }
     Refresh();
 }
@@ -198,11 +200,6 @@ void clsVFO::Release() {
 DDSChip& clsVFO::Driver() const {
     if (!oscType_) throw NoObjectError("clsVFO.OscType");
     return *oscType_;
-}
-
-OneShotTimer& clsVFO::ResetTimer() const {
-    if (rxResetTimer_ == nullptr) throw NoObjectError("clsVFO.RXResetTimer");
-    return *rxResetTimer_;
 }
 
 clsVFO& SharedVFO() {

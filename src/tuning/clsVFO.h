@@ -125,7 +125,6 @@ private:
     DDSChip& Driver() const;
     // OscMultiplier / PLLMultiplier; DivisionByZeroError for a PLL multiplier of 0.
     double Ratio() const;
-    OneShotTimer& ResetTimer() const;
     // The held tuned frequency inside the receiver limits; the lower wins when they cross.
     void ClampToLimits();
     int32_t OscFrequency(double tunedDHz, float ratio) const;

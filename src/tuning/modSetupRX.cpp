@@ -128,7 +128,7 @@ void WireHandler(const clsVFO& vfo) {
 }
 
 // The serial handler opens its port on the main window's serial control; a port that does not
-// open is reported and set-up goes on.
+// open is told by the handler's own message (device, cause and fix) and set-up goes on.
 void OpenSerialPort() {
     DDSInterface& handler = Handler();
     MainWindowService* window = MainWindow();
@@ -136,11 +136,8 @@ void OpenSerialPort() {
     handler.MSCommCtl(window->MSComm1());
     handler.Initialise();
     if (handler.OpenPort(&PublicVars.EnableShaftEncoder) != 0) return;
-    Dialogs().MsgBox(QStringLiteral("Unable to open Serial Interface COM") + QString::number(handler.PortNo()) +
-                         QStringLiteral("\r\nmodSetupRx.InitialiseRX:") + QString::number(LastFailure.step) +
-                         QStringLiteral("\r\nError Code=") + QString::number(LastFailure.number) +
-                         QStringLiteral("\r\nError Desc=") + LastFailure.description,
-                     MsgBoxStyle::OKOnly, App::Title());
+    InitialiseRXTrace(QStringLiteral(": serial interface COM") + QString::number(handler.PortNo()) +
+                      QStringLiteral(" not open, set-up goes on"));
 }
 
 }  // namespace

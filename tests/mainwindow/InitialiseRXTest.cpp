@@ -122,3 +122,33 @@ TEST_F(MainWindowInitialiseRX, AMissingPlugInIsShownAtSetUpAndTracedAfter) {
     main->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
 }
+
+// A first start where model 0's serial port cannot be opened (here the system console): one
+// message that names the device, the cause and the fix, which does not hold the load up; the
+// trace of the start and of later tuning has no error line.
+TEST_F(MainWindowInitialiseRX, AFirstStartWithoutItsSerialPortTellsOnceAndTracesNoError) {
+    FakeSerialLines lines;
+    lines.openErrors["/dev/ttyS0"] = SerialLines::ConsoleRefused;
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    auto supervisor = MakeSupervisor({"trace"});
+    supervisor->Form_Load();
+    frmMain* main = supervisor->MainForm();
+    ASSERT_NE(main, nullptr);
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_FALSE(dialogs.shown[0].waited);
+    for (const char* part : {"/dev/ttyS0", "system console", "\"SerialDevice\"", "[RXModel.Sat Schneider DEV1]",
+                             "pick its model in Config"}) {
+        EXPECT_TRUE(dialogs.shown[0].prompt.contains(QLatin1String(part))) << part;
+    }
+    const QListWidget* log = supervisor->LogWindow()->lstLog;
+    EXPECT_FALSE(log->findItems(QStringLiteral("frmMain:frmMain:Form_Load:End"), Qt::MatchExactly).isEmpty());
+    SharedVFO().TunedFrequency(71000000);
+    SharedVFO().TunedFrequency(72000000);
+    for (int row = 0; row < log->count(); ++row) {
+        EXPECT_FALSE(log->item(row)->text().contains(QStringLiteral("Error"))) << log->item(row)->text().toStdString();
+    }
+
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+}
