@@ -441,7 +441,9 @@ void frmMain::SelectTuneStep(std::optional<int32_t> index, bool force) {
     vfo.TuneStepLSD(value);
     const DigitAndMultiplier entry = StepDigit(stepIndex_, value);
     SetTuneDigit(entry.digit, entry.multiplier);
-    vfo.TuneStepLock(true);
+    // Locked as a click on its digit locks it, padlock and all: a lock nobody can see leaves the
+    // digits deaf to hovering.
+    LockTuneStep(true);
 }
 
 void frmMain::cboTuningSteps_Click() {
