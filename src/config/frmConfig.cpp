@@ -226,6 +226,16 @@ void frmConfig::cmdOK_Click() {
 void frmConfig::cmdCancel_Click() {
     hide();
     PublicVars.ConfigOpen = false;
+    // A model picked and not applied is forgotten: the model's list and the fields it filled show
+    // the receiver in use again, as the load showed them, so that no later Apply changes it.
+    if (NewSDRModelNo == InitialSDRModelNo) return;
+    FormLoading = true;
+    LoadModelList();
+    LoadRigList();
+    LoadMultiplierLists();
+    LoadOscillatorPage();
+    LoadParallelPage();
+    FormLoading = false;
 }
 
 void frmConfig::closeEvent(QCloseEvent* event) {

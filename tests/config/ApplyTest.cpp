@@ -262,6 +262,24 @@ TEST_F(Apply, AnotherModelGetsANewVFOSetUpAfterTheBFOOffsetIsBackAtZero) {
               (Log{"driver SaveSettings", "handler SaveSettings", "handler SaveSettings", "driver SaveSettings"}));
 }
 
+// A model picked and cancelled leaves nothing for the next Apply: the receiver stays, with the
+// page's fields of the model in use.
+TEST_F(Apply, AModelPickedAndCancelledIsNotAppliedLater) {
+    const std::shared_ptr<VFOService> old = PublicVars.VFO;
+    const int32_t inUse = PublicVars.SDRModelNo;
+    const QString ifText = dialog->txtIFFrequency->text();
+    dialog->cboSDRModel->setCurrentIndex(TestModel);
+    ASSERT_EQ(dialog->NewSDRModelNo, TestModel);
+    dialog->cmdCancel->click();
+
+    Press();
+
+    EXPECT_EQ(PublicVars.VFO, old);
+    EXPECT_EQ(PublicVars.SDRModelNo, inUse);
+    EXPECT_EQ(dialog->cboSDRModel->currentIndex(), inUse);
+    EXPECT_EQ(dialog->txtIFFrequency->text(), ifText);
+}
+
 TEST_F(Apply, AHamlibRigChangeIsSavedAndNamedInTheCaption) {
     PublicVars.SDRModelNo = HamlibModel;
     dialog->InitialSDRModelNo = dialog->NewSDRModelNo = HamlibModel;
