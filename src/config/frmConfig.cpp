@@ -98,6 +98,9 @@ frmConfig& frmConfig::Open(QWidget& owner, RozadAV8& soundCard) {
     if (!loaded) dialog = new frmConfig(&owner);
     dialog->SoundCard = &soundCard;
     if (!loaded) dialog->Form_Load();
+    // Shown, it is open, at every opening as at the first: the Config button rests until OK or
+    // Cancel hides it (it stays in front of its owner, the main window).
+    PublicVars.ConfigOpen = true;
     dialog->show();
     // Once the desktop has framed the window, its client area is the outer size less the frame.
     if (!dialog->placed_) {

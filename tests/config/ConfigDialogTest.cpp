@@ -328,7 +328,7 @@ TEST_F(ConfigDialog, OpensOnceAndShowsItselfAsItWasLeft) {
     frmConfig& again = Open();
     EXPECT_EQ(&again, &dialog);
     EXPECT_TRUE(again.isVisible());
-    EXPECT_FALSE(PublicVars.ConfigOpen);  // set only by the load
+    EXPECT_TRUE(PublicVars.ConfigOpen);  // open again: the Config button rests as at the first opening
     EXPECT_TRUE(again.frConfigs[6]->isVisible());
     // The model picked and cancelled is forgotten; the other pages are as they were left.
     EXPECT_EQ(again.cboSDRModel->currentIndex(), PublicVars.SDRModelNo);
