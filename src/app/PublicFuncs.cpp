@@ -27,4 +27,14 @@ QString PadNumberLeft(double number, int32_t width, const QString& fill) {
     return PadLeft(QString::number(std::fabs(number), 'g', 15), width, fill);
 }
 
+QString PlainCaption(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size()) break;
+        text += caption[i];
+    }
+    return text;
+}
+
 }  // namespace PublicFuncs

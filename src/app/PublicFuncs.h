@@ -1,5 +1,5 @@
 #pragma once
-// Colour scaling and left padding.
+// Colour scaling, left padding and captions as plain text.
 
 #include <QString>
 #include <cstdint>
@@ -15,5 +15,9 @@ int32_t ScaleColour(int32_t colour, int16_t percent);
 QString PadLeft(const QString& text, int32_t width, const QString& fill);
 // PadLeft of the absolute value of the number.
 QString PadNumberLeft(double number, int32_t width, const QString& fill);
+
+// A control's caption as text to show elsewhere: its access-key marks go ("&USB" reads "USB"),
+// a doubled "&&" stands for one "&".
+QString PlainCaption(const QString& caption);
 
 }  // namespace PublicFuncs

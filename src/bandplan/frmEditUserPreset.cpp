@@ -1,6 +1,7 @@
 #include "bandplan/frmEditUserPreset.h"
 
 #include "app/App.h"
+#include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "platform/UserDialogs.h"
@@ -52,8 +53,7 @@ std::vector<QRadioButton*> Options(QWidget* panel, const QString& name, const QS
     std::vector<QRadioButton*> options;
     const int width = panel->width() / perRow;
     for (int i = 0; i < captions.size(); ++i) {
-        QString text = captions[i];
-        auto* option = new QRadioButton(text.remove(u'&'), panel);
+        auto* option = new QRadioButton(PublicFuncs::PlainCaption(captions[i]), panel);
         option->setFont(DialogFont(OptionPoints));
         Place(option, QStringLiteral("%1_%2").arg(name).arg(i), {(i % perRow) * width, (i / perRow) * 18, width, 18});
         options.push_back(option);

@@ -110,17 +110,10 @@ public:
     }
 
 private:
-    // One statement: a VBError skips it, remembered as VB's Err for the serial message.
+    // One statement: a VBError skips it.
     template <typename Statement>
     void Do(Statement&& statement) {
-        steps_.Run([&] {
-            try {
-                statement();
-            } catch (const VBError& error) {
-                lastError_ = {error.Number(), QString::fromStdString(error.what())};
-                throw;
-            }
-        });
+        steps_.Run(std::forward<Statement>(statement));
     }
 
     void Refuse(const QString& prompt) {
@@ -261,12 +254,10 @@ private:
         Do([&] { SerialIF().Initialise(); });
         Do([&] {
             bool eventMode = PublicVars.EnableShaftEncoder;
+            // The handler's own message names the device, the cause and the fix.
             if (SerialIF().OpenPort(&eventMode) != 0) return;
-            Dialogs().MsgBox(QStringLiteral("Unable to open Serial Interface COM") + QString::number(SerialIF().PortNo()) +
-                                 QStringLiteral("\r\nfrmConfig.cmdApply_Click():0\r\nError Code=") +
-                                 QString::number(lastError_.number) + QStringLiteral("\r\nError Desc=") +
-                                 lastError_.description,
-                             MsgBoxStyle::OKOnly, App::Title());
+            ErrorPolicy::TraceLine(QStringLiteral("frmConfig.cmdApply_Click: serial interface COM") +
+                                   QString::number(SerialIF().PortNo()) + QStringLiteral(" not open, Apply goes on"));
         });
     }
 
@@ -393,14 +384,8 @@ private:
         });
     }
 
-    struct LastError {
-        int number = 0;
-        QString description;
-    };
-
     frmConfig& d_;
     const ErrorPolicy::Steps steps_{Where, ErrorPolicy::Skip::Always};
-    LastError lastError_;
 };
 
 }  // namespace

@@ -98,6 +98,9 @@ frmConfig& frmConfig::Open(QWidget& owner, RozadAV8& soundCard) {
     if (!loaded) dialog = new frmConfig(&owner);
     dialog->SoundCard = &soundCard;
     if (!loaded) dialog->Form_Load();
+    // Shown, it is open, at every opening as at the first: the Config button rests until OK or
+    // Cancel hides it (it stays in front of its owner, the main window).
+    PublicVars.ConfigOpen = true;
     dialog->show();
     // Once the desktop has framed the window, its client area is the outer size less the frame.
     if (!dialog->placed_) {
@@ -226,6 +229,16 @@ void frmConfig::cmdOK_Click() {
 void frmConfig::cmdCancel_Click() {
     hide();
     PublicVars.ConfigOpen = false;
+    // A model picked and not applied is forgotten: the model's list and the fields it filled show
+    // the receiver in use again, as the load showed them, so that no later Apply changes it.
+    if (NewSDRModelNo == InitialSDRModelNo) return;
+    FormLoading = true;
+    LoadModelList();
+    LoadRigList();
+    LoadMultiplierLists();
+    LoadOscillatorPage();
+    LoadParallelPage();
+    FormLoading = false;
 }
 
 void frmConfig::closeEvent(QCloseEvent* event) {

@@ -22,9 +22,39 @@ const SettingsTable<clsDDSSerialIF> serialSettings{
 };
 
 constexpr const char* OpenPortWhere = "clsDDSSerialIF:clsDDSSerialIF:OpenPort";
-const QString PleaseSetPort = QStringLiteral("Please Set valid COM port in Configuration, then Close and Restart");
 
 }  // namespace
+
+// The device, why it did not open and what fixes it, in the words a user can act on. The user
+// reads it while the program goes on (on a first start the load finishes behind it).
+QString clsDDSSerialIF::UnableToOpen(const QString& device, int error) const {
+    const QString section = rxName_.isEmpty() ? QStringLiteral("RXModel.<model name>") : rxName_;
+    const QString setDevice = QStringLiteral("Put the port your interface is on in \"SerialDevice\" (SerialDevice=/dev/ttyUSB0, say) "
+                                             "in the [") + section + QStringLiteral("] section of ") + SettingsFilePath() +
+                              QStringLiteral(", then restart.");
+    QString why = QStringLiteral("it did not open");
+    QString fix = setDevice;
+    switch (error) {
+    case 0: break;
+    case SerialLines::ConsoleRefused: why = QStringLiteral("it is the system console"); break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: why = QStringLiteral("no such device"); break;
+    case EACCES:
+    case EPERM:
+        why = QStringLiteral("permission denied");
+        fix = QStringLiteral("Join the \"dialout\" group (sudo usermod -aG dialout $USER), then log in again.");
+        break;
+    case EBUSY:
+        why = QStringLiteral("in use by another program");
+        fix = QStringLiteral("Close the program that holds it, then restart. Or: ") + setDevice;
+        break;
+    default: why = QString::fromLocal8Bit(std::strerror(error)); break;
+    }
+    return QStringLiteral("Unable to open the receiver's serial interface on ") + device + QStringLiteral(": ") + why +
+           QStringLiteral(".\n") + fix +
+           QStringLiteral("\nIf your receiver has no serial interface, pick its model in Config and Apply.");
+}
 
 // waitTime_ is in microseconds here.
 clsDDSSerialIF::clsDDSSerialIF() : DDSInterfaceCommon(QStringLiteral("clsDDSSerialIF"), SerialBitTime * 1e6) {
@@ -105,11 +135,9 @@ int32_t clsDDSSerialIF::OpenEventMode() {
     bool closed = true;
     step(140, [&] { closed = !Control().PortOpen(); });
     if (closed) {
-        Dialogs().MsgBox(QString::fromLatin1(OpenPortWhere) + QStringLiteral(" : ") +
-                             SerialOpenFailure(DeviceName(), openError) + QStringLiteral("\n") + PleaseSetPort +
-                             QStringLiteral("\n") + QString::fromLatin1(OpenPortWhere) + QStringLiteral(":") +
-                             QString::number(failedStep),
-                         MsgBoxStyle::OKOnly, App::Title());
+        ErrorPolicy::TraceLine(QString::fromLatin1(OpenPortWhere) + QStringLiteral(":") + QString::number(failedStep) +
+                               QStringLiteral(": ") + DeviceName() + QStringLiteral(" did not open"));
+        Dialogs().Notice(UnableToOpen(DeviceName(), openError), App::Title());
         return 0;
     }
     hComm_ = Control().CommID();
@@ -127,9 +155,9 @@ int32_t clsDDSSerialIF::OpenPollMode() {
     int error = 0;
     const int32_t handle = CurrentSerialLines().Open(device.toStdString(), error);
     if (handle <= 0) {
-        Dialogs().MsgBox(QString::fromLatin1(OpenPortWhere) + QStringLiteral(" : PollMode : ") +
-                             SerialOpenFailure(device, error) + QStringLiteral("\n") + PleaseSetPort,
-                         MsgBoxStyle::OKOnly, App::Title());
+        ErrorPolicy::TraceLine(QString::fromLatin1(OpenPortWhere) + QStringLiteral(" : PollMode : ") + device +
+                               QStringLiteral(" did not open"));
+        Dialogs().Notice(UnableToOpen(device, error), App::Title());
         return 0;
     }
     hComm_ = handle;

@@ -110,6 +110,8 @@ private:
     QString SerialDevice() const;
     // The device to open: the receiver's "SerialDevice", else the device of PortNo.
     QString DeviceName() const;
+    // The message for a port that did not open with `error` (an errno, ConsoleRefused or 0).
+    QString UnableToOpen(const QString& device, int error) const;
     int32_t OpenEventMode();
     int32_t OpenPollMode();
     void PollModemLines();

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/SettingWithin.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
@@ -15,6 +16,7 @@
 #include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
+#include "tuning/RXDefinitions.h"
 #include "tuning/clsVFO.h"
 #include "tuning/modSetupRX.h"
 
@@ -115,7 +117,8 @@ void frmMain::ControlChecked(const QString& control, bool checked) {
 
 void frmMain::InitialiseRX() {
     ErrorPolicy::TraceLine(QStringLiteral("frmMain.InitialiseRX:Start"));
-    PublicVars.SDRModelNo = GetSettingLong(QStringLiteral("frmMain"), QStringLiteral("SDRModelNo"), 0);
+    PublicVars.SDRModelNo = GetSettingLongWithin(QStringLiteral("frmMain"), QStringLiteral("SDRModelNo"), 0, 0,
+                                                 RXDefinitions::ModelCount - 1);
     int32_t model = -1;
     modSetupRX::InitialiseRX(model);
     ErrorPolicy::TraceLine(QStringLiteral("frmMain.InitialiseRX:End"));

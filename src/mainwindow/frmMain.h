@@ -630,7 +630,8 @@ public:
     void imgTuneStepLock_DblClick();
     void lblScale_Click(int16_t index);
     void picFreqDisp_MouseMove();
-    void picFreqDisp_KeyDown(int key);
+    // `autoRepeat`: the press is a held key's repeat.
+    void picFreqDisp_KeyDown(int key, bool autoRepeat = false);
     void picFreqDisp_KeyUp();
     void picFreqDisp_MouseUp(Qt::MouseButton button);
     void DialTuner_Changing();
@@ -669,6 +670,9 @@ private:
     int16_t clickedDigit_ = 0;
     bool clickLock_ = false;
     bool keyCursorReady_ = false;
+    // A tuning key went down and the tune timer has not stepped for it yet: a tap released
+    // before the next tick still tunes its one step.
+    bool keyTapWaiting_ = false;
     int16_t menuDigit_ = 0;  // the digit the pop-up menu was opened on
     bool dialBusy_ = false;
     bool dialTuneWheelBusy_ = false;

@@ -59,8 +59,13 @@ public:
             if ((shift & AltBit) && (code == VKK || code == VKO)) key.accept();
             return false;
         }
-        const bool climbing = event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_);
+        // The same object may carry the next key too (a modifier's press, then the key's, both
+        // from one frame of the event loop): a delivery climbs only with the same key and time.
+        const bool climbing = event == lastEvent_ && key.key() == lastKey_ && key.timestamp() == lastTimestamp_ &&
+                              lastReceiver_ && widget->isAncestorOf(lastReceiver_);
         lastEvent_ = event;
+        lastKey_ = key.key();
+        lastTimestamp_ = key.timestamp();
         lastReceiver_ = widget;
         if (!climbing && code != 0) w_.Form_KeyDown(code, shift);
         return false;
@@ -69,6 +74,8 @@ public:
 private:
     frmMain& w_;
     const QEvent* lastEvent_ = nullptr;
+    int lastKey_ = 0;
+    quint64 lastTimestamp_ = 0;
     QPointer<QWidget> lastReceiver_;
 };
 
@@ -78,18 +85,21 @@ void frmMain::ConnectKeyMap() { new KeyMap(*this); }
 
 void frmMain::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
     SharedState& v = PublicVars;
+    // The keypad and power keys are the window's wherever the pointer rests: the frequency
+    // display has no keys with Alt of its own, and the keypad opened over it must close there.
+    if ((Shift & AltBit) && KeyCode == VKK) {
+        cmdEnterFreq->click();
+        return;
+    }
+    if ((Shift & AltBit) && KeyCode == VKO) {
+        (optPwr[0]->isChecked() ? optPwr[1] : optPwr[0])->setChecked(true);
+        return;
+    }
     if (v.FocusArea == lbl7SegIndex) return;
     if (v.FocusArea < 0 || v.FocusArea >= modWheelMouse::ctlArrayCount) return;
     WheelControl& r = modWheelMouse::ctlArray[v.FocusArea];
     // Shift wins over Ctrl here; the wheel has it the other way round.
     const float step = (Shift & ShiftBit) ? r.CoarseStep : (Shift & CtrlBit) ? r.FineStep : r.Step;
-    if (Shift & AltBit) {
-        if (KeyCode == VKK) {
-            cmdEnterFreq->click();
-            return;
-        }
-        if (KeyCode == VKO) (optPwr[0]->isChecked() ? optPwr[1] : optPwr[0])->setChecked(true);
-    }
     switch (KeyCode) {
     case VKUp:
     case VKA:

@@ -77,7 +77,9 @@ void SetUpAGCSlider(const ErrorPolicy::Steps& steps, QSlider& slider, int32_t po
         slider.setPageStep(ticks);
         slider.setSingleStep(VB::CLng(ticks / 2.0));
     });
-    // Refused or not, the load goes on, in development mode too.
+    // The decay's start position (100) lies beyond its slider's range: the slider keeps its
+    // designed position. That is how the panel is meant to start, not a fault to trace.
+    if (position < slider.minimum() || position > slider.maximum()) return;
     ErrorPolicy::RunStep(LoadWhere, [&] { SetSliderPosition(slider, position); }, ErrorPolicy::Skip::Always);
 }
 

@@ -115,8 +115,12 @@ void frmMain::SwitchOn() {
     // From now on every played block arms the redraw once.
     tmrScopeRedraw.stop();
     tmrScopeRedraw.setSingleShot(true);
-    // A card that does not start (the user was told) leaves the receiver off.
-    if (!soundCard_->StartSound()) throw DeviceError(soundCard_->LastErr(), "frmMain.SoundCard.StartSound");
+    // A card that does not start (the user was told) leaves the receiver off, and the Power frame
+    // says so: "Off" selected switches off what switching on has set so far.
+    if (!soundCard_->StartSound()) {
+        optPwr[1]->setChecked(true);
+        throw DeviceError(soundCard_->LastErr(), "frmMain.SoundCard.StartSound");
+    }
     PublicVars.PowerOn = true;
     // In development mode the wheel is the window's only while the receiver runs.
     if (PublicVars.RunningInIDE) modWheelMouse::HookWheel(*this);

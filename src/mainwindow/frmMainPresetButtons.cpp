@@ -6,6 +6,7 @@
 
 #include "app/BusyGuard.h"
 #include "app/TracedEventFilter.h"
+#include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "bandplan/frmEditUserPreset.h"
@@ -34,7 +35,8 @@ QString Now() { return QDateTime::currentDateTime().toString(StampFormat); }
 // array has no such option.
 template <size_t Count>
 QString CaptionOf(const std::array<QRadioButton*, Count>& options, int32_t index) {
-    return index >= 0 && size_t(index) < Count ? options[size_t(index)]->text().remove(u'&') : QString::number(index);
+    return index >= 0 && size_t(index) < Count ? PublicFuncs::PlainCaption(options[size_t(index)]->text())
+                                                : QString::number(index);
 }
 
 QStringList Captions(const auto& options) {

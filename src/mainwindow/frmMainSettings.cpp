@@ -7,6 +7,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/HiLiteBorder.h"
 #include "app/PublicVars.h"
+#include "app/SettingWithin.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
@@ -15,6 +16,7 @@
 #include "platform/ValueText.h"
 #include "platform/VBError.h"
 #include "receiver/RozadAV8.h"
+#include "tuning/RXDefinitions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +78,17 @@ Key Stored(int16_t read, const QString& name, T& value, std::optional<T> fallbac
             [name, &value] { Write(name, value); }};
 }
 
+// A Long used as an index, read as Stored reads it (`fallback` when missing), then held to
+// low..high: a number outside it becomes the fallback, traced.
+Key Within(int16_t read, const QString& name, int32_t& value, int32_t fallback, int32_t low, int32_t high) {
+    return {read, name,
+            [name, &value, fallback, low, high] {
+                const int32_t stored = Converted<int32_t>(name, GetSetting(Section, name, Text(fallback)));
+                value = SettingWithin(Section, name, stored, fallback, low, high);
+            },
+            [name, &value] { Write(name, value); }};
+}
+
 // A key that is written and never read back.
 template <typename T>
 Key Written(const QString& name, const T& value) {
@@ -103,7 +116,14 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
     DRMOptions& drm = v.DRM;
     // In the order they are written; the first number is the place in the reading order.
     return {
-        Stored(1, QStringLiteral("SDRModelNo"), v.SDRModelNo),
+        // Receiver set-up has read this key within its range already and traced a value outside
+        // it: such a value keeps the model set up.
+        {1, QStringLiteral("SDRModelNo"),
+         [&v] {
+             const int32_t stored = GetSettingLong(Section, QStringLiteral("SDRModelNo"), v.SDRModelNo);
+             if (stored >= 0 && stored < RXDefinitions::ModelCount) v.SDRModelNo = stored;
+         },
+         [&v] { Write(QStringLiteral("SDRModelNo"), v.SDRModelNo); }},
         Written(QStringLiteral("SDRBackgroundColour"), colours.SDRBackgroundColour),
         Written(QStringLiteral("SDRFrameFocusColour"), colours.SDRFrameFocusColour),
         Written(QStringLiteral("SDRFrameNormalColour"), colours.SDRFrameNormalColour),
@@ -122,7 +142,7 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
              noiseFloor = float(floor);
          },
          [&noiseFloor] { Write(QStringLiteral("NoiseFloor"), VB::Int(double(noiseFloor) * NoiseFloorScale)); }},
-        Stored(4, QStringLiteral("DisplayMode"), v.DisplayMode, std::optional(2)),
+        Within(4, QStringLiteral("DisplayMode"), v.DisplayMode, 2, 0, 3),
         Stored(6, QStringLiteral("PerfStatsOn"), v.PerfStatsOn, std::optional(false)),
         // Read only while the Intel library is there; the value in use is written either way.
         {7, QStringLiteral("UseSPL"),

@@ -117,7 +117,8 @@ private:
             return false;
         case QEvent::KeyPress:
             if (watched == w_.picFreqDisp) {
-                w_.picFreqDisp_KeyDown(static_cast<QKeyEvent*>(event)->key());
+                const auto* key = static_cast<QKeyEvent*>(event);
+                w_.picFreqDisp_KeyDown(key->key(), key->isAutoRepeat());
                 return true;
             }
             if (watched == w_.cboTuningSteps && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
@@ -330,7 +331,7 @@ void frmMain::picFreqDisp_MouseMove() {
     picFreqDisp->setFocus();
 }
 
-void frmMain::picFreqDisp_KeyDown(int key) {
+void frmMain::picFreqDisp_KeyDown(int key, bool autoRepeat) {
     SharedState& v = PublicVars;
     if (v.FocusArea != lbl7SegIndex) return;
     clsVFO& vfo = SharedVFO();
@@ -351,11 +352,13 @@ void frmMain::picFreqDisp_KeyDown(int key) {
     case Qt::Key_A:
         v.TuneUpPending = true;
         v.TuneDownPending = false;
+        keyTapWaiting_ = !autoRepeat;
         break;
     case Qt::Key_Down:
     case Qt::Key_Z:
         v.TuneDownPending = true;
         v.TuneUpPending = false;
+        keyTapWaiting_ = !autoRepeat;
         break;
     default: break;
     }
@@ -364,7 +367,9 @@ void frmMain::picFreqDisp_KeyDown(int key) {
     tmrTune.setInterval(KeyTuneInterval);
 }
 
+// The release ends a held key's steps; a key tapped between two ticks keeps its one step.
 void frmMain::picFreqDisp_KeyUp() {
+    if (keyTapWaiting_) return;
     PublicVars.TuneUpPending = PublicVars.TuneDownPending = false;
     PublicVars.DigitTuneStep = 0;
 }
@@ -441,7 +446,9 @@ void frmMain::SelectTuneStep(std::optional<int32_t> index, bool force) {
     vfo.TuneStepLSD(value);
     const DigitAndMultiplier entry = StepDigit(stepIndex_, value);
     SetTuneDigit(entry.digit, entry.multiplier);
-    vfo.TuneStepLock(true);
+    // Locked as a click on its digit locks it, padlock and all: a lock nobody can see leaves the
+    // digits deaf to hovering.
+    LockTuneStep(true);
 }
 
 void frmMain::cboTuningSteps_Click() {
@@ -525,6 +532,7 @@ void frmMain::tmrTune_Timer() {
     if (!PublicVars.VFO) return;
     SharedState& v = PublicVars;
     clsVFO& vfo = SharedVFO();
+    if (v.TuneUpPending || v.TuneDownPending) keyTapWaiting_ = false;
     if (v.TuneUpPending) {
         double step = v.DigitTuneStep;
         vfo.Inc_Freq(&step);

@@ -49,6 +49,13 @@ public:
         return choices.size() > 1 ? MsgBoxResult::Cancel : MsgBoxResult::OK;
     }
 
+    void Notice(const QString& prompt, const QString& title) override {
+        auto* box = new QMessageBox(QMessageBox::Warning, title, prompt, QMessageBox::Ok, QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    }
+
     FileDialogResult FileDialog(const FileDialogRequest& request) override {
         QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory);
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -45,6 +45,9 @@ public:
     virtual ~UserDialogs() = default;
     // Returns one of MsgBoxResult.
     virtual int MsgBox(const QString& prompt, int style, const QString& title) = 0;
+    // A message with an OK button that does not wait for it: the caller goes on at once and the
+    // box stays until the user closes it.
+    virtual void Notice(const QString& prompt, const QString& title) = 0;
     virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
     // The chosen colour (&H00BBGGRR), or -1 when cancelled; custom colours are read and updated.
     // Without a parent the chooser belongs to the active window.

@@ -54,7 +54,7 @@ struct Row {
 // row tunes first to a quarter of its crystal less that offset.
 constexpr int32_t Derived = 0;
 
-constexpr std::array<Row, 25> Rows = {{
+constexpr std::array<Row, RXDefinitions::ModelCount> Rows = {{
     // Row n is model n, in three groups of columns:
     //   ModelName, ListTag, DDSChip, DDSChipName, ExtIODLLName, DDSClock, XtalFrequency, OscMultiplier,
     //   PLLMultiplier;

@@ -43,6 +43,8 @@ struct RxDefinition {
 
 namespace RXDefinitions {
 
+// The models the table has: a stored model number lies in 0..ModelCount - 1.
+inline constexpr int32_t ModelCount = 25;
 inline std::vector<RxDefinition> RXModels;  // rows 0 to LastModelIndex once built
 inline int32_t LastModelIndex = 0;
 inline bool Initialised = false;

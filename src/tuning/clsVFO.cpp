@@ -5,6 +5,7 @@
 #include "app/OneShotTimer.h"
 #include "app/PublicVars.h"
 #include "app/SetupRXState.h"
+#include "app/SettingWithin.h"
 #include "app/VB.h"
 #include "platform/SettingsTable.h"
 #include "platform/VBError.h"
@@ -12,6 +13,7 @@
 #include "tuning/DDSInterface.h"
 
 #include <cmath>
+#include <limits>
 
 using ErrorPolicy::Skip;
 using ErrorPolicy::Steps;
@@ -86,12 +88,14 @@ void clsVFO::TunedFrequency(int32_t dHz) {
             handler->ResetDevice();
         });
         steps.Run([&] { Driver().Initialise(); });
-        steps.Run([&] { ResetTimer().Interval(rxResetTimeOut_); });
-        steps.Run([&] { ResetTimer().Enabled(true); });
-    } else {
-        steps.Run([&] { ResetTimer().Enabled(false); });
-        steps.Run([&] { ResetTimer().Interval(rxResetTimeOut_); });
-        steps.Run([&] { ResetTimer().Enabled(true); });
+    } else if (rxResetTimer_ != nullptr) {
+        rxResetTimer_->Enabled(false);
+    }
+    // Only the hardware-reset box hands the VFO a timer; without one (every model that cannot
+    // reset) there is nothing to restart, and that is no fault.
+    if (rxResetTimer_ != nullptr) {
+        rxResetTimer_->Interval(rxResetTimeOut_);
+        rxResetTimer_->Enabled(true);
     }
     Refresh();
 }
@@ -166,18 +170,24 @@ double clsVFO::SavedTuneStep() const { return VB::Int(tuneStep_ + 0.5); }
 const SettingsTable<clsVFO>& clsVFO::Settings() {
     using V = clsVFO;
     static const SettingsTable<clsVFO> table{
-        {"IFFrequency", &V::IFFrequency, &V::IFFrequency},
+        {"IFFrequency", &V::IFFrequency, &V::RestoredIFFrequency},
         {"HiSideLo", &V::HiSideLo, &V::HiSideLo},
         {"AutoUpdate", &V::AutoUpdate, &V::AutoUpdate},
         {"TunedFrequency", &V::TunedFrequency, &V::RestoredTunedFrequency},
         {"TuneStep", &V::SavedTuneStep, &V::RestoredTuneStep},
         {"OscMultiplier", &V::OscMultiplier, &V::RestoredOscMultiplier},
-        {"PLLMultiplier", &V::PLLMultiplier, &V::RestoredPLLMultiplier},
-        {"CalibOffset", &V::CalibOffset, &V::CalibOffset},
+        // Set-up has read these two keys within their ranges and traced a value outside them;
+        // here such a value keeps what set-up gave.
+        {"PLLMultiplier", &V::PLLMultiplier, &V::RestoredPLLMultiplier, 1, std::numeric_limits<int32_t>::max()},
+        {"CalibOffset", &V::CalibOffset, &V::CalibOffset, -MaxHz, MaxHz},
         {"DDSInterfaceType", &V::DDSInterfaceType, &V::DDSInterfaceType},
         {"CanDoRxHWReset", &V::CanDoRxHWReset, &V::CanDoRxHWReset},
     };
     return table;
+}
+
+void clsVFO::RestoredIFFrequency(int32_t hz) {
+    IFFrequency(SettingWithin(name_, QStringLiteral("IFFrequency"), hz, IFFrequency(), -MaxHz, MaxHz));
 }
 
 // Nothing before set-up has named the section: a VFO released unnamed leaves no stray section.
@@ -198,11 +208,6 @@ void clsVFO::Release() {
 DDSChip& clsVFO::Driver() const {
     if (!oscType_) throw NoObjectError("clsVFO.OscType");
     return *oscType_;
-}
-
-OneShotTimer& clsVFO::ResetTimer() const {
-    if (rxResetTimer_ == nullptr) throw NoObjectError("clsVFO.RXResetTimer");
-    return *rxResetTimer_;
 }
 
 clsVFO& SharedVFO() {

@@ -33,6 +33,9 @@ public:
     OneShotTimer* RXResetTimer() const { return rxResetTimer_; }
     void RXResetTimer(OneShotTimer* timer) { rxResetTimer_ = timer; }
 
+    // The most hertz a frequency of the plan may be: the VFO holds tenths of a hertz in 32 bits.
+    static constexpr int32_t MaxHz = 214748364;
+
     // Receiver limits, Hz, held x 10 (OverflowError when that does not fit); read back rounded.
     int32_t RXMinFreq() const;
     void RXMinFreq(int32_t hz);
@@ -121,11 +124,11 @@ private:
     void RestoredTunedFrequency(int32_t dHz) { tunedFrequency_ = dHz; }
     void RestoredOscMultiplier(int32_t value) { oscMultiplier_ = value; }
     void RestoredPLLMultiplier(int32_t value) { pllMultiplier_ = value; }
+    void RestoredIFFrequency(int32_t hz);
 
     DDSChip& Driver() const;
     // OscMultiplier / PLLMultiplier; DivisionByZeroError for a PLL multiplier of 0.
     double Ratio() const;
-    OneShotTimer& ResetTimer() const;
     // The held tuned frequency inside the receiver limits; the lower wins when they cross.
     void ClampToLimits();
     int32_t OscFrequency(double tunedDHz, float ratio) const;

@@ -4,6 +4,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
+#include "app/SettingWithin.h"
 #include "app/VB.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
@@ -12,6 +13,8 @@
 #include "tuning/DDSInterface.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsVFO.h"
+
+#include <limits>
 
 namespace modSetupRX {
 
@@ -31,17 +34,19 @@ uint8_t GetSettingByte(const QString& section, const QString& key, uint8_t defau
     return value >= 0 && value <= 255 ? static_cast<uint8_t>(value) : defaultValue;
 }
 
-// The model's keys, each with the table's value as its default.
+// The model's keys, each with the table's value as its default. The frequencies the VFO holds in
+// tenths of a hertz and its divisor are read within their ranges.
 void ReadSettings(const RxDefinition& row) {
     const QString& s = RXModelSection;
-    LOOffset = GetSettingLong(s, "LOOffset", row.LOOffset);
+    constexpr int32_t maxHz = clsVFO::MaxHz;
+    LOOffset = GetSettingLongWithin(s, "LOOffset", row.LOOffset, -maxHz, maxHz);
     HiSideLo = GetSettingBool(s, "HiSideLo", (row.LowSideDefault ^ 1) != 0);
     AutoUpdate = GetSettingBool(s, "AutoUpdate", false);
     TunedFrequency = GetSettingLong(s, "TunedFrequency", VB::CLng(row.TunedFrequency * 10.0));
     TuneStep = GetSettingLong(s, "TuneStep", row.TuneStep);
     OscMultiplier = GetSettingLong(s, "OscMultiplier", row.OscMultiplier);
-    PLLMultiplier = GetSettingLong(s, "PLLMultiplier", row.PLLMultiplier);
-    CalibOffset = GetSettingLong(s, "CalibOffset", 0);
+    PLLMultiplier = GetSettingLongWithin(s, "PLLMultiplier", row.PLLMultiplier, 1, std::numeric_limits<int32_t>::max());
+    CalibOffset = GetSettingLongWithin(s, "CalibOffset", 0, -maxHz, maxHz);
     DDSInterfaceType = GetSettingLong(s, "DDSInterfaceType", row.DDSInterfaceType);
     DDSChip = GetSettingLong(s, "DDSChip", row.DDSChip);
     DDSClock = GetSettingLong(s, "DDSClock", row.DDSClock);
@@ -55,8 +60,8 @@ void ReadSettings(const RxDefinition& row) {
     SDATABitNo = GetSettingByte(s, "SDATABitNo", row.SDATABitNo);
     Inverting = GetSettingBool(s, "Inverting", row.Inverting);
     WaitTime = GetSettingDouble(s, "WaitTime", 5e-06);
-    RXMaxFreq = GetSettingLong(s, "RXMaxFreq", row.RXMaxFreq);
-    RXMinFreq = GetSettingLong(s, "RXMinFreq", row.RXMinFreq);
+    RXMaxFreq = GetSettingLongWithin(s, "RXMaxFreq", row.RXMaxFreq, 0, maxHz);
+    RXMinFreq = GetSettingLongWithin(s, "RXMinFreq", row.RXMinFreq, 0, maxHz);
     CanDoHWReset = GetSettingBool(s, "CanDoHWReset", row.CanDoHWReset);
     IFCount = GetSettingLong(s, "IFCount", row.IFCount);
     TuneResolution = GetSettingLong(s, "TuneResolution", row.TuneResolution);
@@ -128,7 +133,7 @@ void WireHandler(const clsVFO& vfo) {
 }
 
 // The serial handler opens its port on the main window's serial control; a port that does not
-// open is reported and set-up goes on.
+// open is told by the handler's own message (device, cause and fix) and set-up goes on.
 void OpenSerialPort() {
     DDSInterface& handler = Handler();
     MainWindowService* window = MainWindow();
@@ -136,11 +141,8 @@ void OpenSerialPort() {
     handler.MSCommCtl(window->MSComm1());
     handler.Initialise();
     if (handler.OpenPort(&PublicVars.EnableShaftEncoder) != 0) return;
-    Dialogs().MsgBox(QStringLiteral("Unable to open Serial Interface COM") + QString::number(handler.PortNo()) +
-                         QStringLiteral("\r\nmodSetupRx.InitialiseRX:") + QString::number(LastFailure.step) +
-                         QStringLiteral("\r\nError Code=") + QString::number(LastFailure.number) +
-                         QStringLiteral("\r\nError Desc=") + LastFailure.description,
-                     MsgBoxStyle::OKOnly, App::Title());
+    InitialiseRXTrace(QStringLiteral(": serial interface COM") + QString::number(handler.PortNo()) +
+                      QStringLiteral(" not open, set-up goes on"));
 }
 
 }  // namespace

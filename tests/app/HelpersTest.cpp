@@ -32,6 +32,12 @@ TEST(PublicFuncs, PadLeft) {
     EXPECT_THROW(PublicFuncs::PadNumberLeft(12345678, 7, " "), InvalidCallError);
 }
 
+TEST(PublicFuncs, PlainCaption) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&USB", "USB"}, {"&Close", "Close"}, {"AM", "AM"}, {"R&&D", "R&D"}, {"Save &&&Quit", "Save &Quit"}, {"End&", "End"}, {"", ""}};
+    for (const auto& [caption, text] : cases) EXPECT_EQ(PublicFuncs::PlainCaption(caption), text) << caption;
+}
+
 TEST(Dorur, Log10AndTime) {
     EXPECT_LT(Dorur::Log10(1000), 3.0);
     EXPECT_GT(Dorur::Log10(1000), 3.0 - 1e-12);

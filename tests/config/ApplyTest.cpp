@@ -262,6 +262,24 @@ TEST_F(Apply, AnotherModelGetsANewVFOSetUpAfterTheBFOOffsetIsBackAtZero) {
               (Log{"driver SaveSettings", "handler SaveSettings", "handler SaveSettings", "driver SaveSettings"}));
 }
 
+// A model picked and cancelled leaves nothing for the next Apply: the receiver stays, with the
+// page's fields of the model in use.
+TEST_F(Apply, AModelPickedAndCancelledIsNotAppliedLater) {
+    const std::shared_ptr<VFOService> old = PublicVars.VFO;
+    const int32_t inUse = PublicVars.SDRModelNo;
+    const QString ifText = dialog->txtIFFrequency->text();
+    dialog->cboSDRModel->setCurrentIndex(TestModel);
+    ASSERT_EQ(dialog->NewSDRModelNo, TestModel);
+    dialog->cmdCancel->click();
+
+    Press();
+
+    EXPECT_EQ(PublicVars.VFO, old);
+    EXPECT_EQ(PublicVars.SDRModelNo, inUse);
+    EXPECT_EQ(dialog->cboSDRModel->currentIndex(), inUse);
+    EXPECT_EQ(dialog->txtIFFrequency->text(), ifText);
+}
+
 TEST_F(Apply, AHamlibRigChangeIsSavedAndNamedInTheCaption) {
     PublicVars.SDRModelNo = HamlibModel;
     dialog->InitialSDRModelNo = dialog->NewSDRModelNo = HamlibModel;
@@ -332,10 +350,11 @@ TEST_F(Apply, TheSerialInterfaceIsWiredEvenWhenItsPortDoesNotOpen) {
     EXPECT_EQ(PublicVars.DDSSerialIF->Name(), QStringLiteral("DDSInterface.Serial"));
     EXPECT_EQ(vfo->DDSInterfaceType(), 0);
     EXPECT_EQ(dialog->InitialDDSInterfaceType, 0);
-    ASSERT_EQ(dialogs.shown.size(), 2u);  // the handler's own message, then Apply's
-    EXPECT_EQ(dialogs.shown[1].prompt, QStringLiteral("Unable to open Serial Interface COM1\r\nfrmConfig.cmdApply_Click():0\r\n"
-                                                      "Error Code=0\r\nError Desc="));
-    EXPECT_EQ(dialogs.shown[1].title, QStringLiteral("RovuvOZI"));
+    // One message, the handler's, that names the device and does not hold Apply up.
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Unable to open the receiver's serial interface on /dev/ttyS0: no such device.")));
+    EXPECT_FALSE(dialogs.shown[0].waited);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI"));
     // The parallel handler closed; the driver initialised on the serial one.
     EXPECT_EQ(Log(log.begin() + 8, log.end()), (Log{"handler ClosePort", "driver Initialise"}));
 }

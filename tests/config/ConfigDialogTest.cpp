@@ -335,9 +335,11 @@ TEST_F(ConfigDialog, OpensOnceAndShowsItselfAsItWasLeft) {
     frmConfig& again = Open();
     EXPECT_EQ(&again, &dialog);
     EXPECT_TRUE(again.isVisible());
-    EXPECT_FALSE(PublicVars.ConfigOpen);  // set only by the load
+    EXPECT_TRUE(PublicVars.ConfigOpen);  // open again: the Config button rests as at the first opening
     EXPECT_TRUE(again.frConfigs[6]->isVisible());
-    EXPECT_EQ(again.cboSDRModel->currentIndex(), 4);
+    // The model picked and cancelled is forgotten; the other pages are as they were left.
+    EXPECT_EQ(again.cboSDRModel->currentIndex(), PublicVars.SDRModelNo);
+    EXPECT_EQ(again.NewSDRModelNo, again.InitialSDRModelNo);
     EXPECT_EQ(again.cboCapDevices->currentIndex(), 1);
     EXPECT_EQ(again.InitialCaptureDevice, 3);
     EXPECT_EQ(sound->captureNameReads, 1);

@@ -304,11 +304,17 @@ TEST_F(SerialHandler, PortNumberNamesTheDeviceUnlessTheReceiverNamesOne) {
     }
 }
 
-TEST_F(SerialHandler, APortThatDoesNotOpenIsNamedInTheBox) {
+// One message that names the device, the cause and its fix, and does not wait for its OK.
+TEST_F(SerialHandler, APortThatDoesNotOpenIsNamedWithItsCauseAndFix) {
     lines.openErrors = {{"/dev/ttyS11", ENOENT}, {"/dev/ttyS0", SerialLines::ConsoleRefused},
                         {"/dev/ttyS2", EACCES}, {"/dev/ttyS3", EBUSY}, {"/dev/ttyS4", EIO}};
-    const QString where = QStringLiteral("clsDDSSerialIF:clsDDSSerialIF:OpenPort");
-    const QString please = QStringLiteral("\nPlease Set valid COM port in Configuration, then Close and Restart");
+    handler.RxName(QStringLiteral("RXModel.Test"));
+    const QString head = QStringLiteral("Unable to open the receiver's serial interface on ");
+    const QString setDevice = QStringLiteral("Put the port your interface is on in \"SerialDevice\" (SerialDevice=/dev/ttyUSB0, "
+                                             "say) in the [RXModel.Test] section of ") +
+                              SettingsFilePath() + QStringLiteral(", then restart.");
+    const QString dialout = QStringLiteral("Join the \"dialout\" group (sudo usermod -aG dialout $USER), then log in again.");
+    const QString model = QStringLiteral("\nIf your receiver has no serial interface, pick its model in Config and Apply.");
     MSComm control;
     struct Case {
         int32_t portNo;
@@ -317,17 +323,17 @@ TEST_F(SerialHandler, APortThatDoesNotOpenIsNamedInTheBox) {
         QString prompt;
     };
     const std::vector<Case> cases = {
-        {12, false, true, where + " : PollMode : Unable to Open /dev/ttyS11: no such device" + please},
-        {1, false, true, where + " : PollMode : Unable to Open /dev/ttyS0, the system console" + please},
-        {3, false, true,
-         where + " : PollMode : Unable to Open /dev/ttyS2: permission denied (the user must be in the dialout group)" +
-             please},
-        {4, false, true, where + " : PollMode : Unable to Open /dev/ttyS3: in use by another program" + please},
-        {5, false, true, where + " : PollMode : Unable to Open /dev/ttyS4: " + QString::fromLocal8Bit(std::strerror(EIO)) + please},
-        {12, true, true, where + " : Unable to Open /dev/ttyS11: no such device" + please + "\n" + where + ":130"},
-        {1, true, true, where + " : Unable to Open /dev/ttyS0, the system console" + please + "\n" + where + ":130"},
+        {12, false, true, head + "/dev/ttyS11: no such device.\n" + setDevice + model},
+        {1, false, true, head + "/dev/ttyS0: it is the system console.\n" + setDevice + model},
+        {3, false, true, head + "/dev/ttyS2: permission denied.\n" + dialout + model},
+        {4, false, true, head + "/dev/ttyS3: in use by another program.\nClose the program that holds it, then restart. Or: " +
+                             setDevice + model},
+        {5, false, true, head + "/dev/ttyS4: " + QString::fromLocal8Bit(std::strerror(EIO)) + ".\n" + setDevice + model},
+        {12, true, true, head + "/dev/ttyS11: no such device.\n" + setDevice + model},
+        {1, true, true, head + "/dev/ttyS0: it is the system console.\n" + setDevice + model},
+        {3, true, true, head + "/dev/ttyS2: permission denied.\n" + dialout + model},
         // Without the serial control the port is never tried: no cause to name.
-        {12, true, false, where + " : Unable to Open /dev/ttyS11" + please + "\n" + where + ":140"},
+        {12, true, false, head + "/dev/ttyS11: it did not open.\n" + setDevice + model},
     };
     for (Case c : cases) {
         dialogs.shown.clear();
@@ -337,7 +343,7 @@ TEST_F(SerialHandler, APortThatDoesNotOpenIsNamedInTheBox) {
         EXPECT_EQ(handler.hComm(), 0);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].prompt, c.prompt);
-        EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
+        EXPECT_FALSE(dialogs.shown[0].waited);
     }
     EXPECT_TRUE(lines.open.empty());
 }

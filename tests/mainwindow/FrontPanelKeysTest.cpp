@@ -255,6 +255,20 @@ TEST_F(FrontPanelKeys, AltKTogglesTheKeypadAndAltOThePower) {
     EXPECT_TRUE(main->picKeyboard->isVisible());
     Press(main->Picture1, Qt::Key_K, Qt::AltModifier);
     EXPECT_FALSE(main->picKeyboard->isVisible());
+
+    // With the pointer over the frequency display too, where the map's other keys rest.
+    main->picFreqDisp_MouseMove();
+    ASSERT_EQ(PublicVars.FocusArea, lbl7SegIndex);
+    for (QWidget* target : {static_cast<QWidget*>(main->Picture1), static_cast<QWidget*>(main->picFreqDisp)}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        Press(target, Qt::Key_K, Qt::AltModifier);
+        EXPECT_TRUE(main->picKeyboard->isVisible());
+        Press(target, Qt::Key_K, Qt::AltModifier);
+        EXPECT_FALSE(main->picKeyboard->isVisible());
+        const bool on = main->optPwr[0]->isChecked();
+        Press(target, Qt::Key_O, Qt::AltModifier);
+        EXPECT_NE(main->optPwr[0]->isChecked(), on);
+    }
 }
 
 class ElektorPanel : public FrontPanelKeys {

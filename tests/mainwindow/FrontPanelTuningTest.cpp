@@ -214,15 +214,18 @@ TEST_F(FrontPanelTuning, KeysMoveTheCursorAndRaiseStepsThatTheTickApplies) {
     Tick();
     EXPECT_EQ(vfo->TunedFrequency(), 70030000);
 
+    // A tap shorter than a tick tunes its one step at the next tick, and only one.
     QTest::keyPress(main->picFreqDisp, Qt::Key_Z);
     QTest::keyRelease(main->picFreqDisp, Qt::Key_Z);
     Tick();
-    EXPECT_EQ(vfo->TunedFrequency(), 70030000);
+    EXPECT_EQ(vfo->TunedFrequency(), 70020000);
+    Tick();
+    EXPECT_EQ(vfo->TunedFrequency(), 70020000);
 
     PublicVars.FocusArea = 0;  // keys reach the display only while it is the target
     Key(Qt::Key_A, true);
     Tick();
-    EXPECT_EQ(vfo->TunedFrequency(), 70030000);
+    EXPECT_EQ(vfo->TunedFrequency(), 70020000);
 }
 
 TEST_F(FrontPanelTuning, ScaleLabelsClearTheirGroupAndTheOffsetShowsWithOscillatorControl) {

@@ -122,3 +122,86 @@ TEST_F(MainWindowInitialiseRX, AMissingPlugInIsShownAtSetUpAndTracedAfter) {
     main->close();
     EXPECT_TRUE(TickUntilEnded(*supervisor));
 }
+
+// A first start where model 0's serial port cannot be opened (here the system console): one
+// message that names the device, the cause and the fix, which does not hold the load up; the
+// trace of the start and of later tuning has no error line.
+TEST_F(MainWindowInitialiseRX, AFirstStartWithoutItsSerialPortTellsOnceAndTracesNoError) {
+    FakeSerialLines lines;
+    lines.openErrors["/dev/ttyS0"] = SerialLines::ConsoleRefused;
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    auto supervisor = MakeSupervisor({"trace"});
+    supervisor->Form_Load();
+    frmMain* main = supervisor->MainForm();
+    ASSERT_NE(main, nullptr);
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_FALSE(dialogs.shown[0].waited);
+    for (const char* part : {"/dev/ttyS0", "system console", "\"SerialDevice\"", "[RXModel.Sat Schneider DEV1]",
+                             "pick its model in Config"}) {
+        EXPECT_TRUE(dialogs.shown[0].prompt.contains(QLatin1String(part))) << part;
+    }
+    const QListWidget* log = supervisor->LogWindow()->lstLog;
+    EXPECT_FALSE(log->findItems(QStringLiteral("frmMain:frmMain:Form_Load:End"), Qt::MatchExactly).isEmpty());
+    SharedVFO().TunedFrequency(71000000);
+    SharedVFO().TunedFrequency(72000000);
+    for (int row = 0; row < log->count(); ++row) {
+        EXPECT_FALSE(log->item(row)->text().contains(QStringLiteral("Error"))) << log->item(row)->text().toStdString();
+    }
+
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+}
+
+// Hand-edited values used as an index, a limit or a divisor: each outside its range is replaced
+// by the model table's or the key's default with one trace line, and the receiver still tunes.
+TEST_F(MainWindowInitialiseRX, HandEditedValuesOutsideTheirRangesTakeTheirDefaults) {
+    FakeSerialLines lines;
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    settings.WriteFile("[frmMain]\r\nSDRModelNo=-3\r\nDisplayMode=32770\r\n"
+                       "[RXModel.Sat Schneider DEV1]\r\nRXMaxFreq=300000000\r\nRXMinFreq=214748365\r\n"
+                       "IFFrequency=-300000000\r\nCalibOffset=300000000\r\nPLLMultiplier=0\r\n");
+    auto supervisor = MakeSupervisor({"trace"});
+    supervisor->Form_Load();
+    frmMain* main = supervisor->MainForm();
+    ASSERT_NE(main, nullptr);
+    const clsVFO& vfo = SharedVFO();
+
+    struct Case {
+        const char* key;
+        const char* stored;
+        std::function<int32_t()> used;
+        int32_t expected;
+        QString trace;
+    };
+    const QString model = QStringLiteral("[RXModel.Sat Schneider DEV1] ");
+    const std::vector<Case> cases = {
+        {"SDRModelNo", "-3", [] { return PublicVars.SDRModelNo; }, 0,
+         "Settings: [frmMain] SDRModelNo=-3 is outside 0..24, 0 used"},
+        {"DisplayMode", "32770", [] { return PublicVars.DisplayMode; }, 2,
+         "Settings: [frmMain] DisplayMode=32770 is outside 0..3, 2 used"},
+        {"RXMaxFreq", "300000000", [&] { return vfo.RxMaxFreq(); }, 30000000,
+         "Settings: " + model + "RXMaxFreq=300000000 is outside 0..214748364, 30000000 used"},
+        {"RXMinFreq", "214748365", [&] { return vfo.RXMinFreq(); }, 10000,
+         "Settings: " + model + "RXMinFreq=214748365 is outside 0..214748364, 10000 used"},
+        {"IFFrequency", "-300000000", [&] { return vfo.IFFrequency(); }, 45000000,
+         "Settings: " + model + "IFFrequency=-300000000 is outside -214748364..214748364, 45000000 used"},
+        {"CalibOffset", "300000000", [&] { return vfo.CalibOffset(); }, 0,
+         "Settings: " + model + "CalibOffset=300000000 is outside -214748364..214748364, 0 used"},
+        {"PLLMultiplier", "0", [&] { return vfo.PLLMultiplier(); }, 1,
+         "Settings: " + model + "PLLMultiplier=0 is outside 1..2147483647, 1 used"},
+    };
+    const QListWidget* log = supervisor->LogWindow()->lstLog;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.used(), c.expected) << c.key << "=" << c.stored;
+        EXPECT_EQ(log->findItems(c.trace, Qt::MatchExactly).size(), 1) << c.trace.toStdString();
+    }
+    EXPECT_TRUE(main->optDisplaySize[2]->isChecked());
+    // Set-up went through: the driver tunes within the model's limits.
+    SharedVFO().TunedFrequency(71000000);
+    EXPECT_EQ(SharedVFO().TunedFrequency(), 71000000);
+    EXPECT_EQ(log->findItems(QStringLiteral("Error"), Qt::MatchContains).size(), 0);
+
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+}

@@ -62,9 +62,10 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
     EXPECT_EQ(main->cboBandSelect->currentIndex(), 0);
     EXPECT_TRUE(modBandPlan::MainBands.at(0).Loaded);
     EXPECT_FALSE(modBandPlan::MainBands.at(1).Loaded);
-    // The model's step is in the list: its selection locked it.
+    // The model's step is in the list: its selection locked it, and the padlock says so.
     EXPECT_EQ(main->cboTuningSteps->currentText(), QStringLiteral(" 10 Hz"));
     EXPECT_TRUE(SharedVFO().TuneStepLock());
+    EXPECT_FALSE(main->imgTuneStepLock->isHidden());
     // The output level's step captioned the volume from the level.
     EXPECT_EQ(main->lblOutVol->text(), QStringLiteral("0.0"));
 
@@ -149,6 +150,7 @@ std::vector<RestoredCase> RestoredCases() {
          [](frmMain& m, const QStringList&) {
              EXPECT_EQ(m.cboTuningSteps->currentIndex(), -1);
              EXPECT_FALSE(SharedVFO().TuneStepLock());
+             EXPECT_TRUE(m.imgTuneStepLock->isHidden());
          }},
         {"recorder bits and rate the recorder refuses", NullModel() + "[WavFile]\r\nBitsPerSample=24\r\nDecimator=32\r\n",
          [](frmMain& m, const QStringList&) {

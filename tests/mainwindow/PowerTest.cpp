@@ -12,6 +12,7 @@
 #include "tuning/modSetupRX.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
@@ -110,10 +111,21 @@ TEST_F(MainWindowPower, APriorityTheUserMayNotSetOrThatIsNoClassIsTracedAndTheNe
 
 TEST_F(MainWindowPower, ASoundCardThatDoesNotStartLeavesTheReceiverOff) {
     Card().failStart = true;
+    PublicVars.RunPriority = 256;
+    const int startNice = Priority().nice;
     main->optPwr[0]->setChecked(true);
     EXPECT_FALSE(PublicVars.PowerOn);
     EXPECT_EQ(dialogs.shown.size(), 1u);  // the card told the user
-    EXPECT_FALSE(Traced("optPwr_click : End"));
+    // The Power frame shows the receiver off, as it is.
+    EXPECT_FALSE(main->optPwr[0]->isChecked());
+    EXPECT_TRUE(main->optPwr[1]->isChecked());
+    EXPECT_FALSE(main->optPwr[2]->isHidden());
+    EXPECT_EQ(Priority().nice, startNice);
+    EXPECT_TRUE(Display().Freeze);
+    // Switching on ended at the card; switching off ran to its end inside it.
+    const std::vector<std::string> trace = Trace();
+    EXPECT_EQ(std::ranges::count(trace, "optPwr_click : Start Arg=1"), 1);
+    EXPECT_EQ(std::ranges::count(trace, "optPwr_click : End"), 1);
 }
 
 TEST_F(MainWindowPower, WithTheCaptionOptionTheTitleBarGoesAndStaysOffAndTheWindowIsShorter) {

@@ -282,7 +282,7 @@ TEST_F(PresetButtons, CtrlShowsAndHidesTheDescriptionWindowWhichHoveringFills) {
 
     main->optPreset_MouseMove(3);
     EXPECT_EQ(window.lblCaption->text(), QStringLiteral("Evening net"));
-    // The filter buttons read as the filter table made them.
+    // The mode without its button's access key; the filter buttons read as the filter table made them.
     EXPECT_EQ(window.lblPresetDesc->text(),
               QStringLiteral("Frequency=7090\r\nModulation=USB\r\nFilter=%1\r\nDate=2024/05/06\r\nTime=07:08")
                   .arg(main->optFilter[2]->text()));

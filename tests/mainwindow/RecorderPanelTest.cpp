@@ -384,9 +384,14 @@ TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownInTheErrorWindow) {
 TEST_F(CueListPanel, Screenshots) {
     const QDir screenshots(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots"));
     ASSERT_TRUE(screenshots.mkpath(QStringLiteral(".")));
-    // A scheme of the user's, then the file opened again over it.
-    PublicVars.SDRColourSchemes.SDRBackgroundColour = 0x201008;
-    PublicVars.SDRColourSchemes.SDRLabelColour = 0x00FF00;
+    // A scheme of the user's, every text colour of it legible on its background, then the file
+    // opened again over it.
+    SDRColourScheme& scheme = PublicVars.SDRColourSchemes;
+    scheme.SDRBackgroundColour = 0x201008;
+    scheme.SDRLabelColour = scheme.ScrollableLabelNormalColour = 0x00FF00;
+    scheme.SDRFrameNormalColour = 0x40C040;
+    scheme.SDRFrameFocusColour = 0x80FF80;
+    scheme.SDRTuningColour = scheme.ScrollableLabelFocusColour = 0x00FFFF;
     BackColour(*main, 0x201008);
     main->ReColour();
     OpenFile(path);
@@ -396,6 +401,7 @@ TEST_F(CueListPanel, Screenshots) {
     QListWidget& list = *main->lstRecordingLogs;
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
     for (int b = 0; b < 40; ++b) NextBlock();
+    main->Display7SegInt32(1455000000);  // the frequency display shows the playing cue's 145 500 kHz
     EXPECT_TRUE(main->grab().save(screenshots.filePath(QStringLiteral("recorder-cuelist.png"))));
 
     frmRecordFileError window(QStringLiteral("Unable to Create Temporary File /home/op/~DorurWAV.TMP\n Another "

@@ -1,8 +1,9 @@
 // Pictures for a person to look at, written to build/screenshots/ (the test programs are in
 // build/tests): the main window and the display in each mode with a synthetic band loaded, and
-// the AGC and notch frames, the S-meter, the preset dialog and the description window, and a
+// the AGC, notch and presets frames, the S-meter, the preset dialog and the description window, and a
 // colour theme on the Controls page and previewed on the main window.
-// scripts/screenshots runs these and keeps the main window's picture as docs/main-window.png.
+// scripts/screenshots runs these; with --docs it keeps the main window's picture as
+// docs/main-window.png.
 
 #include "SupervisorFixture.h"
 
@@ -36,12 +37,14 @@
 
 namespace {
 
-// The window as the program starts it, in the colours a first start gives.
+// The window as the program starts it, in the colours a first start gives, with the band plan
+// that comes with the program.
 class Screenshots : public SupervisorFixture {
 protected:
     void SetUp() override {
         SupervisorFixture::SetUp();
-        AddBandPlan(QStringLiteral("Broadcast.bpl"));
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" ROVUVOZI_PROGRAM_DIR "/Broadcast.bpl"),
+                                programFolder.filePath(QStringLiteral("Broadcast.bpl"))));
         supervisor = MakeSupervisor();
         supervisor->Form_Load();
         main = supervisor->MainForm();
@@ -118,6 +121,7 @@ TEST_F(Screenshots, MainWindowWithTheSpectrumShown) {
     EXPECT_TRUE(main->frAGC->grab().save(folder.filePath(QStringLiteral("frame-AGC.png"))));
     EXPECT_TRUE(main->frNotch->grab().save(folder.filePath(QStringLiteral("frame-Notch.png"))));
     EXPECT_TRUE(main->picSmeter[2]->grab().save(folder.filePath(QStringLiteral("smeter.png"))));
+    EXPECT_TRUE(main->frPresets->grab().save(folder.filePath(QStringLiteral("frame-Presets.png"))));
 }
 
 TEST_F(Screenshots, DisplayInEachMode) {

@@ -18,6 +18,10 @@ int FakeUserDialogs::MsgBox(const QString& prompt, int style, const QString& tit
     return answer;
 }
 
+void FakeUserDialogs::Notice(const QString& prompt, const QString& title) {
+    shown.push_back({prompt, MsgBoxStyle::OKOnly, title, false});
+}
+
 FileDialogResult FakeUserDialogs::FileDialog(const FileDialogRequest& request) {
     fileRequests.push_back(request);
     if (fileAnswers.empty()) return {};

@@ -16,6 +16,7 @@ public:
         QString prompt;
         int style;
         QString title;
+        bool waited = true;  // false for a notice, which lets its caller go on
     };
     struct ColourRequest {
         QWidget* parent;
@@ -27,6 +28,7 @@ public:
     ~FakeUserDialogs() override;
 
     int MsgBox(const QString& prompt, int style, const QString& title) override;
+    void Notice(const QString& prompt, const QString& title) override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) override;
     int ShowModal(QDialog& dialog) override;

@@ -391,8 +391,7 @@ TEST_F(SetupRX, TheElektorModelTunesTheClockGeneratorInOneFT232RTransfer) {
     EXPECT_EQ(bus.stops, 6);
 }
 
-// The port's failure is told and set-up goes on; the box names the set-up step that failed
-// last, with its error.
+// The port's failure is told by the handler alone and set-up goes on.
 TEST_F(SetupRX, ASerialPortThatDoesNotOpenIsReportedAndSetUpGoesOn) {
     serial->openPortResult = 0;
     PublicVars.EnableShaftEncoder = true;
@@ -400,10 +399,7 @@ TEST_F(SetupRX, ASerialPortThatDoesNotOpenIsReportedAndSetUpGoesOn) {
     EXPECT_EQ(serial->MSCommCtl(), &serialControl);
     EXPECT_EQ(serial->log,
               (Log{"Initialise", "OpenPort event", "I2CInit", "UpdateDevice", "I2CSendSeq 210 19 0", "UpdateDevice"}));
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].prompt, "Unable to open Serial Interface COM3\r\nmodSetupRx.InitialiseRX:0\r\n"
-                                       "Error Code=0\r\nError Desc=");
-    EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
+    EXPECT_TRUE(dialogs.shown.empty());
 
     PublicVars.VFO.reset();
     EXPECT_THROW(SetUpModel(17), NoObjectError);
@@ -417,9 +413,7 @@ TEST_F(SetupRX, ASerialPortThatDoesNotOpenIsReportedAndSetUpGoesOn) {
     EXPECT_EQ(Log(handlerUp, serial->log.end()),
               (Log{"Initialise", "OpenPort poll", "I2CSendSeq 210 19 0", "UpdateDevice", "I2CInit", "UpdateDevice",
                    "I2CSendSeq 210 19 0", "UpdateDevice"}));
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].prompt, "Unable to open Serial Interface COM3\r\nmodSetupRx.InitialiseRX:3\r\n"
-                                       "Error Code=91\r\nError Desc=PublicVars.VFO: Object variable not set");
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // The model "Hamlib" set up from its section tunes the rig stored there: Hamlib's dummy rig.
