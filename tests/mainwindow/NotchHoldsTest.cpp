@@ -114,4 +114,28 @@ TEST_F(NotchHolds, TheAudioNotchKeepsTheToneOutWhileTheAGCRuns) {
     }
 }
 
+// At the IF the automatic notch takes its tracked audio tone into the IF frame as the centre
+// label does: it sits where the manual IF notch set to that tone's frequency sits.
+TEST_F(NotchHolds, TheAutomaticIFNotchSitsInTheIFFrame) {
+    for (const bool iq : {true, false}) {
+        SCOPED_TRACE(iq ? "I/Q" : "real");
+        SetUp();
+        sample_ = 0;
+        phase_ = 0;
+        Receiver(iq);
+        const auto steady = [](double) { return 1000.0; };
+        main->chkNotchOn->setChecked(true);
+        main->chkNotchType->setChecked(true);
+        Notch(false);
+        const int32_t manual = PublicVars.NotchCentre;
+        ASSERT_GT(std::abs(manual - 1000), 5000);  // an IF frequency
+        Notch(true);
+        Run(2, steady);
+        EXPECT_NEAR(PublicVars.NotchCentre, manual, 12);
+        EXPECT_EQ(PublicVars.NotchLow, PublicVars.NotchCentre - 100);
+        EXPECT_EQ(PublicVars.NotchHigh, PublicVars.NotchCentre + 100);
+        TearDown();
+    }
+}
+
 }  // namespace
