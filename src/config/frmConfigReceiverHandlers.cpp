@@ -118,6 +118,9 @@ void frmConfig::cmdCalDDS_Click() {
         frmCalibrate calibrate(vfo, this);
         Dialogs().ShowModal(calibrate);
         if (calibrate.ApplyChanges) {
+            // The oscillator is retuned at the applied clock: its last word would otherwise still
+            // be the old clock's, and the next calibration would work that clock out again.
+            vfo.Refresh();
             txtDDSClkin->setText(
                 ConfigRows::FrequencyText(RequireObject(vfo.OscType(), "PublicVars.VFO.OscType").ClkIn()));
         }

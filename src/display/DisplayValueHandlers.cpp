@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double BlocksPerSecond = 48000.0 / 2048;  // 23.4375
-constexpr double MsPerSample = 0.042666666;          // of one 2048-sample block
 constexpr int32_t MinTimeBase = 10;                  // samples across the oscilloscope
 
 WheelControl& Record(CtlArrayIndex index) { return modWheelMouse::ctlArray[index]; }
@@ -90,8 +89,13 @@ void lblScopeXWidth_Wheel() {
         steps.Run([&] { Caption(lblScopeXWidthIndex, display.HzPerDiv()); });
     } else if (display.mode() == 1) {
         steps.Run([&] {
-            if (display.HorizDivs() == 0) throw DivisionByZeroError("MouseOverS.lblScopeXWidth_Wheel");
-            Caption(lblScopeXWidthIndex, (display.Window.Width + 1) * MsPerSample / display.HorizDivs());
+            if (display.HorizDivs() == 0 || display.FSampling == 0) {
+                throw DivisionByZeroError("MouseOverS.lblScopeXWidth_Wheel");
+            }
+            // The grid spans the ScreenWidth - 1 sample steps between the first and the last point
+            // drawn, which is Width now.
+            const double msPerSample = 1000.0 / display.FSampling;
+            Caption(lblScopeXWidthIndex, display.Window.Width * msPerSample / display.HorizDivs());
         });
     }
     display.UpdateShpScopeTune();

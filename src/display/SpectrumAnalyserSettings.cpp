@@ -111,6 +111,9 @@ void clsSpectrumAnalyser::LoadSettings() {
         for (float* gain : {&view.Chn1Gain, &view.Chn2Gain}) {
             if (*gain == 0) *gain = MinGain;
         }
+        // The channel the trigger looks at is kept only as the two ticks; a box that shows ticked
+        // must also trigger, and the box's own handler runs only when its tick changes.
+        view.TriggerChn = view.Chn1Trig ? 1 : view.Chn2Trig ? 2 : 0;
     }
     Active = true;
     mode_ = 0;

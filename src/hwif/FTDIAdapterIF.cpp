@@ -1,5 +1,9 @@
 #include "hwif/FTDIAdapterIF.h"
 
+#include "app/App.h"
+#include "app/ErrorPolicy.h"
+#include "platform/UserDialogs.h"
+
 namespace {
 constexpr uint8_t AsyncBitBang = 1;
 constexpr int32_t BitBangBaud = 38400;
@@ -23,6 +27,8 @@ int32_t FTDIAdapterIF::UpdateDevice() {
         TraceTransfer(QStringLiteral(" Device Open "));
         status = driver_.Open_USB_Device_By_Device_Description(description_);
         failure = " Open Failed";
+        if (status != 0) ReportAbsent();
+        else absenceReported_ = false;
         if (status == 0) {
             TraceTransfer(QStringLiteral(" Setting Async Bit Bang Mode"));
             status = driver_.Set_USB_Device_BitMode(pinMask_, AsyncBitBang);
@@ -47,6 +53,17 @@ int32_t FTDIAdapterIF::UpdateDevice() {
     }
     count_ = 0;
     return status;
+}
+
+// Every switch and tuning step tries the adapter again; the user hears of its absence once, until
+// it has opened again.
+void FTDIAdapterIF::ReportAbsent() {
+    if (absenceReported_) return;
+    absenceReported_ = true;
+    const QString text = QStringLiteral("Unable to open USB Interface \"") + description_ +
+                         QStringLiteral("\": the adapter is not connected, or not accessible");
+    ErrorPolicy::TraceLine(Name() + QStringLiteral(".UpdateDevice ") + text);
+    Dialogs().MsgBox(text, MsgBoxStyle::OKOnly, App::Title());
 }
 
 void FTDIAdapterIF::Append(uint8_t state) {

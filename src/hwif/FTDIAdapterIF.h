@@ -47,7 +47,11 @@ protected:
     QString description_;
 
 private:
+    // The trace line and the message that the adapter did not open, once until it opens.
+    void ReportAbsent();
+
     uint8_t pinMask_;
+    bool absenceReported_ = false;
     uint8_t portState_ = 0;
     std::vector<uint8_t> states_;
     int32_t count_ = 0;

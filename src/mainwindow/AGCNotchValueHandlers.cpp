@@ -97,6 +97,10 @@ void FillAGCDecayRamp() {
     VectorRamp_S_1(1.0f, 0.0f, v.AGCDecayRamp.data(), blocks);
 }
 
+int32_t NotchCentreFor(double audioHz) {
+    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : IFNotchCentre(float(audioHz)));
+}
+
 void InstallAGCNotchValueHandlers() {
     Record(lblNotchCIndex).Handler = lblNotchC_Wheel;
     Record(lblNotchWIndex).Handler = lblNotchW_Wheel;

@@ -4,6 +4,8 @@
 // "AGCDecay" follow that assignment, so the names stay. Each returns at once when it is entered
 // again.
 
+#include <cstdint>
+
 namespace MouseOverS {
 
 // Record 11: the notch centre. At the IF notch the value is an offset from the IF centre whose
@@ -19,6 +21,10 @@ void lblAGCDecay_Wheel();
 // The AGC's decay ramp over PublicVars.AGCDecayBlocks elements, from 1 towards 0; shared with the
 // decay slider.
 void FillAGCDecayRamp();
+
+// The notch centre, Hz, for an audio frequency: itself at the audio notch, and at the IF notch the
+// IF frequency that record 11 gives for it. The automatic notch places its tracked tone by it.
+int32_t NotchCentreFor(double audioHz);
 
 // Fills the handler slots of the records above.
 void InstallAGCNotchValueHandlers();

@@ -12,6 +12,7 @@
 #include "app/VB.h"
 #include "app/VFOService.h"
 #include "dsp/clsFFTFilter.h"
+#include "mainwindow/AGCNotchValueHandlers.h"
 #include "receiver/IdleChainWait.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
@@ -212,8 +213,9 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
     Steps.Run(PumpUntilIdle);
     if (!PublicVars.DSPBusy) {
         RebuildRequestedFilters();
+        // The tracked tone is an audio frequency; the IF notch's centre is an IF frequency.
         if (PublicVars.DynFilterActive || PublicVars.NotchMode == NotchAutomatic) {
-            PublicVars.NotchCentre = PublicVars.TrackedPeak;
+            PublicVars.NotchCentre = MouseOverS::NotchCentreFor(PublicVars.TrackedPeak);
         }
         if (PublicVars.DynFilterActive) TrackDynFilter();
         TrackNotch();

@@ -139,14 +139,16 @@ void frmMain::chkScopeMode_Click(int16_t index) {
     }
     // The controls follow the mode's restored view; their handlers carry it into the display.
     chkChn1On->setChecked(display.Chn1Enabled());
-    chkTrigOn[1]->setChecked(display.Chn1Trig());
+    // The trigger boxes are a pair with one ticked: unticking one from here would tick it again
+    // and move the view's trigger to it, so only the view's own box is ticked.
+    if (display.Chn2Trig()) chkTrigOn[2]->setChecked(true);
+    else if (display.Chn1Trig()) chkTrigOn[1]->setChecked(true);
     chkLog->setChecked(!display.LogMode());
     chkSmoothSpectrum->setChecked(display.FastMode());
     ShowRecord(lblScopeChn1GainIndex, display.Chn1Gain());
     ShowRecord(lblScopeChn1ShiftIndex, display.Chn1Shift());
     modWheelMouse::RunHandler(lblScopeChn1ShiftIndex);
     chkChn2On->setChecked(display.Chn2Enabled());
-    chkTrigOn[2]->setChecked(display.Chn2Trig());
     ShowRecord(lblScopeChn2GainIndex, display.Chn2Gain());
     ShowRecord(lblScopeChn2ShiftIndex, display.Chn2Shift());
     modWheelMouse::RunHandler(lblScopeChn2ShiftIndex);

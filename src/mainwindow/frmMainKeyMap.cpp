@@ -137,8 +137,14 @@ void frmMain::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
 void frmMain::WalkFocus(int16_t direction) {
     const int16_t current = PublicVars.FocusArea;
     UnhighlightLabel(current);
-    int16_t next = int16_t(current + direction);
-    if (next < FirstWalked) next = LastWalked;
-    if (next > LastWalked) next = FirstWalked;
+    // A record switched off with its frame (the notch, AGC and IF edges) takes no focus: the walk
+    // passes over it rather than stopping on no record at all.
+    int16_t next = current;
+    for (int16_t step = FirstWalked; step <= LastWalked; ++step) {
+        next = int16_t(next + direction);
+        if (next < FirstWalked) next = LastWalked;
+        if (next > LastWalked) next = FirstWalked;
+        if (!modWheelMouse::ctlArray[next].Disabled) break;
+    }
     HighlightLabel(next);
 }

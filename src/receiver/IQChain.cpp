@@ -240,8 +240,10 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     }
 
     Demodulate(rx, mode, steps);
-    steps.Run([&] { AutoNotchAndIFFilter(rx, audio, n); });
+    // The AGC takes its gain from the audio before the notch takes a tone out of it: after the
+    // notch it would raise what the notch left back to the full level.
     if (mode != AM) LevelAndAGC(rx);
+    steps.Run([&] { AutoNotchAndIFFilter(rx, audio, n); });
     AudioLC(rx, audio);
     FloatToInt16_S_2(audio, Channel1, BlockSize);
 }

@@ -238,8 +238,10 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     }
 
     Demodulate(rx, mode, steps);
-    steps.Run([&] { AutoNotchAndIFFilter(rx, audio, std::clamp(numsamples, 0, BlockSize)); });
+    // The AGC takes its gain from the audio before the notch takes a tone out of it: after the
+    // notch it would raise what the notch left back to the full level.
     BlockLevelAGC(rx, audio, audio, VolumeGain::Leave);
+    steps.Run([&] { AutoNotchAndIFFilter(rx, audio, std::clamp(numsamples, 0, BlockSize)); });
     AudioLC(rx, audio);
     FloatToInt16_S_2(audio, Channel1, BlockSize);
 }

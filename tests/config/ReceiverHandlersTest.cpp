@@ -4,6 +4,7 @@
 
 #include "ConfigFixture.h"
 
+#include "app/VB.h"
 #include "config/ConfigRows.h"
 #include "hwif/TraceCapture.h"
 #include "support/FakeUserDialogs.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <cmath>
 
 namespace {
 
@@ -231,11 +233,12 @@ protected:
         dialog->txtDDSClkin->setText("360 096 000");
     }
 
-    // Calibrates against an official frequency 100 Hz above the tuned one, then clicks `buttons`.
-    void Calibrate(const std::vector<const char*>& buttons) {
-        dialogs.modalStep = [this, buttons](QDialog& window) {
+    // Calibrates against an official frequency 100 Hz above the tuned one (none: the box as it
+    // opens), then clicks `buttons`.
+    void Calibrate(const std::vector<const char*>& buttons, const char* official = "10 000 100") {
+        dialogs.modalStep = [this, buttons, official](QDialog& window) {
             auto& calibrate = dynamic_cast<frmCalibrate&>(window);
-            calibrate.txtOfficialFreq->setText("10 000 100");
+            if (official != nullptr) calibrate.txtOfficialFreq->setText(QLatin1String(official));
             newClock = calibrate.lblDDSClkinNew->text();
             for (const char* button : buttons) window.findChild<QPushButton*>(QLatin1String(button))->click();
         };
@@ -268,6 +271,18 @@ TEST_F(Calibration, ApplyShowsTheNewClockWhichOutlastsTheDialogsCancel) {
     const double calibrated = driver->ClkIn();
     dialog->cmdCancel->click();
     EXPECT_EQ(driver->ClkIn(), calibrated);
+}
+
+// Apply retunes, so the next calibration's word belongs to the clock in use: a second Calibrate
+// opens proposing that clock, and its Apply keeps the first calibration.
+TEST_F(Calibration, ASecondCalibrationStartsFromTheClockInUse) {
+    Calibrate({"cmdApply"});
+    const double calibrated = driver->ClkIn();
+    ASSERT_GT(std::abs(calibrated - 360096000), 600);
+    EXPECT_NEAR(driver->CurrentTuningWord(), 550000000.0 * 4294967296.0 / (10 * calibrated), 1);
+    Calibrate({"cmdApply"}, nullptr);
+    EXPECT_NEAR(VB::Val(newClock), calibrated, 4);
+    EXPECT_NEAR(driver->ClkIn(), calibrated, 4);
 }
 
 // The driver saves the calibrated clock in the model's section; a later pick shows it, not the

@@ -3,6 +3,7 @@
 #include "DisplayFixture.h"
 
 #include <QLabel>
+#include <utility>
 
 namespace {
 
@@ -72,9 +73,13 @@ TEST_F(DisplayValueHandlers, OscilloscopeTimeBase) {
         EXPECT_EQ(analyser->StartBin(), 0);
         EXPECT_EQ(analyser->StopBin(), c.width - 1);
     }
+    // The time a division spans: the grid holds ScreenWidth - 1 sample steps of 1/48 ms in 12
+    // divisions, so a 1 kHz tone drawn over 1023 samples repeats every 1 / 1.774 division.
     Record(lblScopeXWidthIndex).Format = QStringLiteral("0.000");
-    Turn(lblScopeXWidthIndex, 600);
-    EXPECT_EQ(label.text(), QStringLiteral("2.133"));  // ms a division: 600 x 0.0427 / 12
+    for (const auto& [value, caption] : {std::pair{600.0f, "1.040"}, std::pair{1023.0f, "1.774"}}) {
+        Turn(lblScopeXWidthIndex, value);
+        EXPECT_EQ(label.text(), QLatin1String(caption)) << value;
+    }
 
     // The position label applies the width again.
     Record(lblScopeXWidthIndex).Value = 300;

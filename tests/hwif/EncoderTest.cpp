@@ -10,6 +10,7 @@
 #include "hwif/modEncoder.h"
 #include "support/FakeClock.h"
 #include "support/FakeFtdi.h"
+#include "support/FakeUserDialogs.h"
 #include "support/FakeMainWindow.h"
 #include "support/FakeSerialLines.h"
 #include "support/TemporarySettings.h"
@@ -63,6 +64,7 @@ protected:
     static clsVFO& vfo() { return SharedVFO(); }
 
     TemporarySettings settings;
+    FakeUserDialogs dialogs;  // an adapter that does not open is reported
     FakeMainWindow window;
     std::shared_ptr<FakeFtdi> fake = std::make_shared<FakeFtdi>();
     std::shared_ptr<clsAD9850> driver = std::make_shared<clsAD9850>();

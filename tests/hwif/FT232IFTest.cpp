@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
 #include "support/FakeFtdi.h"
+#include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 #include "tuning/clsAD9850.h"
 
@@ -44,6 +45,7 @@ protected:
     std::shared_ptr<FakeFtdi> fake = std::make_shared<FakeFtdi>();
     clsFT232IF handler{fake};
     TemporarySettings settings;
+    FakeUserDialogs dialogs;  // an adapter that does not open is reported
 };
 
 }  // namespace
@@ -151,6 +153,7 @@ TEST_F(FT232IF, AFailingStepClosesTheAdapterDropsTheStatesAndTheNextTransferOpen
     const Case cases[] = {
         {"Open", 2, {OpenCalls[0], "Close 0"},
          {"FT232IF_USB.FT_Error_Report Open_USB_Device_By_Device_Description' - Device not found...",
+          Step(" Unable to open USB Interface \"FT232R USB UART\": the adapter is not connected, or not accessible"),
           "FT232IF_USB.FT_Error_Report FT_Close - Invalid handle...", Step(" Open Failed")}},
         {"SetBitMode", 4, {OpenCalls[0], OpenCalls[1], "Close 1"},
          {Step(" Setting Async Bit Bang Mode"), "FT232IF_USB.FT_Error_Report FT_SetBitMode  - General IO error...",

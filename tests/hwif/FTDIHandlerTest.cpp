@@ -7,12 +7,14 @@
 #include "hwif/modD2XX.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeFtdi.h"
+#include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 #include "tuning/clsAD9850.h"
 #include "tuning/clsAD9951.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +60,7 @@ protected:
     std::shared_ptr<FakeFtdi> fake = std::make_shared<FakeFtdi>();
     Handler handler{fake};
     TemporarySettings settings;
+    FakeUserDialogs dialogs;
 };
 
 class US232CTest : public FTDIHandlerTest<clsFTDIUS232C> {
@@ -100,6 +103,7 @@ TEST_F(US232CTest, BeforeInitialiseFramesBufferNothingWhileLineOperationsDo) {
 
 TEST(FTDIHandlers, Out16PutsTheWordsBitsOnTheirClocks) {
     const uint16_t words[] = {0x8000, 0x0001, uint16_t(int16_t(-2)), 0xA55A};
+    FakeUserDialogs dialogs;  // no adapter is plugged in
     auto fake = std::make_shared<FakeFtdi>();
     clsFTDIUS232C us232c(fake);
     clsFTDIDRB30 drb30(fake);
@@ -172,6 +176,33 @@ TEST_F(US232CTest, AFailingStepClosesTheAdapterDropsTheStatesAndTheNextTransferO
         EXPECT_EQ(us232c.UpdateDevice(), 0);
         EXPECT_EQ(fresh->calls.size(), 4u);
         EXPECT_EQ(fresh->writes.back().size(), 25u);
+    }
+}
+
+// An adapter that is not plugged in is reported once, in the trace and to the user, however
+// many transfers try it; once it has opened, a new absence is reported again.
+TEST_F(DRB30Test, AnAbsentAdapterIsReportedOnceUntilItOpens) {
+    const QString message = QStringLiteral("Unable to open USB Interface \"DRB USB ADP") +
+                            QStringLiteral("\": the adapter is not connected, or not accessible");
+    const auto absentReports = [&](const TraceCapture& trace) {
+        return trace.Lines().count(handler.Name() + QStringLiteral(".UpdateDevice ") + message);
+    };
+    for (const bool plugged : {false, true, false}) {
+        SCOPED_TRACE(plugged);
+        TraceCapture trace;
+        dialogs.shown.clear();
+        fake->attached = {plugged ? "DRB USB ADP" : ""};
+        for (int transfer = 0; transfer < 3; ++transfer) {
+            handler.Out8(0x5A);
+            EXPECT_EQ(handler.UpdateDevice() == 0, plugged);
+        }
+        EXPECT_EQ(absentReports(trace), plugged ? 0 : 1);
+        ASSERT_EQ(dialogs.shown.size(), plugged ? 0u : 1u);
+        if (plugged) {
+            handler.ClosePort();
+        } else {
+            EXPECT_EQ(dialogs.shown[0].prompt, message);
+        }
     }
 }
 
@@ -266,6 +297,7 @@ TEST(FTDIHandlers, ClosePortAndReleaseLetTheAdapterGo) {
 // the port address and delay: the bit numbers and polarity they force stay the parallel port's.
 TEST(FTDIHandlers, TheParallelPortsBitNumbersAndPolaritySurviveInitialiseAndSave) {
     TemporarySettings settings;
+    FakeUserDialogs dialogs;
     const QStringList section = {"[RXModel.Test]", "PortAddress=632", "ParallelWaitTime=1e-05", "Inverting=True",
                                  "IOUPDBitNo=5", "SDATABitNo=3", "SCLCKBitNo=6"};
     auto fake = std::make_shared<FakeFtdi>();

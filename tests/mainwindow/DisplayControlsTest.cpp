@@ -121,6 +121,38 @@ TEST_F(DisplayControls, TriggerBoxesActAsAPairAndClearingLinGivesTheLogScale) {
     EXPECT_FALSE(main->lblSpectrumSmooth->isHidden());
 }
 
+// The oscilloscope as it first shows with its trigger box ticked: each frame of a steady 1 kHz
+// tone starts at the same phase (within the one-sample step of a crossing, 1/48 of a period).
+TEST_F(DisplayControls, TheTickedTriggerHoldsTheOscilloscopePicture) {
+    for (const int16_t trigger : {int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(trigger);
+        // Trigger 1 as the first start leaves it; trigger 2 ticked, and the oscilloscope left and
+        // shown again with its box ticked already.
+        main->chkScopeMode[1]->click();
+        if (trigger == 2) {
+            main->chkTrigOn[2]->click();
+            main->chkScopeMode[0]->click();
+            main->chkScopeMode[1]->click();
+        }
+        ASSERT_TRUE(main->chkTrigOn[size_t(trigger)]->isChecked());
+        clsSpectrumAnalyser& display = Display();
+        display.Active = true;
+        constexpr double PeriodSamples = 48;
+        std::vector<double> phases;
+        for (int frame = 0; frame < 6; ++frame) {
+            std::vector<float> tone(4096);
+            for (size_t n = 0; n < 2048; ++n) {
+                tone[n] = float(8000 * std::sin(2 * M_PI * double(size_t(frame) * 2048 + n) / PeriodSamples));
+            }
+            display.LoadSamples_S(tone.data(), tone.data());
+            display.Display();
+            const double at = double(size_t(frame) * 2048 + size_t(display.StartBin())) / PeriodSamples;
+            phases.push_back(at - std::floor(at));
+        }
+        for (const double phase : phases) EXPECT_NEAR(phase, phases.front(), 1.5 / PeriodSamples);
+    }
+}
+
 TEST_F(DisplayControls, SourcesSetTheBandOffsetAndTheTuneButtonsSpan) {
     PublicVars.IQMode = true;
     Source(1);

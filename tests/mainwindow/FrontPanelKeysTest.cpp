@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <vector>
+#include <QMouseEvent>
 
 namespace {
 
@@ -241,6 +243,62 @@ TEST_F(FrontPanelKeys, LeftAndRightWalkRecordsOneToTwentyAndTheFrequencyDisplayS
     main->HighlightLabel(3);
     Press(main->Picture1, Qt::Key_Right);
     EXPECT_EQ(PublicVars.FocusArea, 4);
+}
+
+// The whole round from the notch centre: a record switched off with its frame (the IF edges while
+// the IF filter is off) is passed over, and the walk ends on the frequency display.
+TEST_F(FrontPanelKeys, TheWalkPassesOverSwitchedOffRecordsAndComesRoundToTheFrequencyDisplay) {
+    main->chkNotchOn->setChecked(true);
+    main->chkAGC->setChecked(true);
+    for (const bool ifFilterOn : {false, true}) {
+        SCOPED_TRACE(ifFilterOn);
+        modWheelMouse::ctlArray[lblIFHiIndex].Disabled = !ifFilterOn;
+        modWheelMouse::ctlArray[lblIFLoIndex].Disabled = !ifFilterOn;
+        main->UnhighlightLabel();
+        main->HighlightLabel(lblNotchCIndex);
+        std::vector<int> walked;
+        for (int press = 0; press < 12 && PublicVars.FocusArea != lbl7SegIndex; ++press) {
+            Press(main->Picture1, Qt::Key_Right);
+            walked.push_back(PublicVars.FocusArea);
+        }
+        std::vector<int> expected = {12, 13, 14, 15, 16};
+        if (ifFilterOn) expected.insert(expected.end(), {17, 18});
+        expected.insert(expected.end(), {19, 20, 1});
+        EXPECT_EQ(walked, expected);
+        // And back: Left from the scope centre passes over the same records the other way.
+        main->UnhighlightLabel();
+        main->HighlightLabel(lblSpectrumSmoothIndex);
+        Press(main->Picture1, Qt::Key_Left);
+        EXPECT_EQ(PublicVars.FocusArea, ifFilterOn ? lblIFLoIndex : 16);
+    }
+}
+
+// The mouse over each value label makes it the highlighted wheel and key target.
+TEST_F(FrontPanelKeys, HoveringEachValueLabelHighlightsIt) {
+    main->chkNotchOn->setChecked(true);
+    for (const CtlArrayIndex index : {lblIFHiIndex, lblIFLoIndex}) modWheelMouse::ctlArray[index].Disabled = false;
+    main->chkAGC->setChecked(true);
+    main->optDisplaySize[3]->setChecked(true);
+    main->show();
+    // Records 2 to 29 but the spectrum picture and the tuning strip, which are no labels; each
+    // label's frame shown, so that the label is on the screen.
+    for (int16_t index = 2; index <= lblLMSDelayLineLenIndex; ++index) {
+        if (index == 16 || index == picSldScopeTuneIndex) continue;
+        const WheelControl& record = modWheelMouse::ctlArray[index];
+        ASSERT_NE(record.Label, nullptr);
+        if (!record.Label->isVisible()) continue;
+        SCOPED_TRACE(record.Label->objectName().toStdString());
+        main->UnhighlightLabel();
+        // The mouse reaches the widget on top at the label's middle.
+        const QPoint centre = record.Label->mapTo(main, record.Label->rect().center());
+        QWidget* under = main->childAt(centre);
+        ASSERT_NE(under, nullptr);
+        const QPoint local = under->mapFrom(main, centre);
+        QMouseEvent move(QEvent::MouseMove, local, under->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(under, &move);
+        EXPECT_EQ(PublicVars.FocusArea, index) << "under the mouse: " << under->objectName().toStdString();
+    }
 }
 
 TEST_F(FrontPanelKeys, AltKTogglesTheKeypadAndAltOThePower) {

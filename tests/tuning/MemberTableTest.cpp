@@ -163,6 +163,7 @@ TEST(DDSChipMembers, EveryDriverAnswersTheMembersItOffersAndRaises438ForTheRest)
 
 TEST(DDSInterfaceMembers, EveryHandlerAnswersTheMembersItOffersAndRaises438ForTheRest) {
     FakeSerialLines serialLines;
+    const FakeUserDialogs dialogs;  // the FTDI handlers report an adapter that does not open
     CheckMembers<DDSInterface>(DDSInterfaceMemberTable(), handlerCalls,
                                {
                                    {"clsDDSSerialIF", std::make_shared<clsDDSSerialIF>()},
