@@ -106,7 +106,12 @@ void clsSpectrumAnalyser::DrawFilterBox(QPainter& painter, ScopePicture& p) cons
     const SharedState& v = PublicVars;
     const bool oddOrIQ = iqMode_ || modSetupRX::IFCount % 2 != 0;
     const clsFFTFilter* ifFilter = v.IFFilter.get();
-    const auto ifLow = [&] { return ifFilter != nullptr ? ifFilter->FLow : 0; };
+    // The IF filter's lower edge on the span: a high-side oscillator inverts the IF, so its band
+    // is drawn from the mirror of its upper edge.
+    const auto ifLow = [&] {
+        if (ifFilter == nullptr) return 0;
+        return v.HiSideLo ? 2 * v.IFCentre - ifFilter->FHigh : ifFilter->FLow;
+    };
     const float ifBand = ifFilter != nullptr ? float(ifFilter->FHigh - ifFilter->FLow) : 0;
     const auto afBand = float(v.FilterHi - v.FilterLo);
     float left = 0;

@@ -152,6 +152,7 @@ public:
     void chkIFFilter_Click();
     void chkFlipIQ_Click();
     void chkIQSelectUpper_Click();
+    void ShowIQHalf();  // "IQ Upper" shows the half the tuned frequency lies in
     void chkNoiseReducer_Click();
     void optNR_Click(int16_t index);
     void optNBlanker_Click(int16_t index);
@@ -559,7 +560,6 @@ private:
     void SetUpRecorderPanel();
     void StartTimers();
     void FillTuningSteps();
-    void TuneCrystalReceiver();
     void SetCaption();
     void SetUpScopeTuneStrip();
     void ArmHardwareReset();

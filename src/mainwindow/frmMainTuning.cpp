@@ -534,6 +534,7 @@ void frmMain::tmrTune_Timer() {
     }
     const int64_t offset = modSetupRX::VFOControl ? int64_t(v.RITSetting - RITCentre) * 10 : 0;
     Display7SegInt32(int32_t(std::clamp<int64_t>(vfo.TunedFrequency() + offset, 0, INT32_MAX)));
+    ShowIQHalf();
     lblTuneDialRate->setText(lblTuningRate->text());
 
     const bool manual =
