@@ -46,6 +46,16 @@ inline Placement Place(int32_t position, bool iq, bool hiSideLo, int32_t ifCentr
     return {upper, bfo, upper ? ifCentre + bfo : ifCentre - bfo, position};
 }
 
+// The span position as a display shows it: a display of one channel of an I/Q input (not the I/Q
+// spectrum) spans only 2 x Quarter, the half that is demodulated, from the oscillator up in the
+// upper half.
+inline int32_t Shown(int32_t position, bool iq, bool displayIQ, bool upper) {
+    return iq && !displayIQ && upper ? position - 2 * Quarter : position;
+}
+inline int32_t FromShown(int32_t shown, bool iq, bool displayIQ, bool upper) {
+    return iq && !displayIQ && upper ? shown + 2 * Quarter : shown;
+}
+
 // The fixed oscillator of a receiver without oscillator control, Hz: the driver's base frequency
 // over the multiplier.
 inline double FixedOscillator(const VFOService& vfo) {

@@ -94,7 +94,7 @@ void clsSpectrumAnalyser::DrawLevelLabels(QPainter& painter, ScopePicture& p) co
 
 void clsSpectrumAnalyser::DrawRITLine(QPainter& painter, ScopePicture& p) const {
     if (hzPerBin_ == 0) return;
-    const int32_t column = VB::CLng(double(ScreenWidth) - double(PublicVars.RITSetting) / double(hzPerBin_));
+    const int32_t column = VB::CLng(double(ScreenWidth) - double(ShownRIT()) / double(hzPerBin_));
     if (column < startBin_ || column > stopBin_) return;
     const float x = ScaleFactor * float(stopBin_ - column + 1);
     p.ForeColor = RITLineColour;
@@ -104,6 +104,7 @@ void clsSpectrumAnalyser::DrawRITLine(QPainter& painter, ScopePicture& p) const 
 void clsSpectrumAnalyser::DrawFilterBox(QPainter& painter, ScopePicture& p) const {
     if (hzPerBin_ == 0) return;
     const SharedState& v = PublicVars;
+    const int32_t rit = ShownRIT();
     const bool oddOrIQ = iqMode_ || modSetupRX::IFCount % 2 != 0;
     const clsFFTFilter* ifFilter = v.IFFilter.get();
     // The IF filter's lower edge on the span: a high-side oscillator inverts the IF, so its band
@@ -118,17 +119,17 @@ void clsSpectrumAnalyser::DrawFilterBox(QPainter& painter, ScopePicture& p) cons
     float band = ifBand;
     switch (v.DemodMode) {
     case DemodModes::USB:
-        left = oddOrIQ ? float(v.RITSetting + v.FilterLo) : float(ifLow());
+        left = oddOrIQ ? float(rit + v.FilterLo) : float(ifLow());
         band = afBand;
         break;
     case DemodModes::LSB:
-        left = oddOrIQ ? float(v.RITSetting - v.FilterHi) : float(std::abs(ifLow()));
+        left = oddOrIQ ? float(rit - v.FilterHi) : float(std::abs(ifLow()));
         band = afBand;
         break;
     default:
         // An I/Q box sits over the IF filter's pass band on the trace, like every other row.
-        left = iqMode_ ? float(v.RITSetting - v.IFFilterLo)
-                       : oddOrIQ ? float(v.RITSetting - v.FilterHi) : float(std::abs(ifLow()));
+        left = iqMode_ ? float(rit - v.IFFilterLo)
+                       : oddOrIQ ? float(rit - v.FilterHi) : float(std::abs(ifLow()));
         break;
     }
     const float c = ScaleFactor;

@@ -164,11 +164,13 @@ void ReceiveOffsetFromStrip(float place) {
     const double cutOff = double(display.HzPerBin()) * (display.ScreenWidth - display.StopBin() - 1);
     const double fromLeft = double(place) - display.StripScale().Left + cutOff;
     const double halfMarker = std::abs(v.FilterHi - v.FilterLo) / 2.0;
+    int32_t shown = 0;
     switch (v.DemodMode) {
-    case DemodModes::USB: v.RITSetting = VB::CLng(fromLeft - halfMarker); break;
-    case DemodModes::LSB: v.RITSetting = VB::CLng(fromLeft + halfMarker); break;
-    default: v.RITSetting = VB::CLng(place); break;
+    case DemodModes::USB: shown = VB::CLng(fromLeft - halfMarker); break;
+    case DemodModes::LSB: shown = VB::CLng(fromLeft + halfMarker); break;
+    default: shown = VB::CLng(place); break;
     }
+    v.RITSetting = ReceiveOffset::FromShown(shown, v.IQMode, display.IQMode(), v.IQSelectUpper);
     // A receiver whose oscillator stands still is tuned to the place instead.
     if (v.IQMode && !modSetupRX::VFOControl) {
         clsVFO& vfo = SharedVFO();

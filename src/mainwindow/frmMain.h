@@ -696,6 +696,7 @@ public:
     // x and y in the picture's own scale. The read-out shows the frequency under the cursor and,
     // with ScrollWheelEnableOverScope, the wheel's tuning step chosen by the cursor's height.
     void picScope_MouseMove(int16_t index, float x, float y);
+    int32_t ShownRIT();
     // In the RF view only: the left button tunes to the nearest kHz, the right one moves the
     // tune marker to the cursor.
     void picScope_MouseDown(Qt::MouseButton button, float x);

@@ -220,6 +220,10 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
                         }
                         const double drawnAt = mode == AM ? place.rf : place.rf + side * Audio;
                         EXPECT_NEAR(DrawnPeak(), drawnAt, 2.5 * Display().HzPerBin());
+                        // The tune marker's tool tip names the frequency heard, as the post-block
+                        // work places it.
+                        Display().UpdateShpScopeTune();
+                        EXPECT_EQ(VB::Val(main->picSldScopeTune->toolTip().remove(QLatin1Char(','))), place.rf);
                     }
                 }
             }
