@@ -3,9 +3,9 @@
 // it, worked out in one place for every kind of receiver. The span position (PublicVars.RITSetting)
 // counts Hz from the span's left edge, the lowest radio frequency shown: a real IF spans 24000 Hz
 // with the tuned frequency in the middle; an I/Q input spans 48000 Hz with the oscillator in the
-// middle. A high-side oscillator inverts the IF (radio frequencies above
-// the tuned one lie below the oscillator's IF), so the receive oscillator moves the other way
-// from the position; in an I/Q span the lower half is the inverted one.
+// middle. A high-side oscillator inverts the IF (radio frequencies above the tuned one lie below
+// it in the IF), so the receive oscillator moves the other way from the position; in an I/Q span
+// the lower half is the inverted one.
 
 #include "app/VFOService.h"
 #include "platform/VBError.h"

@@ -146,7 +146,6 @@ protected:
                 }
             }
         }
-        if (getenv("DUMP")) image.save(QStringLiteral("/tmp/heard_%1.png").arg(dumps_++));
         if (best < 0) return -1;
         const QPointF at = picture.UserPoint(QPointF(best + 0.5, bestY));
         main->picScope_MouseMove(0, float(at.x()), float(at.y()));
@@ -162,7 +161,6 @@ protected:
     Kind kind_ = Kind::RealHigh;
     clsVFO* vfo_ = nullptr;
     size_t sample_ = 0;
-    int dumps_ = 0;
     std::vector<int16_t> heard_;
 };
 
