@@ -2,6 +2,7 @@
 
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/SpectrumAnalyserService.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
@@ -20,8 +21,6 @@ constexpr uint8_t Device = 0xD2;  // bus address 0x69, write
 constexpr int32_t Resolution = 1000;
 
 // Centres of the lower and upper half of the 48 kHz I/Q span, Hz.
-constexpr int32_t LowerCentre = 12000;
-constexpr int32_t UpperCentre = 36000;
 
 clsCY27EE16::Setting FromPQ(int32_t p, int32_t q, int32_t d) {
     const int32_t odd = p & 1;
@@ -148,11 +147,9 @@ void clsCY27EE16::TuneHz(int32_t FineTuneFreq) {
     ctlArray[picSldScopeTuneIndex].Value = float(PublicVars.RITSetting);
     const std::shared_ptr<SpectrumAnalyserService> display = PublicVars.SpectrumAnalyser;
     if (!display) throw NoObjectError("PublicVars.SpectrumAnalyser");
-    const int32_t offset =
-        PublicVars.RITSetting - (display->IQMode() && PublicVars.IQSelectUpper ? UpperCentre : LowerCentre);
-    // With a low-side LO the BFO handler negates the label's value before it works RITSetting
-    // out again from it; the sign given here brings that back to the value above.
-    ctlArray[lblBFOIndex].Value = float(PublicVars.HiSideLo ? offset : -offset);
+    // The BFO handler works the position out again from this offset.
+    const SharedState& v = PublicVars;
+    ctlArray[lblBFOIndex].Value = float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo));
     modWheelMouse::RunHandler(lblBFOIndex);
     display->UpdateShpScopeTune();
 }

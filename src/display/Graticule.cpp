@@ -94,7 +94,7 @@ void clsSpectrumAnalyser::DrawLevelLabels(QPainter& painter, ScopePicture& p) co
 
 void clsSpectrumAnalyser::DrawRITLine(QPainter& painter, ScopePicture& p) const {
     if (hzPerBin_ == 0) return;
-    const int32_t column = VB::CLng(double(ScreenWidth) - double(PublicVars.RITSetting) / double(hzPerBin_));
+    const int32_t column = VB::CLng(double(ScreenWidth) - double(ShownRIT()) / double(hzPerBin_));
     if (column < startBin_ || column > stopBin_) return;
     const float x = ScaleFactor * float(stopBin_ - column + 1);
     p.ForeColor = RITLineColour;
@@ -104,26 +104,32 @@ void clsSpectrumAnalyser::DrawRITLine(QPainter& painter, ScopePicture& p) const 
 void clsSpectrumAnalyser::DrawFilterBox(QPainter& painter, ScopePicture& p) const {
     if (hzPerBin_ == 0) return;
     const SharedState& v = PublicVars;
+    const int32_t rit = ShownRIT();
     const bool oddOrIQ = iqMode_ || modSetupRX::IFCount % 2 != 0;
     const clsFFTFilter* ifFilter = v.IFFilter.get();
-    const auto ifLow = [&] { return ifFilter != nullptr ? ifFilter->FLow : 0; };
+    // The IF filter's lower edge on the span: a high-side oscillator inverts the IF, so its band
+    // is drawn from the mirror of its upper edge.
+    const auto ifLow = [&] {
+        if (ifFilter == nullptr) return 0;
+        return v.HiSideLo ? 2 * v.IFCentre - ifFilter->FHigh : ifFilter->FLow;
+    };
     const float ifBand = ifFilter != nullptr ? float(ifFilter->FHigh - ifFilter->FLow) : 0;
     const auto afBand = float(v.FilterHi - v.FilterLo);
     float left = 0;
     float band = ifBand;
     switch (v.DemodMode) {
     case DemodModes::USB:
-        left = oddOrIQ ? float(v.RITSetting + v.FilterLo) : float(ifLow());
+        left = oddOrIQ ? float(rit + v.FilterLo) : float(ifLow());
         band = afBand;
         break;
     case DemodModes::LSB:
-        left = oddOrIQ ? float(v.RITSetting - v.FilterHi) : float(std::abs(ifLow()));
+        left = oddOrIQ ? float(rit - v.FilterHi) : float(std::abs(ifLow()));
         band = afBand;
         break;
     default:
         // An I/Q box sits over the IF filter's pass band on the trace, like every other row.
-        left = iqMode_ ? float(v.RITSetting - v.IFFilterLo)
-                       : oddOrIQ ? float(v.RITSetting - v.FilterHi) : float(std::abs(ifLow()));
+        left = iqMode_ ? float(rit - v.IFFilterLo)
+                       : oddOrIQ ? float(rit - v.FilterHi) : float(std::abs(ifLow()));
         break;
     }
     const float c = ScaleFactor;

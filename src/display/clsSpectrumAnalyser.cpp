@@ -6,6 +6,7 @@
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 
@@ -201,7 +202,7 @@ void clsSpectrumAnalyser::UpdateShpScopeTune() {
     steps.Run([&] {
         // One bin less than the visible window's left edge, counted from FOffset.
         const int32_t o = VB::CLng(double(hzPerBin_) * (ScreenWidth - stopBin_ - 1));
-        const float origin = stripScale_.Left + float(v.RITSetting - o);
+        const float origin = stripScale_.Left + float(ShownRIT() - o);
         const auto band = float(std::abs(v.FilterHi - v.FilterLo));
         switch (v.DemodMode) {
         case DemodModes::USB: markerPlace_ = {origin + float(v.FilterLo), band}; break;
@@ -215,9 +216,14 @@ void clsSpectrumAnalyser::UpdateShpScopeTune() {
         }
     });
     steps.Run([&] {
-        stripToolTip_ = VB::Format(double(FOffset) + v.RITSetting, QStringLiteral("#,###"));
+        stripToolTip_ = VB::Format(double(FOffset) + ShownRIT(), QStringLiteral("#,###"));
         if (strip_) strip_->setToolTip(stripToolTip_);
     });
+}
+
+int32_t clsSpectrumAnalyser::ShownRIT() const {
+    const SharedState& v = PublicVars;
+    return ReceiveOffset::Shown(v.RITSetting, v.IQMode, iqMode_, v.IQSelectUpper);
 }
 
 void clsSpectrumAnalyser::LoadFilterCoeffs_T_S(const float*, int32_t) {}

@@ -228,6 +228,8 @@ private:
     void DrawLevelLabels(QPainter& painter, ScopePicture& picture) const;
     void DrawRITLine(QPainter& painter, ScopePicture& picture) const;
     void DrawFilterBox(QPainter& painter, ScopePicture& picture) const;
+    // PublicVars.RITSetting on this display's own span (the RIT line, the box, the marker).
+    int32_t ShownRIT() const;
     void DrawFrequencyLabels(QPainter& painter, ScopePicture& picture) const;
     // Averages and scales the traces and draws them into the picture (may be null: then only the
     // traces are worked out).

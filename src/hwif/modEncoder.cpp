@@ -4,6 +4,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
 #include "app/VB.h"
 #include "hwif/Quadrature.h"
@@ -36,10 +37,12 @@ void DecodeChanges(int32_t count) {
 }
 
 // Where the tuned signal lies on the frequency display: an I/Q receiver whose oscillator follows
-// the tuning shows the signal's offset from the 12 kHz IF centre added.
+// the tuning shows the signal's offset from the tuned frequency's own span position added.
 int32_t DisplayedFrequency(const clsVFO& vfo) {
-    if (!(PublicVars.IQMode && modSetupRX::VFOControl)) return vfo.TunedFrequency();
-    return VB::CLng(double(vfo.TunedFrequency()) + PublicVars.RITSetting * 10.0 - 120000);
+    const SharedState& v = PublicVars;
+    if (!(v.IQMode && modSetupRX::VFOControl)) return vfo.TunedFrequency();
+    const int32_t offset = v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo);
+    return VB::CLng(double(vfo.TunedFrequency()) + offset * 10.0);
 }
 
 void Tick() {

@@ -33,10 +33,10 @@ VariableAGC& CurrentAGCRow() {
     return PublicVars.AGCTable[size_t(mode)];
 }
 
-// The notch centre at the IF: the label's offset lies above the IF centre when the LO side and
-// the input kind agree (high side with real input, low side with I/Q), below otherwise.
+// The notch centre at the IF: the label's offset lies above the IF centre on an upright IF and
+// below it on one a high-side oscillator inverts (on I/Q input the lower half).
 double IFNotchCentre(float offset) {
-    const bool above = PublicVars.HiSideLo != PublicVars.IQMode;
+    const bool above = !PublicVars.HiSideLo;
     return above ? PublicVars.IFCentre + double(offset) : PublicVars.IFCentre - double(offset);
 }
 

@@ -5,11 +5,14 @@
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
+#include "app/SetupRXState.h"
 #include "app/SpectrumAnalyserService.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "platform/VBError.h"
+#include "tuning/clsVFO.h"
 
 #include <cmath>
 
@@ -55,6 +58,11 @@ void SetIFEdge(CtlArrayIndex index, int32_t VariableFilter::*entryEdge, int32_t&
 SpectrumAnalyserService& Display() {
     if (PublicVars.SpectrumAnalyser == nullptr) throw NoObjectError("PublicVars.SpectrumAnalyser");
     return *PublicVars.SpectrumAnalyser;
+}
+
+VFOService& Oscillator() {
+    if (!PublicVars.VFO) throw NoObjectError("PublicVars.VFO");
+    return *PublicVars.VFO;
 }
 
 MainWindowService& Window() {
@@ -105,28 +113,39 @@ void lblBFO_Wheel() {
     if (!busy) return;
     const ErrorPolicy::Steps steps("MouseOverS.lblBFO_Wheel");
     SharedState& v = PublicVars;
+    // The span position first: from the tuned frequency alone on an I/Q receiver without
+    // oscillator control (its oscillator stands still), else the label's offset from the tuned
+    // frequency. Then the half, the oscillator's side and the receive oscillator follow from it.
+    const bool fixedIQ = v.IQMode && !modSetupRX::VFOControl;
+    int32_t position = v.RITSetting;
     steps.Run([&] {
-        const float value = Record(lblBFOIndex).Value;
-        v.BFOOffset = VB::CLng(v.HiSideLo ? value : -value);
+        if (fixedIQ) {
+            position = ReceiveOffset::FixedOscillatorPosition(Oscillator());
+        } else {
+            position = ReceiveOffset::Centre(v.IQMode, v.HiSideLo) + VB::CLng(Record(lblBFOIndex).Value);
+        }
     });
+    const ReceiveOffset::Placement place = ReceiveOffset::Place(position, v.IQMode, v.HiSideLo, v.IFCentre);
+    if (v.IQMode) v.IQSelectUpper = place.Upper;
+    if (fixedIQ) {
+        // Below the fixed oscillator it is on the high side.
+        v.HiSideLo = !place.Upper;
+        steps.Run([&] { Oscillator().HiSideLo(!place.Upper); });
+        Record(lblBFOIndex).Value = float(place.BFOOffset);
+    }
+    v.BFOOffset = place.BFOOffset;
     steps.Run([&] {
         Record(lblIFShiftIndex).Value = float(v.BFOOffset);
         lblIFShift_Wheel();
     });
-    const bool below = v.IQMode && !v.IQSelectUpper;  // the lower half of an I/Q receiver's span
-    v.NCOFrequency = below ? v.IFCentre - v.BFOOffset : v.IFCentre + v.BFOOffset;
+    v.NCOFrequency = place.NCOFrequency;
     steps.Run([&] {
         const WheelControl& record = Record(lblBFOIndex);
         modWheelMouse::WriteCaption(record, VB::Format(v.BFOOffset, record.Format));
     });
     steps.Run([&] { v.NCOPhaseInc = VB::CLng(VB::Int(v.NCOFrequency * PhaseSteps / SampleRate + 0.5)); });
     steps.Run([] { Window().MakeFilters(); });
-    // The tuned signal's place in the span: a quarter of the sample rate up, or three quarters in
-    // the upper half of an I/Q display.
-    v.RITSetting = v.BFOOffset + int32_t(SampleRate / 4);
-    steps.Run([&] {
-        if (Display().IQMode() && v.IQSelectUpper) v.RITSetting = v.BFOOffset + int32_t(SampleRate * 3 / 4);
-    });
+    v.RITSetting = place.RITSetting;
     steps.Run([] { Display().UpdateShpScopeTune(); });
 }
 
@@ -145,13 +164,21 @@ void ReceiveOffsetFromStrip(float place) {
     const double cutOff = double(display.HzPerBin()) * (display.ScreenWidth - display.StopBin() - 1);
     const double fromLeft = double(place) - display.StripScale().Left + cutOff;
     const double halfMarker = std::abs(v.FilterHi - v.FilterLo) / 2.0;
+    int32_t shown = 0;
     switch (v.DemodMode) {
-    case DemodModes::USB: v.RITSetting = VB::CLng(fromLeft - halfMarker); break;
-    case DemodModes::LSB: v.RITSetting = VB::CLng(fromLeft + halfMarker); break;
-    default: v.RITSetting = VB::CLng(place); break;
+    case DemodModes::USB: shown = VB::CLng(fromLeft - halfMarker); break;
+    case DemodModes::LSB: shown = VB::CLng(fromLeft + halfMarker); break;
+    default: shown = VB::CLng(place); break;
     }
-    const bool upperHalf = display.IQMode() && v.IQSelectUpper;
-    Record(lblBFOIndex).Value = float(v.RITSetting - int32_t(upperHalf ? SampleRate * 3 / 4 : SampleRate / 4));
+    v.RITSetting = ReceiveOffset::FromShown(shown, v.IQMode, display.IQMode(), v.IQSelectUpper);
+    // A receiver whose oscillator stands still is tuned to the place instead.
+    if (v.IQMode && !modSetupRX::VFOControl) {
+        clsVFO& vfo = SharedVFO();
+        const double f = ReceiveOffset::FixedOscillator(vfo) + v.RITSetting - 2.0 * ReceiveOffset::Quarter;
+        vfo.TunedFrequency(VB::CLng(10 * f));
+        return;
+    }
+    Record(lblBFOIndex).Value = float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo));
     lblBFO_Wheel();
 }
 

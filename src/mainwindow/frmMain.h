@@ -152,6 +152,7 @@ public:
     void chkIFFilter_Click();
     void chkFlipIQ_Click();
     void chkIQSelectUpper_Click();
+    void ShowIQHalf();  // "IQ Upper" shows the half the tuned frequency lies in
     void chkNoiseReducer_Click();
     void optNR_Click(int16_t index);
     void optNBlanker_Click(int16_t index);
@@ -559,7 +560,6 @@ private:
     void SetUpRecorderPanel();
     void StartTimers();
     void FillTuningSteps();
-    void TuneCrystalReceiver();
     void SetCaption();
     void SetUpScopeTuneStrip();
     void ArmHardwareReset();
@@ -700,6 +700,7 @@ public:
     // x and y in the picture's own scale. The read-out shows the frequency under the cursor and,
     // with ScrollWheelEnableOverScope, the wheel's tuning step chosen by the cursor's height.
     void picScope_MouseMove(int16_t index, float x, float y);
+    int32_t ShownRIT();
     // In the RF view only: the left button tunes to the nearest kHz, the right one moves the
     // tune marker to the cursor.
     void picScope_MouseDown(Qt::MouseButton button, float x);

@@ -169,7 +169,7 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
     } else {
         display.FStart = 0;
         display.FEnd = 2 * v.IFCentre;
-        display.ReverseSpectrum = v.HiSideLo;
+        display.ReverseSpectrum = !v.HiSideLo;  // a high-side oscillator inverts the IF
         CentreDisplayOnTunedFrequency();
         const bool complex = index == PreDemodSource && v.IQMode;
         if (complex) display.ReverseSpectrum = false;

@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/VB.h"
 #include "app/modFormTricks.h"
 #include "app/modWheelMouse.h"
@@ -52,8 +53,6 @@ constexpr int32_t ScopeTuneStripColour = 0x003F00;  // dark green
 constexpr int32_t ScopeTuneMarkColour = 0xC0C0C0;   // light grey
 constexpr int32_t IQUpperColour = 255;               // red
 // The RIT value is stored 12000 Hz above its offset, and 36000 for the upper half of an I/Q span.
-constexpr int32_t RITBias = 12000;
-constexpr int32_t RITUpperBias = 36000;
 
 // The tuning-step list's text of a step (0.1 Hz): the number in its unit, right-aligned.
 QString TuneStepText(int32_t step) {
@@ -121,9 +120,10 @@ void frmMain::Form_Load() {
     steps.Run([&] {
         chkIQSelectUpper->move(chkTuneLo->pos());
         ForeColour(*chkIQSelectUpper, IQUpperColour);
-        chkIQSelectUpper->setChecked(false);
+        SetQuietly(*chkIQSelectUpper, false);
     });
-    steps.Run([&] { TuneCrystalReceiver(); });
+    // The tuned frequency has chosen the half; the box shows it.
+    steps.Run([&] { ShowIQHalf(); });
     LoadTrace(QStringLiteral(":Call DarkenControls"));
     steps.Run([&] { DarkenControls(); });
     steps.Run([&] { DrawSMeterScale(); });
@@ -299,19 +299,6 @@ void frmMain::FillTuningSteps() {
     });
 }
 
-// A receiver without oscillator control tuned above its oscillator listens in the upper half of
-// the I/Q span, the tuned frequency moved down by twice the IF.
-void frmMain::TuneCrystalReceiver() {
-    if (modSetupRX::VFOControl) return;
-    clsVFO& vfo = SharedVFO();
-    const int32_t tuned = VB::CLng(vfo.TunedFrequency() / 10.0);
-    if (vfo.OscMultiplier() == 0) throw DivisionByZeroError("clsVFO.OscMultiplier");
-    const double oscillator = double(vfo.OscBaseFrequency()) / vfo.OscMultiplier() * vfo.PLLMultiplier();
-    if (tuned <= oscillator) return;
-    chkIQSelectUpper->setChecked(true);
-    vfo.TunedFrequency(10 * tuned - 20 * vfo.IFFrequency());
-}
-
 void frmMain::SetCaption() {
     const int32_t model = PublicVars.SDRModelNo;
     if (model < 0 || size_t(model) >= RXDefinitions::RXModels.size()) throw SubscriptError("RXDefinitions.RXModels");
@@ -347,11 +334,10 @@ void frmMain::ArmHardwareReset() {
 
 void frmMain::ApplyRIT() {
     const ErrorPolicy::Steps steps(LoadWhere);
-    SharedState& v = PublicVars;
-    v.IQSelectUpper = frmMainDSP::InUpperHalf(v.RITSetting);
+    const SharedState& v = PublicVars;
+    // The offset's handler works the position out again from the label's offset.
     steps.Run([&] {
-        const bool upperHalf = Analyser().IQMode() && v.IQSelectUpper;
-        ApplyValue(lblBFOIndex, float(v.RITSetting - (upperHalf ? RITUpperBias : RITBias)));
+        ApplyValue(lblBFOIndex, float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo)));
     });
 }
 

@@ -7,9 +7,11 @@
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "tuning/clsVFO.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -142,12 +144,28 @@ bool frmMain::EdgeLabel_RightClick(int16_t index) {
 
 void frmMain::chkFlipIQ_Click() { PublicVars.FlipIQ = chkFlipIQ->isChecked(); }
 
+// The half follows from the tuned frequency; a tick for the other half tunes to the same distance
+// from the fixed oscillator on its other side.
 void frmMain::chkIQSelectUpper_Click() {
     // The oscillator or a real input decides the half on its own.
     if (modSetupRX::VFOControl || !PublicVars.IQMode) return;
     const bool upper = chkIQSelectUpper->isChecked();
+    if (upper != PublicVars.IQSelectUpper) {
+        ErrorPolicy::RunStep("frmMain.chkIQSelectUpper_Click", [this] {
+            clsVFO& vfo = SharedVFO();
+            const double oscillator = ReceiveOffset::FixedOscillator(vfo);
+            vfo.TunedFrequency(VB::CLng(10 * (2 * oscillator - vfo.TunedFrequency() / 10.0)));
+            Display7Seg(vfo.FormattedTunedFreq());
+        }, ErrorPolicy::Skip::Always);
+    }
+    ShowIQHalf();
+}
+
+void frmMain::ShowIQHalf() {
+    if (modSetupRX::VFOControl || !PublicVars.IQMode) return;
+    const bool upper = PublicVars.IQSelectUpper;
+    SetQuietly(*chkIQSelectUpper, upper);
     ForeColour(*chkIQSelectUpper, upper ? UpperColour : LowerColour);
-    PublicVars.IQSelectUpper = upper;
 }
 
 void frmMain::chkMute_Click() {

@@ -7,6 +7,7 @@
 #include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
@@ -80,9 +81,8 @@ void frmMain::ApplyPreset(BandSettings& block) {
     steps.Run([&] {
         v.BFOOffset = block.BFOCurrent;
         v.RITSetting = block.RITCurrent;
-        // The offset's handler places the RIT in the half of the I/Q span the block was in.
-        v.IQSelectUpper = frmMainDSP::InUpperHalf(v.RITSetting);
-        ApplyValue(lblBFOIndex, float(v.BFOOffset));
+        // The offset's handler works the oscillator out again from the block's span position.
+        ApplyValue(lblBFOIndex, float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo)));
     });
     imgTuneStepLock->setVisible(vfo.TuneStepLock());
     steps.Run([&] {

@@ -7,6 +7,7 @@
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -141,7 +142,7 @@ void frmMain::MoveMarkerToColumn(float x) {
 void frmMain::picSldScopeTune_MouseDown(Qt::MouseButton button) {
     if (button != Qt::RightButton) return;
     EdgeLabel_RightClick(lblBFOIndex);
-    modWheelMouse::ctlArray[picSldScopeTuneIndex].Value = float(PublicVars.RITSetting);
+    modWheelMouse::ctlArray[picSldScopeTuneIndex].Value = float(ShownRIT());
     Analyser().UpdateShpScopeTune();
 }
 
@@ -151,7 +152,13 @@ void frmMain::picSldScopeTune_MouseMove(Qt::MouseButtons buttons, float x) {
     // Left of the strip's first point nothing moves.
     if (!(buttons & Qt::LeftButton) || x < 0) return;
     MouseOverS::ReceiveOffsetFromStrip(x);
-    modWheelMouse::ctlArray[picSldScopeTuneIndex].Value = float(PublicVars.RITSetting);
+    modWheelMouse::ctlArray[picSldScopeTuneIndex].Value = float(ShownRIT());
+}
+
+// The strip's value: the span position as the display shows it.
+int32_t frmMain::ShownRIT() {
+    const SharedState& v = PublicVars;
+    return ReceiveOffset::Shown(v.RITSetting, v.IQMode, Analyser().IQMode(), v.IQSelectUpper);
 }
 
 void frmMain::picScopeContainer_MouseMove() {

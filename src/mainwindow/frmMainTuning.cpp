@@ -12,6 +12,7 @@
 #include "app/TracedEventFilter.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
@@ -43,7 +44,6 @@ constexpr int32_t LastDigit = DigitCount - 1;
 constexpr double DialStep = 1000;          // dHz a dial event tunes while the rate is free
 constexpr int32_t IQSpan = 480000;          // dHz the span buttons move an I/Q receiver
 constexpr int32_t RealSpan = 240000;        // and a real-IF one
-constexpr int32_t RITCentre = 12000;        // RITSetting without a receive offset, Hz
 constexpr int32_t KeyTuneInterval = 20;     // ms of the tune tick once a key has been used
 constexpr int32_t MWBelow = 20000000;       // dHz: the medium-wave input below 2 MHz
 constexpr int RFInMW = 1, RFInSW = 2;
@@ -545,8 +545,11 @@ void frmMain::tmrTune_Timer() {
         TurnDial(-1);
         v.TuneDownPending = false;
     }
-    const int64_t offset = modSetupRX::VFOControl ? int64_t(v.RITSetting - RITCentre) * 10 : 0;
+    // The read-out shows what is heard: the span position's offset from the tuned frequency's own.
+    const int64_t offset =
+        modSetupRX::VFOControl ? int64_t(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo)) * 10 : 0;
     Display7SegInt32(int32_t(std::clamp<int64_t>(vfo.TunedFrequency() + offset, 0, INT32_MAX)));
+    ShowIQHalf();
     lblTuneDialRate->setText(lblTuningRate->text());
 
     const bool manual =

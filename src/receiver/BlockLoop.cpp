@@ -102,7 +102,8 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
             if (iq && !modSetupRX::VFOControl) centre -= PublicVars.BFOOffset;
             display.FOffset = VB::CLng(centre - (display.FEnd - display.FStart) / 2.0);
         });
-        steps.Run([iq] { Display().ReverseSpectrum = iq ? PublicVars.IQSelectUpper : PublicVars.HiSideLo; });
+        // Upright (reversed on the axis) unless a high-side oscillator or the lower I/Q half inverts it.
+        steps.Run([iq] { Display().ReverseSpectrum = iq ? PublicVars.IQSelectUpper : !PublicVars.HiSideLo; });
     }
 
     // Q one sample late against I, carried on across blocks.

@@ -39,9 +39,9 @@ void Design(clsFFTFilter& filter, int32_t lo, int32_t hi, bool qPhase) {
     Wait();
 }
 
-// The side U whose half of the span is demodulated: the chosen half on I/Q input, the
-// oscillator's side on real input.
-bool UpperSide() { return PublicVars.IQMode ? PublicVars.IQSelectUpper : PublicVars.HiSideLo; }
+// Whether the IF is upright (upper side band above the receive oscillator): the upper half on
+// I/Q input; on real input a low-side oscillator, as a high-side one inverts the IF.
+bool UpperSide() { return PublicVars.IQMode ? PublicVars.IQSelectUpper : !PublicVars.HiSideLo; }
 
 // A side band (lo, hi) placed above or below the NCO frequency.
 FilterEdges SideBand(int32_t lo, int32_t hi, bool above) {

@@ -2,6 +2,7 @@
 
 #include "app/BusyGuard.h"
 #include "app/DemodModes.h"
+#include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
 #include "app/VB.h"
 #include "dsp/clsNoiseBlanker.h"
@@ -20,35 +21,6 @@ namespace {
 
 using namespace DemodModes;
 enum ScopeSource : int32_t { PreDemod = 1, PostMix = 2, CorrectedIQ = 4 };
-
-// The fixed oscillator's frequency in Hz: the driver's base frequency over the multiplier.
-double FixedOscillator()
-{
-    const VFOService& vfo = VFO();
-    const int32_t multiplier = vfo.OscMultiplier();
-    const int32_t base = vfo.OscBaseFrequency();
-    if (multiplier == 0) throw DivisionByZeroError("VFO.OscMultiplier");
-    return double(base) / multiplier;
-}
-
-// Without VFO control the injection side follows from where the tuning lies against the fixed
-// oscillator; a base frequency that cannot be had counts as high side.
-void HighSideTest(int32_t& lastTuned)
-{
-    VFOService& vfo = VFO();
-    const int32_t tuned = vfo.TunedFrequency();
-    if (tuned == lastTuned) return;
-    bool hiSide = true;
-    try {
-        const int64_t f = tuned / 10;
-        const int32_t b = VB::CLng(FixedOscillator());
-        hiSide = f < b || (f == b && tuned < lastTuned);
-    } catch (const VBError&) {
-        hiSide = true;
-    }
-    vfo.HiSideLo(hiSide);
-    lastTuned = tuned;
-}
 
 // The phase and amplitude correction, on the channels as they come (first, second).
 void CorrectIQ(IQChainState& chain, const float* first, float* second)
@@ -166,7 +138,6 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     float* audio = rx.AudioBuf.data();
 
     SetUpOscillator(chain.NCOIQ);
-    if (!modSetupRX::VFOControl) steps.Run([&] { HighSideTest(chain.LastTuned); });
     const bool upper = InUpperHalf(PublicVars.RITSetting);
     PublicVars.IQSelectUpper = upper;
 
@@ -217,7 +188,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
         steps.Run([] {
             SpectrumAnalyserService& display = Display();
             const double left = modSetupRX::VFOControl ? VFO().TunedFrequency() / 10.0
-                                                       : FixedOscillator() - VFO().IFFrequency();
+                                                       : ReceiveOffset::FixedOscillator(VFO()) - VFO().IFFrequency();
             display.FOffset = VB::CLng(left - DisplaySpan(display) / 2);
         });
         steps.Run([] { Display().ReverseSpectrum = false; });

@@ -12,9 +12,9 @@
 // first added and is then scaled by 1 - SoundcardCorrectionAmpBalance.
 //
 // Errors: outside development mode a failing step is skipped; in it the error passes to the
-// caller. PublicVars.DSPBusy is set while the chain runs and cleared on every exit. Without
-// VFO control the chain keeps the VFO's HiSideLo from the tuned frequency and the oscillator
-// driver's base frequency.
+// caller. PublicVars.DSPBusy is set while the chain runs and cleared on every exit. The half
+// follows PublicVars.RITSetting, which the tuning places together with the oscillator
+// (app/ReceiveOffset.h).
 
 #include "dsp/clsNCO.h"
 #include "receiver/BlockGeometry.h"
@@ -43,8 +43,7 @@ struct IQChainState {
     // SAM: the IF delayed as the carrier band-pass delays the carrier (history, then the block).
     alignas(64) std::array<float, 4096> SAMDelayLine{};
 
-    clsNCO NCOIQ;           // the chain's oscillator, set up at the first block
-    int32_t LastTuned = 0;  // dHz: the tuned frequency when the high-side test last ran
+    clsNCO NCOIQ;  // the chain's oscillator, set up at the first block
 };
 
 // Channel1, Channel2: the block's two inputs, 2048 samples each; Channel1 receives the audio.

@@ -31,14 +31,15 @@ bool RecordingPlays()
     return wavFile != nullptr && wavFile->IsPlaying();
 }
 
-// The display's frequency scale and orientation, as both display sources set them.
+// The display's frequency scale and orientation, as both display sources set them: a high-side
+// oscillator inverts the IF, so its trace is drawn as the axis counts, from the top bin down.
 void PlaceDisplayScale(ChainSteps& steps)
 {
     steps.Run([] {
         SpectrumAnalyserService& display = Display();
         display.FOffset = VB::CLng(VFO().TunedFrequency() / 10.0 - DisplaySpan(display) / 2);
     });
-    steps.Run([] { Display().ReverseSpectrum = PublicVars.HiSideLo; });
+    steps.Run([] { Display().ReverseSpectrum = !PublicVars.HiSideLo; });
 }
 
 // The strongest bin of the IF filter's band in this block's spectrum, as a frequency in Hz.
@@ -203,7 +204,8 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     Int16ToFloat_S_2(Channel1, block, BlockSize);
     steps.Run([] { Blanker().IQMode(false); });
     steps.Run([&] { Blanker().DoNoiseBlanking(block, block); });
-    chain.MixerNCO.Frequency(PublicVars.RITSetting);
+    // The receive oscillator, not the span position: on an inverted IF they lie either side of the centre.
+    chain.MixerNCO.Frequency(PublicVars.NCOFrequency);
     chain.MixerNCO.Gain(1.0f);
 
     if (steps.Holds([] { return Filter(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))

@@ -4,6 +4,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/OneShotTimer.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
 #include "app/SettingWithin.h"
 #include "app/VB.h"
@@ -109,6 +110,12 @@ void clsVFO::Refresh() {
     if (!busy) return;
     const Steps steps("clsVFO.Refresh", Skip::Always);
     ClampToLimits();
+    // An I/Q receiver whose oscillator stands still hears above it in the upper half of the span
+    // and below it, with the oscillator on the high side, in the lower: the side follows from the
+    // tuned frequency alone, before the oscillator is worked out from it.
+    if (PublicVars.IQMode && !modSetupRX::VFOControl) {
+        steps.Run([&] { hiSideLo_ = !ReceiveOffset::UpperHalf(ReceiveOffset::FixedOscillatorPosition(*this)); });
+    }
     float ratio = 0;
     steps.Run([&] { ratio = static_cast<float>(Ratio()); });
     steps.Run([&] { oscOut_ = OscFrequency(tunedFrequency_, ratio); });

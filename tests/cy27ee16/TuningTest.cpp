@@ -3,6 +3,8 @@
 
 #include "CY27EE16Fixture.h"
 
+#include "app/ReceiveOffset.h"
+
 #include "hwif/I2CBusView.h"
 #include "hwif/TraceCapture.h"
 #include "hwif/clsDDSSerialIF.h"
@@ -32,13 +34,11 @@ std::vector<Bytes> Divider(uint8_t d) {
 // The output of LO step k, in 0.1 Hz.
 int32_t Output(int32_t k) { return k * 40000; }
 
-// What the BFO label's handler does with its value: the BFO offset from it (negated with a
-// low-side LO), then RITSetting again from the offset.
+// What the BFO label's handler does with its value: the span position is the label's offset from
+// the position of the tuned frequency itself.
 void BFOWheel() {
     const float value = modWheelMouse::ctlArray[lblBFOIndex].Value;
-    const int32_t offset = int32_t(PublicVars.HiSideLo ? value : -value);
-    const bool upper = PublicVars.SpectrumAnalyser->IQMode() && PublicVars.IQSelectUpper;
-    PublicVars.RITSetting = offset + (upper ? 36000 : 12000);
+    PublicVars.RITSetting = int32_t(value) + ReceiveOffset::Centre(PublicVars.IQMode, PublicVars.HiSideLo);
 }
 
 class Tuning : public CY27EE16Test {
@@ -151,21 +151,23 @@ TEST_F(Tuning, TheRemainderBelowTheStepBecomesTheLastThreeDigitsOfRITSetting) {
 TEST_F(Tuning, TuneHzFillsTheTuningStripAndTheBFOLabelFromTheCentreOfTheHalf) {
     struct Case {
         const char* what;
-        bool iqMode, upper, hiSide;
+        bool iqMode, hiSide;
         int32_t ritBefore;
         int32_t ritAfter, bfoLabel;
     };
+    // The label is the offset from the tuned frequency's own position: the real span's middle, or
+    // the middle of the half the LO side puts it in.
     const Case cases[] = {
-        {"not I/Q", false, true, true, 12345, 12250, 250},
-        {"I/Q, upper half", true, true, true, 36345, 36250, 250},
-        {"I/Q, lower half", true, false, true, 12345, 12250, 250},
-        {"low-side LO: the label negated, which the handler undoes", false, false, false, 12345, 12250, -250},
+        {"not I/Q", false, true, 12345, 12250, 250},
+        {"I/Q, low-side LO: upper half", true, false, 36345, 36250, 250},
+        {"I/Q, high-side LO: lower half", true, true, 12345, 12250, 250},
+        {"low-side LO", false, false, 12345, 12250, 250},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         display->iqMode = c.iqMode;
         display->scopeTunes = 0;
-        PublicVars.IQSelectUpper = c.upper;
+        PublicVars.IQMode = c.iqMode;
         PublicVars.HiSideLo = c.hiSide;
         PublicVars.RITSetting = c.ritBefore;
         bfoRuns = 0;
@@ -176,6 +178,7 @@ TEST_F(Tuning, TuneHzFillsTheTuningStripAndTheBFOLabelFromTheCentreOfTheHalf) {
         EXPECT_EQ(bfoRuns, 1);
         EXPECT_EQ(display->scopeTunes, 1);
     }
+    PublicVars.IQMode = false;
 }
 
 // The fine tuning stays put from call to call with either oscillator side.

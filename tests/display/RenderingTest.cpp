@@ -149,17 +149,38 @@ TEST_F(RenderingTest, RITLineOnlyInsideTheWindow) {
     EXPECT_TRUE(ColumnsIn(pictures[0].Image(), 150, rit).empty());
 }
 
+// The USB box lies above the marker on the span: from the audio edges about the RIT with an odd
+// number of IFs, from the IF filter's pass band with an even one, which a high-side LO inverts
+// (its USB pass band lies below the IF centre, and is drawn mirrored).
 TEST_F(RenderingTest, FilterBoxOverTheUpperSideBand) {
-    clsSpectrumAnalyser& a = Ready();
-    a.ShowFilter(true);
-    PublicVars.DemodMode = DemodModes::USB;
-    PublicVars.RITSetting = 12000;
-    PublicVars.FilterLo = 300;
-    PublicVars.FilterHi = 2700;
-    a.mode(0);
-    // Merge-not-pen over black: the inverse of the colour.
-    const QRgb merged = Rgb(~a.FilterCurveColour() & 0xFFFFFF);
-    EXPECT_EQ(ColumnsIn(pictures[0].Image(), 150, merged), (std::vector<int>{525, 627}));
+    struct Case {
+        const char* name;
+        int16_t ifCount;
+        bool hiSideLo;
+        int32_t ifLow, ifHigh;
+    };
+    for (const Case& c : {Case{"odd IF count", 1, true, 0, 0}, Case{"even, low-side LO", 2, false, 12300, 14700},
+                          Case{"even, high-side LO", 2, true, 9300, 11700}}) {
+        SCOPED_TRACE(c.name);
+        modSetupRX::IFCount = c.ifCount;
+        PublicVars.HiSideLo = c.hiSideLo;
+        PublicVars.IFCentre = 12000;
+        auto filter = std::make_shared<clsFFTFilter>();
+        filter->FLow = c.ifLow;
+        filter->FHigh = c.ifHigh;
+        PublicVars.IFFilter = filter;
+        clsSpectrumAnalyser& a = Ready();
+        a.ShowFilter(true);
+        PublicVars.DemodMode = DemodModes::USB;
+        PublicVars.RITSetting = 12000;
+        PublicVars.FilterLo = 300;
+        PublicVars.FilterHi = 2700;
+        a.mode(0);
+        // Merge-not-pen over black: the inverse of the colour.
+        const QRgb merged = Rgb(~a.FilterCurveColour() & 0xFFFFFF);
+        EXPECT_EQ(ColumnsIn(pictures[0].Image(), 150, merged), (std::vector<int>{525, 627}));
+    }
+    PublicVars.IFFilter.reset();
 }
 
 TEST_F(RenderingTest, FrameThatIsNotDueLeavesThePicture) {

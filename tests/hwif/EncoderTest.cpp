@@ -189,16 +189,20 @@ TEST_F(Encoder, EachTickGoesByTheCurrentHandlersName) {
 // An I/Q receiver whose oscillator follows the tuning shows where the signal lies: the offset of
 // the receive setting from the 12 kHz IF centre added.
 TEST_F(Encoder, EveryTickShowsTheFrequencyOnTheDisplay) {
+    // An I/Q receiver with oscillator control shows the span position's offset from the tuned
+    // frequency's own: the middle of the lower half with a high-side LO, of the upper with a low-side.
     struct Case {
         bool iqMode, vfoControl;
         int32_t rit;
         int32_t shown;
+        bool hiSideLo = true;
     };
     for (const Case& c : {Case{false, false, 12500, Tuned}, Case{true, true, 12000, Tuned},
                           Case{true, true, 12500, Tuned + 5000}, Case{true, false, 12500, Tuned},
-                          Case{false, true, 12500, Tuned}}) {
-        SCOPED_TRACE(testing::Message() << c.iqMode << c.vfoControl << " " << c.rit);
+                          Case{false, true, 12500, Tuned}, Case{true, true, 36500, Tuned + 5000, false}}) {
+        SCOPED_TRACE(testing::Message() << c.iqMode << c.vfoControl << " " << c.rit << " " << c.hiSideLo);
         window.display7Seg.clear();
+        PublicVars.HiSideLo = c.hiSideLo;
         PublicVars.IQMode = c.iqMode;
         modSetupRX::VFOControl = c.vfoControl;
         PublicVars.RITSetting = c.rit;

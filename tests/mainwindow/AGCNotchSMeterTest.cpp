@@ -129,14 +129,15 @@ TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {
     main->sldNotchWidth_RightClick();
     EXPECT_EQ(v.NotchWidth, 200);
 
-    // The IF notch: the label is an offset from the IF centre, by LO side and input kind.
+    // The IF notch: the label is an offset from the IF centre, below it on an IF a high-side LO
+    // inverts (real input, or the lower half of an I/Q span).
     Set(lblNotchCIndex, 700);
     main->chkNotchType->setChecked(true);
     struct Side {
         bool hiSideLo, iq;
         int32_t centre;
     };
-    for (const Side& s : {Side{true, false, 13000}, Side{true, true, 11000}, Side{false, false, 11000},
+    for (const Side& s : {Side{true, false, 11000}, Side{true, true, 11000}, Side{false, false, 13000},
                           Side{false, true, 13000}}) {
         v.HiSideLo = s.hiSideLo;
         v.IQMode = s.iq;

@@ -89,7 +89,7 @@ protected:
         BandSettings b;
         b.FreqCurrent = 7012345;
         b.RITCurrent = 12150;
-        b.BFOCurrent = 150;
+        b.BFOCurrent = -150;  // a high-side LO: the oscillator 150 Hz below the IF centre
         b.LowSideLO = false;
         b.TuneStep = 500;
         b.FilterMode = 1;
@@ -153,7 +153,7 @@ TEST_F(BandPlanInUse, AFixtureBlockDrivesTheFrontPanelAndACaptureGivesItBack) {
         double expected;
     } results[] = {
         {"tuned dHz", double(vfo->TunedFrequency()), 70123450},
-        {"BFOOffset", double(v.BFOOffset), 150},
+        {"BFOOffset", double(v.BFOOffset), -150},
         {"RITSetting", double(v.RITSetting), 12150},
         {"HiSideLo", double(v.HiSideLo), 1},
         {"chkTuneLo", double(main->chkTuneLo->isChecked()), 0},

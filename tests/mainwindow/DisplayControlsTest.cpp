@@ -13,6 +13,7 @@
 #include "mainwindow/ValueHandlers.h"
 #include "platform/VBColour.h"
 #include "tuning/clsVFO.h"
+#include "tuning/modSetupRX.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -400,13 +401,21 @@ TEST_F(DisplayControls, TheRightButtonMovesTheMarkerToTheCursor) {
 
 TEST_F(DisplayControls, DraggingTheMarkerOnAnIQDisplaySetsTheBFOForEitherHalf) {
     PublicVars.IQMode = true;
+    modSetupRX::VFOControl = true;
     Source(1);
     PublicVars.DemodMode = DemodModes::AM;
-    for (const auto& [upper, bfo] : {std::pair{true, 4000.0f}, std::pair{false, 28000.0f}}) {
-        SCOPED_TRACE(upper);
-        PublicVars.IQSelectUpper = upper;
+    // 40000 Hz lies in the upper half whichever side the LO is on: 28000 Hz above a tuned frequency
+    // in the lower half, 4000 Hz above one in the upper half; the oscillator 16000 Hz up either way.
+    for (const auto& [hiSideLo, label] : {std::pair{false, 4000.0f}, std::pair{true, 28000.0f}}) {
+        SCOPED_TRACE(hiSideLo);
+        PublicVars.HiSideLo = hiSideLo;
+        PublicVars.IQSelectUpper = false;
         Mouse(*main->picSldScopeTune, QEvent::MouseMove, StripPixel(40000), Qt::NoButton, Qt::LeftButton);
-        EXPECT_EQ(Record(lblBFOIndex).Value, bfo);
+        EXPECT_EQ(Record(lblBFOIndex).Value, label);
+        EXPECT_EQ(PublicVars.RITSetting, 40000);
+        EXPECT_TRUE(PublicVars.IQSelectUpper);
+        EXPECT_EQ(PublicVars.BFOOffset, 4000);
+        EXPECT_EQ(PublicVars.NCOFrequency, PublicVars.IFCentre + 4000);
         EXPECT_EQ(PublicVars.FocusArea, picSldScopeTuneIndex);
     }
     // Left of the strip's first point nothing moves.

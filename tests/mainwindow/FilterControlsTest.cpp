@@ -251,9 +251,11 @@ TEST_F(FilterControls, TheInputSwitchesSetWhatTheChainsRead) {
     main->chkFlipIQ->setChecked(!PublicVars.FlipIQ);
     EXPECT_EQ(PublicVars.FlipIQ, main->chkFlipIQ->isChecked());
 
-    // The I/Q half: only on an I/Q receiver whose oscillator does not follow the tuning.
+    // The I/Q half follows the tuning: the box alone never sets it. On an I/Q receiver whose
+    // oscillator does not follow the tuning the tick tunes into the other half (here there is no
+    // receiver to tune), and the box shows the half the tuned frequency lies in.
     struct Case {
-        bool iq, vfoControl, changes;
+        bool iq, vfoControl, showsHalf;
     };
     for (const Case& c : {Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
         SCOPED_TRACE(testing::Message() << c.iq << c.vfoControl);
@@ -262,8 +264,11 @@ TEST_F(FilterControls, TheInputSwitchesSetWhatTheChainsRead) {
         PublicVars.IQSelectUpper = false;
         ForeColour(*main->chkIQSelectUpper, 0xFF);
         main->chkIQSelectUpper->setChecked(true);
-        EXPECT_EQ(PublicVars.IQSelectUpper, c.changes);
-        EXPECT_EQ(ForeColour(*main->chkIQSelectUpper), c.changes ? 0xC0 : 0xFF);
+        EXPECT_FALSE(PublicVars.IQSelectUpper);
+        EXPECT_EQ(main->chkIQSelectUpper->isChecked(), !c.showsHalf);
+        PublicVars.IQSelectUpper = true;
+        main->ShowIQHalf();
+        EXPECT_EQ(ForeColour(*main->chkIQSelectUpper), c.showsHalf ? 0xC0 : 0xFF);
         main->chkIQSelectUpper->setChecked(false);
     }
     modSetupRX::VFOControl = false;

@@ -165,14 +165,18 @@ std::vector<RestoredCase> RestoredCases() {
          }},
         {"RIT 24000 in I/Q mode (\"Pre Demod\" shows the I/Q span)", DDSModel("RITSetting=24000\r\nScopeSource=1\r\n", "IQMode=True\r\n"),
          [](frmMain&, const QStringList&) {
+             // 12000 Hz above a tuned frequency that the high-side LO puts in the lower half.
              EXPECT_TRUE(PublicVars.IQSelectUpper);
-             EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, -12000);
+             EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, 12000);
+             EXPECT_EQ(PublicVars.BFOOffset, -12000);
          }, "RITCurrent=24000\r\nBFOCurrent=-12000\r\n"},
         {"RIT 24000 without I/Q mode", DDSModel("RITSetting=24000\r\n", "IQMode=False\r\n"),
          [](frmMain&, const QStringList&) {
-             EXPECT_TRUE(PublicVars.IQSelectUpper);
+             // The right edge of the real span, above the high-side LO's inverted IF centre.
              EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, 12000);
-         }, "RITCurrent=24000\r\nBFOCurrent=12000\r\n"},
+             EXPECT_EQ(PublicVars.BFOOffset, -12000);
+             EXPECT_EQ(PublicVars.NCOFrequency, 0);
+         }, "RITCurrent=24000\r\nBFOCurrent=-12000\r\n"},
         {"RIT 23999", DDSModel("RITSetting=23999\r\n", "IQMode=True\r\n"),
          [](frmMain&, const QStringList&) {
              EXPECT_FALSE(PublicVars.IQSelectUpper);
@@ -189,24 +193,30 @@ std::vector<RestoredCase> RestoredCases() {
              for (const QRadioButton* button : m.optIFAttenuation) EXPECT_FALSE(button->isChecked());
              EXPECT_TRUE(loadLines.contains(QStringLiteral(":no button optIFAttenuation(3), none selected")));
          }},
-        // The band's apply tunes the receiver, which a crystal receiver's oscillator holds at the
-        // crystal: the stored frequency above it no longer moves the receiver to the upper half.
+        // A crystal receiver comes back where it was: the stored frequency above the crystal is
+        // heard in the upper half of the span, 4000 Hz above the oscillator.
         {"crystal receiver with a frequency stored above its oscillator", crystal + "TunedFrequency=70600000\r\n",
          [](frmMain& m, const QStringList&) {
-             EXPECT_FALSE(m.chkIQSelectUpper->isChecked());
-             EXPECT_EQ(PublicVars.VFO->TunedFrequency(), 70560000);
+             EXPECT_TRUE(m.chkIQSelectUpper->isChecked());
+             EXPECT_EQ(PublicVars.VFO->TunedFrequency(), 70600000);
+             EXPECT_TRUE(PublicVars.IQSelectUpper);
+             EXPECT_FALSE(PublicVars.HiSideLo);
+             EXPECT_EQ(PublicVars.RITSetting, 28000);
+             EXPECT_EQ(PublicVars.NCOFrequency, 4000);
          }},
         {"no title bar while off", NullModel("FormCaptionOffOnPwrOn=True\r\n"),
          [](frmMain& m, const QStringList&) {
              EXPECT_FALSE(PublicVars.PowerOn);
              EXPECT_TRUE(m.windowFlags().testFlag(Qt::FramelessWindowHint));
          }},
-        {"oscillator above the signal", NullModel({}, "HiSideLo=True\r\n"),
+        // The side of an oscillator-controlled receiver (an I/Q one without control takes it from
+        // the tuned frequency).
+        {"oscillator above the signal", DDSModel({}, "HiSideLo=True\r\n"),
          [](frmMain& m, const QStringList&) { ExpectLowSide(m, false); }, "LowSideLO=False\r\n"},
         {"oscillator below the signal: \"Low Side LO\" ticked",
-         NullModel({}, "HiSideLo=False\r\nLowSideLOOption=True\r\n"), [](frmMain& m, const QStringList&) { ExpectLowSide(m, true); }, "LowSideLO=True\r\n"},
+         DDSModel({}, "HiSideLo=False\r\nLowSideLOOption=True\r\n"), [](frmMain& m, const QStringList&) { ExpectLowSide(m, true); }, "LowSideLO=True\r\n"},
         // The post-block work clears the box of a model without the choice, which turns it back.
-        {"oscillator below the signal without the choice", NullModel({}, "HiSideLo=False\r\n"),
+        {"oscillator below the signal without the choice", DDSModel({}, "HiSideLo=False\r\n"),
          [](frmMain& m, const QStringList&) { ExpectLowSide(m, false); }, "LowSideLO=True\r\n"},
         {"hardware reset armed", NullModel({}, "CanDoHWReset=True\r\nCanDoRxHWReset=True\r\n"),
          [](frmMain& m, const QStringList&) {

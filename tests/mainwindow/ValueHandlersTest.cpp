@@ -7,6 +7,7 @@
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/ValueHandlers.h"
 #include "platform/VBError.h"
+#include "tuning/modSetupRX.h"
 #include "support/FakeMainWindow.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ protected:
     void TearDown() override {
         SetMainWindow(previousWindow);
         modWheelMouse::ResetForTest();
+        modSetupRX::ResetForTest();
         ResetPublicVarsForTest();
     }
 
@@ -50,36 +52,45 @@ protected:
     std::array<QLabel, modWheelMouse::ctlArrayCount> labels;
 };
 
-// The BFO offset, the oscillator, its phase step and the receive offset for a label value, by
-// receiver: real input on either LO side, and an I/Q receiver demodulating either half.
+// The BFO offset, the oscillator, its phase step and the span position for a label value, by
+// receiver: real input on either LO side (a high-side LO inverts the IF, so the oscillator moves
+// the other way), and an I/Q receiver with oscillator control, whose LO side puts the tuned
+// frequency in the lower (high side) or upper half; an offset past the span's middle crosses over.
+// The label's value always moves the span position by as much, as the marker and read-out show.
 TEST_F(ValueHandlers, TheBFOLabelSetsOffsetOscillatorAndReceiveOffset) {
     struct Case {
         const char* name;
         float label;
-        bool hiSideLo, iq, upper;
+        bool hiSideLo, iq;
         int32_t bfo, nco, phaseInc, rit;
+        bool upper;
         const char* caption;
     };
     const Case cases[] = {
-        {"real, high side", 500, true, false, false, 500, 12500, 279620267, 12500, "500"},
-        {"real, low side", 500, false, false, false, -500, 11500, 257250645, 11500, "-500"},
-        {"centre", 0, true, false, false, 0, 12000, 268435456, 12000, "0"},
-        {"quarter of a kHz", 250, true, false, false, 250, 12250, 274027861, 12250, "250"},
-        {"half a hertz rounds to even", 2.5f, true, false, false, 2, 12002, 268480195, 12002, "2"},
-        {"I/Q, upper half", 500, true, true, true, 500, 12500, 279620267, 36500, "500"},
-        {"I/Q, lower half", 500, true, true, false, 500, 11500, 257250645, 12500, "500"},
+        {"real, high side", 500, true, false, -500, 11500, 257250645, 12500, false, "-500"},
+        {"real, low side", 500, false, false, 500, 12500, 279620267, 12500, false, "500"},
+        {"centre", 0, true, false, 0, 12000, 268435456, 12000, false, "0"},
+        {"quarter of a kHz", 250, true, false, -250, 11750, 262843051, 12250, false, "-250"},
+        {"half a hertz rounds to even", 2.5f, true, false, -2, 11998, 268390717, 12002, false, "-2"},
+        {"I/Q, low side: upper half", 500, false, true, 500, 12500, 279620267, 36500, true, "500"},
+        {"I/Q, high side: lower half", 500, true, true, 500, 11500, 257250645, 12500, false, "500"},
+        {"I/Q, high side, past the middle", 13000, true, true, -11000, 1000, 22369621, 25000, true, "-11000"},
     };
+    modSetupRX::VFOControl = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PublicVars.HiSideLo = c.hiSideLo;
         PublicVars.IQMode = c.iq;
         display->IQMode(c.iq);
-        PublicVars.IQSelectUpper = c.upper;
+        PublicVars.IQSelectUpper = !c.upper;
         Set(lblBFOIndex, c.label);
         EXPECT_EQ(PublicVars.BFOOffset, c.bfo);
         EXPECT_EQ(PublicVars.NCOFrequency, c.nco);
         EXPECT_EQ(PublicVars.NCOPhaseInc, c.phaseInc);
         EXPECT_EQ(PublicVars.RITSetting, c.rit);
+        if (c.iq) {
+            EXPECT_EQ(PublicVars.IQSelectUpper, c.upper);
+        }
         EXPECT_EQ(labels[lblBFOIndex].text(), QLatin1String(c.caption));
         // The IF shift follows the offset.
         EXPECT_EQ(Record(lblIFShiftIndex).Value, float(c.bfo));
@@ -118,7 +129,7 @@ TEST_F(ValueHandlers, TheBFOGoesOnWhenTheRebuildFails) {
     SetMainWindow(nullptr);
     PublicVars.HiSideLo = true;
     Set(lblBFOIndex, 300);
-    EXPECT_EQ(PublicVars.NCOFrequency, 12300);
+    EXPECT_EQ(PublicVars.NCOFrequency, 11700);
     EXPECT_EQ(PublicVars.RITSetting, 12300);
 }
 
@@ -198,7 +209,7 @@ TEST_F(ValueHandlers, TheBFOEnteredAgainFromItsRebuildReturnsAtOnce) {
     PublicVars.HiSideLo = true;
     Set(lblBFOIndex, 100);
     EXPECT_EQ(reentering.makeFilters, 1);
-    EXPECT_EQ(PublicVars.BFOOffset, 100);
+    EXPECT_EQ(PublicVars.BFOOffset, -100);
     EXPECT_EQ(PublicVars.RITSetting, 12100);
 }
 

@@ -384,7 +384,8 @@ TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {
     };
     const int16_t left = 100, right = -200;  // the chain adds 1 to the first input
     const std::vector<Case> cases = {
-        {false, true, true, 0, {{left, right}}, 6'988'000, true, false},
+        // The high-side LO inverts the real IF: drawn as the axis counts, unreversed.
+        {false, true, true, 0, {{left, right}}, 6'988'000, false, false},
         {true, true, true, 0, {{right, left}}, 6'988'000, false, false},
         {true, false, true, 0, {{right, left}}, 6'986'500, false, false},
         {false, true, true, 3, {{left + 1, right}}, -1, true, false},

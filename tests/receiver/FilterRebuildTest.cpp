@@ -36,7 +36,7 @@ struct BandCase {
     const char* name;
     int32_t mode;
     bool iq;
-    bool upper;  // IQSelectUpper on I/Q input, HiSideLo on real input
+    bool upper;  // IQSelectUpper on I/Q input, HiSideLo (an inverted IF) on real input
     int32_t ifMode;
     int32_t wantLo, wantHi;
 };
@@ -46,8 +46,11 @@ TEST_F(FilterRebuildTest, IFFilterFollowsTheBandRuleForEveryModeAndSide) {
         {"USB I/Q lower Track", USB, true, false, Track, 9300, 11700},
         {"USB I/Q upper Track", USB, true, true, Track, 12300, 14700},
         {"LSB I/Q upper Track", LSB, true, true, Track, 9300, 11700},
-        {"LSB real LO below Track", LSB, false, false, Track, 12300, 14700},
-        {"USB real LO above Track", USB, false, true, Track, 12300, 14700},
+        // A high-side LO inverts a real IF: the upper side band lies below the oscillator.
+        {"LSB real LO below Track", LSB, false, false, Track, 9300, 11700},
+        {"USB real LO below Track", USB, false, false, Track, 12300, 14700},
+        {"USB real LO above Track", USB, false, true, Track, 9300, 11700},
+        {"LSB real LO above Track", LSB, false, true, Track, 12300, 14700},
         {"USB I/Q upper Man", USB, true, true, Man, 12200, 15000},
         {"LSB I/Q upper Man", LSB, true, true, Man, 8500, 11900},
         {"USB Off keeps its edges", USB, true, true, Off, 1000, 2000},

@@ -179,47 +179,6 @@ TEST_F(IQChainTest, OneCorrectionRejectsTheImageInBothHalves)
     }
 }
 
-// Without VFO control the chain keeps the VFO's injection side from the tuned frequency against
-// the fixed oscillator (here 7 MHz over a multiplier of 4: 1.75 MHz).
-TEST_F(IQChainTest, HighSideTest)
-{
-    struct Row {
-        const char* what;
-        bool vfoControl;
-        bool driver;
-        int32_t multiplier;
-        int32_t lastTuned, tuned;  // dHz
-        bool hiSideBefore;
-        bool hiSideAfter;
-        int32_t lastTunedAfter;
-    };
-    const Row rows[] = {
-        {"below", false, true, 4, 0, 17000000, false, true, 17000000},
-        {"above", false, true, 4, 0, 18000000, true, false, 18000000},
-        {"equal, tuned down", false, true, 4, 18000000, 17500000, false, true, 17500000},
-        {"equal, tuned up", false, true, 4, 17000000, 17500009, true, false, 17500009},
-        {"unchanged", false, true, 4, 18000000, 18000000, true, true, 18000000},
-        {"no base frequency", false, false, 4, 0, 18000000, false, true, 18000000},
-        {"multiplier 0", false, true, 0, 0, 18000000, false, true, 18000000},
-        {"VFO control", true, true, 4, 5, 17000000, false, false, 5},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        modSetupRX::VFOControl = row.vfoControl;
-        auto driver = CrystalDriver();
-        vfo->OscType(driver);
-        vfo->OscMultiplier(row.multiplier);
-        vfo->TunedFrequency(row.tuned);
-        vfo->OscType(row.driver ? driver : nullptr);
-        vfo->HiSideLo(row.hiSideBefore);
-        rx.IQ.LastTuned = row.lastTuned;
-        std::vector<int16_t> first(frmMainDSP::BlockSize), second(frmMainDSP::BlockSize);
-        frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize);
-        EXPECT_EQ(vfo->HiSideLo(), row.hiSideAfter);
-        EXPECT_EQ(rx.IQ.LastTuned, row.lastTunedAfter);
-    }
-}
-
 TEST_F(IQChainTest, BusyIsClearedWhenAStageFails)
 {
     DesignModeFilters(USB, true);

@@ -1,0 +1,274 @@
+// What is drawn is what is heard, on every kind of receiver: a window loaded by the real start-up
+// is tuned by its own keypad, dial and BFO wheel; tones placed at known radio frequencies go
+// through the window's sound-card path; the tone heard (level, frequency) is held against its
+// column on a rendered frame, read through the display's own read-out, and against the frequency
+// read-out. Then a close and a new start come back tuned and hearing the same tone.
+
+#include "MainWindowLoadFixture.h"
+
+#include "app/DemodModes.h"
+#include "app/PublicVars.h"
+#include "app/VB.h"
+#include "app/modWheelMouse.h"
+#include "display/ScopePicture.h"
+#include "dsp/clsFFTFilter.h"
+#include "display/clsSpectrumAnalyser.h"
+#include "receiver/RozadAV8.h"
+#include "support/Signals.h"
+#include "tuning/clsVFO.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QDial>
+#include <QLabel>
+#include <QRadioButton>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace DemodModes;
+
+enum class Kind { RealHigh, RealLow, IQLower, IQUpper };
+enum IFFilter { Off, Man = 1, Track = 2 };
+
+constexpr int32_t N = 2048;
+constexpr double SoftRockLO = 7055000;  // Hz: "Soft Rock 40-7.055MHz"
+constexpr double RealTuned = 7100000;   // Hz: where the real-IF receiver is tuned
+constexpr double Audio = 1000;          // Hz the wanted tone is heard at
+constexpr double Image = 1500;          // Hz the opposite side band's tone would be heard at
+
+QByteArray Settings(Kind kind) {
+    const QByteArray window = "ScopeSource=0\r\nAutoStartSDR=False\r\n";
+    switch (kind) {
+    case Kind::RealHigh:
+    case Kind::RealLow:
+        return "[frmMain]\r\nSDRModelNo=0\r\n" + window +
+               "[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\nRXMinFreq=1000\r\n"
+               "RXMaxFreq=120000000\r\nLowSideLOOption=True\r\nHiSideLo=" +
+               (kind == Kind::RealHigh ? "True" : "False") + "\r\n";
+    default: return "[frmMain]\r\nSDRModelNo=13\r\n" + window;
+    }
+}
+
+bool IQ(Kind kind) { return kind == Kind::IQLower || kind == Kind::IQUpper; }
+
+class HeardAsDrawn : public MainWindowLoad {
+protected:
+    void Open(Kind kind) {
+        kind_ = kind;
+        Load(Settings(kind));
+        ASSERT_NE(main, nullptr);
+        for (QTimer* timer : {&main->tmrTune, &main->tmrClock, &main->tmrVFOUpdate}) timer->stop();
+        vfo_ = &SharedVFO();
+        vfo_->TuneStepLock(false);
+        modWheelMouse::TuningRateLocked = false;
+        modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1;  // every frame drawn
+        Display().Active = true;
+        Display().Freeze = false;
+        Display().SmoothSpectrum = false;
+        // The real receiver's "Low Side LO" box as the user sets it.
+        if (!IQ(kind)) main->chkTuneLo->setChecked(kind == Kind::RealLow);
+    }
+    static clsSpectrumAnalyser& Display() { return dynamic_cast<clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser); }
+
+    // The keypad: the digits of kHz, then "kHz".
+    void Keypad(double hz) {
+        for (const QChar c : QString::number(hz / 1000, 'f', 1)) main->picKeyboard_KeyPress(int16_t(c.unicode()));
+        main->picKeyboard_KeyPress('k');
+    }
+    // Tunes the radio frequency the receiver listens to: by keypad 100 Hz below and one dial step
+    // up; on the real-IF receiver off the span's centre the BFO wheel moves the rest.
+    void Tune(double hz, double offCentre) {
+        Keypad(hz - offCentre - 100);
+        main->dialtuner->setValue(main->dialtuner->value() + 1);
+        if (offCentre != 0) {
+            modWheelMouse::ctlArray[lblBFOIndex].Value = float(offCentre);
+            modWheelMouse::RunHandler(lblBFOIndex);
+        }
+        main->tmrTune_Timer();
+    }
+    double ReadOut() const {
+        QString digits;
+        for (const QLabel* digit : main->lbl7Seg) digits += digit->text();
+        return VB::Val(digits.trimmed()) / 10;
+    }
+
+    // A block of the sound card's two channels with the tones at these radio frequencies (Hz,
+    // amplitude), as the receiver's front end mixes them down.
+    void Feed(const std::vector<std::pair<double, double>>& tones, int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            std::vector<float> left(N), right(N);
+            for (const auto& [rf, amplitude] : tones) {
+                if (IQ(kind_)) {
+                    const Signals::IQ iq = Signals::ComplexTone(rf - SoftRockLO, amplitude, N, sample_);
+                    for (int k = 0; k < N; ++k) left[k] += iq.i[k], right[k] += iq.q[k];
+                } else {
+                    // The oscillator at the tuned frequency puts it at the IF centre, inverted
+                    // by a high-side oscillator.
+                    const double above = rf - vfo_->TunedFrequency() / 10.0;
+                    const double f = PublicVars.IFCentre + (PublicVars.HiSideLo ? -above : above);
+                    const std::vector<float> tone = Signals::Tone(f, amplitude, N, sample_);
+                    for (int k = 0; k < N; ++k) left[k] += tone[k];
+                }
+            }
+            sample_ += N;
+            std::vector<int16_t> first = Signals::ToInt16(left), second = Signals::ToInt16(right);
+            emit main->SoundCard().DataReady(first, second, N);
+            // Each played block draws a frame, as the redraw it arms does.
+            main->UpdateScopeDisplay();
+            // The audio comes back in the block the chain was handed first.
+            const std::vector<int16_t>& audio = IQ(kind_) && !PublicVars.FlipIQ ? second : first;
+            heard_.assign(audio.begin(), audio.end());
+        }
+    }
+    double HeardDb(double f) const {
+        std::vector<float> audio(heard_.begin(), heard_.end());
+        return Signals::Db(Signals::GoertzelAmplitude(audio, f) / 32768);
+    }
+
+    // The radio frequency of the strongest column of a rendered frame, as the display's read-out
+    // under the pointer gives it.
+    double DrawnPeak() {
+        ScopePicture& picture = *main->picScope[0];
+        const QImage& image = picture.Image();
+        // Either trace: "Pre Demod" draws the IF after its filter over the IF before it.
+        const auto rgb = [](int32_t c) { return QRgb(qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF); };
+        const QRgb y1 = rgb(Display().Y1Colour), y2 = rgb(Display().Y2Colour);
+        int best = -1, bestY = image.height();
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < bestY; ++y) {
+                const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
+                if (pixel == y1 || pixel == y2) {
+                    best = x;
+                    bestY = y;
+                    break;
+                }
+            }
+        }
+        if (best < 0) return -1;
+        const QPointF at = picture.UserPoint(QPointF(best + 0.5, bestY));
+        main->picScope_MouseMove(0, float(at.x()), float(at.y()));
+        return VB::Val(main->lblSpectrumFreq[0]->text().section(QLatin1Char(':'), 0, 0).remove(QLatin1Char(' ')));
+    }
+
+    void SetMode(int32_t mode) { main->optMode[size_t(mode)]->setChecked(true); }
+    void SetIFFilter(IFFilter filter) {
+        main->chkIFFilter->setChecked(filter != Off);
+        if (filter != Off) main->optIFFilter[size_t(filter)]->click();
+    }
+
+    Kind kind_ = Kind::RealHigh;
+    clsVFO* vfo_ = nullptr;
+    size_t sample_ = 0;
+    std::vector<int16_t> heard_;
+};
+
+struct Place {
+    const char* name;
+    double rf;          // Hz the receiver listens to
+    double offCentre;   // Hz the BFO moves it from the tuned frequency
+};
+
+// Where each kind listens: the span's centre and off it.
+std::vector<Place> Places(Kind kind) {
+    switch (kind) {
+    case Kind::RealHigh:
+    case Kind::RealLow: return {{"centre", RealTuned, 0}, {"off centre", RealTuned + 3000, 3000}};
+    case Kind::IQLower: return {{"half's centre", SoftRockLO - 12000, 0}, {"off centre", SoftRockLO - 5000, 0}};
+    case Kind::IQUpper: return {{"half's centre", SoftRockLO + 12000, 0}, {"off centre", SoftRockLO + 6200, 0}};
+    }
+    return {};
+}
+
+TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
+    const std::pair<Kind, const char*> kinds[] = {{Kind::RealHigh, "real IF, high-side LO"},
+                                                  {Kind::RealLow, "real IF, low-side LO"},
+                                                  {Kind::IQLower, "I/Q, lower half"},
+                                                  {Kind::IQUpper, "I/Q, upper half"}};
+    for (const auto& [kind, kindName] : kinds) {
+        SCOPED_TRACE(kindName);
+        Open(kind);
+        if (HasFatalFailure()) return;
+        for (const Place& place : Places(kind)) {
+            for (const int32_t source : {0, 1}) {
+                main->optSpectrumSource[size_t(source)]->setChecked(true);
+                for (const int32_t mode : {USB, LSB, AM}) {
+                    for (const IFFilter filter : {Off, Track, Man}) {
+                        SCOPED_TRACE(testing::Message() << place.name << ", display source " << source << ", mode "
+                                                        << mode << ", IF filter " << int(filter));
+                        SetMode(mode);
+                        SetIFFilter(filter);
+                        Tune(place.rf, place.offCentre);
+                        EXPECT_NEAR(ReadOut(), place.rf, 0.5);
+                        if (IQ(kind)) {
+                            EXPECT_EQ(PublicVars.IQSelectUpper, kind == Kind::IQUpper);
+                        }
+                        // The wanted tone, and half as strong the one the other side band would play.
+                        const double side = mode == LSB ? -1 : 1;
+                        std::vector<std::pair<double, double>> tones = {{place.rf + side * Audio, 8000},
+                                                                        {place.rf - side * Image, 4000}};
+                        // AM: a carrier, modulated at the audio tone.
+                        if (mode == AM) tones = {{place.rf, 8000}, {place.rf - Audio, 2000}, {place.rf + Audio, 2000}};
+                        Feed(tones, 12);
+                        const double wanted = HeardDb(Audio);
+                        EXPECT_GT(wanted, -40);
+                        if (mode != AM) {
+                            EXPECT_GT(wanted - HeardDb(Image), 20);
+                        }
+                        const double drawnAt = mode == AM ? place.rf : place.rf + side * Audio;
+                        EXPECT_NEAR(DrawnPeak(), drawnAt, 2.5 * Display().HzPerBin());
+                        // The tune marker's tool tip names the frequency heard, as the post-block
+                        // work places it.
+                        Display().UpdateShpScopeTune();
+                        EXPECT_EQ(VB::Val(main->picSldScopeTune->toolTip().remove(QLatin1Char(','))), place.rf);
+                    }
+                }
+            }
+        }
+        Close();
+        SetUp();
+    }
+}
+
+// A close and a new start of the Soft Rock in the upper half: the same frequency, half and
+// oscillator, and the same tone heard.
+TEST_F(HeardAsDrawn, ARestartComesBackTunedAndHearingTheSameTone) {
+    Open(Kind::IQUpper);
+    ASSERT_FALSE(HasFatalFailure());
+    SetMode(USB);
+    const double rf = SoftRockLO + 6000;
+    Tune(rf, 0);
+    const int32_t rit = PublicVars.RITSetting, bfo = PublicVars.BFOOffset, nco = PublicVars.NCOFrequency;
+    EXPECT_EQ(rit, 30000);
+    EXPECT_EQ(bfo, -6000);
+    EXPECT_EQ(nco, 6000);
+    Feed({{rf + Audio, 8000}, {rf - Image, 4000}}, 12);
+    const double before = HeardDb(Audio);
+    EXPECT_GT(before, -40);
+    // The sub-band's tick takes the receiver's state into the band plan, as it does while in use.
+    main->tmrSubBands_Timer();
+
+    // The band plans stay as the close wrote them.
+    Close();
+    // The start reads what the close wrote.
+    QFile saved(settings.FilePath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    Load(saved.readAll());
+    ASSERT_NE(main, nullptr);
+    kind_ = Kind::IQUpper;
+    vfo_ = &SharedVFO();
+    EXPECT_EQ(vfo_->TunedFrequency(), VB::CLng(rf * 10));
+    main->tmrTune_Timer();
+    EXPECT_NEAR(ReadOut(), rf, 0.5);
+    EXPECT_TRUE(PublicVars.IQSelectUpper);
+    EXPECT_TRUE(main->chkIQSelectUpper->isChecked());
+    EXPECT_EQ(PublicVars.RITSetting, rit);
+    EXPECT_EQ(PublicVars.BFOOffset, bfo);
+    EXPECT_EQ(PublicVars.NCOFrequency, nco);
+    Feed({{rf + Audio, 8000}, {rf - Image, 4000}}, 12);
+    EXPECT_NEAR(HeardDb(Audio), before, 1);
+    EXPECT_GT(HeardDb(Audio) - HeardDb(Image), 20);
+}
+
+}  // namespace
