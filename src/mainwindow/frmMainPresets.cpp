@@ -233,8 +233,10 @@ void frmMain::CapturePreset(BandSettings& block) {
     block.DynFilterActive = v.DynFilterActive;
     block.IFFilterActive = v.IFFilterActive;
     block.IFFilterMode = v.IFFilterMode;
-    block.IFFilterHi = v.IFFilterHi;
-    block.IFFilterLo = v.IFFilterLo;
+    // The IF edges as their labels hold them, which applying puts back. Tracking the audio band,
+    // the shared edges are worked out from the audio edges and are no table entry's.
+    block.IFFilterHi = VB::CLng(Record(lblIFHiIndex).Value);
+    block.IFFilterLo = VB::CLng(Record(lblIFLoIndex).Value);
     if (v.AGCMode >= 0 && size_t(v.AGCMode) < v.AGCTable.size()) {
         const VariableAGC& row = v.AGCTable[size_t(v.AGCMode)];
         block.AGCAttack = float(row.Attack);
