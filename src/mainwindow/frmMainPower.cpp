@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <utility>
 
 namespace {
 
@@ -84,14 +85,22 @@ void frmMain::ConnectPowerHandlers() {
 clsSpectrumAnalyser& frmMain::Analyser() { return SharedSpectrumAnalyser(); }
 
 void frmMain::optPwr_Click(int16_t index) {
-    ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : Start Arg=%1").arg(index));
-    switch (index) {
-        case 0: SwitchOn(); break;
-        case 1: SwitchOff(); break;
-        case 2: close(); break;
-        default: break;
+    const BusyGuard busy(powerBusy_);
+    if (!busy) {
+        powerRequest_ = index;
+        return;
     }
-    ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : End"));
+    for (powerRequest_ = index; powerRequest_ >= 0;) {
+        const int16_t request = std::exchange(powerRequest_, int16_t(-1));
+        ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : Start Arg=%1").arg(request));
+        switch (request) {
+            case 0: SwitchOn(); break;
+            case 1: SwitchOff(); break;
+            case 2: close(); break;
+            default: break;
+        }
+        ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : End"));
+    }
 }
 
 void frmMain::SwitchOn() {
