@@ -17,4 +17,9 @@ public:
     // Appends count samples; 0, -32761 when not recording, -32760 when paused or stopped.
     virtual int32_t AddSamples(const int16_t* samples, int32_t count) = 0;
     virtual bool IsPlaying() const = 0;
+    // A playback is paused: the output stays silent until it goes on, the live receiver unheard.
+    virtual bool PlaybackPaused() const { return false; }
+    // What the played samples are multiplied by: zero-stuffing up to the capture rate leaves a
+    // file of a lower rate that many times too quiet once the audio filter has smoothed it.
+    virtual int32_t PlaybackGain() const { return 1; }
 };

@@ -530,6 +530,10 @@ private:
     void ApplyFormSize();
     static clsSpectrumAnalyser& Analyser();
     bool displaySizeBusy_ = false;  // optDisplaySize_Click
+    // optPwr_Click: a switch asked for while one runs (from a block handled while the sound card
+    // stops, say) is made once it has finished, so that the receiver ends as the buttons show.
+    bool powerBusy_ = false;
+    int16_t powerRequest_ = -1;
     bool resizeBusy_ = false;       // Form_Resize
 
     // The load (frmMainLoadSequence.cpp) with its front-panel set-up (frmMainLoad.cpp) and
@@ -603,6 +607,10 @@ private:
     void ShowRecordMBytesPerHr();
     void ShowCueList();
     void ShowRecordFileError(const QString& text);
+    // The transport's Play of a loaded file and its Stop, which the end of a played file runs
+    // too, whatever click is waiting meanwhile.
+    void PlayLoadedFile(clsWavFile& wav);
+    void StopTransport(clsWavFile& wav);
     bool wavCtlsBusy_ = false;
     bool sampleRateBusy_ = false;
     bool samplePerBitBusy_ = false;

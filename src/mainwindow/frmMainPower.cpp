@@ -22,6 +22,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -84,14 +86,31 @@ void frmMain::ConnectPowerHandlers() {
 clsSpectrumAnalyser& frmMain::Analyser() { return SharedSpectrumAnalyser(); }
 
 void frmMain::optPwr_Click(int16_t index) {
-    ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : Start Arg=%1").arg(index));
-    switch (index) {
-        case 0: SwitchOn(); break;
-        case 1: SwitchOff(); break;
-        case 2: close(); break;
-        default: break;
+    const BusyGuard busy(powerBusy_);
+    if (!busy) {
+        powerRequest_ = index;
+        return;
     }
-    ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : End"));
+    // A switch that fails (the card did not start) still lets the one it asked for meanwhile (off)
+    // run; its error is raised once the buttons show what the receiver is.
+    std::exception_ptr failure;
+    for (powerRequest_ = index; powerRequest_ >= 0;) {
+        const int16_t request = std::exchange(powerRequest_, int16_t(-1));
+        ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : Start Arg=%1").arg(request));
+        try {
+            switch (request) {
+                case 0: SwitchOn(); break;
+                case 1: SwitchOff(); break;
+                case 2: close(); break;
+                default: break;
+            }
+        } catch (const VBError&) {
+            if (!failure) failure = std::current_exception();
+            continue;
+        }
+        ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : End"));
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void frmMain::SwitchOn() {

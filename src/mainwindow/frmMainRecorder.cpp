@@ -153,8 +153,10 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
             steps.Run([&] { wav->PlayRecording(); });
             WavCtlsEnabled(WavCtlsState::Recording);
         } else {
-            WavCtlsEnabled(WavCtlsState::Playing);
-            steps.Run([&] { wav->Play(); });
+            PlayLoadedFile(*wav);
+            // Play ends a pause as well.
+            wav->IsPaused(false);
+            FaceColour(*cmdWavCtls[Pause]);
         }
         optPwr[0]->setChecked(true);
         break;
@@ -163,10 +165,7 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         Highlighted(*cmdWavCtls[Pause], wav->IsPaused());
         break;
     case Stop:
-        optPwr[1]->setChecked(true);
-        WavCtlsEnabled(wav->IsRecording() ? WavCtlsState::StoppedRecording : WavCtlsState::Stopped);
-        steps.Run([&] { wav->StopPlayer(); });
-        FaceColour(*cmdWavCtls[Pause]);
+        StopTransport(*wav);
         break;
     case NextTrack:
     case PreviousTrack: {
@@ -193,6 +192,8 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
             // Another rate selects no option and leaves the read-out as it is.
             if (option == std::end(OptionRates)) SelectNone(optRecordSampleRate);
             else optRecordSampleRate[size_t(option - std::begin(OptionRates))]->setChecked(true);
+            // The sample size too, so that the panel shows the file as it is.
+            if (wav->FileOpen()) optRecordSamplePerBit[wav->FileBytesPerSample() == 1 ? 1 : 0]->setChecked(true);
         }
         steps.Run([&] { ShowCueList(); });
         WavCtlsEnabled(WavCtlsState::Opened);
@@ -230,6 +231,18 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
     }
     default: break;
     }
+}
+
+void frmMain::PlayLoadedFile(clsWavFile& wav) {
+    WavCtlsEnabled(WavCtlsState::Playing);
+    ErrorPolicy::RunStep(Where, [&] { wav.Play(); });
+}
+
+void frmMain::StopTransport(clsWavFile& wav) {
+    optPwr[1]->setChecked(true);
+    WavCtlsEnabled(wav.IsRecording() ? WavCtlsState::StoppedRecording : WavCtlsState::Stopped);
+    ErrorPolicy::RunStep(Where, [&] { wav.StopPlayer(); });
+    FaceColour(*cmdWavCtls[Pause]);
 }
 
 void frmMain::optRecordSampleRate_Click(int16_t index) {
@@ -319,14 +332,20 @@ void frmMain::WavFile_DiskRead(int64_t RecordingOffsetInBytes) {
     }
 }
 
+// Raised from inside the block path, also while a transport click waits there (a file dialog,
+// the sound card stopping): through that click's busy guard the restart or the stop would be
+// skipped and the transport left showing a file that no longer plays. A looping file starts
+// again on the running receiver; switching the receiver on from here could run inside its own
+// switching off.
 void frmMain::WavFile_PlayEnd() {
-    if (wavFile_->Looping()) {
+    clsWavFile& wav = *wavFile_;
+    if (wav.Looping()) {
         lstRecordingLogs->setCurrentRow(0);
-        cmdWavCtls_Click(Play);
+        PlayLoadedFile(wav);
     } else {
-        cmdWavCtls_Click(Stop);
+        StopTransport(wav);
     }
-    wavFile_->numsamples(0);
+    wav.numsamples(0);
 }
 
 void frmMain::WavFile_SamplesPlayed(int32_t, int64_t numsamples) {

@@ -99,6 +99,8 @@ public:
         if (device.isNull()) throw DeviceError(index, "playback device");
         StopPlayback();
         sink_ = std::make_unique<QAudioSink>(device, ToQt(format, "playback format"));
+        playbackDevice_ = device;
+        playbackFormat_ = sink_->format();
         gain_ = 1.0;
         const std::lock_guard lock(mutex_);
         playback_.Reset(bufferBytes);
@@ -146,6 +148,10 @@ public:
         if (!sink_) throw DeviceError(0, "playback not open");
         if (Playing()) return;
         if (!stream_.isOpen()) stream_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        // A sink started again after a stop may pull a few frames and then no more (seen on
+        // PulseAudio): every start gets a sink of its own.
+        sink_ = std::make_unique<QAudioSink>(playbackDevice_, playbackFormat_);
+        sink_->setVolume(gain_);
         sink_->start(&stream_);
         if (sink_->error() != QAudio::NoError) throw DeviceError(sink_->error(), "playback start");
     }
@@ -241,6 +247,8 @@ private:
     QIODevice* captureIo_ = nullptr;
     PlaybackStream stream_;
     std::unique_ptr<QAudioSink> sink_;
+    QAudioDevice playbackDevice_;
+    QAudioFormat playbackFormat_;
     double gain_ = 1.0;
 };
 

@@ -55,6 +55,12 @@ bool RecordingPlays() {
     return mode == WavPlayerMode::Playing || mode == WavPlayerMode::PlayingRecording;
 }
 
+// A paused playback keeps the output: its silent blocks, not the live receiver.
+bool PlaybackHoldsOutput() {
+    WavFileService* wavFile = Recorder();
+    return RecordingPlays() || (wavFile != nullptr && wavFile->PlaybackPaused());
+}
+
 void AdvanceRing(int32_t& index) { index = (index + 1) % StatsRingLength; }
 
 // The handler's steps: the real-input handler always skips a failing step, the I/Q handler
@@ -70,6 +76,11 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
     float* audio = rx.AudioBuf.data();
     float* squares = rx.LMSBlock.data();
     Int16ToFloat_S_2(first, audio, BlockSize);
+    // Brought back to the recorded level in floating point, where no sample can clip.
+    steps.Run([&] {
+        const int32_t gain = WavFile().PlaybackGain();
+        if (gain > 1) Mpy_S_1(float(gain), audio, BlockSize);
+    });
     steps.Run([&] { RequireObject(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
     if (steps.Holds([] { return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
         steps.Run([&] { RequireObject(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
@@ -89,7 +100,7 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     const bool iq = kind == Kind::IQ;
 
     steps.Run([] { RequireObject(PublicVars.DSPProfiler, "DSPProfiler").StartTiming(); });
-    if (steps.Holds(RecordingPlays)) steps.Run([&] { WavFile().GetNextSamples(first, BlockSize); });
+    if (steps.Holds(PlaybackHoldsOutput)) steps.Run([&] { WavFile().GetNextSamples(first, BlockSize); });
 
     // The display shows the block as it arrives, the tuned frequency at the centre of its scale.
     if (!iq) steps.Run([] { Display().IQMode(false); });
@@ -119,7 +130,7 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
         AdvanceRing(loop.InPeakIndex);
     }
 
-    if (steps.Holds(RecordingPlays)) {
+    if (steps.Holds(PlaybackHoldsOutput)) {
         PlaybackPath(rx, steps, first);
     } else {
         steps.Run([&] { (iq ? loop.IQChain : loop.RealChain)(rx, first, second, BlockSize); });

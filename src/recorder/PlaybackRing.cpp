@@ -142,6 +142,13 @@ void clsWavFile::PlayFrom(int32_t Index) {
     player_.numsamples = (start - WavFormat::HeaderSize) / player_.Format.BytesPerSample;
 }
 
+bool clsWavFile::PlaybackPaused() const {
+    return playerMode_ == WavPlayerMode::Paused && (previousPlayerMode_ == WavPlayerMode::Playing ||
+                                                    previousPlayerMode_ == WavPlayerMode::PlayingRecording);
+}
+
+int32_t clsWavFile::PlaybackGain() const { return FileOpen() ? player_.Format.UpsampleFactor : 1; }
+
 void clsWavFile::tmrPlaybackRead_Timer() {
     BusyGuard busy(readTimerBusy_);
     if (!busy) return;
@@ -198,6 +205,7 @@ int32_t clsWavFile::ReadHalf() {
     if (p.FilePosition - 1 >= p.Format.DataEnd) {
         p.EndOfData = true;
         p.EndHalf = p.FillHalf;
+        p.EndSamples = samples;
     }
     p.FillHalf ^= 1;
     return 0;
@@ -214,18 +222,21 @@ int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
     if (!p.Primed) return 0;
 
     const int32_t factor = p.Format.UpsampleFactor;
-    const int32_t played = std::min(count / factor, p.HalfSize - p.DrainOffset);
+    // The file ends where its data ends, not with the half that holds the end.
+    const bool lastHalf = p.EndOfData && p.DrainHalf == p.EndHalf;
+    const int32_t halfEnd = lastHalf ? p.EndSamples : p.HalfSize;
+    const int32_t played = std::clamp(std::min(count / factor, halfEnd - p.DrainOffset), 0, p.HalfSize);
     const int16_t* from = p.PlaybackRing.data() + ptrdiff_t(p.DrainHalf) * p.HalfSize + p.DrainOffset;
     for (int32_t k = 0; k < played; ++k) samples[k * factor] = from[k];
     p.numsamples += played;
     if (played > 0 && p.numsamples % (16 * int64_t(played)) != 0) RaiseSamplesPlayed(p.numsamples);
 
     p.DrainOffset += played;
-    if (p.DrainOffset < p.HalfSize) return 0;
-    if (p.EndOfData && p.DrainHalf == p.EndHalf) {
+    if (lastHalf && p.DrainOffset >= halfEnd) {
         EndPlayback();
         return 0;
     }
+    if (p.DrainOffset < p.HalfSize) return 0;
     // On into the other half; the half just played is read again behind it.
     p.DrainOffset = 0;
     p.DrainHalf ^= 1;

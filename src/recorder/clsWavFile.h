@@ -130,6 +130,9 @@ public:
     bool IsClosed() const { return isClosed_; }
     // Only a playback opening the transport does not use sets it; never here.
     bool IsPlaying() const override { return false; }
+    bool PlaybackPaused() const override;
+    // The upsampling factor of the file played.
+    int32_t PlaybackGain() const override;
     // A whole ring half waits to be written.
     bool BufferFull() const { return bufferFull_; }
     // The temporary file holds a recording not yet saved.
@@ -177,6 +180,8 @@ public:
     int64_t FilePosition() const { return player_.FilePosition; }
     int64_t FileSize() const { return player_.FileSize; }
     int32_t TrackCount() const { return player_.TrackCount; }
+    // A file is open for playback.
+    bool FileOpen() const { return player_.File.IsOpen(); }
     // Bytes a sample of the opened file takes: 2, or 1 for 8-bit files.
     int32_t FileBytesPerSample() const { return player_.Format.BytesPerSample; }
 
@@ -214,6 +219,7 @@ private:
         int32_t DrainHalf = 0;    // the half being played
         int32_t DrainOffset = 0;  // file samples played from it
         int32_t EndHalf = -1;     // the half holding the end of the data, once read
+        int32_t EndSamples = 0;   // the file samples of the data in that half
         bool EndOfData = false;
         bool ReadDue = false;       // the half behind the one playing is to be read
         int64_t SeekPosition = 0;   // 1-based: both halves are to be read from there; 0 = none

@@ -151,6 +151,31 @@ TEST_F(PresetButtons, ShiftAndARightClickStoreTheReceiverIntoThePreset) {
     EXPECT_TRUE(dialogs.menusShown.empty());
 }
 
+// Storing reads the receiver: what the panel shows stays as it was, also where the IF filter
+// tracks the audio band and its shared edges are worked out from the audio edges.
+TEST_F(PresetButtons, StoringAPresetChangesNothingShown) {
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        main->optMode[size_t(mode)]->setChecked(true);
+        main->optIFFilter[2]->setChecked(true);  // Track
+        const auto shown = [&] {
+            QStringList texts;
+            for (const QLabel* label : {main->lblIFHi, main->lblIFLo, main->lblFilterHi, main->lblFilterLo}) {
+                texts << label->text();
+            }
+            return texts.join(u'|').toStdString();
+        };
+        const std::string before = shown();
+        const auto handSet = PublicVars.IFFilterTable[1];  // the edges an IF filter by hand is made from
+        QTest::mouseClick(main->optPreset[7], Qt::RightButton, Qt::ShiftModifier);
+        EXPECT_EQ(shown(), before);
+        for (size_t m = 0; m < handSet.size(); ++m) {
+            EXPECT_EQ(PublicVars.IFFilterTable[1][m].Lo, handSet[m].Lo) << m;
+            EXPECT_EQ(PublicVars.IFFilterTable[1][m].Hi, handSet[m].Hi) << m;
+        }
+    }
+}
+
 TEST_F(PresetButtons, ARightClickWithoutShiftAloneOpensTheMenuWithEditGreyedForAnUnusedPreset) {
     for (const int16_t shift : {NoShift, Ctrl, Alt, int16_t(Shift | Ctrl)}) {
         for (const int16_t preset : {3, 7}) {

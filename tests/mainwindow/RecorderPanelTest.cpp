@@ -1,6 +1,10 @@
 // The recorder panel on a loaded main window: the transport's enabled states, the rate and size
 // options, the cue list, the end of a played file, and what Close and Record ask about a
 // recording not yet saved. Real widgets clicked with QTest, real files in temporary folders.
+// Then the player with noise on the live input: whatever the user does around the end of a
+// played file, the live receiver plays once switched on again; Pause keeps the output silent;
+// every rate and sample size the recorder writes plays back at the recorded level, pitch and
+// length.
 
 #include "MainWindowFixture.h"
 
@@ -8,6 +12,7 @@
 #include "recorder/WavFormat.h"
 #include "recorder/clsWavFile.h"
 #include "recorder/frmRecordFileError.h"
+#include "support/Signals.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -23,6 +28,9 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -30,6 +38,7 @@ enum : int { Record, Play, Pause, Stop, NextTrack, PreviousTrack, Loop, Open, Sa
 constexpr int32_t Block = 2048;
 constexpr const char* AfterClose = "1000000100";
 constexpr const char* WhileRecording = "0111000011";
+constexpr double LiveRms = 10;  // well above the silence of a stopped or paused output
 
 class RecorderPanel : public MainWindowFixture {
 protected:
@@ -407,6 +416,228 @@ TEST_F(CueListPanel, Screenshots) {
     frmRecordFileError window(QStringLiteral("Unable to Create Temporary File /home/op/~DorurWAV.TMP\n Another "
                                              "application may be using the file\nClose the file in the other application"));
     EXPECT_TRUE(window.grab().save(screenshots.filePath(QStringLiteral("frmRecordFileError.png"))));
+}
+
+// The player with noise on the live input and the scripted card run block by block.
+class Transport : public RecorderPanel {
+protected:
+    void SetUp() override {
+        RecorderPanel::SetUp();
+        // The end of a file counted as well as handled.
+        ends = 0;
+        clsWavFile::EventHandlers& events = Wav().Events;
+        events.PlayEnd = [this, handler = events.PlayEnd] {
+            ++ends;
+            handler();
+        };
+    }
+    void Power(int index) { main->optPwr[size_t(index)]->setChecked(true); }
+
+    // A 16-bit file of `seconds` of a 700 Hz tone.
+    QString WriteTone(const char* name, int32_t rate, double seconds) {
+        const auto samples = int32_t(rate * seconds);
+        QByteArray bytes = WavFormat::Header(rate, 16, 1, uint32_t(samples * 2));
+        for (int32_t n = 0; n < samples; ++n) {
+            const auto s = int16_t(std::lround(8000 * std::sin(2 * M_PI * 700.0 * n / rate)));
+            bytes.append(char(s & 0xFF)).append(char(s >> 8));
+        }
+        const QString path = files.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    // One block of noise captured, the player's read timer run when armed, as the event loop
+    // would, and one block played; the played block, empty when the card does not run.
+    std::vector<int16_t> RunBlock() {
+        std::vector<int16_t> noise(2 * Block);
+        for (int16_t& s : noise) s = int16_t(std::clamp(gauss(random), -32767.0, 32767.0));
+        if (!Card().CaptureBlock(noise)) return {};
+        if (main->tmrPlaybackRead.Enabled()) Wav().tmrPlaybackRead_Timer();
+        if (!Card().PlayBlock()) return {};
+        return Card().played.back();
+    }
+    // The RMS of the last of `blocks` blocks played, 0 when the card does not run.
+    double Run(int blocks) {
+        std::vector<int16_t> last;
+        for (int b = 0; b < blocks; ++b) last = RunBlock();
+        if (last.empty()) return 0;
+        const std::vector<float> samples(last.begin(), last.end());
+        return Signals::Rms(samples.data(), samples.size());
+    }
+    // Blocks until the file has ended `count` times in all (at most a minute of them).
+    void RunToEnd(int count) {
+        for (int b = 0; b < 1400 && ends < count; ++b) RunBlock();
+        ASSERT_GE(ends, count);
+    }
+
+    int ends = 0;
+    std::mt19937 random{63};
+    std::normal_distribution<double> gauss{0, 3000};
+};
+
+TEST_F(Transport, AfterEverySequenceTheLiveReceiverPlaysOnceSwitchedOn) {
+    enum class Then { Stop, Close, OpenAnother, PlayAgain, PowerOffAsItEnds, StopAsItEnds };
+    const struct {
+        bool looping;
+        Then then;
+        const char* name;
+    } cases[] = {
+        {false, Then::Stop, "end, Stop"},
+        {true, Then::Stop, "loop, Stop"},
+        {false, Then::Close, "end, Close"},
+        {true, Then::Close, "loop, Close"},
+        {false, Then::OpenAnother, "end, Open a 24 kHz file, to its end"},
+        {true, Then::OpenAnother, "loop, Open a 24 kHz file, to its end"},
+        {false, Then::PlayAgain, "end, Play again"},
+        {true, Then::PlayAgain, "loop, Play again"},
+        {false, Then::PowerOffAsItEnds, "the end while the receiver is switched off"},
+        {true, Then::PowerOffAsItEnds, "the loop's end while the receiver is switched off"},
+        {false, Then::StopAsItEnds, "the end while Stop stops the card"},
+        {true, Then::StopAsItEnds, "the loop's end while Stop stops the card"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Power(0);
+        ASSERT_GT(Run(20), LiveRms) << "the live receiver before";
+        OpenFile(WriteTone("a.wav", 48000, 0.5));
+        if (c.looping) Click(Loop);
+        Click(Play);
+        RunToEnd(1);
+        if (c.looping) RunToEnd(2);
+
+        // The end of the file arrives while the card is being stopped: its last blocks are
+        // handled while the stop waits for it.
+        const auto endWhileStopping = [&](int button, bool transport) {
+            Click(Play);
+            const int before = ends;
+            bool raced = false;
+            onSoundEvent = [&](const char* event) {
+                if (std::strcmp(event, "StopSound") != 0 || raced) return;
+                raced = true;
+                for (int b = 0; b < 100 && ends == before; ++b) RunBlock();
+            };
+            if (transport) Click(button);
+            else Power(button);
+            onSoundEvent = [](const char*) {};
+            EXPECT_GT(ends, before) << "the end came while the card stopped";
+        };
+        switch (c.then) {
+        case Then::Stop: Click(Stop); break;
+        case Then::Close: break;
+        case Then::OpenAnother:
+            Click(Stop);
+            Click(Close);
+            OpenFile(WriteTone("b.wav", 24000, 0.5));
+            Click(Play);
+            RunToEnd(ends + 1);
+            Click(Stop);
+            break;
+        case Then::PlayAgain:
+            Click(Play);
+            RunToEnd(ends + 1);
+            Click(Stop);
+            break;
+        case Then::PowerOffAsItEnds: endWhileStopping(1, false); break;
+        case Then::StopAsItEnds: endWhileStopping(Stop, true); break;
+        }
+        Click(Close);
+        EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Closed);
+        Power(0);
+        EXPECT_TRUE(main->optPwr[0]->isChecked());
+        EXPECT_TRUE(PublicVars.PowerOn);
+        EXPECT_GT(Run(20), LiveRms) << "the live receiver after";
+        TearDown();
+    }
+}
+
+TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
+    Power(0);
+    ASSERT_GT(Run(20), LiveRms);
+    OpenFile(WriteTone("a.wav", 48000, 5));
+    Click(Play);
+    EXPECT_GT(Run(20), LiveRms) << "the tone";
+    // The card plays what was handed to it up to 16 blocks before.
+    Click(Pause);
+    EXPECT_EQ(Run(20), 0.0) << "silence, not the live receiver";
+    const int64_t played = Wav().numsamples();
+    Click(Play);
+    EXPECT_EQ(BackColour(*main->cmdWavCtls[Pause]) == 0xFF, false) << "the pause has ended";
+    EXPECT_FALSE(Wav().IsPaused());
+    EXPECT_GT(Run(20), LiveRms);
+    EXPECT_GT(Wav().numsamples(), played) << "on from where it paused";
+    Click(Pause);
+    Click(Pause);
+    EXPECT_GT(Run(20), LiveRms) << "Pause twice goes on too";
+    Click(Stop);
+    Click(Close);
+    Power(0);
+    EXPECT_GT(Run(20), LiveRms) << "the live receiver after";
+}
+
+
+// Recorded through the Record button at each rate and sample size, saved, opened and played:
+// a 700 Hz tone at -6 dBFS comes back at its level and pitch, for as long as it was recorded,
+// and opening the file selects its rate and sample size.
+TEST_F(Transport, EveryRateAndSampleSizeRecordedPlaysBackAsRecorded) {
+    constexpr double Amplitude = 16384;
+    constexpr int Blocks = 45;  // 1.92 s: the last playback half is not full
+    const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(700, Amplitude, size_t(Blocks) * Block));
+    for (int rate = 0; rate < 5; ++rate) {
+        for (int bits = 0; bits < 2; ++bits) {
+            SetUp();
+            SCOPED_TRACE(main->optRecordSampleRate[size_t(rate)]->text().toStdString() + " " +
+                         main->optRecordSamplePerBit[size_t(bits)]->text().toStdString());
+            main->optRecordSampleRate[size_t(rate)]->setChecked(true);
+            main->optRecordSamplePerBit[size_t(bits)]->setChecked(true);
+            Click(Record);
+            // What the block loop hands over while recording.
+            for (int b = 0; b < Blocks; ++b) Wav().AddSamples(tone.data() + ptrdiff_t(b) * Block, Block);
+            const QString path = files.filePath(QStringLiteral("r.wav"));
+            dialogs.fileAnswers.push_back({true, {path}, 1});
+            Click(Stop);
+            Click(Save);
+            Click(Close);
+            const int32_t fileRate = 48000 >> rate;
+
+            // Opened on another choice of options: the file's own are selected.
+            main->optRecordSampleRate[size_t(4 - rate)]->setChecked(true);
+            main->optRecordSamplePerBit[size_t(1 - bits)]->setChecked(true);
+            OpenFile(path);
+            EXPECT_TRUE(main->optRecordSampleRate[size_t(rate)]->isChecked());
+            EXPECT_TRUE(main->optRecordSamplePerBit[size_t(bits)]->isChecked());
+            EXPECT_EQ(Wav().FileBytesPerSample(), bits == 1 ? 1 : 2);
+
+            int64_t played = -1;
+            Wav().Events.PlayEnd = [this, &played, handler = Wav().Events.PlayEnd] {
+                played = Wav().numsamples();
+                handler();
+            };
+            Click(Play);
+            std::vector<float> heard;
+            for (int b = 0; b < 200 && played < 0; ++b) {
+                for (int16_t s : RunBlock()) heard.push_back(s);
+            }
+            EXPECT_EQ(played, int64_t(Blocks) * Block * fileRate / 48000) << "the recorded length";
+            // The steady part: past the card's delay and the start, before the end.
+            ASSERT_GE(heard.size(), size_t(36 * Block));
+            const float* steady = heard.data() + 18 * Block;
+            const size_t count = 18 * Block;
+            const double level = Signals::GoertzelAmplitude(steady, count, 700);
+            std::printf("%5d Hz %2s bits: 700 Hz at %.2f dB of the recorded level, SINAD %.1f dB\n", fileRate,
+                        bits == 1 ? "8" : "16", Signals::Db(level / Amplitude), Signals::SinadDb(steady, count, 700));
+            // At 3000 Hz the images of zero-stuffing (2300 Hz, 3700 Hz) lie inside the audio band;
+            // only an interpolation filter would take them out.
+            if (fileRate >= 6000) {
+                EXPECT_NEAR(Signals::Db(level / Amplitude), 0.0, 0.5) << "the recorded level";
+                EXPECT_GT(Signals::SinadDb(steady, count, 700), bits == 1 ? 40.0 : 80.0) << "the recorded pitch";
+            }
+            Click(Stop);
+            Click(Close);
+            TearDown();
+        }
+    }
 }
 
 }  // namespace

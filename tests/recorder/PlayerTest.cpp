@@ -72,10 +72,10 @@ TEST_F(Player, PlayingStopsAtTheDataAndNeverPlaysTheTrailer) {
     EXPECT_EQ(PublicVars.RecordingLog.size(), 2u);
     wav->Play();
     const Played played = PlayToEnd(*wav);
-    ASSERT_EQ(played.blocks.size(), 32u);  // the last half padded with silence
-    for (size_t b = 0; b < 32; ++b) {
+    ASSERT_EQ(played.blocks.size(), 24u);  // as long as the recording, ended half way through a half
+    for (size_t b = 0; b < 24; ++b) {
         for (int32_t i = 0; i < Block; ++i) {
-            const int16_t expected = b < 24 ? Numbered(int64_t(b) * Block + i) : 0;
+            const int16_t expected = Numbered(int64_t(b) * Block + i);
             ASSERT_EQ(played.blocks[b][size_t(i)], expected) << b << " " << i;
         }
     }
@@ -233,9 +233,8 @@ TEST_F(Player, InterruptedRecordingPlaysToTheEndOfTheFile) {
     ASSERT_GT(Open(path), 0);
     wav->Play();
     const Played played = PlayToEnd(*wav);
-    ASSERT_EQ(played.blocks.size(), size_t(Half / Block));
+    ASSERT_EQ(played.blocks.size(), size_t(Half / 2 / Block));
     EXPECT_EQ(played.blocks[7][Block - 1], Numbered(8 * Block - 1));
-    EXPECT_EQ(played.blocks[8][0], 0);
 }
 
 TEST_F(Player, PlayingTheRecordingInProgressLeavesItUntouched) {
@@ -244,7 +243,7 @@ TEST_F(Player, PlayingTheRecordingInProgressLeavesItUntouched) {
     EXPECT_EQ(wav->RecordPlayback(), 44 + 30 * Block * 2);
     EXPECT_EQ(wav->PlayRecording(), 44 + 30 * Block * 2);
     const Played played = PlayToEnd(*wav);
-    ASSERT_EQ(played.blocks.size(), 32u);
+    ASSERT_EQ(played.blocks.size(), 30u);
     EXPECT_EQ(played.blocks[29][Block - 1], Numbered(30 * Block - 1));
     EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Stopped);
     EXPECT_TRUE(wav->IsRecording());

@@ -1,6 +1,6 @@
 // The sound card on the private sound server of the test command: a tone played into the null
 // sink from outside comes back in whole blocks at the block rate, without a gap, and the blocks
-// sent out reach the playback device.
+// sent out reach the playback device, also after the card has been stopped and started again.
 
 #include "receiver/RozadAV8.h"
 
@@ -8,6 +8,8 @@
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 
 namespace {
@@ -75,6 +77,33 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     // The blocks sent out were played: the 2 kHz tone comes back at the end.
     EXPECT_GT(blocksOut, int(blocks.size()) - 7 - 8);
     EXPECT_GT(Signals::GoertzelAmplitude(blocks[blocks.size() - 2], 2000), 3000);
+}
+
+// Switching the receiver off and on stops and starts the card: each start plays out again, the
+// playback device taking block after block (before, every third start or so it took a few
+// frames and then no more, leaving the receiver silent with its display frozen).
+TEST_F(SoundCardOnServer, EveryStartAfterAStopPlaysOut) {
+    RozadAV8 card;
+    card.FSampling(48000);
+    card.NoChannelsIn(2);
+    card.NoChannelsOut(1);
+    card.NoBlocksInBuffer(4);
+    card.SamplesPerEvent(N);
+    card.BitsPerSample(16);
+    card.Inp2OutpBufferRatio(2);
+    UseTestDevices(card);
+    int blocksOut = 0;
+    QObject::connect(&card, &RozadAV8::DataOut, [&](std::span<const int16_t>, int32_t, int32_t) { ++blocksOut; });
+    for (int start = 1; start <= 9; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(card.StartSound());
+        const int before = blocksOut;
+        // A second of blocks played, given up to five.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return blocksOut >= before + 24; }, 5000)) << blocksOut - before << " played";
+        card.StopSound();
+    }
+    card.ReleaseDevices();
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 }  // namespace
