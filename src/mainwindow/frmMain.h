@@ -175,7 +175,6 @@ public:
     void optSubBand_MouseMove(int16_t index);
     void optPreset_MouseMove(int16_t index);
     void tmrSubBands_Timer();
-    const QStringList& SlotCalls() const { return slotCalls_; }
 
     // The controls, by the frame or panel that holds them. Indexed controls are arrays whose
     // element i is named "<name>_<i>".
@@ -221,6 +220,9 @@ public:
     QGroupBox* frAGC = nullptr;
     QCheckBox* chkAGC = nullptr;
     std::array<QRadioButton*, 5> optAGC{};
+    // The names are crossed, as stored settings, presets and the speed table (VariableAGC) keep
+    // them: the "Attack" label and slider (record lblAGCAttackIndex, VariableAGC::Attack) hold the
+    // decay, tenths of a second; the "Decay" ones hold the attack, tenths of a millisecond.
     QLabel* lblAGCAttack = nullptr;
     QLabel* lblAGCDecay = nullptr;
     QSlider* sldAGCAttack = nullptr;
@@ -351,9 +353,8 @@ private:
     void CreateControls();
     // Connects each control's change signal and each timer to its handler.
     void ConnectHandlers();
-    void Called(const QString& handler);
-    // Until the front panel's value handlers come, each record's handler records its call. The
-    // records outlive the window: its handlers leave with it.
+    // The front panel's value handlers on their records. The records outlive the window: the
+    // handlers that call into the window (windowHandlers_) leave with it.
     void InstallValueHandlers();
     void ReleaseValueHandlers();
     // The mouse moves over the frames and the statistics panel, and the drag by "Power".
@@ -383,8 +384,7 @@ private:
     std::unique_ptr<SoundDevice> soundDevice_;  // until the load makes the sound card with it
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
-    QStringList slotCalls_;
-    std::vector<int16_t> recordingHandlers_;  // the records whose handler the window holds
+    std::vector<int16_t> windowHandlers_;  // the records whose handler calls into the window
     bool focusFrameBusy_ = false;
     bool highlightBusy_ = false;
     // The mouse handlers of the controls that have them, by kind of event.
