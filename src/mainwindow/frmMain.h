@@ -34,6 +34,7 @@
 class QCheckBox;
 class QComboBox;
 class QDial;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -351,6 +352,13 @@ protected:
 
 private:
     void CreateControls();
+    // The controls of each window size, in the order the size markers divide the window, then
+    // the floating panels; `digits` is the frequency display's face.
+    void CreateCompactControls(const QFont& digits);
+    void CreateStandardControls();
+    void CreateExtendedControls();
+    void CreateFullControls();
+    void CreateFloatingPanels();
     // Connects each control's change signal and each timer to its handler.
     void ConnectHandlers();
     // The front panel's value handlers on their records. The records outlive the window: the
@@ -552,6 +560,12 @@ public:
 
 private:
     void SetUpFrontPanel();
+    // SetUpFrontPanel's parts after the window shows, in their order of the load.
+    void CreateWavFile();
+    void SetUpBandAndPresetButtons();
+    // The sound card to the receive path, the FFT and the receiver's interface objects.
+    void ConnectReceiverObjects();
+    void SetUpAGCAndDisplay(const std::shared_ptr<clsSpectrumAnalyser>& analyser);
     // The display's offset puts the tuned frequency in the middle of its span.
     void CentreDisplayOnTunedFrequency();
     // The load's steps after the default tables.
