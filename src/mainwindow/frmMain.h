@@ -132,8 +132,7 @@ public:
     int32_t DragStartX = 0;
     int32_t DragStartY = 0;
 
-    // Handlers that the front panel, the display, the band plans and the recorder fill. Until
-    // then each records its call ("optAGC_Click(1)") in SlotCalls.
+    // The handlers of the front panel's controls and timers (ConnectHandlers connects them).
     void tmrVFOUpdate_Timer();
     void tmrTune_Timer();
     void tmrClock_Timer();
