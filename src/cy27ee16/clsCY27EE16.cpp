@@ -1,11 +1,7 @@
 #include "cy27ee16/clsCY27EE16.h"
 
 #include "app/ErrorPolicy.h"
-#include "app/PublicVars.h"
-#include "app/ReceiveOffset.h"
-#include "app/SpectrumAnalyserService.h"
 #include "app/VB.h"
-#include "app/modWheelMouse.h"
 #include "cy27ee16/PLLTable.h"
 #include "platform/VBError.h"
 #include "tuning/clsVFO.h"
@@ -19,8 +15,6 @@ constexpr uint8_t Device = 0xD2;  // bus address 0x69, write
 // The table sets the chip on a 1 kHz grid of the LO, whatever the model's TuneResolution says
 // (one model has 0).
 constexpr int32_t Resolution = 1000;
-
-// Centres of the lower and upper half of the 48 kHz I/Q span, Hz.
 
 clsCY27EE16::Setting FromPQ(int32_t p, int32_t q, int32_t d) {
     const int32_t odd = p & 1;
@@ -121,8 +115,8 @@ std::vector<std::vector<uint8_t>> clsCY27EE16::Transactions(const Setting& setti
     return sequences;
 }
 
-// The remainder reaches the software oscillator before the chip is set; then every register is
-// sent, also when the setting has not changed, and the handler sends them in one transfer.
+// The remainder is left to the software oscillator; every register is sent, also when the
+// setting has not changed, and the handler sends them in one transfer.
 std::optional<int32_t> clsCY27EE16::SendFrequency(int32_t f) {
     const Split split = SplitFrequency(f);
     const std::optional<Setting> setting = Plan(split.k);
@@ -133,23 +127,10 @@ std::optional<int32_t> clsCY27EE16::SendFrequency(int32_t f) {
         return f;
     }
     const ErrorPolicy::Steps steps("clsCY27EE16.SetFrequency", ErrorPolicy::Skip::Always);
-    steps.Run([&] { TuneHz(split.fine); });
+    fineTuning_ = FineTuning{FineTuning::Kind::Remainder, split.fine};
     for (const std::vector<uint8_t>& sequence : Transactions(*setting, calibMode_)) {
         steps.Run([&] { Handler()->I2CSendSeq(sequence, int32_t(sequence.size())); });
     }
     steps.Run([&] { Handler()->UpdateDevice(); });
     return f;
-}
-
-void clsCY27EE16::TuneHz(int32_t FineTuneFreq) {
-    using modWheelMouse::ctlArray;
-    PublicVars.RITSetting = FineTuneFreq + Resolution * (PublicVars.RITSetting / Resolution);
-    ctlArray[picSldScopeTuneIndex].Value = float(PublicVars.RITSetting);
-    const std::shared_ptr<SpectrumAnalyserService> display = PublicVars.SpectrumAnalyser;
-    if (!display) throw NoObjectError("PublicVars.SpectrumAnalyser");
-    // The BFO handler works the position out again from this offset.
-    const SharedState& v = PublicVars;
-    ctlArray[lblBFOIndex].Value = float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo));
-    modWheelMouse::RunHandler(lblBFOIndex);
-    display->UpdateShpScopeTune();
 }

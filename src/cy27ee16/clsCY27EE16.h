@@ -1,7 +1,7 @@
 #pragma once
 // The CY27EE16 clock-generator driver. The chip's output feeds a quadrature mixer that divides it
 // by four, so the chip is set in whole kilohertz of the local oscillator (LO), on a 4 kHz grid of
-// its output; the rest of the LO frequency, below 1 kHz, moves the software oscillator (TuneHz).
+// its output; the rest of the LO frequency, below 1 kHz, is left to the software oscillator.
 // Every write to the chip is one I2C sequence through the interface handler: the device byte
 // 0xD2, a register number and the bytes for that register and the ones after it.
 
@@ -46,9 +46,6 @@ public:
     void Refresh() override;
     // A section without "XtalCap" means no load capacitance, not the current one.
     void RestoreSettings() override;
-    // Carries the fine remainder (Hz of the LO) into RITSetting below its whole thousands, then
-    // into the BFO label's value and handler and the display's tuning marker.
-    void TuneHz(int32_t FineTuneFreq);
 
     static Split SplitFrequency(int32_t FrequencyToSet);
     // The setting that puts the chip's output on 4000 x k Hz: worked out for an LO of 20 to

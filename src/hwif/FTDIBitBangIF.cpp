@@ -18,9 +18,9 @@ const SettingsTable<FTDIBitBangIF>& SavedKeys() {
 }  // namespace
 
 FTDIBitBangIF::FTDIBitBangIF(const QString& name, const Adapter& adapter, std::shared_ptr<FtdiBackend> backend)
-    : FTDIAdapterIF(name, 5e-6, QString::fromLatin1(adapter.description), adapter.pinMask, StateCapacity,
-                    std::move(backend)),
-      BitLineSettings(adapter.sdata, adapter.sclck, adapter.ioupd), adapter_(adapter) {
+    : BitLineIF(adapter.sdata, adapter.sclck, adapter.ioupd, name, 5e-6, QString::fromLatin1(adapter.description),
+                adapter.pinMask, StateCapacity, std::move(backend)),
+      adapter_(adapter) {
     modTiming::InitTiming();
 }
 
@@ -56,27 +56,6 @@ void FTDIBitBangIF::RestoreSettings() {
         ErrorPolicy::TraceLine(name_ + QStringLiteral(".RestoreSettings FTDIDevice=") + ids +
                                QStringLiteral(" is not vid:pid in hexadecimal; FTDI's own IDs used"));
     }
-}
-
-void FTDIBitBangIF::sData(int32_t State) { SetLine(SDATAMask(), State != 0); }
-void FTDIBitBangIF::SCLCK(int32_t State) { SetLine(SCLCKMask(), State > 0); }
-void FTDIBitBangIF::IOUPD(int32_t State) { SetLine(IOUPDMask(), State > 0); }
-
-int32_t FTDIBitBangIF::Send(uint8_t ByteToSend) {
-    Out8(ByteToSend);
-    return 0;
-}
-
-void FTDIBitBangIF::Out8(uint8_t value) { ClockOutByte(value, BitOrder::MSBFirst); }
-void FTDIBitBangIF::Out8LSB(uint8_t value) { ClockOutByte(value, BitOrder::LSBFirst); }
-void FTDIBitBangIF::Out16(uint16_t value) { ClockOutWord(value); }
-
-int32_t FTDIBitBangIF::SendSeqMSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) {
-    return initialised_ ? SendFrame(Buffer, NumBytes, BitOrder::MSBFirst) : 0;
-}
-
-int32_t FTDIBitBangIF::SendSeqLSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) {
-    return initialised_ ? SendFrame(Buffer, NumBytes, BitOrder::LSBFirst) : 0;
 }
 
 void FTDIBitBangIF::Release() {

@@ -7,9 +7,10 @@
 // would otherwise overwrite the parallel port's. "FTDIDevice" ("vid:pid", read only) names an
 // adapter with its own USB IDs.
 
+#include "hwif/BitLineIF.h"
 #include "hwif/FTDIAdapterIF.h"
 
-class FTDIBitBangIF : public FTDIAdapterIF, public BitLineSettings {
+class FTDIBitBangIF : public BitLineIF<FTDIAdapterIF> {
 public:
     // Every state the buffer holds between two transfers.
     static constexpr int32_t StateCapacity = 65537;
@@ -22,18 +23,6 @@ public:
     int32_t ClosePort() override;
     void SaveSettings() override;
     void RestoreSettings();
-    // A non-zero State is high.
-    void sData(int32_t State) override;
-    // A positive State is high.
-    void SCLCK(int32_t State) override;
-    void IOUPD(int32_t State) override;
-    int32_t Send(uint8_t ByteToSend) override;
-    void Out8(uint8_t value) override;
-    void Out8LSB(uint8_t value) override;
-    void Out16(uint16_t value) override;
-    // Nothing is buffered, and 0 returned, until Initialise has run.
-    int32_t SendSeqMSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) override;
-    int32_t SendSeqLSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) override;
 
     // Termination at shutdown: the settings saved, the adapter closed.
     void Release();
@@ -47,7 +36,7 @@ protected:
     FTDIBitBangIF(const QString& name, const Adapter& adapter, std::shared_ptr<FtdiBackend> backend);
 
 private:
-    void SetLine(uint8_t mask, bool level);
+    void SetLine(uint8_t mask, bool level) override;
     void ForceLines();
 
     Adapter adapter_;

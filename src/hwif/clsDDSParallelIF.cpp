@@ -12,7 +12,7 @@ constexpr float ResetHold = 3000;
 clsDDSParallelIF::clsDDSParallelIF() : clsDDSParallelIF(CreatePpdevParallelPort(ErrorPolicy::TraceLine)) {}
 
 clsDDSParallelIF::clsDDSParallelIF(std::unique_ptr<ParallelPort> port)
-    : DDSInterfaceCommon(QStringLiteral("clsDDSParallelIF"), 5e-6), BitLineSettings(0, 1, 2), port_(std::move(port)) {
+    : BitLineIF(0, 1, 2, QStringLiteral("clsDDSParallelIF"), 5e-6), port_(std::move(port)) {
     modTiming::InitTiming();
 }
 
@@ -51,27 +51,6 @@ int32_t clsDDSParallelIF::ResetDevice() {
     port_->Write(PortAddress(), portState_);
     modTiming::DelayMicrosecondsWithoutPumping(ResetHold);
     return 0;
-}
-
-void clsDDSParallelIF::sData(int32_t State) { SetLine(SDATAMask(), State != 0); }
-void clsDDSParallelIF::SCLCK(int32_t State) { SetLine(SCLCKMask(), State > 0); }
-void clsDDSParallelIF::IOUPD(int32_t State) { SetLine(IOUPDMask(), State > 0); }
-
-int32_t clsDDSParallelIF::Send(uint8_t ByteToSend) {
-    Out8(ByteToSend);
-    return 0;
-}
-
-void clsDDSParallelIF::Out8(uint8_t value) { ClockOutByte(value, BitOrder::MSBFirst); }
-void clsDDSParallelIF::Out8LSB(uint8_t value) { ClockOutByte(value, BitOrder::LSBFirst); }
-void clsDDSParallelIF::Out16(uint16_t value) { ClockOutWord(value); }
-
-int32_t clsDDSParallelIF::SendSeqMSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) {
-    return initialised_ ? SendFrame(Buffer, NumBytes, BitOrder::MSBFirst) : 0;
-}
-
-int32_t clsDDSParallelIF::SendSeqLSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) {
-    return initialised_ ? SendFrame(Buffer, NumBytes, BitOrder::LSBFirst) : 0;
 }
 
 void clsDDSParallelIF::Release() {

@@ -5,13 +5,13 @@
 // bit kept in PortState) travel along unchanged, and the bit delay follows. The port address,
 // delay, polarity and bit numbers take effect at the next line change.
 
-#include "hwif/DDSInterfaceCommon.h"
+#include "hwif/BitLineIF.h"
 
 #include <memory>
 
 class ParallelPort;
 
-class clsDDSParallelIF : public DDSInterfaceCommon, public BitLineSettings {
+class clsDDSParallelIF : public BitLineIF<DDSInterfaceCommon> {
 public:
     // On the ppdev port, failures traced.
     clsDDSParallelIF();
@@ -42,18 +42,6 @@ public:
     int32_t ResetDevice() override;
     int32_t UpdateDevice() override { return 0; }
 
-    // A non-zero State is high.
-    void sData(int32_t State) override;
-    // A positive State is high.
-    void SCLCK(int32_t State) override;
-    void IOUPD(int32_t State) override;
-    int32_t Send(uint8_t ByteToSend) override;
-    void Out8(uint8_t value) override;
-    void Out8LSB(uint8_t value) override;
-    void Out16(uint16_t value) override;
-    // Nothing is sent, and 0 returned, until Initialise has run.
-    int32_t SendSeqMSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) override;
-    int32_t SendSeqLSB(const std::vector<uint8_t>& Buffer, int16_t NumBytes) override;
     int32_t GetEncoderBits() override { return 0; }
 
     // Termination at shutdown: the settings saved, the port closed.
@@ -61,7 +49,7 @@ public:
 
 private:
     // The line's bit set to the level, inverted when Inverting is on; then the register written.
-    void SetLine(uint8_t mask, bool level);
+    void SetLine(uint8_t mask, bool level) override;
     void SetBit(uint8_t mask, bool set);
     void WriteRegister();
 

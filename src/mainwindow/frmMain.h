@@ -34,6 +34,7 @@
 class QCheckBox;
 class QComboBox;
 class QDial;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -131,8 +132,7 @@ public:
     int32_t DragStartX = 0;
     int32_t DragStartY = 0;
 
-    // Handlers that the front panel, the display, the band plans and the recorder fill. Until
-    // then each records its call ("optAGC_Click(1)") in SlotCalls.
+    // The handlers of the front panel's controls and timers (ConnectHandlers connects them).
     void tmrVFOUpdate_Timer();
     void tmrTune_Timer();
     void tmrClock_Timer();
@@ -176,7 +176,6 @@ public:
     void optSubBand_MouseMove(int16_t index);
     void optPreset_MouseMove(int16_t index);
     void tmrSubBands_Timer();
-    const QStringList& SlotCalls() const { return slotCalls_; }
 
     // The controls, by the frame or panel that holds them. Indexed controls are arrays whose
     // element i is named "<name>_<i>".
@@ -222,6 +221,9 @@ public:
     QGroupBox* frAGC = nullptr;
     QCheckBox* chkAGC = nullptr;
     std::array<QRadioButton*, 5> optAGC{};
+    // The names are crossed, as stored settings, presets and the speed table (VariableAGC) keep
+    // them: the "Attack" label and slider (record lblAGCAttackIndex, VariableAGC::Attack) hold the
+    // decay, tenths of a second; the "Decay" ones hold the attack, tenths of a millisecond.
     QLabel* lblAGCAttack = nullptr;
     QLabel* lblAGCDecay = nullptr;
     QSlider* sldAGCAttack = nullptr;
@@ -350,11 +352,17 @@ protected:
 
 private:
     void CreateControls();
+    // The controls of each window size, in the order the size markers divide the window, then
+    // the floating panels; `digits` is the frequency display's face.
+    void CreateCompactControls(const QFont& digits);
+    void CreateStandardControls();
+    void CreateExtendedControls();
+    void CreateFullControls();
+    void CreateFloatingPanels();
     // Connects each control's change signal and each timer to its handler.
     void ConnectHandlers();
-    void Called(const QString& handler);
-    // Until the front panel's value handlers come, each record's handler records its call. The
-    // records outlive the window: its handlers leave with it.
+    // The front panel's value handlers on their records. The records outlive the window: the
+    // handlers that call into the window (windowHandlers_) leave with it.
     void InstallValueHandlers();
     void ReleaseValueHandlers();
     // The mouse moves over the frames and the statistics panel, and the drag by "Power".
@@ -384,8 +392,7 @@ private:
     std::unique_ptr<SoundDevice> soundDevice_;  // until the load makes the sound card with it
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
-    QStringList slotCalls_;
-    std::vector<int16_t> recordingHandlers_;  // the records whose handler the window holds
+    std::vector<int16_t> windowHandlers_;  // the records whose handler calls into the window
     bool focusFrameBusy_ = false;
     bool highlightBusy_ = false;
     // The mouse handlers of the controls that have them, by kind of event.
@@ -557,6 +564,12 @@ public:
 
 private:
     void SetUpFrontPanel();
+    // SetUpFrontPanel's parts after the window shows, in their order of the load.
+    void CreateWavFile();
+    void SetUpBandAndPresetButtons();
+    // The sound card to the receive path, the FFT and the receiver's interface objects.
+    void ConnectReceiverObjects();
+    void SetUpAGCAndDisplay(const std::shared_ptr<clsSpectrumAnalyser>& analyser);
     // The display's offset puts the tuned frequency in the middle of its span.
     void CentreDisplayOnTunedFrequency();
     // The load's steps after the default tables.

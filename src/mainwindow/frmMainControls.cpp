@@ -130,6 +130,31 @@ void frmMain::CreateControls() {
     digits.setPixelSize(36);
     digits.setBold(true);
 
+    CreateCompactControls(digits);
+    CreateStandardControls();
+    CreateExtendedControls();
+    CreateFullControls();
+    CreateFloatingPanels();
+
+    const auto marker = [this](SizeMarker*& member, const QString& name, const QWidget* end) {
+        Make(member, name, this, {0, (end->y() + end->height()) * TwipsPerPixel, DesignWidth, TwipsPerPixel});
+    };
+    marker(CONTROL(linCompact), frPower);
+    marker(CONTROL(linNormal), frDemod);
+    marker(CONTROL(linExtended), picRecorder);
+
+    tmrTune.setObjectName(QStringLiteral("tmrTune"));
+    tmrVFOUpdate.setObjectName(QStringLiteral("tmrVFOUpdate"));
+    tmrClock.setObjectName(QStringLiteral("tmrClock"));
+    tmrSubBands.setObjectName(QStringLiteral("tmrSubBands"));
+    tmrSpectrumDisplay.setObjectName(QStringLiteral("tmrSpectrumDisplay"));
+    tmrPlaybackRead.timer.setObjectName(QStringLiteral("tmrPlaybackRead"));
+    tmrRecorderWrite.timer.setObjectName(QStringLiteral("tmrRecorderWrite"));
+
+    resize(DesignWidth / TwipsPerPixel, DesignHeight / TwipsPerPixel);
+}
+
+void frmMain::CreateCompactControls(const QFont& digits) {
     // Compact: the frequency display, the band and preset selectors, the tuning dial and "Power".
     Make(CONTROL(Picture1), this, {0, 0, 30, 30});
     Picture1->setFocusPolicy(Qt::StrongFocus);
@@ -206,7 +231,9 @@ void frmMain::CreateControls() {
     Make(CONTROL(lblVer), this, {11640, 500, 1500, 250});
     Make(CONTROL(frPower), this, {11640, 1320, 1500, 1440}, "Power");
     MakeArray(optPwr, "optPwr", frPower, Column(120, 300, 1260, 300, 360), {"On", "Off", "&Close"});
+}
 
+void frmMain::CreateStandardControls() {
     // Standard: the receiver's controls, ending with "Mode".
     // The meter picture keeps its printed scale; its bar segments lie inside it.
     constexpr Twips smeterPlaces[] = {{9300, 120, 2220, 250}, {9300, 390, 2220, 150}, {9300, 560, 2220, 420}};
@@ -345,7 +372,9 @@ void frmMain::CreateControls() {
     Make(CONTROL(frDemod), this, {60, 5535, 13080, 585}, "Mode");
     MakeArray(optMode, "optMode", frDemod, Row(100, 300, 1200, 250, 1600),
               {"&AM", "&USB", "&LSB", "&DRM", "&FM", "&BC", "&SAM", "&AM1"});
+}
 
+void frmMain::CreateExtendedControls() {
     // Extended: the hardware panels of two models (one place, one shown) and the recorder.
     Make(CONTROL(picElektor200705), this, {60, 6180, 13140, 900});
     for (auto [name, at, caption] : std::initializer_list<std::tuple<const char*, Twips, const char*>>{
@@ -427,7 +456,9 @@ void frmMain::CreateControls() {
     cues.setColor(QPalette::Text, Qt::cyan);
     lstRecordingLogs->setPalette(cues);
     picRecorderTrackList->hide();
+}
 
+void frmMain::CreateFullControls() {
     // Full: the spectrum and scope display and the statistics.
     Make(CONTROL(picScopeContainer), this, {60, 8100, 13140, 3600});
     // The tuning strip above the display; the two display pictures lie on top of each other,
@@ -514,7 +545,9 @@ void frmMain::CreateControls() {
               {"In", "Out", "Gain", "Osc", "Load", "Block", "Debug", "", "", "Thread"});
     MakeArray(lblStatsVal, "lblStatsVal", picCalib, Grid(840, 60, 1700, 220, 5, 2600, 300));
     Make(CONTROL(chkPerfStatsOn), picCalib, {60, 700, 800, 250}, "On");
+}
 
+void frmMain::CreateFloatingPanels() {
     // The floating panels.
     // The keypad: a caption bar to drag it by, the entry, and four rows of keys.
     Make(CONTROL(picKeyboard), this, {3000, 1500, 2460, 2620});
@@ -570,23 +603,6 @@ void frmMain::CreateControls() {
              {lblLMSFilterTaps, "Number of Taps in the FIR filter"},
              {lblLMSDelayLineLen, "Number of Samples delay line BEFORE FIR Filter"}});
     frLMSAdjust->hide();
-
-    const auto marker = [this](SizeMarker*& member, const QString& name, const QWidget* end) {
-        Make(member, name, this, {0, (end->y() + end->height()) * TwipsPerPixel, DesignWidth, TwipsPerPixel});
-    };
-    marker(CONTROL(linCompact), frPower);
-    marker(CONTROL(linNormal), frDemod);
-    marker(CONTROL(linExtended), picRecorder);
+}
 
 #undef CONTROL
-
-    tmrTune.setObjectName(QStringLiteral("tmrTune"));
-    tmrVFOUpdate.setObjectName(QStringLiteral("tmrVFOUpdate"));
-    tmrClock.setObjectName(QStringLiteral("tmrClock"));
-    tmrSubBands.setObjectName(QStringLiteral("tmrSubBands"));
-    tmrSpectrumDisplay.setObjectName(QStringLiteral("tmrSpectrumDisplay"));
-    tmrPlaybackRead.timer.setObjectName(QStringLiteral("tmrPlaybackRead"));
-    tmrRecorderWrite.timer.setObjectName(QStringLiteral("tmrRecorderWrite"));
-
-    resize(DesignWidth / TwipsPerPixel, DesignHeight / TwipsPerPixel);
-}

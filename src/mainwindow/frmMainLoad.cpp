@@ -132,17 +132,7 @@ void frmMain::SetUpFrontPanel() {
         PumpMessages();
     });
 
-    LoadTrace(QStringLiteral(":Creating Wavfile Object"));
-    wavFile_ = std::make_unique<clsWavFile>();
-    wavFile_->RecorderWriteTimer(&tmrRecorderWrite);
-    wavFile_->PlaybackReadTimer(&tmrPlaybackRead);
-    ConnectRecorderEvents();
-    steps.Run([&] { wavFile_->Name(QStringLiteral("WavFile")); });
-    steps.Run([&] { wavFile_->SamplingRate(48000); });
-    steps.Run([&] { v.SaveRecordingsPath = App::Path(); });
-    steps.Run([&] { wavFile_->LastDirectory(App::Path()); });
-    // Never written: a recording goes to the recordings folder's own temporary file.
-    steps.Run([&] { wavFile_->TempFileName(wavFile_->LastDirectory() + QStringLiteral("/~DorurTMP.WAV")); });
+    CreateWavFile();
 
     steps.Run([&] {
         const QRect frame = frameGeometry();
@@ -180,6 +170,31 @@ void frmMain::SetUpFrontPanel() {
         FillWheelControls([this](const QString& name) { return findChild<QLabel*>(name); }, *analyser,
                           [this](int16_t record) { SetUpMirrors(record); });
     });
+
+    SetUpBandAndPresetButtons();
+    ConnectReceiverObjects();
+    SetUpAGCAndDisplay(analyser);
+}
+
+void frmMain::CreateWavFile() {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    SharedState& v = PublicVars;
+
+    LoadTrace(QStringLiteral(":Creating Wavfile Object"));
+    wavFile_ = std::make_unique<clsWavFile>();
+    wavFile_->RecorderWriteTimer(&tmrRecorderWrite);
+    wavFile_->PlaybackReadTimer(&tmrPlaybackRead);
+    ConnectRecorderEvents();
+    steps.Run([&] { wavFile_->Name(QStringLiteral("WavFile")); });
+    steps.Run([&] { wavFile_->SamplingRate(48000); });
+    steps.Run([&] { v.SaveRecordingsPath = App::Path(); });
+    steps.Run([&] { wavFile_->LastDirectory(App::Path()); });
+    // Never written: a recording goes to the recordings folder's own temporary file.
+    steps.Run([&] { wavFile_->TempFileName(wavFile_->LastDirectory() + QStringLiteral("/~DorurTMP.WAV")); });
+}
+
+void frmMain::SetUpBandAndPresetButtons() {
+    const ErrorPolicy::Steps steps(LoadWhere);
 
     LoadTrace(QStringLiteral(":Initialising cboBandSelect"));
     steps.Run([&] {
@@ -247,6 +262,11 @@ void frmMain::SetUpFrontPanel() {
                       twips(frPresets).y())};
         });
     }
+}
+
+void frmMain::ConnectReceiverObjects() {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    SharedState& v = PublicVars;
 
     LoadTrace(QStringLiteral(":New RozadAV8"));
     soundCard_ = std::make_unique<RozadAV8>(std::move(soundDevice_));
@@ -266,6 +286,11 @@ void frmMain::SetUpFrontPanel() {
         if (!v.VFO) throw NoObjectError("PublicVars.VFO");
         v.HiSideLo = v.VFO->HiSideLo();
     });
+}
+
+void frmMain::SetUpAGCAndDisplay(const std::shared_ptr<clsSpectrumAnalyser>& analyser) {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    SharedState& v = PublicVars;
 
     LoadTrace(QStringLiteral(":Initialising sldAGCAttack"));
     SetUpAGCSlider(steps, *sldAGCAttack, 100);

@@ -417,7 +417,7 @@ void frmMain::ConnectNoiseHandlers() {
 
     const auto install = [this](CtlArrayIndex index, void (frmMain::*handler)()) {
         Record(index).Handler = [this, handler] { (this->*handler)(); };
-        recordingHandlers_.push_back(index);
+        windowHandlers_.push_back(index);
     };
     install(lblNBIndex, &frmMain::lblNB_Wheel);
     install(lblOutVolIndex, &frmMain::lblOutVol_Wheel);

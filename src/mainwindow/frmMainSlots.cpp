@@ -1,5 +1,5 @@
-// The handlers that the front panel, the display and the band plans fill: each is connected to
-// its control's change signal or its timer now, and records its call until then.
+// The handlers that the front panel, the display and the band plans fill, each connected to its
+// control's change signal or its timer.
 
 #include "mainwindow/frmMain.h"
 
@@ -14,10 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <algorithm>
+#include <array>
 #include <memory>
-
-void frmMain::Called(const QString& handler) { slotCalls_.append(handler); }
 
 namespace {
 
@@ -50,14 +48,6 @@ template <typename Handler>
 void OnToggle(QCheckBox* box, Handler handler) {
     QObject::connect(box, &QCheckBox::toggled, box, [handler] { handler(); });
 }
-
-// The value handlers still to come, by record number; null: the record has its real handler
-// (mainwindow/ValueHandlers.h, display/DisplayValueHandlers.h, frmMainNoise.cpp) or none.
-constexpr const char* ValueHandlers[] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -125,16 +115,9 @@ void frmMain::InstallValueHandlers() {
     MouseOverS::InstallValueHandlers();
     MouseOverS::InstallDisplayValueHandlers();
     MouseOverS::InstallAGCNotchValueHandlers();
-    for (int16_t i = 1; i < int16_t(std::size(ValueHandlers)); ++i) {
-        WheelControl& record = modWheelMouse::ctlArray[i];
-        if (record.Handler || ValueHandlers[i] == nullptr) continue;
-        const QString name = QStringLiteral("MouseOverS.") + QLatin1String(ValueHandlers[i]);
-        record.Handler = [this, name] { Called(name); };
-        recordingHandlers_.push_back(i);
-    }
 }
 
 void frmMain::ReleaseValueHandlers() {
-    for (const int16_t i : recordingHandlers_) modWheelMouse::ctlArray[i].Handler = nullptr;
-    recordingHandlers_.clear();
+    for (const int16_t i : windowHandlers_) modWheelMouse::ctlArray[i].Handler = nullptr;
+    windowHandlers_.clear();
 }

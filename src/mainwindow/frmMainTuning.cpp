@@ -193,8 +193,8 @@ void frmMain::ConnectTuningHandlers() {
 
     modWheelMouse::ctlArray[lbl7SegIndex].Handler = [this] { DialTune_Wheel(); };
     modWheelMouse::ctlArray[PicScopeIndex].Handler = [this] { TuneStep_Wheel(); };
-    recordingHandlers_.push_back(lbl7SegIndex);
-    recordingHandlers_.push_back(PicScopeIndex);
+    windowHandlers_.push_back(lbl7SegIndex);
+    windowHandlers_.push_back(PicScopeIndex);
 }
 
 // The frequency display.

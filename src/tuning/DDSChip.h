@@ -11,9 +11,22 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DDSInterface;
 class clsVFO;
+
+// The part of a tuning that a driver leaves to the software oscillator, which moves the signal
+// inside the sound-card band; the VFO applies it (SoftwareOscillator::Tune).
+struct FineTuning {
+    enum class Kind {
+        Offset,     // hz: the mixer's whole offset from the crystal, as the BFO value holds it
+        Remainder,  // hz: the LO below its whole kilohertz, 0 to 1000, which the chip is not set to
+    };
+    Kind kind = Kind::Offset;
+    int32_t hz = 0;
+    bool operator==(const FineTuning&) const = default;
+};
 template <typename Object>
 class SettingsTable;
 
@@ -69,6 +82,10 @@ public:
     virtual void XtalCap(int32_t value);
     virtual int32_t OscOut() const;
     virtual void OscOut(int32_t dHz);
+
+    // What the last tuning left to the software oscillator, handed over once; none from a driver
+    // that sets the whole frequency itself.
+    virtual std::optional<FineTuning> TakeFineTuning() { return std::nullopt; }
 
 protected:
     [[noreturn]] void Missing(const char* member) const;
@@ -166,6 +183,7 @@ public:
     void Refresh() override {}
     bool CMDOutActive() const override { return cmdOutActive_; }
     void CMDOutActive(bool value) override { cmdOutActive_ = value; }
+    std::optional<FineTuning> TakeFineTuning() override { return std::exchange(fineTuning_, std::nullopt); }
     // The variant's keys, while RxName is set; a restore reads each with the current value as
     // the default and writes it through its member, so the limits follow the clock and base.
     void SaveSettings() override;
@@ -218,6 +236,8 @@ protected:
     // The latest request that passed the initialised and re-entrance tests, before clamping.
     int32_t lastRequest_ = 0;
     bool cmdOutActive_ = false;
+    // What SendFrequency leaves to the software oscillator, until the VFO takes it.
+    std::optional<FineTuning> fineTuning_;
 
 private:
     // One request that passed the initialised and re-entrance tests: kept as the last one,

@@ -2,7 +2,6 @@
 
 #include "app/ErrorPolicy.h"
 #include "app/VB.h"
-#include "app/modWheelMouse.h"
 #include "platform/VBError.h"
 
 clsSoftDDS::clsSoftDDS()
@@ -31,7 +30,6 @@ std::optional<int32_t> clsSoftDDS::SendFrequency(int32_t f) {
     } else if (offset < -limit) {
         offset = -limit;
     }
-    modWheelMouse::ctlArray[lblBFOIndex].Value = static_cast<float>(offset);
-    modWheelMouse::RunHandler(lblBFOIndex);
+    fineTuning_ = FineTuning{FineTuning::Kind::Offset, offset};
     return f;
 }

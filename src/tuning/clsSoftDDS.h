@@ -2,8 +2,8 @@
 // The software oscillator of receivers whose oscillator stays on its crystal (BaseFrequency):
 // tuning moves the signal inside the sound-card band instead. A requested oscillator frequency
 // becomes an offset from the crystal at the tuned frequency, limited to a quarter of the sample
-// rate (ClkIn) either way, which the BFO value label's record carries to the receive chain's
-// software mixer. It sends nothing to any hardware.
+// rate (ClkIn) either way, which the VFO hands to the receive chain's software mixer. It sends
+// nothing to any hardware.
 
 #include "tuning/DDSChip.h"
 
@@ -17,7 +17,7 @@ public:
 
 private:
     // The offset of f from the crystal at the tuned frequency, Hz, within a quarter of the clock,
-    // written as the BFO record's value and applied by its handler.
+    // left to the software oscillator.
     std::optional<int32_t> SendFrequency(int32_t f) override;
 
     int32_t oscOut_ = 0;

@@ -12,6 +12,7 @@
 #include "platform/VBError.h"
 #include "tuning/DDSChip.h"
 #include "tuning/DDSInterface.h"
+#include "tuning/SoftwareOscillator.h"
 
 #include <cmath>
 #include <limits>
@@ -128,6 +129,9 @@ void clsVFO::Refresh() {
         steps.Run([&] { TuneFromOscOut(ratio); });
     }
     steps.Run([&] { Driver().SetFrequency(oscOut_); });
+    steps.Run([&] {
+        if (const std::optional<FineTuning> fine = Driver().TakeFineTuning()) SoftwareOscillator::Tune(*fine);
+    });
 }
 
 int32_t clsVFO::OscFrequency(double tunedDHz, float ratio) const {

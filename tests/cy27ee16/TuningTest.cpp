@@ -1,5 +1,6 @@
 // Tuning the CY27EE16: the requested output split into the LO's whole kilohertz, which the chip
-// is set to, and the fine remainder, which moves RITSetting, the BFO label and the display.
+// is set to, and the fine remainder, which the driver leaves to the software oscillator: applied
+// as the VFO does, it moves RITSetting, the BFO label and the display.
 
 #include "CY27EE16Fixture.h"
 
@@ -11,6 +12,9 @@
 #include "support/FakeClock.h"
 #include "support/FakeSerialLines.h"
 #include "support/FakeUserDialogs.h"
+#include "platform/VBError.h"
+#include "tuning/SoftwareOscillator.h"
+#include "tuning/clsVFO.h"
 
 #include <array>
 
@@ -51,6 +55,17 @@ protected:
         };
         PublicVars.RITSetting = 12000;
     }
+    // A request as the VFO makes it: sent, then what it leaves handed to the software oscillator
+    // (which stops where there is no display, as the VFO's step does).
+    void Tune(int32_t frequency) {
+        driver.SetFrequency(frequency);
+        if (const std::optional<FineTuning> fine = driver.TakeFineTuning()) {
+            try {
+                SoftwareOscillator::Tune(*fine);
+            } catch (const NoObjectError&) {
+            }
+        }
+    }
     int bfoRuns = 0;
 };
 
@@ -84,7 +99,7 @@ TEST_F(Tuning, EachLOStepSendsItsPLLAndDividerRegistersThenOneUpdate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         handler->log.clear();
-        driver.SetFrequency(c.frequency);
+        Tune(c.frequency);
         EXPECT_EQ(handler->log, c.log);
     }
     EXPECT_EQ(bfoRuns, 13);  // not for the requests without a setting
@@ -94,7 +109,7 @@ TEST_F(Tuning, EachLOStepSendsItsPLLAndDividerRegistersThenOneUpdate) {
 TEST_F(Tuning, AnLOStepWithoutASettingWritesOneTraceLine) {
     TraceCapture trace;
     PublicVars.RITSetting = 12345;
-    for (const int32_t k : {0, 19, 30013}) driver.SetFrequency(Output(k) + 1234);
+    for (const int32_t k : {0, 19, 30013}) Tune(Output(k) + 1234);
     EXPECT_EQ(trace.Lines(),
               (QStringList{"clsCY27EE16.SetFrequency: no setting for an LO of 0 kHz, the chip keeps its frequency",
                            "clsCY27EE16.SetFrequency: no setting for an LO of 19 kHz, the chip keeps its frequency",
@@ -126,6 +141,18 @@ TEST_F(Tuning, NothingIsSentOrKeptBeforeInitialise) {
     fresh.SetFrequency(282480000);
     fresh.Refresh();
     EXPECT_TRUE(handler->log.empty());
+    EXPECT_EQ(fresh.TakeFineTuning(), std::nullopt);
+}
+
+// The driver hands the remainder on, once, and touches no front-panel control.
+TEST_F(Tuning, TheDriverLeavesTheRemainderToTheVFO) {
+    PublicVars.RITSetting = 12345;
+    const float strip = modWheelMouse::ctlArray[picSldScopeTuneIndex].Value;
+    driver.SetFrequency(282481234);
+    EXPECT_EQ(driver.TakeFineTuning(), (FineTuning{FineTuning::Kind::Remainder, 31}));
+    EXPECT_EQ(driver.TakeFineTuning(), std::nullopt);
+    EXPECT_EQ(PublicVars.RITSetting, 12345);
+    EXPECT_EQ(modWheelMouse::ctlArray[picSldScopeTuneIndex].Value, strip);
     EXPECT_EQ(bfoRuns, 0);
 }
 
@@ -141,14 +168,14 @@ TEST_F(Tuning, TheRemainderBelowTheStepBecomesTheLastThreeDigitsOfRITSetting) {
         SCOPED_TRACE(c.frequency);
         PublicVars.RITSetting = 12345;
         handler->log.clear();
-        driver.SetFrequency(c.frequency);
+        Tune(c.frequency);
         EXPECT_EQ(PublicVars.RITSetting, c.ritSetting);
         EXPECT_EQ(modWheelMouse::ctlArray[picSldScopeTuneIndex].Value, float(c.ritSetting));
         EXPECT_EQ(handler->log, Sent({0xD2, 0x08, 0x33}, Divider(7)));
     }
 }
 
-TEST_F(Tuning, TuneHzFillsTheTuningStripAndTheBFOLabelFromTheCentreOfTheHalf) {
+TEST_F(Tuning, ARemainderFillsTheTuningStripAndTheBFOLabelFromTheCentreOfTheHalf) {
     struct Case {
         const char* what;
         bool iqMode, hiSide;
@@ -171,7 +198,7 @@ TEST_F(Tuning, TuneHzFillsTheTuningStripAndTheBFOLabelFromTheCentreOfTheHalf) {
         PublicVars.HiSideLo = c.hiSide;
         PublicVars.RITSetting = c.ritBefore;
         bfoRuns = 0;
-        driver.TuneHz(250);
+        SoftwareOscillator::Tune({FineTuning::Kind::Remainder, 250});
         EXPECT_EQ(PublicVars.RITSetting, c.ritAfter);
         EXPECT_EQ(modWheelMouse::ctlArray[picSldScopeTuneIndex].Value, float(c.ritAfter));
         EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, float(c.bfoLabel));
@@ -187,27 +214,41 @@ TEST_F(Tuning, RepeatedTuningKeepsRITSettingWithEitherLOSide) {
         SCOPED_TRACE(hiSide);
         PublicVars.HiSideLo = hiSide;
         PublicVars.RITSetting = 12000;
-        driver.SetFrequency(282481234);
+        Tune(282481234);
         EXPECT_EQ(PublicVars.RITSetting, 12031);
-        driver.SetFrequency(282481234);
+        Tune(282481234);
         EXPECT_EQ(PublicVars.RITSetting, 12031);
     }
+}
+
+// The VFO hands the remainder to the software oscillator once the chip is set.
+TEST_F(Tuning, TuningThroughTheVFOMovesTheFineTuning) {
+    auto shared = std::shared_ptr<clsCY27EE16>(&driver, [](clsCY27EE16*) {});
+    clsVFO vfo;
+    vfo.OscType(shared);
+    vfo.RxMaxFreq(30000000);
+    vfo.TunedFrequency(282481234);
+    EXPECT_EQ(handler->log, Sent({0xD2, 0x08, 0x33}, Divider(7)));
+    EXPECT_EQ(PublicVars.RITSetting, 12031);
+    EXPECT_EQ(modWheelMouse::ctlArray[picSldScopeTuneIndex].Value, 12031);
+    EXPECT_EQ(bfoRuns, 1);
+    EXPECT_EQ(driver.TakeFineTuning(), std::nullopt);
 }
 
 // Without the display the fine tuning stops at the label, and the chip is still set.
 TEST_F(Tuning, WithoutADisplayTheChipIsStillSet) {
     PublicVars.SpectrumAnalyser.reset();
-    driver.SetFrequency(282481234);
+    Tune(282481234);
     EXPECT_EQ(modWheelMouse::ctlArray[picSldScopeTuneIndex].Value, 12031);
     EXPECT_EQ(bfoRuns, 0);
     EXPECT_EQ(handler->log, Sent({0xD2, 0x08, 0x33}, Divider(7)));
 }
 
-// The BFO handler may let a tuning event in (its filter rebuild pumps messages): that request
-// is sent once the current one is out, the latest of them if several came.
+// The interface handler's waits may let a tuning event in: that request is sent once the current
+// one is out, the latest of them if several came.
 TEST_F(Tuning, ARequestMadeWhileTuningIsSentAfterTheCurrentOne) {
     int nested = 0;
-    modWheelMouse::ctlArray[lblBFOIndex].Handler = [&] {
+    handler->whileUpdating = [&] {
         if (++nested == 1) {
             driver.SetFrequency(Output(60));
             driver.SetFrequency(Output(12510));

@@ -107,13 +107,11 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
 
     // A load entered while one runs sets the caption and leaves.
     const qsizetype before = LoadLines().size();
-    const QStringList callsBefore = main->SlotCalls();
     main->LoadBusy = true;
     main->Form_Load();
     main->LoadBusy = false;
     EXPECT_EQ(LoadLines().mid(before), QStringList{QStringLiteral(":Start")});
     EXPECT_EQ(main->windowTitle(), QStringLiteral("RovuvOZI"));
-    EXPECT_EQ(main->SlotCalls(), callsBefore);
 }
 
 // The injection side as the load leaves it on the box, the VFO and the receive chain.

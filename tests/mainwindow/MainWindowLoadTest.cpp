@@ -46,7 +46,6 @@ TEST_F(MainWindowLoad, StepsTraceInOrderFromResizingToTheNotchDefaults) {
     // The window was sized (the restored settings then pick the size); the scope mode's box was
     // checked and cleared; the AGC went to "Fast" and its tables were filled.
     EXPECT_GT(main->FormHeight, 0);
-    const QStringList calls = main->SlotCalls();
     EXPECT_TRUE(main->chkScopeMode[0]->isChecked()) << "a click on the checked box checks it again";
     EXPECT_FALSE(main->chkScopeMode[1]->isChecked());
     EXPECT_TRUE(main->optAGC[1]->isChecked());

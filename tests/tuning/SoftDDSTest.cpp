@@ -1,5 +1,6 @@
-// The software oscillator: the quarter-clock range about the crystal, and the offset it hands to
-// the BFO value label's record, alone, through the VFO and after receiver set-up.
+// The software oscillator: the quarter-clock range about the crystal, and the offset it leaves to
+// the VFO, which hands it to the BFO value label's record: alone, through the VFO and after
+// receiver set-up.
 
 #include "RecordingHandler.h"
 
@@ -36,6 +37,16 @@ protected:
     }
 
     static float Offset() { return modWheelMouse::ctlArray[lblBFOIndex].Value; }
+    // High side, ratio 4, IF 12 kHz, a soft oscillator at 48 kHz.
+    static void HighSideRatio4(clsVFO& vfo) {
+        auto driver = std::make_shared<clsSoftDDS>();
+        vfo.OscType(driver);
+        vfo.RxMaxFreq(30000000);
+        vfo.OscMultiplier(4);
+        vfo.IFFrequency(12000);
+        driver->ClkIn(48000);
+    }
+    static std::optional<FineTuning> Left(int32_t hz) { return FineTuning{FineTuning::Kind::Offset, hz}; }
 
     int handlerRuns = 0;
     std::function<void()> whileApplying;  // a message handler let in by the BFO handler's waits
@@ -49,7 +60,7 @@ TEST_F(SoftDDSTest, RangeAndOffsetFollowTheClockTheScalingAndTheCrystal) {
         std::function<void(clsSoftDDS&)> writes;
         double maxFreq, minFreq;
         int32_t request, result;
-        float offset;
+        int32_t offset;
         int32_t word;  // 2 where the word does not fit
     };
     const auto scaled = [](clsSoftDDS& d) {
@@ -88,8 +99,10 @@ TEST_F(SoftDDSTest, RangeAndOffsetFollowTheClockTheScalingAndTheCrystal) {
         EXPECT_EQ(driver.MaxFreq(), c.maxFreq);
         EXPECT_EQ(driver.MinFreq(), c.minFreq);
         EXPECT_EQ(driver.SetFrequency(c.request), c.result);
-        EXPECT_EQ(Offset(), c.offset);
-        EXPECT_EQ(handlerRuns, 1);
+        EXPECT_EQ(driver.TakeFineTuning(), Left(c.offset));
+        // The driver touches no front-panel control.
+        EXPECT_EQ(Offset(), 777);
+        EXPECT_EQ(handlerRuns, 0);
         EXPECT_EQ(driver.CurrentTuningWord(), c.word);
         EXPECT_EQ(driver.OscOut(), 0);
         EXPECT_FALSE(driver.Initialised());
@@ -103,22 +116,20 @@ TEST_F(SoftDDSTest, AScalingOf0LeavesTheOffset) {
     driver.ClkIn(48000);
     modWheelMouse::ctlArray[lblBFOIndex].Value = 777;
     EXPECT_EQ(driver.SetFrequency(290000000), 283040000);
-    EXPECT_EQ(Offset(), 777);
-    EXPECT_EQ(handlerRuns, 0);
+    EXPECT_EQ(driver.TakeFineTuning(), std::nullopt);
     // The next call is not blocked by the skipped one.
     driver.FreqScaling(4);
     EXPECT_EQ(driver.SetFrequency(283040000), 283040000);
-    EXPECT_EQ(Offset(), 0);
+    EXPECT_EQ(driver.TakeFineTuning(), Left(0));
 }
 
-TEST_F(SoftDDSTest, ACallFromInsideTheHandlerReturnsItsArgumentAndChangesNothing) {
-    clsSoftDDS driver;
-    driver.FreqScaling(4);
-    driver.ClkIn(48000);
-    std::optional<int32_t> inner;
-    whileApplying = [&] { inner = driver.SetFrequency(282000000); };
-    EXPECT_EQ(driver.SetFrequency(283280000), 283280000);
-    EXPECT_EQ(inner, 282000000);
+// The BFO handler's filter rebuild may let a tuning event in: the VFO drops it.
+TEST_F(SoftDDSTest, ATuningFromInsideTheHandlerChangesNothing) {
+    clsVFO vfo;
+    HighSideRatio4(vfo);
+    whileApplying = [&] { vfo.TunedFrequency(70000000); };
+    vfo.TunedFrequency(70700000);
+    EXPECT_EQ(vfo.TunedFrequency(), 70700000);
     EXPECT_EQ(Offset(), 6000);
     EXPECT_EQ(handlerRuns, 1);
 }
@@ -128,9 +139,9 @@ TEST_F(SoftDDSTest, RefreshChangesNothing) {
     driver.FreqScaling(4);
     driver.ClkIn(48000);
     driver.SetFrequency(283280000);
+    EXPECT_EQ(driver.TakeFineTuning(), Left(6000));
     driver.Refresh();
-    EXPECT_EQ(Offset(), 6000);
-    EXPECT_EQ(handlerRuns, 1);
+    EXPECT_EQ(driver.TakeFineTuning(), std::nullopt);
     EXPECT_EQ(driver.MaxFreq(), 283520000);
     EXPECT_EQ(driver.CurrentTuningWord(), 2);
 }
@@ -138,13 +149,8 @@ TEST_F(SoftDDSTest, RefreshChangesNothing) {
 // High side, ratio 4, IF 12 kHz: the crystal's own frequency is 7064 kHz tuned, and the VFO
 // stops at the driver's range where the offset reaches a quarter of the clock.
 TEST_F(SoftDDSTest, TuningThroughTheVFOMovesTheOffset) {
-    auto driver = std::make_shared<clsSoftDDS>();
     clsVFO vfo;
-    vfo.OscType(driver);
-    vfo.RxMaxFreq(30000000);
-    vfo.OscMultiplier(4);
-    vfo.IFFrequency(12000);
-    driver->ClkIn(48000);
+    HighSideRatio4(vfo);
     struct Case {
         int32_t tuned;
         float offset;
