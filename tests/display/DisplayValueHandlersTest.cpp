@@ -23,15 +23,14 @@ protected:
     QLabel label;
 };
 
-TEST_F(DisplayValueHandlers, ChannelGainsAndShifts) {
+// What a gain or shift does to the picture is tested on the drawn pixels
+// (DisplayControls.GainShiftAndBrightnessChangeTheDrawnTrace); here only that a gain of 0 is kept
+// off zero, which would flatten the trace for good.
+TEST_F(DisplayValueHandlers, AChannelGainOfZeroIsKeptOffZero) {
     Turn(lblScopeChn1GainIndex, 2.5f);
     Turn(lblScopeChn2GainIndex, 0);
-    Turn(lblScopeChn1ShiftIndex, -30);
-    Turn(lblScopeChn2ShiftIndex, 15);
     EXPECT_FLOAT_EQ(analyser->Chn1Gain(), 2.5f);
     EXPECT_FLOAT_EQ(analyser->Chn2Gain(), 0.000001f);
-    EXPECT_FLOAT_EQ(analyser->Chn1Shift(), -30);
-    EXPECT_FLOAT_EQ(analyser->ModeSettings(0).Chn2ScaledShift, 15.0f / 150 * 5.000001f);
 }
 
 TEST_F(DisplayValueHandlers, SpectrumWindowKeepsItsCentre) {
