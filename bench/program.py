@@ -149,7 +149,7 @@ def main():
         band_file = os.path.join(root, 'band.raw')
         write_stereo(band_file, band(settle + measured + 5))
         bursts_file = os.path.join(root, 'bursts.raw')
-        write_stereo(bursts_file, burst_train(10, 1.0, 0.03))
+        write_stereo(bursts_file, burst_train(10, 1.5, 0.03))
 
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24',
@@ -218,15 +218,18 @@ def main():
         left = array.array('h', raw[:len(raw) // 4 * 4])[::2]
         window = RATE // 200  # 5 ms
         marks = onsets(left, LO_TO_CENTRE, window, 0.1 * 32767 * 0.2)
-        peak = max((goertzel(left, s, window, AUDIO_TONE) for s in range(0, len(left) - window, window)), default=0)
-        answers = onsets(left, AUDIO_TONE, window, peak / 10)
-        # The program answers a block (42.7 ms) after the burst at the soonest: what comes before
-        # is the burst's own edges.
+        # Each burst's answer: where the tone first reaches half its loudest within 1.4 s
+        # after the burst. The program answers a block (42.7 ms) after the burst at the soonest:
+        # what comes before is the burst's own edges.
         delays = []
         for mark in marks:
-            later = [a for a in answers if a > mark + 2048]
-            if later and later[0] - mark < RATE:
-                delays.append((later[0] - mark) * 1000 / RATE)
+            starts = range(mark + 2048, min(mark + RATE * 14 // 10, len(left) - window), window // 2)
+            levels = [(goertzel(left, s, window, AUDIO_TONE), s) for s in starts]
+            if not levels:
+                continue
+            loudest = max(level for level, _ in levels)
+            answer = next(s for level, s in levels if level >= loudest / 2)
+            delays.append((answer - mark) * 1000 / RATE)
         if delays:
             print(f'FIGURE capture-to-speaker-ms {statistics.median(delays):.0f}')
             print(f'program: {len(delays)} of {len(marks)} bursts answered, '
