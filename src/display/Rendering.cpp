@@ -57,6 +57,16 @@ ScopePicture* clsSpectrumAnalyser::Picture(int32_t index) const {
     return qobject_cast<ScopePicture*>(pictures_.at(size_t(index)).data());
 }
 
+int64_t clsSpectrumAnalyser::FramesShown() const {
+    int64_t shown = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        if (const ScopePicture* picture = Picture(i); picture != nullptr && (i == 0 || picture != Picture(0))) {
+            shown += picture->FramesShown();
+        }
+    }
+    return shown;
+}
+
 void clsSpectrumAnalyser::SetupDisplay() {
     const BusyGuard busy(setupBusy_);
     if (!busy || !Initialised) return;
@@ -105,6 +115,7 @@ void clsSpectrumAnalyser::RenderFrame() {
     DrawGraticule(picture);
     DrawSpectrum(picture);
     if (picture != nullptr) {
+        picture->FrameDrawn();
         picture->show();
         picture->update();
     }

@@ -103,4 +103,8 @@ void ScopePicture::paintEvent(QPaintEvent*) {
         return;
     }
     painter.drawImage(QPoint(0, 0), image_);
+    if (drawn_ != shownDrawn_) {
+        shownDrawn_ = drawn_;
+        ++shown_;
+    }
 }

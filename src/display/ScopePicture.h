@@ -50,6 +50,10 @@ public:
     // Prints the text in the fore colour, centred on the point (x, y) of the user scale, or
     // starting at it with Qt::AlignLeft, and kept within the picture.
     void Print(QPainter& painter, float x, float y, const QString& text, Qt::Alignment horizontal = Qt::AlignHCenter);
+    // The display drew a new frame into the image; FramesShown counts the frames that then
+    // reached the screen (a repaint of the same frame is not another frame).
+    void FrameDrawn() { ++drawn_; }
+    int64_t FramesShown() const { return shown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,4 +63,7 @@ private:
     QFont font_;
     QFontMetricsF metrics_;
     std::vector<QString> printed_;
+    int64_t drawn_ = 0;
+    int64_t shownDrawn_ = 0;  // the drawn frame last painted
+    int64_t shown_ = 0;
 };

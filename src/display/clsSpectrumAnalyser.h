@@ -180,6 +180,8 @@ public:
     // divisor: the background is renewed when it is 0.
     int16_t BackBuffer() const { return backBuffer_; }
     int32_t FrameCount() const { return frameCount_; }
+    // Frames that reached the screen, both pictures together.
+    int64_t FramesShown() const;
     // Blocks per drawn frame: the frame-rate label's value, a whole number of at least 1.
     static int32_t FrameDivisor();
 

@@ -19,6 +19,7 @@
 #include "platform/SoundDevice.h"
 #include "receiver/FilterRebuild.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -391,6 +392,8 @@ private:
     frmMainDSP::FilterRebuild filterRebuild_;
     std::unique_ptr<SoundDevice> soundDevice_;  // until the load makes the sound card with it
     std::unique_ptr<RozadAV8> soundCard_;
+    QElapsedTimer runClock_;    // since the receiver was switched on
+    int64_t framesAtSwitchOn_ = 0;
     QSet<QString> unknownControls_;  // names traced already
     std::vector<int16_t> windowHandlers_;  // the records whose handler calls into the window
     bool focusFrameBusy_ = false;
@@ -530,6 +533,9 @@ private:
     void ConnectPowerHandlers();
     void SwitchOn();
     void SwitchOff();
+    // One trace line for the run of the receiver now ending: its length, the blocks captured,
+    // dropped by the busy handler and missing at the output, and the display frames shown.
+    void TraceRunCounts();
     // The frozen display redrawn every 50 ms while the receiver is off.
     void StartIdleRedraw();
     // The hardware panel of the current model shown, and the bands below it moved up to it.

@@ -15,6 +15,7 @@
 #include "display/clsSpectrumAnalyser.h"
 #include "platform/ProcessPriority.h"
 #include "receiver/RequireObject.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "tuning/modSetupRX.h"
 
@@ -141,12 +142,16 @@ void frmMain::SwitchOn() {
         throw DeviceError(soundCard_->LastErr(), "frmMain.SoundCard.StartSound");
     }
     PublicVars.PowerOn = true;
+    receivePath_->Loop.DroppedBlocks = 0;
+    framesAtSwitchOn_ = Analyser().FramesShown();
+    runClock_.start();
     // In development mode the wheel is the window's only while the receiver runs.
     if (PublicVars.RunningInIDE) modWheelMouse::HookWheel(*this);
 }
 
 void frmMain::SwitchOff() {
     if (PublicVars.RunningInIDE) modWheelMouse::UnhookWheel();
+    TraceRunCounts();
     PublicVars.PowerOn = false;
     soundCard_->StopSound();
     Analyser().Freeze = true;
@@ -159,6 +164,16 @@ void frmMain::SwitchOff() {
     optPwr[2]->show();
     // While "FormCaptionOffOnPwrOn" is set the title bar stays off, and the height without it.
     StartIdleRedraw();
+}
+
+void frmMain::TraceRunCounts() {
+    if (!PublicVars.PowerOn || !runClock_.isValid()) return;
+    ErrorPolicy::TraceLine(QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 dropped, %4 output underruns, %5 frames shown")
+                               .arg(double(runClock_.elapsed()) / 1000.0, 0, 'f', 1)
+                               .arg(soundCard_->CapturedBlocks())
+                               .arg(receivePath_->Loop.DroppedBlocks)
+                               .arg(soundCard_->OutputUnderruns())
+                               .arg(Analyser().FramesShown() - framesAtSwitchOn_));
 }
 
 void frmMain::StartIdleRedraw() {

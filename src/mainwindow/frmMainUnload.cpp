@@ -74,6 +74,7 @@ void frmMain::Form_Unload() {
     const ErrorPolicy::Steps steps("frmMain.Form_Unload", ErrorPolicy::Skip::Always);
     SharedState& v = PublicVars;
 
+    steps.Run([this] { TraceRunCounts(); });
     steps.Run([this] { tmrScopeRedraw.stop(); });
     steps.Run([this] { tmrSpectrumDisplay.stop(); });
     steps.Run([] { modWheelMouse::UnhookWheel(); });

@@ -55,6 +55,8 @@ QAudioFormat ToQt(const SoundFormat& format, const char* where) {
     return qt;
 }
 
+constexpr int32_t CaptureFragmentMs = 10;
+
 bool Running(QAudio::State state) { return state == QAudio::ActiveState || state == QAudio::IdleState; }
 
 class QtSoundDevice;
@@ -90,6 +92,13 @@ public:
         if (device.isNull()) throw DeviceError(index, "capture device");
         StopCapture();
         source_ = std::make_unique<QAudioSource>(device, ToQt(format, "capture format"));
+        // Qt reads the server in fragments of this size, and the last fragment of a block holds
+        // up its notification (and so the whole chain) until it is complete: ask for 10 ms, not
+        // the 50 ms Qt asks for otherwise. Playback keeps the server's own buffer: it is filled
+        // ahead from the looping buffer and delays nothing, and a small one runs dry on a busy
+        // machine.
+        source_->setBufferSize(qsizetype(format.sampleRate) * CaptureFragmentMs / 1000 * format.channels *
+                               (format.bitsPerSample / 8));
         const std::lock_guard lock(mutex_);
         capture_.Reset(bufferBytes);
     }

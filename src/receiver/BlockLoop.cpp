@@ -95,7 +95,10 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
 void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     BlockLoopState& loop = rx.Loop;
     BusyGuard busy(kind == Kind::IQ ? loop.IQBlockBusy : loop.RealBlockBusy);
-    if (!busy) return;
+    if (!busy) {
+        ++loop.DroppedBlocks;
+        return;
+    }
     const ErrorPolicy::Steps steps = HandlerSteps(kind);
     const bool iq = kind == Kind::IQ;
 

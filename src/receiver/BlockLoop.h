@@ -48,6 +48,7 @@ struct BlockLoopState {
     ReceiveChain IQChain = DoDSPIQ;
     bool RealBlockBusy = false;
     bool IQBlockBusy = false;
+    int64_t DroppedBlocks = 0;  // blocks that arrived while the handler was in hand
     StatsRing<int16_t> InPeakRing{};    // block peak as it arrives
     StatsRing<int16_t> OutPeakRing{};   // block peak as it leaves
     StatsRing<int32_t> BlockTimeRing{};  // handler time, whole µs

@@ -138,6 +138,7 @@ bool RozadAV8::StartSound() {
     if (!Prepared && !PrepareDevices()) return false;
     outBufferWritePtr_ = 0;
     outBufferReadPtr_ = 0;
+    capturedBlocks_ = outputBlocks_ = playedBlocks_ = outputUnderruns_ = 0;
     OutBufferReadPtrWrap = false;
     OutBufferWritePtrWrap = false;
     // Nothing of an earlier run is played again: the ring and the device's buffer start silent.
@@ -235,6 +236,7 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
         }
     }
     OutBufferWritePtrWrap = false;
+    ++outputBlocks_;
     outBufferWritePtr_ += int32_t(slotValues);
     if (size_t(outBufferWritePtr_) >= outBuffer_.size()) {
         outBufferWritePtr_ = 0;
@@ -261,6 +263,7 @@ bool RozadAV8::EventHandler(int32_t eventid) {
             ChannelArrays& arrays = ArraysForDepth(captureDepth_);
             const DepthGuard depth(captureDepth_);
             Capture(arrays.channel1, arrays.channel2);
+            ++capturedBlocks_;
             emit DataReady(arrays.channel1, arrays.channel2, samplesPerEvent_);
         }
         if (OutDelay > 0) {
@@ -273,6 +276,8 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         if (note.eventId != eventid) continue;
         device_->SetPlaybackVolume(outputAttenuation_ < 0 ? outputAttenuation_ : 0);
         emit DataOut(outBuffer_, outBufferReadPtr_, bytesPerOutBlock_);
+        if (outputBlocks_ <= playedBlocks_) ++outputUnderruns_;
+        ++playedBlocks_;
         const size_t slotValues = outBuffer_.size() / OutSlots;
         const std::span<int16_t> slot = std::span<int16_t>(outBuffer_).subspan(size_t(outBufferReadPtr_), slotValues);
         device_->WritePlayback(note.position - bytesPerOutBlock_ + 1, slot);

@@ -58,6 +58,11 @@ public:
     int32_t FSampling() const { return fSampling_; }
     void FSampling(int32_t value) { fSampling_ = value; }
 
+    // Since the sound last started: blocks captured and handed on, and playback notifications
+    // that found no new block in the output ring (the card replays silence there).
+    int64_t CapturedBlocks() const { return capturedBlocks_; }
+    int64_t OutputUnderruns() const { return outputUnderruns_; }
+
     // Opens the devices and sets the notifications, once; false (reported to the user once, in
     // LastErr) when a device cannot be opened.
     bool PrepareDevices();
@@ -121,6 +126,10 @@ private:
     std::vector<int16_t> outBuffer_;
     int32_t outBufferWritePtr_ = 0;
     int32_t outBufferReadPtr_ = 0;
+    int64_t capturedBlocks_ = 0;
+    int64_t outputBlocks_ = 0;
+    int64_t playedBlocks_ = 0;
+    int64_t outputUnderruns_ = 0;
     std::vector<SoundNotification> captureNotify_;
     std::vector<SoundNotification> playbackNotify_;
     int32_t nextEventId_ = 1;
