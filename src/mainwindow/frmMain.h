@@ -20,6 +20,7 @@
 #include "receiver/FilterRebuild.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -383,6 +384,7 @@ private:
     std::unique_ptr<SoundDevice> soundDevice_;  // until the load makes the sound card with it
     std::unique_ptr<RozadAV8> soundCard_;
     QSet<QString> unknownControls_;  // names traced already
+    QHash<QString, QPointer<QObject>> controlsByName_;  // the controls Named found
     QStringList slotCalls_;
     std::vector<int16_t> recordingHandlers_;  // the records whose handler the window holds
     bool focusFrameBusy_ = false;
