@@ -13,6 +13,8 @@
 #include "dsp/clsFFT.h"
 #include "dsp/clsFFTReal.h"
 
+#include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -224,6 +226,15 @@ private:
     // The background of a picture on a due frame: grid, and in mode 0 the level labels, the RIT
     // line, the filter box and the frequency labels.
     void DrawGraticule(ScopePicture* picture);
+    // Everything the background shows depends on: the picture's size, scale and font, the mode,
+    // colours and divisions, and what the labels, the RIT line and the filter box are made from.
+    struct GraticuleKey {
+        std::array<double, 36> values{};
+        QFont font;
+        bool operator==(const GraticuleKey&) const = default;
+    };
+    GraticuleKey GraticuleInputs(const ScopePicture& picture) const;
+    void PaintGraticule(ScopePicture& picture);
     void DrawGrid(QPainter& painter, ScopePicture& picture) const;
     void DrawLevelLabels(QPainter& painter, ScopePicture& picture) const;
     void DrawRITLine(QPainter& painter, ScopePicture& picture) const;
@@ -281,6 +292,12 @@ private:
     bool setupBusy_ = false;
     float polyStep_ = 0;              // x distance between the spectrum's points
     std::vector<QPoint> polyline_;    // one trace's pixels; Points + 2, made by init
+    // The last background drawn and what it was drawn from: a due frame copies it while nothing
+    // it shows has changed, instead of drawing the grid and printing every label again.
+    GraticuleKey graticuleKey_;
+    bool graticuleKept_ = false;
+    QImage graticuleImage_;
+    std::vector<QString> graticulePrinted_;
 };
 
 // The display object of PublicVars.SpectrumAnalyser; NoObjectError when there is none.
