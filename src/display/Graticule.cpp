@@ -53,7 +53,6 @@ void clsSpectrumAnalyser::DrawGraticule(ScopePicture* picture) {
     }
     p.ForeColor = TraceColour;
     p.Mode = DrawMode::CopyPen;
-    if (p.parentWidget() != nullptr) p.raise();  // a top-level picture has nothing to be in front of
 }
 
 clsSpectrumAnalyser::GraticuleKey clsSpectrumAnalyser::GraticuleInputs(const ScopePicture& p) const {

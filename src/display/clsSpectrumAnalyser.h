@@ -178,9 +178,7 @@ public:
     // Places the pass-band marker (mode 0) and sets the strip's tool tip; skips its own errors.
     void UpdateShpScopeTune() override;
 
-    // The picture the next frame goes to (0 or 1), and the frames drawn, counted modulo the frame
-    // divisor: the background is renewed when it is 0.
-    int16_t BackBuffer() const { return backBuffer_; }
+    // The frames drawn, counted modulo the frame divisor: the background is renewed when it is 0.
     int32_t FrameCount() const { return frameCount_; }
     // Blocks per drawn frame: the frame-rate label's value, a whole number of at least 1.
     static int32_t FrameDivisor();
@@ -287,7 +285,6 @@ private:
     bool displayBusy_ = false, displayFrozenBusy_ = false, displaySBusy_ = false;
 
     // Rendering.
-    int16_t backBuffer_ = 0;
     int32_t frameCount_ = 0;
     bool setupBusy_ = false;
     float polyStep_ = 0;              // x distance between the spectrum's points
