@@ -204,7 +204,9 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
     if (!busy) return;
 
     ShowSMeter(state);
-    if (Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; })) {
+    const bool readout = state.BlocksToReadout <= 0;
+    state.BlocksToReadout = readout ? ReadoutEveryBlocks - 1 : state.BlocksToReadout - 1;
+    if (readout && Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; })) {
         ShowStatistics(readings, state);
     }
 
@@ -222,7 +224,7 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
     PublicVars.TrackedPeakPrevious = PublicVars.TrackedPeak;
 
     // The oscillator read-out shows also while the statistics are off.
-    Steps.Run([] {
+    if (readout) Steps.Run([] {
         const double oscHz = RequireObject(PublicVars.VFO, "VFO").OscOut() / 10.0;
         Window().ControlCaption(lblStatsVal(StatsOscillator), VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
     });
