@@ -204,11 +204,12 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
     if (!busy) return;
 
     ShowSMeter(state);
-    const bool readout = state.BlocksToReadout <= 0;
+    const bool statistics = Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; });
+    // Statistics just switched on, or a window just restored, show at once.
+    const bool readout = state.BlocksToReadout <= 0 || (statistics && !state.StatisticsShown);
     state.BlocksToReadout = readout ? ReadoutEveryBlocks - 1 : state.BlocksToReadout - 1;
-    if (readout && Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; })) {
-        ShowStatistics(readings, state);
-    }
+    if (readout || !statistics) state.StatisticsShown = statistics;
+    if (readout && statistics) ShowStatistics(readings, state);
 
     // Filters change only while no block is inside a receive chain.
     Steps.Run(PumpUntilIdle);

@@ -28,6 +28,7 @@ struct PostBlockState {
     float BlockTimeMean = 0;         // µs
     float LoadMean = 0;              // share of the block period
     int32_t BlocksToReadout = 0;     // runs left before the read-outs are shown again; 0: this run
+    bool StatisticsShown = false;    // the last read-out showed the statistics
 };
 
 // The statistics and oscillator read-outs are shown on one run in this many (about 5 times a

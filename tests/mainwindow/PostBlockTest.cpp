@@ -137,7 +137,8 @@ TEST_F(PostBlockTest, LoadTimeAndGainReadOuts) {
     EXPECT_EQ(window.captions[Gain], "2.00  6.0 dB");
 }
 
-// The read-outs change on one run in five; the S-meter follows every run.
+// The read-outs change on one run in five, and at once when the statistics are switched on; the
+// S-meter follows every run.
 TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
     PublicVars.PerfStatsOn = true;
     std::vector<int> shownAt;
@@ -154,6 +155,14 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
         EXPECT_FLOAT_EQ(window.sMeter.back(), float(10 + run));
     }
     EXPECT_EQ(shownAt, (std::vector<int>{0, 5, 10}));
+
+    // Switched off and on again between read-outs: they show on the next run.
+    PublicVars.PerfStatsOn = false;
+    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    PublicVars.PerfStatsOn = true;
+    rx.Loop.InPeakRing.fill(int16_t(500));
+    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    EXPECT_TRUE(window.captions[InPeak].startsWith(QStringLiteral("500  ")));
 }
 
 TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
