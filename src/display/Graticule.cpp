@@ -1,5 +1,6 @@
 // The background of a display picture: grid, level labels, RIT line, filter box and frequency
 // labels. It is renewed only on a due frame; the traces of the frames between are added to it.
+// A renewal copies the background kept from the last one unless something it shows has changed.
 
 #include "display/clsSpectrumAnalyser.h"
 
@@ -40,23 +41,53 @@ void clsSpectrumAnalyser::DrawGraticule(ScopePicture* picture) {
     if (picture == nullptr || !FrameDue()) return;
     ScopePicture& p = *picture;
     p.BackColor = scopeBackColour_;
-    p.Clear();
-    if (p.Scaled()) {
-        const ErrorPolicy::Steps steps("clsSpectrumAnalyser.DrawGraticule", ErrorPolicy::Skip::Always);
-        QPainter painter(&p.Image());
-        p.ForeColor = graticuleColour_;
-        p.Mode = DrawMode::CopyPen;
-        steps.Run([&] { DrawGrid(painter, p); });
-        if (mode_ == 0) {
-            steps.Run([&] { DrawLevelLabels(painter, p); });
-            if (showRITLine_) steps.Run([&] { DrawRITLine(painter, p); });
-            if (showFilter_) steps.Run([&] { DrawFilterBox(painter, p); });
-            steps.Run([&] { DrawFrequencyLabels(painter, p); });
-        }
+    GraticuleKey key = GraticuleInputs(p);
+    if (graticuleKept_ && key == graticuleKey_) {
+        p.Restore(graticuleImage_, graticulePrinted_);
+    } else {
+        PaintGraticule(p);
+        graticuleImage_ = p.Image();
+        graticulePrinted_ = p.Printed();
+        graticuleKey_ = std::move(key);
+        graticuleKept_ = true;
     }
     p.ForeColor = TraceColour;
     p.Mode = DrawMode::CopyPen;
-    if (p.parentWidget() != nullptr) p.raise();  // a top-level picture has nothing to be in front of
+}
+
+clsSpectrumAnalyser::GraticuleKey clsSpectrumAnalyser::GraticuleInputs(const ScopePicture& p) const {
+    const SharedState& v = PublicVars;
+    const clsFFTFilter* ifFilter = v.IFFilter.get();
+    GraticuleKey key;
+    key.values = {double(p.width()), double(p.height()), p.ScaleLeft, p.ScaleTop, p.ScaleWidth, p.ScaleHeight,
+                  double(scopeBackColour_), double(graticuleColour_), double(yTextColour_), double(xTextColour_),
+                  double(filterCurveColour_), double(mode_), double(LogMode()), double(vertDivs_),
+                  double(horizDivs_), View().Chn1Gain, double(showRITLine_), double(showFilter_),
+                  double(iqMode_), double(ReverseSpectrum), hzPerBin_, ScaleFactor, double(ScreenWidth),
+                  double(startBin_), double(stopBin_), double(FOffset), double(v.RITSetting),
+                  double(v.DemodMode), double(v.FilterLo), double(v.FilterHi), double(v.IFFilterLo),
+                  double(modSetupRX::IFCount), ifFilter != nullptr ? double(ifFilter->FLow) : 0.0,
+                  ifFilter != nullptr ? double(ifFilter->FHigh) : 0.0, double(ifFilter != nullptr),
+                  // The side of the IF and the half of an I/Q span place the RIT line and the box.
+                  double(v.HiSideLo), double(v.IFCentre), double(v.IQMode), double(v.IQSelectUpper)};
+    key.font = p.LabelFont();
+    return key;
+}
+
+void clsSpectrumAnalyser::PaintGraticule(ScopePicture& p) {
+    p.Clear();
+    if (!p.Scaled()) return;
+    const ErrorPolicy::Steps steps("clsSpectrumAnalyser.DrawGraticule", ErrorPolicy::Skip::Always);
+    QPainter painter(&p.Image());
+    p.ForeColor = graticuleColour_;
+    p.Mode = DrawMode::CopyPen;
+    steps.Run([&] { DrawGrid(painter, p); });
+    if (mode_ == 0) {
+        steps.Run([&] { DrawLevelLabels(painter, p); });
+        if (showRITLine_) steps.Run([&] { DrawRITLine(painter, p); });
+        if (showFilter_) steps.Run([&] { DrawFilterBox(painter, p); });
+        steps.Run([&] { DrawFrequencyLabels(painter, p); });
+    }
 }
 
 void clsSpectrumAnalyser::DrawGrid(QPainter& painter, ScopePicture& p) const {

@@ -1,5 +1,5 @@
-// Drawing the frames: the pictures' set-up for the mode, which picture a frame goes to and when
-// its background is renewed, and the traces and the notch marker of each frame.
+// Drawing the frames: the picture's set-up for the mode, when its background is renewed, and the
+// traces and the notch marker of each frame.
 
 #include "display/clsSpectrumAnalyser.h"
 
@@ -91,38 +91,35 @@ void clsSpectrumAnalyser::SetupDisplay() {
         }
         for (HorizontalScale& scale : pictureScales_) scale = {first->ScaleLeft, first->ScaleWidth};
     }
-    if (ScopePicture* second = Picture(1)) {
+    // One picture shows every frame: it is drawn into between paints, so it never shows half a
+    // frame, and the second one stays hidden behind it.
+    if (ScopePicture* second = Picture(1); second != nullptr && second != first) {
         second->BackColor = first->BackColor;
         second->LabelFont(first->LabelFont());
         second->ScaleHeight = first->ScaleHeight;
         second->ScaleLeft = first->ScaleLeft;
         second->ScaleTop = first->ScaleTop;
         second->ScaleWidth = first->ScaleWidth;
-        DrawGraticule(first);
-        DrawGraticule(second);
         second->hide();
-    } else {
-        DrawGraticule(first);
     }
+    DrawGraticule(first);
     DisplayWidth = float(first->width());
     first->show();
     if (first->parentWidget() != nullptr) first->raise();
-    backBuffer_ = 0;
 }
 
 void clsSpectrumAnalyser::RenderFrame() {
-    ScopePicture* picture = Picture(backBuffer_);
+    ScopePicture* picture = Picture(0);
+    // A spectrum frame that is not due leaves the picture as it is; the scope adds its sweep.
+    const bool changes = FrameDue() || mode_ != 0;
     DrawGraticule(picture);
     DrawSpectrum(picture);
-    if (picture != nullptr) {
+    if (picture != nullptr && changes) {
         picture->FrameDrawn();
-        picture->show();
         picture->update();
     }
-    if (ScopePicture* other = Picture(1 - backBuffer_); other != nullptr && other != picture) other->hide();
     // Kept modulo the divisor: only the remainder is ever used, and the count cannot overflow.
     frameCount_ = (frameCount_ + 1) % FrameDivisor();
-    if (frameCount_ == 0) backBuffer_ = int16_t(1 - backBuffer_);
 }
 
 void clsSpectrumAnalyser::DrawSpectrum(ScopePicture* picture) {
@@ -143,7 +140,6 @@ void clsSpectrumAnalyser::DrawSpectrum(ScopePicture* picture) {
         QPainter painter(&picture->Image());
         DrawTraces(painter, *picture);
     });
-    if (picture->parentWidget() != nullptr) picture->raise();
 }
 
 void clsSpectrumAnalyser::DrawTraces(QPainter& painter, ScopePicture& picture) {

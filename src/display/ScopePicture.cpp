@@ -51,6 +51,11 @@ void ScopePicture::Clear() {
     printed_.clear();
 }
 
+void ScopePicture::Restore(const QImage& image, const std::vector<QString>& printed) {
+    image_ = image;
+    printed_ = printed;
+}
+
 bool ScopePicture::Scaled() const {
     return ScaleWidth != 0 && ScaleHeight != 0 && std::isfinite(ScaleWidth) && std::isfinite(ScaleHeight) &&
            std::isfinite(ScaleLeft) && std::isfinite(ScaleTop) && !image_.isNull();

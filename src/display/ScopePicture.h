@@ -34,6 +34,8 @@ public:
     // Makes the image the widget's size and fills it with BackColor; forgets the printed texts.
     void Clear();
     QImage& Image() { return image_; }
+    // Puts back a picture kept earlier, with the texts it shows (the image is shared until drawn on).
+    void Restore(const QImage& image, const std::vector<QString>& printed);
     const QImage& Image() const { return image_; }
     // The scale maps to pixels: both extents non-zero and finite.
     bool Scaled() const;

@@ -13,6 +13,8 @@
 #include "dsp/clsFFT.h"
 #include "dsp/clsFFTReal.h"
 
+#include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -176,9 +178,7 @@ public:
     // Places the pass-band marker (mode 0) and sets the strip's tool tip; skips its own errors.
     void UpdateShpScopeTune() override;
 
-    // The picture the next frame goes to (0 or 1), and the frames drawn, counted modulo the frame
-    // divisor: the background is renewed when it is 0.
-    int16_t BackBuffer() const { return backBuffer_; }
+    // The frames drawn, counted modulo the frame divisor: the background is renewed when it is 0.
     int32_t FrameCount() const { return frameCount_; }
     // Frames that reached the screen, both pictures together.
     int64_t FramesShown() const;
@@ -226,6 +226,15 @@ private:
     // The background of a picture on a due frame: grid, and in mode 0 the level labels, the RIT
     // line, the filter box and the frequency labels.
     void DrawGraticule(ScopePicture* picture);
+    // Everything the background shows depends on: the picture's size, scale and font, the mode,
+    // colours and divisions, and what the labels, the RIT line and the filter box are made from.
+    struct GraticuleKey {
+        std::array<double, 39> values{};
+        QFont font;
+        bool operator==(const GraticuleKey&) const = default;
+    };
+    GraticuleKey GraticuleInputs(const ScopePicture& picture) const;
+    void PaintGraticule(ScopePicture& picture);
     void DrawGrid(QPainter& painter, ScopePicture& picture) const;
     void DrawLevelLabels(QPainter& painter, ScopePicture& picture) const;
     void DrawRITLine(QPainter& painter, ScopePicture& picture) const;
@@ -280,11 +289,16 @@ private:
     bool displayBusy_ = false, displayFrozenBusy_ = false, displaySBusy_ = false;
 
     // Rendering.
-    int16_t backBuffer_ = 0;
     int32_t frameCount_ = 0;
     bool setupBusy_ = false;
     float polyStep_ = 0;              // x distance between the spectrum's points
     std::vector<QPoint> polyline_;    // one trace's pixels; Points + 2, made by init
+    // The last background drawn and what it was drawn from: a due frame copies it while nothing
+    // it shows has changed, instead of drawing the grid and printing every label again.
+    GraticuleKey graticuleKey_;
+    bool graticuleKept_ = false;
+    QImage graticuleImage_;
+    std::vector<QString> graticulePrinted_;
 };
 
 // The display object of PublicVars.SpectrumAnalyser; NoObjectError when there is none.

@@ -23,6 +23,8 @@ int32_t ForeColour(const QWidget& control) {
 
 void ForeColour(QWidget& control, int32_t colour) {
     QPalette palette = control.palette();
+    // Labels recoloured every block mostly keep their colour: no palette change, no repaint.
+    if (palette.color(control.foregroundRole()) == FromVB(uint32_t(colour))) return;
     palette.setColor(control.foregroundRole(), FromVB(uint32_t(colour)));
     control.setPalette(palette);
 }

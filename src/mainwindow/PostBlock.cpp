@@ -205,9 +205,12 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
     if (!busy) return;
 
     ShowSMeter(state);
-    if (Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; })) {
-        ShowStatistics(readings, state);
-    }
+    const bool statistics = Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; });
+    // Statistics just switched on, or a window just restored, show at once.
+    const bool readout = state.BlocksToReadout <= 0 || (statistics && !state.StatisticsShown);
+    state.BlocksToReadout = readout ? ReadoutEveryBlocks - 1 : state.BlocksToReadout - 1;
+    if (readout || !statistics) state.StatisticsShown = statistics;
+    if (readout && statistics) ShowStatistics(readings, state);
 
     // Filters change only while no block is inside a receive chain.
     Steps.Run(PumpUntilIdle);
@@ -224,7 +227,7 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
     PublicVars.TrackedPeakPrevious = PublicVars.TrackedPeak;
 
     // The oscillator read-out shows also while the statistics are off.
-    Steps.Run([] {
+    if (readout) Steps.Run([] {
         const double oscHz = RequireObject(PublicVars.VFO, "VFO").OscOut() / 10.0;
         Window().ControlCaption(lblStatsVal(StatsOscillator), VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
     });

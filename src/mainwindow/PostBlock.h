@@ -27,7 +27,14 @@ struct PostBlockState {
     float PeakMean = 0;              // mean of the input, then the output peak ring
     float BlockTimeMean = 0;         // µs
     float LoadMean = 0;              // share of the block period
+    int32_t BlocksToReadout = 0;     // runs left before the read-outs are shown again; 0: this run
+    bool StatisticsShown = false;    // the last read-out showed the statistics
 };
+
+// The statistics and oscillator read-outs are shown on one run in this many (about 5 times a
+// second at 23.4 blocks a second): the eye follows no more, and each costs text formatting and a
+// label repaint. The S-meter and the filter work still run on every block.
+constexpr int32_t ReadoutEveryBlocks = 5;
 
 // Read-out colours, &H00BBGGRR.
 constexpr int32_t StatsYellow = 0x00FFFF;  // input peak below 2048: too quiet

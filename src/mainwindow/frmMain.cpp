@@ -84,7 +84,10 @@ WavFileService* frmMain::WavFile() { return wavFile_.get(); }
 
 template <typename Control>
 Control* frmMain::Named(const QString& name) {
-    if (auto* control = findChild<Control*>(name)) return control;
+    // Looked up by name once: the post-block work addresses its labels on every block.
+    QPointer<QObject>& known = controlsByName_[name];
+    if (known.isNull()) known = findChild<QObject*>(name);
+    if (auto* control = qobject_cast<Control*>(known.data())) return control;
     if (!unknownControls_.contains(name)) {
         unknownControls_.insert(name);
         ErrorPolicy::TraceLine(QStringLiteral("frmMain:Controls:no control ") + name);
@@ -95,8 +98,11 @@ Control* frmMain::Named(const QString& name) {
 
 void frmMain::ControlCaption(const QString& control, const QString& text) {
     auto* widget = Named<QWidget>(control);
-    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(text);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text() != text) label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (button->text() != text) button->setText(text);
+    }
 }
 
 void frmMain::ControlForeColor(const QString& control, int32_t colour) {

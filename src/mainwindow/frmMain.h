@@ -21,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -395,6 +396,7 @@ private:
     QElapsedTimer runClock_;    // since the receiver was switched on
     int64_t framesAtSwitchOn_ = 0;
     QSet<QString> unknownControls_;  // names traced already
+    QHash<QString, QPointer<QObject>> controlsByName_;  // the controls Named found
     std::vector<int16_t> windowHandlers_;  // the records whose handler calls into the window
     bool focusFrameBusy_ = false;
     bool highlightBusy_ = false;

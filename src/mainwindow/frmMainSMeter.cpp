@@ -81,8 +81,10 @@ void frmMain::UpdateSMeter(float& level) {
     if (!busy) return;
     const int32_t s = VB::CLng(Decibels(level)) / 6;
     const QString reading = QString::number(s) + QStringLiteral("S");
-    picSmeter[1]->setToolTip(reading);
-    picSmeter[ControlNames::SmeterMeter]->setToolTip(reading);
+    // A tool tip is set only when the reading changes: each setting notifies the widget.
+    for (QWidget* meter : {picSmeter[1], picSmeter[ControlNames::SmeterMeter]}) {
+        if (meter->toolTip() != reading) meter->setToolTip(reading);
+    }
     const int32_t lit = std::clamp(s, 0, Segments - 1);
     // A reading of S lights the segments up to the one labelled S + 1; 0 lights none.
     for (int32_t i = 0; i < Segments; ++i) shpSMeterTick[size_t(i)]->setVisible(lit > 0 && i <= lit);

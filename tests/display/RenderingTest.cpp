@@ -101,8 +101,6 @@ protected:
         return 10000 * std::cos(2 * std::numbers::pi * hz * n / 48000 + phase);
     }
 
-    int Shown() const { return pictures[0].isHidden() ? 1 : 0; }
-
     std::array<ScopePicture, 2> pictures;
 };
 
@@ -192,16 +190,44 @@ TEST_F(RenderingTest, FrameThatIsNotDueLeavesThePicture) {
         a.DisplayFrozen();
         EXPECT_EQ(pictures[0].Image(), before) << frame;
     }
-    EXPECT_EQ(a.BackBuffer(), 1);
 }
 
-TEST_F(RenderingTest, PicturesAlternateEveryFrameWithDivisorOne) {
+// One picture shows every frame, drawn afresh with divisor 1; the second one stays hidden.
+TEST_F(RenderingTest, OnePictureShowsEveryFrame) {
     clsSpectrumAnalyser& a = Ready(1);
-    a.Freeze = true;
+    const QRgb trace = Rgb(a.Y1Colour);
     for (int frame = 0; frame < 4; ++frame) {
-        a.DisplayFrozen();
-        EXPECT_EQ(Shown(), frame % 2) << frame;
+        Load(a, [&](int n) { return Tone(3000 + 4000 * frame, n); }, [](int) { return 0; });
+        a.Display();
+        EXPECT_TRUE(pictures[1].isHidden()) << frame;
+        EXPECT_FALSE(pictures[0].isHidden()) << frame;
         EXPECT_EQ(a.FrameCount(), 0);
+        // This frame's tone peaks where its frequency is (unreversed, 0 Hz on the right): the
+        // background under the last frame was renewed.
+        int top = Height, peak = -1;
+        for (int x = 0; x < Width; ++x) {
+            const std::vector<int> rows = RowsIn(pictures[0].Image(), x, trace);
+            if (!rows.empty() && rows.front() < top) top = rows.front(), peak = x;
+        }
+        EXPECT_NEAR(peak, 1023 - (3000 + 4000 * frame) / 23.4375, 2) << frame;
+    }
+}
+
+// The kept background follows what it shows between frames, not only when the picture is set up.
+TEST_F(RenderingTest, BackgroundFollowsTheRITLineAndTheLabelsBetweenFrames) {
+    clsSpectrumAnalyser& a = Ready();
+    a.ShowRITLine(true);
+    const QRgb rit = Rgb(0x00C0C0);
+    a.Freeze = true;
+    for (const auto& [setting, offset, column, label] :
+         {std::tuple{12000, 7100000, 513, "7100"}, std::tuple{6000, 7200000, 257, "7200"},
+          std::tuple{12000, 7100000, 513, "7100"}}) {
+        PublicVars.RITSetting = setting;
+        a.FOffset = offset;
+        a.DisplayFrozen();
+        EXPECT_EQ(ColumnsIn(pictures[0].Image(), 150, rit), std::vector<int>{column}) << setting;
+        ASSERT_FALSE(pictures[0].Printed().empty());
+        EXPECT_EQ(pictures[0].Printed().front(), label) << setting;
     }
 }
 
@@ -210,10 +236,9 @@ TEST_F(RenderingTest, SpectrumDrawnOnceInFourIntoAFreshPicture) {
     const QRgb trace = Rgb(a.Y1Colour);
     for (int frame = 0; frame < 8; ++frame) {
         Load(a, [&](int n) { return Tone(3000 + 500 * frame, n); }, [](int) { return 0; });
-        const QImage before = pictures[size_t(frame / 4 % 2)].Image().copy();
+        const QImage before = pictures[0].Image().copy();
         a.Display();
-        const QImage& after = pictures[size_t(frame / 4 % 2)].Image();
-        EXPECT_EQ(Shown(), frame / 4 % 2);
+        const QImage& after = pictures[0].Image();
         if (frame % 4 == 0) {
             EXPECT_FALSE(ColumnsIn(after, 100, trace).empty()) << frame;
         } else {
@@ -229,7 +254,7 @@ TEST_F(RenderingTest, OscilloscopeAccumulatesFourSweeps) {
     for (int frame = 0; frame < 5; ++frame) {
         Load(a, [&](int) { return 4000 * (frame + 1); }, [](int) { return 0; });
         a.Display();
-        const size_t rows = RowsIn(pictures[size_t(frame / 4)].Image(), 300, trace).size();
+        const size_t rows = RowsIn(pictures[0].Image(), 300, trace).size();
         EXPECT_EQ(rows, frame < 4 ? size_t(frame + 1) : 1u) << frame;
     }
 }
@@ -279,7 +304,8 @@ TEST_F(RenderingTest, NotchBarSitsOverTheNotchColumn) {
         Load(a, [&](int n) { return Tone(centre, n); }, [&](int n) { return Tone(centre, n, -std::numbers::pi / 2); });
         a.Display();
         a.Freeze = true;
-        a.DisplayFrozen();  // the same traces into the other picture
+        a.DisplayFrozen();
+        const QImage without = pictures[0].Image().copy();
         int top = Height, peak = -1;
         for (int x = 0; x < Width; ++x) {
             const std::vector<int> rows = RowsIn(pictures[0].Image(), x, Rgb(a.Y1Colour));
@@ -289,7 +315,7 @@ TEST_F(RenderingTest, NotchBarSitsOverTheNotchColumn) {
         PublicVars.NotchCentre = centre;
         PublicVars.NotchWidth = 0;
         a.DisplayFrozen();
-        const std::set<int> bar = Differing(pictures[0].Image(), pictures[1].Image());
+        const std::set<int> bar = Differing(pictures[0].Image(), without);
         ASSERT_EQ(bar.size(), 1u) << iq;
         EXPECT_NEAR(*bar.begin(), iq ? peak : 1023 - 512, 1) << iq;
     }

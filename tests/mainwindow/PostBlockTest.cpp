@@ -69,8 +69,11 @@ protected:
         PublicVars.DynFilterLastPeak = 1000;
     }
 
-    // One run of the work on this test's receive path.
-    void RunPostBlock() { tmrPerfStats_Timer(ReceiveReadings(rx), state); }
+    // One run of the work on this test's receive path, one that shows the read-outs.
+    void RunPostBlock() {
+        state.BlocksToReadout = 0;
+        tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    }
 
     PostBlockState state;
     FakeMainWindow window;
@@ -132,6 +135,34 @@ TEST_F(PostBlockTest, LoadTimeAndGainReadOuts) {
         EXPECT_EQ(window.colours[BlockTime], c.colour);
     }
     EXPECT_EQ(window.captions[Gain], "2.00  6.0 dB");
+}
+
+// The read-outs change on one run in five, and at once when the statistics are switched on; the
+// S-meter follows every run.
+TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
+    PublicVars.PerfStatsOn = true;
+    std::vector<int> shownAt;
+    for (int run = 0; run < 11; ++run) {
+        rx.Loop.InPeakRing.fill(int16_t(100 + run));
+        vfo->osc = 70'000'000 + 10'000 * run;  // tenths of a hertz
+        PublicVars.RmsRing.fill(float(10 + run));
+        tmrPerfStats_Timer(ReceiveReadings(rx), state);
+        if (window.captions[InPeak].startsWith(QString::number(100 + run) + QStringLiteral("  "))) {
+            shownAt.push_back(run);
+            EXPECT_EQ(window.captions[LO], QStringLiteral("7 0%1 000 Hz").arg(run, 2, 10, QChar('0')));
+        }
+        ASSERT_EQ(window.sMeter.size(), size_t(run + 1));
+        EXPECT_FLOAT_EQ(window.sMeter.back(), float(10 + run));
+    }
+    EXPECT_EQ(shownAt, (std::vector<int>{0, 5, 10}));
+
+    // Switched off and on again between read-outs: they show on the next run.
+    PublicVars.PerfStatsOn = false;
+    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    PublicVars.PerfStatsOn = true;
+    rx.Loop.InPeakRing.fill(int16_t(500));
+    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    EXPECT_TRUE(window.captions[InPeak].startsWith(QStringLiteral("500  ")));
 }
 
 TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
