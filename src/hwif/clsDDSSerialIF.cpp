@@ -32,24 +32,12 @@ QString clsDDSSerialIF::UnableToOpen(const QString& device, int error) const {
     const QString setDevice = QStringLiteral("Put the port your interface is on in \"SerialDevice\" (SerialDevice=/dev/ttyUSB0, say) "
                                              "in the [") + section + QStringLiteral("] section of ") + SettingsFilePath() +
                               QStringLiteral(", then restart.");
-    QString why = QStringLiteral("it did not open");
+    const QString why = SerialOpenCause(error);
     QString fix = setDevice;
-    switch (error) {
-    case 0: break;
-    case SerialLines::ConsoleRefused: why = QStringLiteral("it is the system console"); break;
-    case ENOENT:
-    case ENODEV:
-    case ENXIO: why = QStringLiteral("no such device"); break;
-    case EACCES:
-    case EPERM:
-        why = QStringLiteral("permission denied");
+    if (error == EACCES || error == EPERM) {
         fix = QStringLiteral("Join the \"dialout\" group (sudo usermod -aG dialout $USER), then log in again.");
-        break;
-    case EBUSY:
-        why = QStringLiteral("in use by another program");
+    } else if (error == EBUSY) {
         fix = QStringLiteral("Close the program that holds it, then restart. Or: ") + setDevice;
-        break;
-    default: why = QString::fromLocal8Bit(std::strerror(error)); break;
     }
     return QStringLiteral("Unable to open the receiver's serial interface on ") + device + QStringLiteral(": ") + why +
            QStringLiteral(".\n") + fix +

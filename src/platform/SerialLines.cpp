@@ -10,20 +10,18 @@
 #include <unistd.h>
 #include <utility>
 
-QString SerialOpenFailure(const QString& device, int error) {
-    QString why;
+QString SerialOpenCause(int error) {
     switch (error) {
-    case 0: break;
-    case SerialLines::ConsoleRefused: why = QStringLiteral(", the system console"); break;
+    case 0: return QStringLiteral("it did not open");
+    case SerialLines::ConsoleRefused: return QStringLiteral("it is the system console");
     case ENOENT:
     case ENODEV:
-    case ENXIO: why = QStringLiteral(": no such device"); break;
+    case ENXIO: return QStringLiteral("no such device");
     case EACCES:
-    case EPERM: why = QStringLiteral(": permission denied (the user must be in the dialout group)"); break;
-    case EBUSY: why = QStringLiteral(": in use by another program"); break;
-    default: why = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)); break;
+    case EPERM: return QStringLiteral("permission denied");
+    case EBUSY: return QStringLiteral("in use by another program");
+    default: return QString::fromLocal8Bit(std::strerror(error));
     }
-    return QStringLiteral("Unable to Open ") + device + why;
 }
 
 std::string SerialDeviceName(int32_t portNo) { return "/dev/ttyS" + std::to_string(int64_t{portNo} - 1); }

@@ -36,9 +36,9 @@ public:
     virtual bool IsConsole(const std::string& device) const = 0;
 };
 
-// "Unable to Open <device>" and why it did not open (Open's error, 0 for none known), in the
-// words a user can act on.
-QString SerialOpenFailure(const QString& device, int error);
+// Why a serial device did not open, in words a user can act on: Open's error (0 for none known,
+// ConsoleRefused for the system console).
+QString SerialOpenCause(int error);
 
 // The device of port number n: /dev/ttyS(n - 1).
 std::string SerialDeviceName(int32_t portNo);

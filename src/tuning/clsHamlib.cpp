@@ -77,7 +77,8 @@ void clsHamlib::TuneRig(int32_t f) {
     // machines is the kernel's console: refused as the serial handler refuses it.
     const QString port = hamlib_->GetConf(rig, "rig_pathname");
     if (!port.isEmpty() && CurrentSerialLines().IsConsole(port.toStdString())) {
-        const QString failure = SerialOpenFailure(port, SerialLines::ConsoleRefused);
+        const QString failure = QStringLiteral("Unable to open the rig's port ") + port + QStringLiteral(": ") +
+                                SerialOpenCause(SerialLines::ConsoleRefused);
         trace(failure);
         if (std::exchange(refusedPort_, port) != port) {
             Dialogs().MsgBox(QStringLiteral("clsHamLib:SetFrequency : ") + failure +

@@ -209,10 +209,10 @@ TEST(Hamlib, TheConsoleIsNeverOpenedForARig) {
     Log twice = refused;
     twice.insert(twice.end(), refused.begin(), refused.end());
     EXPECT_EQ(rig.hamlib->log, twice);
-    const QString failure = QStringLiteral("clsHamlib.SetFrequency:Unable to Open /dev/ttyS0, the system console");
+    const QString failure = QStringLiteral("clsHamlib.SetFrequency:Unable to open the rig's port /dev/ttyS0: it is the system console");
     EXPECT_EQ(rig.trace, QStringList({failure, failure}));
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("clsHamLib:SetFrequency : Unable to Open /dev/ttyS0, the system console\n"))
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("clsHamLib:SetFrequency : Unable to open the rig's port /dev/ttyS0: it is the system console\n"))
         << dialogs.shown[0].prompt.toStdString();
     EXPECT_TRUE(dialogs.shown[0].prompt.contains("\"RigPort\" in [RXModel.Hamlib]"));
 
