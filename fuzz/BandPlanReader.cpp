@@ -26,6 +26,7 @@ public:
         ++shown;
         return MsgBoxResult::OK;
     }
+    void Notice(const QString&, const QString&) override { ++shown; }
     FileDialogResult FileDialog(const FileDialogRequest&) override { return {}; }
     int32_t ChooseColour(QWidget*, uint32_t, std::array<uint32_t, 16>&) override { return -1; }
     int ShowModal(QDialog&) override { return 0; }
