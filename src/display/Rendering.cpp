@@ -4,8 +4,10 @@
 #include "display/clsSpectrumAnalyser.h"
 
 #include "app/BusyGuard.h"
+#include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr int32_t SetupForeColour = 0x00CF00;
+constexpr int32_t AFOutSource = 3;  // "AF Out": the spectrum of the audio played
 
 // Draws the points at(0) .. at(count - 1) (user-scale x and y) as one polyline; a point that is
 // not finite ends the line, the next one starts a new one.
@@ -190,12 +193,36 @@ float clsSpectrumAnalyser::ColumnOf(float f) const {
     return iqMode_ ? float(ScreenWidth + 1) / 2 - f / hzPerBin_ : f / hzPerBin_;
 }
 
+float clsSpectrumAnalyser::NotchX() const {
+    const SharedState& v = PublicVars;
+    // The span position (the RIT line's frame) of the tone the notch takes out. The audio notch
+    // sits the audio frequency from the tuned position, above it in USB and below in LSB. The IF
+    // notch acts on the IF before the receive oscillator, so it stays put in the span: the IF
+    // centre's position, offset by the notch's distance from the IF centre, the other way on an
+    // inverted IF (a high-side oscillator, or the lower half of an I/Q span).
+    const bool inverted = v.IQMode ? !v.IQSelectUpper : v.HiSideLo;
+    const int32_t fromIFCentre = (inverted ? -1 : 1) * (v.NotchCentre - v.IFCentre);
+    const bool ifNotch = v.NotchType != 0;
+    const int32_t ifPosition = ReceiveOffset::Centre(v.IQMode, inverted) + fromIFCentre;
+    if (v.ScopeSource == AFOutSource) {
+        // The audio itself: the notched tone at its audio frequency.
+        const auto audio = float(ifNotch ? std::abs(ifPosition - v.RITSetting) : v.NotchCentre);
+        const float column = ColumnOf(audio);
+        return ReverseSpectrum ? (column - float(startBin_)) * polyStep_ : (float(stopBin_) - column) * polyStep_;
+    }
+    const int32_t position =
+        ifNotch ? ifPosition : v.RITSetting + (v.DemodMode == DemodModes::LSB ? -v.NotchCentre : v.NotchCentre);
+    const int32_t shown = ReceiveOffset::Shown(position, v.IQMode, iqMode_, v.IQSelectUpper);
+    // As the RIT line and the filter box place a span position (the spectrum's direction is
+    // already in the position).
+    return (float(stopBin_) - (float(ScreenWidth) - float(shown) / hzPerBin_)) * polyStep_;
+}
+
 void clsSpectrumAnalyser::DrawNotch(QPainter& painter, ScopePicture& picture) const {
     if (hzPerBin_ == 0 || picture.ScaleWidth == 0) return;
     float width = float(PublicVars.NotchWidth) * 1.2f * hzPerBin_ / picture.ScaleWidth * polyStep_;
     if (iqMode_) width /= 2;
-    const float column = ColumnOf(float(PublicVars.NotchCentre));
-    const float x = ReverseSpectrum ? (column - float(startBin_)) * polyStep_ : (float(stopBin_) - column) * polyStep_;
+    const float x = NotchX();
     if (!std::isfinite(width) || !std::isfinite(x)) return;
     const int32_t pixels = std::clamp(VB::CLng(std::min(width, float(picture.Image().width()))), 1,
                                       std::max(1, picture.Image().width()));

@@ -247,6 +247,8 @@ private:
     void DrawSpectrum(ScopePicture* picture);
     void DrawTraces(QPainter& painter, ScopePicture& picture);
     void DrawNotch(QPainter& painter, ScopePicture& picture) const;
+    // The notch bar's place on the picture's user scale: over the tone the notch takes out.
+    float NotchX() const;
     // The column of the spectrum trace that shows the frequency f (Hz).
     float ColumnOf(float f) const;
     void Trigger();

@@ -4,6 +4,7 @@
 #include "DisplayFixture.h"
 
 #include "app/DemodModes.h"
+#include "app/ReceiveOffset.h"
 #include "display/ScopePicture.h"
 #include "dsp/clsFFTFilter.h"
 #include "tuning/modSetupRX.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -293,32 +295,69 @@ TEST_F(RenderingTest, XYWithEqualTracesDrawsTheRisingDiagonal) {
     EXPECT_FALSE(lit(-20000, 20000));
 }
 
-TEST_F(RenderingTest, NotchBarSitsOverTheNotchColumn) {
-    // Real input: 12000 Hz is column 512, drawn at 1023 - 512. I/Q input: the column where an I/Q
-    // tone at the notch frequency peaks.
-    for (const bool iq : {false, true}) {
-        clsSpectrumAnalyser& a = Ready();
-        PublicVars.ScopeSource = 4;
-        a.IQMode(iq);
-        const int32_t centre = iq ? 4688 : 12000;
-        Load(a, [&](int n) { return Tone(centre, n); }, [&](int n) { return Tone(centre, n, -std::numbers::pi / 2); });
-        a.Display();
-        a.Freeze = true;
-        a.DisplayFrozen();
-        const QImage without = pictures[0].Image().copy();
-        int top = Height, peak = -1;
-        for (int x = 0; x < Width; ++x) {
-            const std::vector<int> rows = RowsIn(pictures[0].Image(), x, Rgb(a.Y1Colour));
-            if (!rows.empty() && rows.front() < top) top = rows.front(), peak = x;
-        }
-        a.ShowNotch(true);
-        PublicVars.NotchCentre = centre;
-        PublicVars.NotchWidth = 0;
-        a.DisplayFrozen();
-        const std::set<int> bar = Differing(pictures[0].Image(), without);
-        ASSERT_EQ(bar.size(), 1u) << iq;
-        EXPECT_NEAR(*bar.begin(), iq ? peak : 1023 - 512, 1) << iq;
-    }
+// The notch bar sits over the tone the notch takes out. The tone is placed as the receiver meets
+// it: heard 1000 Hz from the tuned position on the side band's side (the audio notch, set to
+// 1000 Hz), or at the IF frequency the IF notch is set to; on the input's spectrum (a real IF
+// upright or inverted, an I/Q span in either half) and on "AF Out", where it is the audio tone.
+TEST_F(RenderingTest, NotchBarSitsOverTheNotchedTone) {
+    using namespace DemodModes;
+    enum class Input { RealLowSide, RealHighSide, IQUpper, IQLower };
+    constexpr int32_t CorrectedIF = 4, AFOut = 3;  // the input's spectrum, the audio's
+    constexpr int32_t Heard = 1000;
+    for (const Input input : {Input::RealLowSide, Input::RealHighSide, Input::IQUpper, Input::IQLower})
+        for (const int32_t sideband : {USB, LSB})
+            for (const int32_t notchType : {0, 1})
+                for (const int32_t source : {CorrectedIF, AFOut}) {
+                    const bool iq = input == Input::IQUpper || input == Input::IQLower;
+                    const bool upper = input == Input::IQUpper;
+                    const bool hiSide = input == Input::RealHighSide;
+                    PublicVars.IQMode = iq;
+                    PublicVars.IQSelectUpper = upper;
+                    PublicVars.HiSideLo = hiSide;
+                    PublicVars.IFCentre = 12000;
+                    PublicVars.RITSetting = iq ? (upper ? 38000 : 9000) : 12700;
+                    PublicVars.DemodMode = sideband;
+                    PublicVars.NotchType = notchType;
+                    PublicVars.ScopeSource = source;
+                    const ReceiveOffset::Placement place =
+                        ReceiveOffset::Place(PublicVars.RITSetting, iq, hiSide, PublicVars.IFCentre);
+                    // The tone's IF frequency: the receive oscillator plus or minus the audio, by side
+                    // band and by the IF's direction. On I/Q input the upper half holds the positive
+                    // frequencies of the input.
+                    const bool inverted = iq ? !upper : hiSide;
+                    const int32_t toneIF = place.NCOFrequency + ((sideband == USB) != inverted ? Heard : -Heard);
+                    PublicVars.NotchCentre = notchType == 0 ? Heard : toneIF;
+                    PublicVars.NotchWidth = 0;
+                    const std::string name = std::string(iq ? (upper ? "I/Q upper" : "I/Q lower")
+                                                            : (hiSide ? "real high side" : "real low side")) +
+                                             (sideband == USB ? " USB" : " LSB") +
+                                             (notchType == 0 ? " audio notch" : " IF notch") +
+                                             (source == AFOut ? " on AF Out" : " on the input");
+
+                    clsSpectrumAnalyser& a = Ready();
+                    const bool shownIQ = iq && source == CorrectedIF;
+                    a.IQMode(shownIQ);
+                    // As the signal path sets the direction: "AF Out" mirrored, the real IF by the
+                    // oscillator's side, the I/Q span as it comes.
+                    a.ReverseSpectrum = source == AFOut || (!iq && !hiSide);
+                    const double tone = source == AFOut ? Heard : (iq && !upper ? -toneIF : toneIF);
+                    Load(a, [&](int n) { return Tone(tone, n); }, [&](int n) { return Tone(tone, n, -std::numbers::pi / 2); });
+                    a.ShowNotch(false);
+                    a.Display();
+                    a.Freeze = true;
+                    a.DisplayFrozen();
+                    const QImage without = pictures[0].Image().copy();
+                    int top = Height, peak = -1;
+                    for (int x = 0; x < Width; ++x) {
+                        const std::vector<int> rows = RowsIn(pictures[0].Image(), x, Rgb(a.Y1Colour));
+                        if (!rows.empty() && rows.front() < top) top = rows.front(), peak = x;
+                    }
+                    a.ShowNotch(true);
+                    a.DisplayFrozen();
+                    const std::set<int> bar = Differing(pictures[0].Image(), without);
+                    ASSERT_EQ(bar.size(), 1u) << name;
+                    EXPECT_NEAR(*bar.begin(), peak, 2) << name;
+                }
 }
 
 TEST_F(RenderingTest, AnEmptyWindowSetsOnlyTheWidthOfTheScale) {
