@@ -10,7 +10,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -64,10 +63,10 @@ public:
     int64_t CapturedBlocks() const { return capturedBlocks_; }
     int64_t OutputUnderruns() const { return outputUnderruns_; }
     // Blocks put into the output ring, and those the playback device has played to the end: a
-    // block goes to the device at its notification and is heard once the device's whole buffer
-    // has played after it.
+    // block goes to the device at its notification and is heard once the device's whole buffer,
+    // and what the sound server holds from it, has played after it.
     int64_t OutputBlocks() const { return outputBlocks_; }
-    int64_t HeardBlocks() const { return std::max<int64_t>(0, playedBlocks_ - int64_t(playbackNotify_.size())); }
+    int64_t HeardBlocks() const;
 
     // Opens the devices and sets the notifications, once; false (reported to the user once, in
     // LastErr) when a device cannot be opened.
