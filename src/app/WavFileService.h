@@ -22,4 +22,8 @@ public:
     // What the played samples are multiplied by: zero-stuffing up to the capture rate leaves a
     // file of a lower rate that many times too quiet once the audio filter has smoothed it.
     virtual int32_t PlaybackGain() const { return 1; }
+    // A file that does not loop has handed out its last sample: it goes on with silence until
+    // the sound card has played what it holds, then FinishPlayback ends it.
+    virtual bool DataEnded() const { return false; }
+    virtual void FinishPlayback() {}
 };

@@ -332,11 +332,11 @@ void frmMain::WavFile_DiskRead(int64_t RecordingOffsetInBytes) {
     }
 }
 
-// Raised from inside the block path, also while a transport click waits there (a file dialog,
-// the sound card stopping): through that click's busy guard the restart or the stop would be
-// skipped and the transport left showing a file that no longer plays. A looping file starts
-// again on the running receiver; switching the receiver on from here could run inside its own
-// switching off.
+// Raised from inside the block path (a file that does not loop: once the sound card has played
+// its last block), also while a transport click waits there (a file dialog, the sound card
+// stopping): through that click's busy guard the restart or the stop would be skipped and the
+// transport left showing a file that no longer plays. A looping file starts again on the running
+// receiver; switching the receiver on from here could run inside its own switching off.
 void frmMain::WavFile_PlayEnd() {
     clsWavFile& wav = *wavFile_;
     if (wav.Looping()) {

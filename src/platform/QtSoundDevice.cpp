@@ -15,6 +15,7 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QObject>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -168,6 +169,9 @@ public:
         if (sink_) sink_->stop();
     }
     bool Playing() override { return sink_ && Running(sink_->state()); }
+    int32_t PlaybackBytesHeld() override {
+        return Playing() ? int32_t(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree())) : 0;
+    }
 
     void SetPlaybackVolume(int32_t hundredthsDb) override {
         const double gain = GainFromAttenuation(hundredthsDb);

@@ -51,6 +51,9 @@ public:
     virtual void StartPlayback() = 0;
     virtual void StopPlayback() = 0;
     virtual bool Playing() = 0;
+    // Bytes taken from the playback buffer but not yet played (held by a sound server); 0 where
+    // the buffer is all there is.
+    virtual int32_t PlaybackBytesHeld() { return 0; }
 
     // Playback volume in hundredths of a dB, -10000 (silent) to 0 (full).
     virtual void SetPlaybackVolume(int32_t hundredthsDb) = 0;

@@ -158,6 +158,11 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
         const std::span<const int16_t> audio(first, BlockSize);
         Card(rx).Output(audio, audio, BlockSize);
     });
+    steps.Run([&] {
+        WavFileService* wavFile = Recorder();
+        if (wavFile == nullptr || !wavFile->DataEnded()) loop.PlaybackEndBlock = -1;
+        else if (loop.PlaybackEndBlock < 0) loop.PlaybackEndBlock = Card(rx).OutputBlocks();
+    });
 
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == ScopeSourceAudioOut; })) {
         steps.Run([] { Display().IQMode(false); });
@@ -198,6 +203,12 @@ void SoundCard_DataReady(ReceivePath& rx, std::span<int16_t> Channel1, std::span
 }
 
 void SoundCard_DataOut(ReceivePath& rx, std::span<const int16_t>, int32_t, int32_t) {
+    // A file's end is heard before the player ends it (and its owner may switch the sound off).
+    BlockLoopState& loop = rx.Loop;
+    if (loop.PlaybackEndBlock >= 0 && rx.SoundCard != nullptr && rx.SoundCard->HeardBlocks() >= loop.PlaybackEndBlock) {
+        loop.PlaybackEndBlock = -1;
+        if (WavFileService* wavFile = Recorder(); wavFile != nullptr) wavFile->FinishPlayback();
+    }
     if (rx.Loop.ScopeRedrawTimer) rx.Loop.ScopeRedrawTimer->start(ScopeRedrawDelayMs);
     if (rx.Loop.PostBlockTimer) rx.Loop.PostBlockTimer->start(PostBlockDelayMs);
 }

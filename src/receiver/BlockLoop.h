@@ -55,6 +55,8 @@ struct BlockLoopState {
     int32_t InPeakIndex = 0;
     int32_t OutPeakIndex = 0;
     int32_t BlockTimeIndex = 0;
+    // The output block that holds the end of a file's data, until it has been heard; -1 for none.
+    int64_t PlaybackEndBlock = -1;
     alignas(64) std::array<int16_t, BlockSize> PhaseBitScratch{};
     // The one-shot timers every played block arms: the display redraw and the post-block work.
     QPointer<QTimer> ScopeRedrawTimer;

@@ -244,6 +244,12 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
     }
 }
 
+int64_t RozadAV8::HeardBlocks() const {
+    int64_t held = int64_t(playbackNotify_.size());
+    if (bytesPerOutBlock_ > 0) held += (device_->PlaybackBytesHeld() + bytesPerOutBlock_ - 1) / bytesPerOutBlock_;
+    return std::max<int64_t>(0, playedBlocks_ - held);
+}
+
 void RozadAV8::StartPlayback() {
     try {
         device_->StartPlayback();

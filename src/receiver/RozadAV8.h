@@ -62,6 +62,11 @@ public:
     // that found no new block in the output ring (the card replays silence there).
     int64_t CapturedBlocks() const { return capturedBlocks_; }
     int64_t OutputUnderruns() const { return outputUnderruns_; }
+    // Blocks put into the output ring, and those the playback device has played to the end: a
+    // block goes to the device at its notification and is heard once the device's whole buffer,
+    // and what the sound server holds from it, has played after it.
+    int64_t OutputBlocks() const { return outputBlocks_; }
+    int64_t HeardBlocks() const;
 
     // Opens the devices and sets the notifications, once; false (reported to the user once, in
     // LastErr) when a device cannot be opened.

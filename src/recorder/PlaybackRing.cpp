@@ -66,7 +66,7 @@ void clsWavFile::ClosePlayer() {
     p.HalfSize = 0;
     p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
     p.EndHalf = -1;
-    p.EndOfData = p.ReadDue = p.Primed = p.PlayEnd = false;
+    p.EndOfData = p.DataEnded = p.ReadDue = p.Primed = p.PlayEnd = false;
     p.SeekPosition = 0;
     p.FilePosition = WavFormat::HeaderSize + 1;
     p.numsamples = 0;
@@ -129,6 +129,7 @@ int64_t clsWavFile::PlayRecording() {
 void clsWavFile::RequestPrime(int64_t position) {
     player_.SeekPosition = position;
     player_.Primed = false;
+    player_.DataEnded = false;
     player_.ReadDue = false;
     Arm(playbackRead_, 4);
 }
@@ -218,8 +219,8 @@ int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
     Playback& p = player_;
     const bool playing = playerMode_ == WavPlayerMode::Playing || playerMode_ == WavPlayerMode::PlayingRecording;
     if (!playing || p.PlayEnd || samples == nullptr) return WavFileResult::NotPlaying;
-    // Silent until the read timer has filled the ring.
-    if (!p.Primed) return 0;
+    // Silent until the read timer has filled the ring, and after the data until it has been heard.
+    if (!p.Primed || p.DataEnded) return 0;
 
     const int32_t factor = p.Format.UpsampleFactor;
     // The file ends where its data ends, not with the half that holds the end.
@@ -233,7 +234,9 @@ int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
 
     p.DrainOffset += played;
     if (lastHalf && p.DrainOffset >= halfEnd) {
-        EndPlayback();
+        // A loop starts again at once; otherwise the blocks the sound card still holds are played.
+        if (looping_) EndPlayback();
+        else p.DataEnded = true;
         return 0;
     }
     if (p.DrainOffset < p.HalfSize) return 0;
@@ -248,12 +251,21 @@ int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
     return 0;
 }
 
-void clsWavFile::EndPlayback() {
+void clsWavFile::FinishPlayback() {
+    if (player_.DataEnded) EndPlayback();
+}
+
+void clsWavFile::Rewind() {
     Playback& p = player_;
-    p.PlayEnd = true;
+    p.DataEnded = false;
     p.FilePosition = WavFormat::HeaderSize + 1;
     p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
     p.Primed = p.ReadDue = false;
+}
+
+void clsWavFile::EndPlayback() {
+    Rewind();
+    player_.PlayEnd = true;
     playerMode_ = WavPlayerMode::Stopped;
     if (Events.PlayEnd) Events.PlayEnd();
 }

@@ -411,6 +411,8 @@ void clsWavFile::Pause() {
 }
 
 void clsWavFile::StopPlayer() {
+    // Stopped while the end was being heard, it plays again from the start as after its end.
+    if (player_.DataEnded) Rewind();
     playerMode_ = WavPlayerMode::Stopped;
     isPaused_ = false;
 }

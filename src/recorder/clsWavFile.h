@@ -98,6 +98,9 @@ public:
     int64_t RecordPlayback();
     int64_t PlayRecording();
     int32_t GetNextSamples(int16_t* samples, int32_t count) override;
+    bool DataEnded() const override { return player_.DataEnded; }
+    // Ends the playback whose data has ended (the owner hears PlayEnd); nothing otherwise.
+    void FinishPlayback() override;
     int32_t ReadFromDisk();
     // Plays the opened file from catalogue record Index; only while playing it.
     void PlayFrom(int32_t Index);
@@ -221,6 +224,7 @@ private:
         int32_t EndHalf = -1;     // the half holding the end of the data, once read
         int32_t EndSamples = 0;   // the file samples of the data in that half
         bool EndOfData = false;
+        bool DataEnded = false;     // the last sample is out; silence until FinishPlayback
         bool ReadDue = false;       // the half behind the one playing is to be read
         int64_t SeekPosition = 0;   // 1-based: both halves are to be read from there; 0 = none
         bool Primed = false;        // the ring holds the file's samples at the play position
@@ -248,6 +252,8 @@ private:
     void RequestPrime(int64_t position);
     // Reads the half FillHalf; on failure the file is closed and playback ended.
     int32_t ReadHalf();
+    // The next Play starts the file again.
+    void Rewind();
     void EndPlayback();
     void ClosePlayer();
     // Save, discard or keep the unsaved recording; false when it is kept (the user cancelled, or

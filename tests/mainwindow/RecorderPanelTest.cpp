@@ -296,9 +296,17 @@ TEST_F(CueListPanel, TheEndOfTheFileStopsOrLoops) {
         main->lstRecordingLogs->setCurrentRow(1);  // the last 10 s
         int blocks = 0;
         do NextBlock();
-        while (Wav().numsamples() != 0 && ++blocks < 1000);
+        while (Wav().numsamples() != 0 && !Wav().DataEnded() && ++blocks < 1000);
         ASSERT_LT(blocks, 1000);
         EXPECT_GT(blocks, 200);
+        if (!looping) {
+            // Silent on until the card has played what it holds; then it tells the player.
+            EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing);
+            EXPECT_TRUE(PublicVars.PowerOn);
+            const std::vector<int16_t> after = NextBlock();
+            EXPECT_EQ(std::count(after.begin(), after.end(), int16_t(0)), Block);
+            Wav().FinishPlayback();
+        }
         if (looping) {
             EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing);
             EXPECT_TRUE(PublicVars.PowerOn);
@@ -576,6 +584,32 @@ TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
     EXPECT_GT(Run(20), LiveRms) << "the live receiver after";
 }
 
+// The end of a file that does not loop is heard: the blocks the card still holds when the data
+// ends are played, silent after the data, before the end stops the transport and the card.
+TEST_F(Transport, TheEndOfAFileIsPlayedOutBeforeTheCardStops) {
+    constexpr int Blocks = 20;
+    Power(0);
+    ASSERT_GT(Run(20), LiveRms);
+    OpenFile(WriteTone("a.wav", 48000, (Blocks * Block + 0.5) / 48000));
+    Click(Play);
+    // The 700 Hz level of each block played after Play (the live noise reads well below 5 % of
+    // the tone); the card's blocks need not start where the file's do, so the file is counted in
+    // blocks of the steady level.
+    std::vector<double> tones;
+    for (int b = 0; b < 200; ++b) {
+        const std::vector<int16_t> played = RunBlock();
+        if (played.empty()) break;
+        tones.push_back(Signals::GoertzelAmplitude(std::vector<float>(played.begin(), played.end()), 700));
+    }
+    ASSERT_LT(tones.size(), 200U) << "the end stopped the card";
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(PublicVars.PowerOn);
+    EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Stopped);
+    const double steady = *std::max_element(tones.begin(), tones.end());
+    double heard = 0;
+    for (double level : tones) heard += level > 0.05 * steady ? level / steady : 0.0;
+    EXPECT_NEAR(heard, Blocks, 0.25) << "every block of the file heard";
+}
 
 // Recorded through the Record button at each rate and sample size, saved, opened and played:
 // a 700 Hz tone at -6 dBFS comes back at its level and pitch, for as long as it was recorded,

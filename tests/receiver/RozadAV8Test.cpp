@@ -119,6 +119,26 @@ TEST_F(SoundCard, PlaybackStartsAtTheSeventhBlockAndPlaysBlocksInCaptureOrder) {
     EXPECT_EQ(device->playbackStarts, 1);
 }
 
+// A block counts as heard once the device's buffer, and what a sound server holds of it, has been
+// played after it: the blocks of played data, less what the server holds.
+TEST_F(SoundCard, HeardBlocksAreThoseTheDeviceHasPlayed) {
+    LoopBack();
+    ASSERT_TRUE(card->StartSound());
+    for (int16_t k = 1; k <= 7; ++k) ASSERT_TRUE(device->CaptureBlock(StereoBlock(k, -k)));
+    EXPECT_EQ(card->HeardBlocks(), 0);
+    for (int16_t k = 8; k <= 30; ++k) {
+        ASSERT_TRUE(device->PlayBlock());
+        ASSERT_TRUE(device->CaptureBlock(StereoBlock(k, -k)));
+        // played[i] holds block i - 7 once the buffer's eight silent blocks have gone.
+        const int64_t lastHeard = std::max<int64_t>(0, int64_t(device->played.size()) - 8);
+        EXPECT_EQ(card->HeardBlocks(), lastHeard) << k;
+        EXPECT_TRUE(AllEqual(device->played.back(), int16_t(lastHeard)));
+    }
+    EXPECT_EQ(card->OutputBlocks(), 30);
+    device->heldBytes = 2 * 4096 - 1;
+    EXPECT_EQ(card->HeardBlocks(), int64_t(device->played.size()) - 10);
+}
+
 TEST_F(SoundCard, SlotNotRefilledPlaysSilence) {
     LoopBack();
     ASSERT_TRUE(card->StartSound());

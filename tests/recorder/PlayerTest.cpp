@@ -109,6 +109,41 @@ TEST_F(Player, PlayAfterStopContinuesAndAfterTheEndRestarts) {
     EXPECT_EQ(Next()[5], Numbered(5));
 }
 
+// After its data a file goes on silent until the card has played it (FinishPlayback); stopped
+// there, it plays again from its start. A looping file ends at once, to start again seamlessly.
+TEST_F(Player, AfterTheDataSilenceUntilFinishedUnlessLooping) {
+    ASSERT_GT(Open(WriteFile(QStringLiteral("one.wav"), 48000, Half)), 0);
+    int ends = 0;
+    wav->Events.PlayEnd = [&ends] { ++ends; };
+    const auto playData = [&] {
+        wav->Play();
+        for (int b = 0; b < Half / Block; ++b) Next();
+    };
+    for (const bool stopThere : {false, true}) {
+        SCOPED_TRACE(stopThere ? "stopped after the data" : "finished");
+        ends = 0;
+        playData();
+        EXPECT_TRUE(wav->DataEnded());
+        EXPECT_EQ(Next(), std::vector<int16_t>(Block, 0));
+        EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Playing);
+        EXPECT_EQ(ends, 0);
+        if (stopThere) wav->StopPlayer();
+        wav->FinishPlayback();  // after Stop the card's word comes too late: nothing to end
+        EXPECT_EQ(ends, stopThere ? 0 : 1);
+        EXPECT_FALSE(wav->DataEnded());
+        EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Stopped);
+        wav->Play();
+        EXPECT_EQ(Next()[5], Numbered(5)) << "from the start";
+        wav->StopPlayer();
+        wav->FinishPlayback();
+    }
+    wav->Looping(true);
+    ends = 0;
+    playData();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(wav->DataEnded());
+}
+
 TEST_F(Player, PauseTwiceReturnsToTheModeBefore) {
     ASSERT_GT(Open(WriteFile(QStringLiteral("p.wav"), 48000, Half)), 0);
     wav->Play();

@@ -66,7 +66,8 @@ inline std::vector<int16_t> DataSamples(const QByteArray& bytes) {
     return samples;
 }
 
-// Plays the opened file to its end; the file samples each block carried, and the blocks.
+// Plays the opened file to its end, heard at once; the file samples each block carried, and the
+// blocks.
 struct Played {
     std::vector<int16_t> samples;
     std::vector<std::vector<int16_t>> blocks;
@@ -81,6 +82,8 @@ inline Played PlayToEnd(clsWavFile& wav, int maxBlocks = 100000) {
         RunDiskTimers(wav);
         EXPECT_EQ(wav.GetNextSamples(block.data(), Block), 0);
         played.blocks.push_back(block);
+        // The sound card tells the player once it has played the block that holds the end.
+        if (wav.DataEnded()) wav.FinishPlayback();
     }
     wav.Events.PlayEnd = nullptr;
     return played;

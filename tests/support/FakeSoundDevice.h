@@ -37,6 +37,7 @@ public:
     void StartPlayback() override;
     void StopPlayback() override { playing = false; }
     bool Playing() override { return playing || stuckRunning; }
+    int32_t PlaybackBytesHeld() override { return playing ? heldBytes : 0; }
     void SetPlaybackVolume(int32_t hundredthsDb) override { volume = hundredthsDb; }
     void ReadCapture(int32_t startByte, std::span<int16_t> destination) override;
     void WritePlayback(int32_t startByte, std::span<const int16_t> source) override;
@@ -53,6 +54,7 @@ public:
     int playbackNameReads = 0;
     bool failStart = false;     // StartCapture and StartPlayback fail
     bool stuckRunning = false;  // the device never reports that it stopped
+    int32_t heldBytes = 0;      // taken from the buffer, not yet played (a sound server's)
 
     std::optional<Opened> capture;
     std::optional<Opened> playback;
