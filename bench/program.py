@@ -187,8 +187,6 @@ def main():
                 recorder.wait()
             with open(monitor, 'rb') as f:
                 raw = f.read()
-            if os.environ.get('BENCH_KEEP'):
-                shutil.copy(monitor, '/tmp/bench-monitor.raw')
 
             close_window(x_display, 'RovuvOZI')
             rx.wait(timeout=20)
