@@ -11,7 +11,6 @@
 #include "platform/VBError.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace {

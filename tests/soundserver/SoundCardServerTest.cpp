@@ -2,6 +2,7 @@
 // sink from outside comes back in whole blocks at the block rate, without a gap, and the blocks
 // sent out reach the playback device, also after the card has been stopped and started again.
 
+#include "receiver/BlockLoop.h"
 #include "receiver/RozadAV8.h"
 
 #include "soundserver/SoundServerFixture.h"
@@ -21,13 +22,7 @@ using SoundCardOnServer = SoundServerTest;
 TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
 
     RozadAV8 card;
-    card.FSampling(48000);
-    card.NoChannelsIn(2);
-    card.NoChannelsOut(1);
-    card.NoBlocksInBuffer(4);
-    card.SamplesPerEvent(N);
-    card.BitsPerSample(16);
-    card.Inp2OutpBufferRatio(2);
+    frmMainDSP::SetBlockGeometry(card);
     UseTestDevices(card);
 
     // Each block's left channel is kept; a 2 kHz tone goes out, to be heard back in the capture.
@@ -84,13 +79,7 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
 // frames and then no more, leaving the receiver silent with its display frozen).
 TEST_F(SoundCardOnServer, EveryStartAfterAStopPlaysOut) {
     RozadAV8 card;
-    card.FSampling(48000);
-    card.NoChannelsIn(2);
-    card.NoChannelsOut(1);
-    card.NoBlocksInBuffer(4);
-    card.SamplesPerEvent(N);
-    card.BitsPerSample(16);
-    card.Inp2OutpBufferRatio(2);
+    frmMainDSP::SetBlockGeometry(card);
     UseTestDevices(card);
     int blocksOut = 0;
     QObject::connect(&card, &RozadAV8::DataOut, [&](std::span<const int16_t>, int32_t, int32_t) { ++blocksOut; });
