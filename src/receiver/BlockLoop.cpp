@@ -76,11 +76,9 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
     float* audio = rx.AudioBuf.data();
     float* squares = rx.LMSBlock.data();
     Int16ToFloat_S_2(first, audio, BlockSize);
-    // Brought back to the recorded level in floating point, where no sample can clip.
-    steps.Run([&] {
-        const int32_t gain = WavFile().PlaybackGain();
-        if (gain > 1) Mpy_S_1(float(gain), audio, BlockSize);
-    });
+    // Brought back to the recorded level in floating point, where no sample can clip, and rid of
+    // the images the zero-stuffing made.
+    steps.Run([&] { rx.Loop.PlaybackUpsampling.Filter(audio, WavFile().PlaybackGain()); });
     steps.Run([&] { RequireObject(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
     if (steps.Holds([] { return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
         steps.Run([&] { RequireObject(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });

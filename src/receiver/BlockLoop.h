@@ -9,6 +9,7 @@
 // Errors: the real-input handler always skips a failing step; the I/Q handler skips it outside
 // development mode, and in it the error ends the handler. Either way the busy flag is cleared.
 
+#include "dsp/UpsamplingFilter.h"
 #include "receiver/BlockGeometry.h"
 #include "receiver/IQChain.h"
 #include "receiver/RealChain.h"
@@ -57,6 +58,9 @@ struct BlockLoopState {
     int32_t BlockTimeIndex = 0;
     // The output block that holds the end of a file's data, until it has been heard; -1 for none.
     int64_t PlaybackEndBlock = -1;
+    // Brings a played file of a lower rate, zero-stuffed by the player, back to its level without
+    // the images of its spectrum.
+    UpsamplingFilter PlaybackUpsampling{BlockSize, SampleRate};
     alignas(64) std::array<int16_t, BlockSize> PhaseBitScratch{};
     // The one-shot timers every played block arms: the display redraw and the post-block work.
     QPointer<QTimer> ScopeRedrawTimer;
