@@ -562,6 +562,42 @@ TEST_F(Transport, AfterEverySequenceTheLiveReceiverPlaysOnceSwitchedOn) {
     }
 }
 
+// Off pressed at every block around a looping file's end (the file lasts 11.7 blocks: from the
+// end itself to a block past the next, so every phase of the loop against the Off), the card
+// stopping while none, one or two captured blocks are still handled; then On: the file plays
+// on, and after Close the live receiver plays.
+TEST_F(Transport, OffAtAnyBlockOfALoopingFileThenOnPlays) {
+    for (int after = 0; after <= 13; ++after) {
+        for (int whileStopping = 0; whileStopping <= 2; ++whileStopping) {
+            SCOPED_TRACE("Off " + std::to_string(after) + " blocks after an end, " + std::to_string(whileStopping) +
+                         " blocks while the card stops");
+            SetUp();
+            Power(0);
+            OpenFile(WriteTone("a.wav", 24000, 0.5));
+            Click(Loop);
+            Click(Play);
+            RunToEnd(1);
+            Run(after);
+            onSoundEvent = [&](const char* event) {
+                if (std::strcmp(event, "StopSound") == 0) Run(whileStopping);
+            };
+            Power(1);
+            onSoundEvent = [](const char*) {};
+            EXPECT_FALSE(PublicVars.PowerOn);
+            Power(0);
+            ASSERT_TRUE(PublicVars.PowerOn);
+            EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing);
+            EXPECT_GT(Run(20), LiveRms) << "the file plays on";
+            RunToEnd(ends + 1);
+            EXPECT_GT(Run(20), LiveRms) << "and loops";
+            Click(Close);
+            Power(0);
+            EXPECT_GT(Run(20), LiveRms) << "the live receiver after";
+            TearDown();
+        }
+    }
+}
+
 TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
     Power(0);
     ASSERT_GT(Run(20), LiveRms);
