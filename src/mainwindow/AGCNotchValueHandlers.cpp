@@ -7,6 +7,7 @@
 #include "dsp/clsFFTFilter.h"
 #include "platform/VBError.h"
 #include "receiver/BlockGeometry.h"
+#include "receiver/NotchFrame.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
@@ -33,12 +34,8 @@ VariableAGC& CurrentAGCRow() {
     return PublicVars.AGCTable[size_t(mode)];
 }
 
-// The notch centre at the IF: the label's offset lies above the IF centre on an upright IF and
-// below it on one a high-side oscillator inverts (on I/Q input the lower half).
-double IFNotchCentre(float offset) {
-    const bool above = !PublicVars.HiSideLo;
-    return above ? PublicVars.IFCentre + double(offset) : PublicVars.IFCentre - double(offset);
-}
+// The notch centre at the IF: the label's offset taken into the IF frame.
+double IFNotchCentre(float offset) { return frmMainDSP::IFOfAudio(double(offset)); }
 
 bool NotchFilterActive() { return PublicVars.NotchFilter != nullptr && PublicVars.NotchFilter->Active; }
 

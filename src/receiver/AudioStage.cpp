@@ -9,11 +9,13 @@
 #include "receiver/AGC.h"
 #include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
+#include "receiver/NotchFrame.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace frmMainDSP {
 
@@ -22,8 +24,10 @@ namespace {
 constexpr float AverageKeep = 0.95f;
 constexpr float AverageTake = 0.05f;
 
-// One step of the averaged spectrum and the search for its strongest bin in the audio band.
-void TrackPeak(AudioStageState& stage, float* block, int32_t n, double hzPerBin)
+// One step of the averaged spectrum and the search for its strongest bin between loHz and hiHz:
+// the bin's frequency, or none for an empty or inverted band.
+std::optional<double> TrackPeak(AudioStageState& stage, const float* block, int32_t n, double hzPerBin, int32_t loHz,
+                                int32_t hiHz)
 {
     float* in = stage.NotchFFTIn.data();
     float* average = stage.NotchAverage.data();
@@ -34,22 +38,23 @@ void TrackPeak(AudioStageState& stage, float* block, int32_t n, double hzPerBin)
 
     // The band edges count in whole-Hz bins of 12 Hz, the bins themselves are 11.71875 Hz.
     const int32_t wholeHzPerBin = VB::CLng(hzPerBin);
-    const int32_t filterLo = PublicVars.FilterLo, filterHi = PublicVars.FilterHi;
     const auto bins = [](int64_t count) { return static_cast<int32_t>(std::clamp<int64_t>(count, 0, NotchBins)); };
-    const int32_t top = bins(VB::IntDiv(filterHi, wholeHzPerBin));       // magnitudes taken
-    const int32_t reach = bins(VB::CLng(filterHi / hzPerBin + 1));       // averages decayed
+    const int32_t top = bins(VB::IntDiv(hiHz, wholeHzPerBin));       // magnitudes taken
+    const int32_t reach = bins(VB::CLng(hiHz / hzPerBin + 1));       // averages decayed
     PowerSpectrum_S_2(stage.NotchSpectrumRe.data(), stage.NotchSpectrumIm.data(), in, top);
     Mpy_S_1(AverageTake, in, reach);
     Mpy_S_1(AverageKeep, average, reach);
     Add_S_2(in, average, top);
 
-    // The search covers the audio band; an empty or inverted band keeps the last peak.
-    const auto peak = StrongestBin(average, NotchBins, filterLo, filterHi, wholeHzPerBin);
-    if (!peak) return;
+    const auto peak = StrongestBin(average, NotchBins, loHz, hiHz, wholeHzPerBin);
+    if (!peak) return std::nullopt;
     // The library's index is 1-based.
     stage.NotchPeakIndex = peak->index - 1;
-    PublicVars.TrackedPeak = VB::CLng(static_cast<double>(peak->start + stage.NotchPeakIndex) * hzPerBin);
+    return static_cast<double>(peak->start + stage.NotchPeakIndex) * hzPerBin;
 }
+
+// A notch on the IF takes the tone out before demodulation: the audio no longer shows it.
+bool NotchOnTheIF(const clsFFTFilter& notch) { return notch.Active && PublicVars.NotchType == 1; }
 
 // Decimation by 4, the LMS filters at 12000 Hz, zero insertion and the low-pass back at 48000 Hz;
 // each step skipped alone when it fails.
@@ -90,13 +95,27 @@ void LMSStage(float* lmsBlock, float* samples)
 void AutoNotchAndIFFilter(ReceivePath& rx, float* Block, int32_t blockLength)
 {
     clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
-    if (notch.Active || PublicVars.DynFilterActive) {
-        TrackPeak(rx.Audio, Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin);
-        // With the notch on the IF the chain has applied it before demodulation.
-        if (notch.Active && PublicVars.NotchType == 0) notch.Filter_FFT_S_1(Block);
+    if ((notch.Active || PublicVars.DynFilterActive) && !NotchOnTheIF(notch)) {
+        // The search covers the audio band; an empty or inverted band keeps the last peak.
+        const auto peak = TrackPeak(rx.Audio, Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin,
+                                    PublicVars.FilterLo, PublicVars.FilterHi);
+        if (peak) PublicVars.TrackedPeak = VB::CLng(*peak);
+        if (notch.Active) notch.Filter_FFT_S_1(Block);
     }
     clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
     if (dyn.Active) dyn.Filter_FFT_S_1(Block);
+}
+
+void TrackIFPeak(ReceivePath& rx, const float* Block)
+{
+    const clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
+    // An inverted audio band keeps the last peak, as on the audio.
+    if (!NotchOnTheIF(notch) || PublicVars.FilterLo > PublicVars.FilterHi) return;
+    // The audio band as the IF holds it, upright or turned over.
+    const double a = IFOfAudio(PublicVars.FilterLo), b = IFOfAudio(PublicVars.FilterHi);
+    const auto lo = VB::CLng(std::min(a, b)), hi = VB::CLng(std::max(a, b));
+    const auto peak = TrackPeak(rx.Audio, Block, BlockSize, notch.HzPerBin, lo, hi);
+    if (peak) PublicVars.TrackedPeak = VB::CLng(AudioOfIF(*peak));
 }
 
 void AudioLC(ReceivePath& rx, float* Samples)

@@ -174,6 +174,8 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     Copy_S(audio, chain.SumBuf.data(), BlockSize);
     Sub_S_3(i, q, chain.DiffBuf.data(), BlockSize);
 
+    // The automatic notch follows the tone as it is before the IF notch takes it out.
+    steps.Run([&] { TrackIFPeak(rx, audio); });
     if (steps.Holds([] { return Filter(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
         steps.Run([&] { Filter(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
     if (steps.Holds([] { return Filter(PublicVars.IFFilter, "IFFilter").Active; }))

@@ -208,6 +208,8 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     chain.MixerNCO.Frequency(PublicVars.NCOFrequency);
     chain.MixerNCO.Gain(1.0f);
 
+    // The automatic notch follows the tone as it is before the IF notch takes it out.
+    steps.Run([&] { TrackIFPeak(rx, block); });
     if (steps.Holds([] { return Filter(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
         steps.Run([&] { Filter(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
     const auto displayActive = [&] { return steps.Holds([] { return Display().Active; }); };

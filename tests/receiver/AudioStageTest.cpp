@@ -110,6 +110,8 @@ TEST_F(AudioStage, TheTrackedPeakLandsOnTheStrongestToneOfTheAudioBand)
     }
 }
 
+// On the IF the notch has taken its tone out of the audio already: the audio is neither notched
+// nor searched there, the IF is (below).
 TEST_F(AudioStage, TheNotchActsOnTheAudioOnlyWhenItIsNotOnTheIF)
 {
     clsFFTFilter& notch = *PublicVars.NotchFilter;  // 950 to 1050 Hz band-stop
@@ -117,15 +119,54 @@ TEST_F(AudioStage, TheNotchActsOnTheAudioOnlyWhenItIsNotOnTheIF)
     for (int32_t type : {0, 1}) {
         SCOPED_TRACE(type);
         PublicVars.NotchType = type;
+        PublicVars.TrackedPeak = 777;
         std::vector<float> in, samples;
         for (size_t b = 0; b < 3; ++b) {
             in = ToneBlock(1000, 1000, b);
             samples = in;
             AutoNotchAndIFFilter(rx, samples.data(), BlockSize);
         }
-        if (type == 0) EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 1000), 30);
-        else EXPECT_TRUE(std::equal(in.begin(), in.begin() + BlockSize, samples.begin()));
-        EXPECT_NEAR(PublicVars.TrackedPeak, 1000, HzPerBin);  // searched either way
+        if (type == 0) {
+            EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 1000), 30);
+            EXPECT_NEAR(PublicVars.TrackedPeak, 1000, HzPerBin);
+        } else {
+            EXPECT_TRUE(std::equal(in.begin(), in.begin() + BlockSize, samples.begin()));
+            EXPECT_EQ(PublicVars.TrackedPeak, 777);
+        }
+    }
+}
+
+// With the notch on the IF the tone is followed on the IF signal before the notch, in the IF
+// image of the audio band, and given as the audio frequency it demodulates to: a 1000 Hz tone
+// lies at 13000 Hz of an upright IF, at 11000 Hz of one turned over. A louder tone outside the
+// image of the audio band is passed over; with the notch on the audio, or off, nothing is searched.
+TEST_F(AudioStage, WithTheNotchOnTheIFTheToneIsFollowedOnTheIF)
+{
+    PublicVars.IFCentre = 12000;
+    PublicVars.FilterLo = 100;
+    PublicVars.FilterHi = 3000;
+    struct Case {
+        bool hiSide, active;
+        int32_t type;
+        int32_t tracked;
+    };
+    for (const Case c : {Case{false, true, 1, 1000}, Case{true, true, 1, 1000}, Case{true, true, 0, 777},
+                         Case{true, false, 1, 777}}) {
+        SCOPED_TRACE(testing::Message() << (c.hiSide ? "turned over" : "upright") << " type " << c.type
+                                        << (c.active ? "" : " off"));
+        rx.Audio = {};
+        PublicVars.HiSideLo = c.hiSide;
+        PublicVars.NotchFilter->Active = c.active;
+        PublicVars.NotchType = c.type;
+        PublicVars.TrackedPeak = 777;
+        const double tone = c.hiSide ? 11000 : 13000, outside = c.hiSide ? 13000 : 11000;
+        for (size_t b = 0; b < 8; ++b) {
+            auto block = ToneBlock(tone, 1000, b);
+            const auto louder = ToneBlock(outside, 3000, b);
+            for (int32_t k = 0; k < BlockSize; ++k) block[k] += louder[k];
+            TrackIFPeak(rx, block.data());
+        }
+        EXPECT_NEAR(PublicVars.TrackedPeak, c.tracked, c.tracked == 777 ? 0 : HzPerBin);
     }
 }
 
