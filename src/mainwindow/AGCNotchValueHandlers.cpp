@@ -34,8 +34,8 @@ VariableAGC& CurrentAGCRow() {
     return PublicVars.AGCTable[size_t(mode)];
 }
 
-// The notch centre at the IF: the label's offset taken into the IF frame.
-double IFNotchCentre(float offset) { return frmMainDSP::IFOfAudio(double(offset)); }
+// The notch centre at the IF: the label's offset from the IF centre.
+double IFNotchCentre(float offset) { return frmMainDSP::IFOfAudio(double(offset), PublicVars.IFCentre); }
 
 bool NotchFilterActive() { return PublicVars.NotchFilter != nullptr && PublicVars.NotchFilter->Active; }
 
@@ -95,7 +95,7 @@ void FillAGCDecayRamp() {
 }
 
 int32_t NotchCentreFor(double audioHz) {
-    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : IFNotchCentre(float(audioHz)));
+    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : frmMainDSP::IFOfAudio(audioHz));
 }
 
 void InstallAGCNotchValueHandlers() {

@@ -113,7 +113,8 @@ void TrackIFPeak(ReceivePath& rx, const float* Block)
     if (!NotchOnTheIF(notch) || PublicVars.FilterLo > PublicVars.FilterHi) return;
     // The audio band as the IF holds it, upright or turned over.
     const double a = IFOfAudio(PublicVars.FilterLo), b = IFOfAudio(PublicVars.FilterHi);
-    const auto lo = VB::CLng(std::min(a, b)), hi = VB::CLng(std::max(a, b));
+    const int32_t lo = std::clamp(VB::CLng(std::min(a, b)), 0, SampleRate / 2);
+    const int32_t hi = std::clamp(VB::CLng(std::max(a, b)), 0, SampleRate / 2);
     const auto peak = TrackPeak(rx.Audio, Block, BlockSize, notch.HzPerBin, lo, hi);
     if (peak) PublicVars.TrackedPeak = VB::CLng(AudioOfIF(*peak));
 }

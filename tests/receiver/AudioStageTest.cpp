@@ -137,9 +137,10 @@ TEST_F(AudioStage, TheNotchActsOnTheAudioOnlyWhenItIsNotOnTheIF)
 }
 
 // With the notch on the IF the tone is followed on the IF signal before the notch, in the IF
-// image of the audio band, and given as the audio frequency it demodulates to: a 1000 Hz tone
-// lies at 13000 Hz of an upright IF, at 11000 Hz of one turned over. A louder tone outside the
-// image of the audio band is passed over; with the notch on the audio, or off, nothing is searched.
+// image of the audio band about the receive oscillator, and given as the audio frequency it
+// demodulates to: a 1000 Hz tone lies 1000 Hz above the oscillator on an upright IF, below it on
+// one turned over. A louder tone outside that image (the other side, or where the image would lie
+// about the IF centre) is passed over; with the notch on the audio, or off, nothing is searched.
 TEST_F(AudioStage, WithTheNotchOnTheIFTheToneIsFollowedOnTheIF)
 {
     PublicVars.IFCentre = 12000;
@@ -147,22 +148,24 @@ TEST_F(AudioStage, WithTheNotchOnTheIFTheToneIsFollowedOnTheIF)
     PublicVars.FilterHi = 3000;
     struct Case {
         bool hiSide, active;
-        int32_t type;
+        int32_t type, nco;
+        double tone, louder;
         int32_t tracked;
     };
-    for (const Case c : {Case{false, true, 1, 1000}, Case{true, true, 1, 1000}, Case{true, true, 0, 777},
-                         Case{true, false, 1, 777}}) {
-        SCOPED_TRACE(testing::Message() << (c.hiSide ? "turned over" : "upright") << " type " << c.type
-                                        << (c.active ? "" : " off"));
+    for (const Case c : {Case{false, true, 1, 12000, 13000, 11000, 1000}, Case{true, true, 1, 12000, 11000, 13000, 1000},
+                         Case{true, true, 1, 20000, 19000, 11000, 1000}, Case{false, true, 1, 4000, 5000, 13000, 1000},
+                         Case{true, true, 0, 12000, 11000, 13000, 777}, Case{true, false, 1, 12000, 11000, 13000, 777}}) {
+        SCOPED_TRACE(testing::Message() << (c.hiSide ? "turned over" : "upright") << " oscillator " << c.nco
+                                        << " type " << c.type << (c.active ? "" : " off"));
         rx.Audio = {};
         PublicVars.HiSideLo = c.hiSide;
+        PublicVars.NCOFrequency = c.nco;
         PublicVars.NotchFilter->Active = c.active;
         PublicVars.NotchType = c.type;
         PublicVars.TrackedPeak = 777;
-        const double tone = c.hiSide ? 11000 : 13000, outside = c.hiSide ? 13000 : 11000;
         for (size_t b = 0; b < 8; ++b) {
-            auto block = ToneBlock(tone, 1000, b);
-            const auto louder = ToneBlock(outside, 3000, b);
+            auto block = ToneBlock(c.tone, 1000, b);
+            const auto louder = ToneBlock(c.louder, 3000, b);
             for (int32_t k = 0; k < BlockSize; ++k) block[k] += louder[k];
             TrackIFPeak(rx, block.data());
         }
