@@ -132,6 +132,9 @@ void frmMain::chkScopeMode_Click(int16_t index) {
         lblScopeCtl[3]->show();
         display.FastMode(true);
         display.LogMode(false);
+        // The switch laid the picture out for the scale the view was restored with, logarithmic
+        // in a new view: samples on it lie thousands of times outside the picture.
+        display.mode(index);
         chkSmoothSpectrum->setChecked(true);
         chkLog->setChecked(true);
         frScopeYMode->setEnabled(false);
