@@ -10,6 +10,7 @@
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace frmMainDSP {
 
@@ -49,41 +50,62 @@ void DisplayTap::LoadInto(SpectrumAnalyserService& display) const
     else if (kind_ == Kind::Int16) display.LoadSamples_INT16(int16_[0], int16_[1]);
 }
 
-// The scale's offset puts the span's middle on `centreHz`; ReverseSpectrum draws bin 0 at the
-// left, so a block whose frequencies run as the radio's is drawn reversed (the unreversed axis
-// counts from the top bin down) and an inverted one unreversed.
+namespace {
+
+using namespace DisplaySource;
+
+// The scale's offset that puts the span's middle on `centreHz`.
+void CentreOn(SpectrumAnalyserService& display, double centreHz)
+{
+    display.FOffset = VB::CLng(centreHz - DisplaySpan(display) / 2);
+}
+
+double TunedHz() { return VFO().TunedFrequency() / 10.0; }
+
+// Which way a block of `shown` is drawn, or nothing where the source selector's stays.
+// ReverseSpectrum draws bin 0 at the left and the unreversed axis counts from the top bin down,
+// so a block whose frequencies run as the radio's is drawn reversed and an inverted one not.
+std::optional<bool> Reversed(const ShownBlock& shown)
+{
+    if (shown.Source == AudioOut) return true;  // the audio from 0 Hz at the left
+    if (!shown.IQ) return !PublicVars.HiSideLo;  // a real IF, inverted by a high-side oscillator
+    switch (shown.Source) {
+    case BeforeDemod: return false;  // the whole I/Q span, which the display orders itself
+    // One channel of the I/Q input, its halves folded over 0 Hz: upright for the upper half. The
+    // chain swaps the upper half's channels, which mirrors them: after the mixer the lower half is
+    // the upright one.
+    case SoundCard: return shown.Upper;
+    case AfterDemod: return !shown.Upper;
+    default: return std::nullopt;  // the corrected I/Q spectrum, ordered by the display
+    }
+}
+
+}  // namespace
+
 void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, const ErrorPolicy::Steps& steps)
 {
-    using namespace DisplaySource;
-    const auto centreOn = [&](auto centreHz) {
-        steps.Run([&] { display.FOffset = VB::CLng(centreHz() - DisplaySpan(display) / 2); });
-    };
-    const auto reverse = [&](bool reversed) { steps.Run([&] { display.ReverseSpectrum = reversed; }); };
-    const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
     steps.Run([&] { display.IQMode(shown.IQ && (shown.Source == BeforeDemod || shown.Source == CorrectedIF)); });
-    if (shown.Source == AudioOut) {
-        // The audio from 0 Hz at the left; its scale is the source selector's.
-        reverse(true);
-    } else if (shown.Source == CorrectedIF) {
-        // The display orders an I/Q spectrum itself; offset and orientation are the selector's.
-    } else if (!shown.IQ) {
-        // The real IF about the tuned frequency, inverted by a high-side oscillator.
-        centreOn([] { return VFO().TunedFrequency() / 10.0; });
-        reverse(!PublicVars.HiSideLo);
-    } else if (shown.Source == BeforeDemod) {
-        // The whole I/Q span about the oscillator, as the display orders it.
-        centreOn([] {
-            return modSetupRX::VFOControl ? VFO().TunedFrequency() / 10.0
-                                          : ReceiveOffset::FixedOscillator(VFO()) - VFO().IFFrequency();
+    // The scale: a real IF about the tuned frequency; the I/Q span about the oscillator; one
+    // channel of it about the receive oscillator. "AF Out" and the corrected I/Q spectrum keep
+    // the selector's.
+    if (shown.Source != AudioOut && shown.Source != CorrectedIF) {
+        steps.Run([&] {
+            const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
+            if (!shown.IQ) CentreOn(display, TunedHz());
+            else if (shown.Source != BeforeDemod) CentreOn(display, TunedHz() - bfo);
+            else if (modSetupRX::VFOControl) CentreOn(display, TunedHz());
+            else CentreOn(display, ReceiveOffset::FixedOscillator(VFO()) - VFO().IFFrequency());
         });
-        reverse(false);
-    } else {
-        // One channel of the I/Q input, its two halves folded over 0 Hz: about the receive
-        // oscillator, upright for the upper half. The chain swaps the upper half's channels, which
-        // mirrors them: after the mixer the lower half is the upright one.
-        centreOn([&] { return VFO().TunedFrequency() / 10.0 - bfo; });
-        reverse(shown.Source == SoundCard ? shown.Upper : !shown.Upper);
     }
+    if (const std::optional<bool> reversed = Reversed(shown)) steps.Run([&] { display.ReverseSpectrum = *reversed; });
+}
+
+void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver)
+{
+    // Until its first block, an I/Q receiver's source other than its whole span is placed as a real IF.
+    display.ReverseSpectrum = *Reversed({source, iqReceiver && source == BeforeDemod});
+    if (source == AudioOut) display.FOffset = 0;
+    else CentreOn(display, TunedHz());
 }
 
 void LoadDisplay(DisplayTap& tap, bool iqReceiver, const ErrorPolicy::Steps& steps)

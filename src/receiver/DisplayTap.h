@@ -70,6 +70,11 @@ private:
 // the three settings is one step of `steps`.
 void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, const ErrorPolicy::Steps& steps);
 
+// The placement the source selector gives the display when `source` is chosen, on the span it
+// has set: "AF Out" from 0 Hz, any other source about the tuned frequency, drawn as a real IF
+// (an I/Q receiver's whole span unreversed) until the source's blocks place it. Errors pass on.
+void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver);
+
 // The block loop's feed, once a block: the tapped block (if any) is loaded and placed, and the tap
 // cleared. A single-channel receiver's display leaves I/Q mode with every block, shown or not.
 // Every call on the display is one step of `steps`.
