@@ -100,12 +100,14 @@ void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, c
     if (const std::optional<bool> reversed = Reversed(shown)) steps.Run([&] { display.ReverseSpectrum = *reversed; });
 }
 
+void CentreOnTunedFrequency(SpectrumAnalyserService& display) { CentreOn(display, TunedHz()); }
+
 void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver)
 {
     // Until its first block, an I/Q receiver's source other than its whole span is placed as a real IF.
     display.ReverseSpectrum = *Reversed({source, iqReceiver && source == BeforeDemod});
     if (source == AudioOut) display.FOffset = 0;
-    else CentreOn(display, TunedHz());
+    else CentreOnTunedFrequency(display);
 }
 
 void LoadDisplay(DisplayTap& tap, bool iqReceiver, const ErrorPolicy::Steps& steps)

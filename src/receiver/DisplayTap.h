@@ -70,6 +70,9 @@ private:
 // the three settings is one step of `steps`.
 void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, const ErrorPolicy::Steps& steps);
 
+// The display's scale with the tuned frequency in the middle of its span.
+void CentreOnTunedFrequency(SpectrumAnalyserService& display);
+
 // The placement the source selector gives the display when `source` is chosen, on the span it
 // has set: "AF Out" from 0 Hz, any other source about the tuned frequency, drawn as a real IF
 // (an I/Q receiver's whole span unreversed) until the source's blocks place it. Errors pass on.
