@@ -19,6 +19,7 @@
 #include "mainwindow/LoadTrace.h"
 #include "receiver/AGC.h"
 #include "receiver/BlockLoop.h"
+#include "receiver/DisplayTap.h"
 #include "receiver/IQChain.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
@@ -164,10 +165,7 @@ void frmMain::Form_Load() {
     Loading = false;
 }
 
-void frmMain::CentreDisplayOnTunedFrequency() {
-    clsSpectrumAnalyser& analyser = Analyser();
-    analyser.FOffset = VB::CLng(SharedVFO().TunedFrequency() / 10.0 - (analyser.FEnd - analyser.FStart) / 2.0);
-}
+void frmMain::CentreDisplayOnTunedFrequency() { frmMainDSP::CentreOnTunedFrequency(Analyser()); }
 
 // The check boxes, mute, injection side, output level, band, notch and IF filter as restored.
 void frmMain::ApplyRestoredSettings() {

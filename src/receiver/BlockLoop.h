@@ -1,10 +1,10 @@
 #pragma once
 // The block loop: the main window's handling of the sound card's two events. Every captured
 // block goes through the receive chain for the receiver's kind (or, while a recording plays,
-// through the audio filter and the level stage only) into the sound card's output ring, with the
-// display fed before and after the chain, mute, the recorder's hand-off and the handler's own
-// time measured. Every played block arms the display redraw and the post-block work on one-shot
-// timers, so that both run outside the audio path.
+// through the audio filter and the level stage only) into the sound card's output ring, with mute,
+// the recorder's hand-off, the display loaded once with the block its source shows (DisplayTap)
+// and the handler's own time measured. Every played block arms the display redraw and the
+// post-block work on one-shot timers, so that both run outside the audio path.
 //
 // Errors: the real-input handler always skips a failing step; the I/Q handler skips it outside
 // development mode, and in it the error ends the handler. Either way the busy flag is cleared.

@@ -2,14 +2,12 @@
 
 #include "app/BusyGuard.h"
 #include "app/DemodModes.h"
-#include "app/ReceiveOffset.h"
-#include "app/SetupRXState.h"
-#include "app/VB.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
+#include "receiver/DisplayTap.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -20,7 +18,6 @@ namespace frmMainDSP {
 namespace {
 
 using namespace DemodModes;
-enum ScopeSource : int32_t { PreDemod = 1, PostMix = 2, CorrectedIQ = 4 };
 
 // The phase and amplitude correction, on the channels as they come (first, second).
 void CorrectIQ(IQChainState& chain, const float* first, float* second)
@@ -148,9 +145,9 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     CorrectIQ(chain, i, q);
     if (upper) std::swap_ranges(i, i + BlockSize, q);
 
-    if (PublicVars.ScopeSource == CorrectedIQ) {
-        steps.Run([] { Display().IQMode(true); });
-        steps.Run([&] { Display().LoadSamples_S(i, q); });
+    // The blanker and the quadrature filters go on working on the channels in place.
+    if (PublicVars.ScopeSource == DisplaySource::CorrectedIF) {
+        rx.Tap.Keep({DisplaySource::CorrectedIF, true, upper}, i, q);
     }
     steps.Run([] { Blanker().IQMode(true); });
     steps.Run([&] { Blanker().DoNoiseBlanking(i, q); });
@@ -181,19 +178,10 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     if (steps.Holds([] { return Filter(PublicVars.IFFilter, "IFFilter").Active; }))
         steps.Run([&] { Filter(PublicVars.IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
 
-    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == PreDemod; })) {
-        steps.Run([] { Display().IQMode(true); });
-        steps.Run([&] {
-            if (upper) Display().LoadSamples_S(chain.DiffBuf.data(), chain.SumBuf.data());
-            else Display().LoadSamples_S(chain.SumBuf.data(), chain.DiffBuf.data());
-        });
-        steps.Run([] {
-            SpectrumAnalyserService& display = Display();
-            const double left = modSetupRX::VFOControl ? VFO().TunedFrequency() / 10.0
-                                                       : ReceiveOffset::FixedOscillator(VFO()) - VFO().IFFrequency();
-            display.FOffset = VB::CLng(left - DisplaySpan(display) / 2);
-        });
-        steps.Run([] { Display().ReverseSpectrum = false; });
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::BeforeDemod; })) {
+        const ShownBlock shown{DisplaySource::BeforeDemod, true, upper};
+        if (upper) rx.Tap.Point(shown, chain.DiffBuf.data(), chain.SumBuf.data());
+        else rx.Tap.Point(shown, chain.SumBuf.data(), chain.DiffBuf.data());
     }
 
     const int32_t mode = PublicVars.DemodMode;
@@ -201,15 +189,9 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     chain.NCOIQ.Frequency(PublicVars.NCOFrequency);
     Mix(rx, mode, n, upper, steps);
 
-    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == PostMix; })) {
-        steps.Run([] { Display().IQMode(false); });
-        steps.Run([&] { Display().LoadSamples_S(i, q); });
-        steps.Run([] {
-            SpectrumAnalyserService& display = Display();
-            const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
-            display.FOffset = VB::CLng(VFO().TunedFrequency() / 10.0 - bfo - DisplaySpan(display) / 2);
-        });
-        steps.Run([&] { Display().ReverseSpectrum = !upper; });
+    // The demodulators filter the mixer's outputs in place.
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::AfterDemod; })) {
+        rx.Tap.Keep({DisplaySource::AfterDemod, true, upper}, i, q);
     }
 
     Demodulate(rx, mode, steps);

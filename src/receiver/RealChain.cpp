@@ -10,6 +10,7 @@
 #include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
+#include "receiver/DisplayTap.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -20,7 +21,6 @@ namespace frmMainDSP {
 namespace {
 
 using namespace DemodModes;
-enum ScopeSource : int32_t { PreDemod = 1, PostDemod = 2 };
 constexpr float CarrierRefDisplayScale = 8192.0f;
 constexpr double CarrierHalfWidthBins = 5.0;
 
@@ -29,17 +29,6 @@ bool RecordingPlays()
 {
     WavFileService* wavFile = Recorder();
     return wavFile != nullptr && wavFile->IsPlaying();
-}
-
-// The display's frequency scale and orientation, as both display sources set them: a high-side
-// oscillator inverts the IF, so its trace is drawn as the axis counts, from the top bin down.
-void PlaceDisplayScale(ChainSteps& steps)
-{
-    steps.Run([] {
-        SpectrumAnalyserService& display = Display();
-        display.FOffset = VB::CLng(VFO().TunedFrequency() / 10.0 - DisplaySpan(display) / 2);
-    });
-    steps.Run([] { Display().ReverseSpectrum = !PublicVars.HiSideLo; });
 }
 
 // The strongest bin of the IF filter's band in this block's spectrum, as a frequency in Hz.
@@ -216,28 +205,22 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     if (displayActive()) Copy_S(block, chain.SpectrumCopy.data(), BlockSize);
     if (steps.Holds([] { return Filter(PublicVars.IFFilter, "IFFilter").Active; }))
         steps.Run([&] { Filter(PublicVars.IFFilter, "IFFilter").Filter_FFT_S_1(block); });
-    if (displayActive()) {
-        steps.Run([] { Display().IQMode(false); });
-        if (PublicVars.ScopeSource == PreDemod) {
-            steps.Run([&] { Display().LoadSamples_S(chain.SpectrumCopy.data(), block); });
-            PlaceDisplayScale(steps);
-        }
+    // The SAM carrier's rejection goes on working on the IF block in place.
+    if (displayActive() && PublicVars.ScopeSource == DisplaySource::BeforeDemod) {
+        rx.Tap.Keep({DisplaySource::BeforeDemod}, chain.SpectrumCopy.data(), block);
     }
 
     const int32_t mode = PublicVars.DemodMode;
     if (steps.Holds(RecordingPlays)) PassIFTwice(chain);
     else Mix(rx, mode, steps);
 
-    if (displayActive()) {
-        steps.Run([] { Display().IQMode(false); });
-        if (PublicVars.ScopeSource == PostDemod) {
-            if (mode == SAM) {
-                Mpy_S_1(CarrierRefDisplayScale, chain.CarrierRefI.data(), BlockSize);
-                steps.Run([&] { Display().LoadSamples_S(block, chain.CarrierRefI.data()); });
-            } else {
-                steps.Run([&] { Display().LoadSamples_S(chain.MixI.data(), chain.MixQ.data()); });
-            }
-            PlaceDisplayScale(steps);
+    // The demodulators filter the mixer's outputs in place; SAM's IF and carrier reference stay.
+    if (displayActive() && PublicVars.ScopeSource == DisplaySource::AfterDemod) {
+        if (mode == SAM) {
+            Mpy_S_1(CarrierRefDisplayScale, chain.CarrierRefI.data(), BlockSize);
+            rx.Tap.Point({DisplaySource::AfterDemod}, block, chain.CarrierRefI.data());
+        } else {
+            rx.Tap.Keep({DisplaySource::AfterDemod}, chain.MixI.data(), chain.MixQ.data());
         }
     }
 

@@ -12,6 +12,7 @@
 #include "receiver/BlockGeometry.h"
 #include "receiver/BlockLoop.h"
 #include "receiver/Demodulators.h"
+#include "receiver/DisplayTap.h"
 #include "receiver/IQChain.h"
 #include "receiver/RealChain.h"
 
@@ -35,6 +36,7 @@ struct ReceivePath {
     RealChainState Real;
     IQChainState IQ;
     BlockLoopState Loop;
+    DisplayTap Tap;  // the block the display source shows, loaded by the block loop
 
     // The sound card whose output attenuation the output level sets and which an error report
     // stops; set by ConnectSoundCard, and while it is null the attenuation goes nowhere.

@@ -7,6 +7,7 @@
 #include "FakeDisplay.h"
 
 #include "app/DemodModes.h"
+#include "app/ErrorPolicy.h"
 #include "app/SetupRXState.h"
 #include "dsp/LMSFilterPresets.h"
 #include "dsp/clsLMSFilter_S.h"
@@ -115,8 +116,14 @@ protected:
             first = Signals::ToInt16(in.q);
             second = Signals::ToInt16(in.i);
             chain(path, first.data(), second.data(), frmMainDSP::BlockSize);
+            FeedDisplay(path, chain == frmMainDSP::DoDSPIQ);
         }
         return std::vector<float>(first.begin(), first.end());
+    }
+    // The display gets what the chain tapped, as the block loop hands it over after each block.
+    static void FeedDisplay(frmMainDSP::ReceivePath& path, bool iq)
+    {
+        frmMainDSP::LoadDisplay(path.Tap, iq, ErrorPolicy::Steps("ChainTest"));
     }
 
     // The sound card's I/Q pair of a tone at `frequency` Hz (negative: below the centre): the

@@ -133,6 +133,7 @@ TEST_F(IQChainTest, NoCorrectionLeavesTheChannelsBitIdentical)
         std::vector<int16_t> first = Signals::ToInt16(in.q), second = Signals::ToInt16(in.i);
         const std::vector<float> firstIn(first.begin(), first.end()), secondIn(second.begin(), second.end());
         frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize);
+        FeedDisplay(rx, true);
         const bool upper = half.rit >= 24000;
         EXPECT_EQ(display->samplesI, upper ? secondIn : firstIn);
         EXPECT_EQ(display->samplesQ, upper ? firstIn : secondIn);

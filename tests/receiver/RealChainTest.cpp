@@ -331,4 +331,51 @@ TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
     }
 }
 
+// The display shows a block as it stood where its source takes it, though the chain goes on
+// working on it in place: before demodulation the IF is the same in SAM (whose carrier rejection
+// comes later) as in AM; after the mixer a tone outside the SSB filter still stands beside the
+// wanted one (the demodulator filters the mixer's outputs only afterwards).
+TEST_F(RealChainTest, TheDisplayShowsEachBlockAsItStoodWhereItsSourceTakesIt)
+{
+    const auto shownBeforeDemod = [&](int32_t mode) {
+        ResetChains();
+        InstallFilters();
+        DesignModeFilters(mode, false);
+        display->Active = true;
+        PublicVars.ScopeSource = 1;
+        Run(frmMainDSP::DoDSP, Station(12000, false), 2);
+        return std::pair{display->samplesI, display->samplesQ};
+    };
+    EXPECT_EQ(shownBeforeDemod(SAM), shownBeforeDemod(AM));
+
+    for (const ChainKind& chain : BothChains) {
+        SCOPED_TRACE(chain.name);
+        ResetChains();
+        InstallFilters();
+        DesignModeFilters(USB, chain.iq);
+        display->Active = true;
+        PublicVars.ScopeSource = 2;
+        // 1 kHz and 6 kHz above the carrier: at 13 and 18 kHz in the real IF, or in the I/Q span's
+        // lower half, whose centre is the carrier.
+        const auto tones = [&](size_t start, size_t count) {
+            if (!chain.iq) {
+                std::vector<float> sum = Signals::Tone(13000, 3000, count, start);
+                const std::vector<float> outside = Signals::Tone(18000, 3000, count, start);
+                std::transform(sum.begin(), sum.end(), outside.begin(), sum.begin(), std::plus<>());
+                return Signals::IQ{std::vector<float>(count, 0.0f), sum};
+            }
+            Signals::IQ sum = IQTone(-11000)(start, count);
+            const Signals::IQ outside = IQTone(-6000)(start, count);
+            std::transform(sum.i.begin(), sum.i.end(), outside.i.begin(), sum.i.begin(), std::plus<>());
+            std::transform(sum.q.begin(), sum.q.end(), outside.q.begin(), sum.q.begin(), std::plus<>());
+            return sum;
+        };
+        EXPECT_GT(GoertzelAmplitude(Run(chain.run, tones, Blocks), 1000), 500);  // heard, filtered
+        const double wanted = GoertzelAmplitude(display->samplesI, 1000);
+        const double outside = GoertzelAmplitude(display->samplesI, 6000);
+        EXPECT_GT(wanted, 300);
+        EXPECT_NEAR(outside / wanted, 1.0, 0.2);
+    }
+}
+
 }  // namespace
