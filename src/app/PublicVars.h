@@ -31,12 +31,7 @@ class clsCY27EE16;
 class clsSoftDDS;
 class clsHamlib;
 class clsEXTIODDS;
-class clsFFTFilter;
-class clHilbert;
-class clsLMSFilter_S;
-class clsNoiseBlanker;
 class Profiler;
-class clsFFTReal;
 class clsComDlg;
 
 // Every member states its first value here; a fresh SharedState is a fresh program's state.
@@ -75,33 +70,8 @@ struct SharedState {
     std::shared_ptr<clsSoftDDS> SoftDDS;
     std::shared_ptr<clsHamlib> Hamlib;
     std::shared_ptr<clsEXTIODDS> EXTIODDS;
-    std::shared_ptr<clsFFTFilter> AFFilter;
-    std::shared_ptr<clsFFTFilter> NRFilter;
-    std::shared_ptr<clsFFTFilter> DynFilter;
-    std::shared_ptr<clsFFTFilter> LMSFilter;
-    std::shared_ptr<clsFFTFilter> IFFilter;
-    std::shared_ptr<clsFFTFilter> IFFilterIQ;
-    std::shared_ptr<clHilbert> Hilbert1;
-    std::shared_ptr<clHilbert> Hilbert2;
-    std::shared_ptr<clsFFTFilter> HilbertFilter0;
-    std::shared_ptr<clsFFTFilter> HilbertFilter1;
-    std::shared_ptr<clsFFTFilter> CarrierRejectFilter;
-    std::shared_ptr<clsFFTFilter> CarrierFilterI;
-    std::shared_ptr<clsFFTFilter> CarrierFilterQ;
-    std::shared_ptr<clsFFTFilter> IQAMFilterI;
-    std::shared_ptr<clsFFTFilter> IQAMFilterQ;
-    std::shared_ptr<clsFFTFilter> WideFilterI;
-    std::shared_ptr<clsFFTFilter> WideFilterQ;
-    std::shared_ptr<clsFFTFilter> SSBFilterI;
-    std::shared_ptr<clsFFTFilter> SSBFilterQ;
-    std::shared_ptr<clsFFTFilter> NotchFilter;
-    std::shared_ptr<clsFFTFilter> NotchFilter2;
-    std::shared_ptr<clsLMSFilter_S> LMSNoiseReducer;
-    std::shared_ptr<clsLMSFilter_S> LMSNotchFilter;
-    std::shared_ptr<clsNoiseBlanker> NoiseBlanker;
     std::shared_ptr<Profiler> DSPProfiler;
     std::shared_ptr<SpectrumAnalyserService> SpectrumAnalyser;  // made by the main window
-    std::shared_ptr<clsFFTReal> FFTReal;                        // made by the main window
 
     // The shared file and colour dialog object, made on first use.
     clsComDlg& ComDlg();

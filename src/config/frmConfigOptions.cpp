@@ -9,6 +9,8 @@
 #include "dsp/FilterDesign.h"
 #include "dsp/clsFFTFilter.h"
 #include "platform/UserDialogs.h"
+#include "platform/VBError.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 
 #include <QDir>
@@ -39,7 +41,8 @@ void frmConfig::sldPhaseAngle_Change() {
     sldPhaseAngle->setToolTip(VB::Format(radians, QStringLiteral("0.0000")) + QStringLiteral(" Radians"));
     ShowNow(*lblPhaseAngle, VB::Format(value / 100.0, QStringLiteral("00.00")) + QStringLiteral(" Degrees"));
     PublicVars.SoundcardCorrection = radians;
-    RequireObject(PublicVars.HilbertFilter1, "HilbertFilter1").PhaseAngle = radians;
+    if (Receiver == nullptr) throw NoObjectError("HilbertFilter1");
+    RequireObject(Receiver->Filters.HilbertFilter1, "HilbertFilter1").PhaseAngle = radians;
     PublicVars.FiltersChanged(true);
 }
 

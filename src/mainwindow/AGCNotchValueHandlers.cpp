@@ -7,6 +7,7 @@
 #include "dsp/clsFFTFilter.h"
 #include "platform/VBError.h"
 #include "receiver/BlockGeometry.h"
+#include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
@@ -40,11 +41,9 @@ double IFNotchCentre(float offset) {
     return above ? PublicVars.IFCentre + double(offset) : PublicVars.IFCentre - double(offset);
 }
 
-bool NotchFilterActive() { return PublicVars.NotchFilter != nullptr && PublicVars.NotchFilter->Active; }
-
 }  // namespace
 
-void lblNotchC_Wheel() {
+void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx) {
     const BusyGuard busy(PublicVars.NotchCentreBusy);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -52,7 +51,7 @@ void lblNotchC_Wheel() {
     v.NotchCentre = VB::CLng(v.NotchType == 0 ? double(value) : IFNotchCentre(value));
     v.NotchLow = v.NotchCentre - v.NotchWidth / 2;
     v.NotchHigh = v.NotchCentre + v.NotchWidth / 2;
-    if (NotchFilterActive()) v.NotchChanged = true;
+    if (NotchFilterActive(rx)) v.NotchChanged = true;
     Caption(lblNotchCIndex, value);
 }
 
@@ -101,8 +100,12 @@ int32_t NotchCentreFor(double audioHz) {
     return VB::CLng(PublicVars.NotchType == 0 ? audioHz : IFNotchCentre(float(audioHz)));
 }
 
-void InstallAGCNotchValueHandlers() {
-    Record(lblNotchCIndex).Handler = lblNotchC_Wheel;
+bool NotchFilterActive(const frmMainDSP::ReceivePath* rx) {
+    return rx != nullptr && rx->Filters.NotchFilter != nullptr && rx->Filters.NotchFilter->Active;
+}
+
+void InstallAGCNotchValueHandlers(const std::unique_ptr<frmMainDSP::ReceivePath>& rx) {
+    Record(lblNotchCIndex).Handler = [&rx] { lblNotchC_Wheel(rx.get()); };
     Record(lblNotchWIndex).Handler = lblNotchW_Wheel;
     Record(lblAGCAttackIndex).Handler = lblAGCAttack_Wheel;
     Record(lblAGCDecayIndex).Handler = lblAGCDecay_Wheel;

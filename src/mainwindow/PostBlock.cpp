@@ -122,18 +122,18 @@ void RebuildRequestedFilters() {
 // The Dyn filter follows the tracked tone by whole moves above DynMoveHz; while it is active its
 // upper edge stays within the top fifth of the audio band and its lower edge within the bottom
 // tenth.
-void TrackDynFilter() {
+void TrackDynFilter(ReceivePath& rx) {
     PublicVars.DynFilterShift = PublicVars.TrackedPeak - PublicVars.DynFilterLastPeak;
     const int32_t shift = PublicVars.DynFilterShift;
     if (std::abs(shift) <= DynMoveHz) return;
-    Steps.Run([shift] {
-        clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
+    Steps.Run([&rx, shift] {
+        clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
         dyn.FHigh += shift;
         dyn.FLow += shift;
     });
-    if (Steps.Holds([] { return RequireObject(PublicVars.DynFilter, "DynFilter").Active; })) {
-        Steps.Run([] {
-            clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
+    if (Steps.Holds([&rx] { return RequireObject(rx.Filters.DynFilter, "DynFilter").Active; })) {
+        Steps.Run([&rx] {
+            clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
             const int32_t lo = PublicVars.FilterLo;
             const int32_t hi = PublicVars.FilterHi;
             const double width = double(hi) - lo;
@@ -150,36 +150,36 @@ void TrackDynFilter() {
 
 // The automatic notch sits on the tracked tone; it is rebuilt only when the tone has moved by
 // more than one bin of the notch filter.
-void TrackNotch() {
-    if (!Steps.Holds([] {
-            return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active &&
+void TrackNotch(ReceivePath& rx) {
+    if (!Steps.Holds([&rx] {
+            return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active &&
                    PublicVars.NotchMode == NotchAutomatic;
         })) {
         return;
     }
     PublicVars.NotchLow = PublicVars.NotchCentre - AutoNotchHalfWidth;
     PublicVars.NotchHigh = PublicVars.NotchCentre + AutoNotchHalfWidth;
-    Steps.Run([] {
+    Steps.Run([&rx] {
         const double move = std::abs(double(PublicVars.NotchCentre) - PublicVars.NotchCentrePrevious);
-        if (move > RequireObject(PublicVars.NotchFilter, "NotchFilter").HzPerBin) PublicVars.NotchChanged = true;
+        if (move > RequireObject(rx.Filters.NotchFilter, "NotchFilter").HzPerBin) PublicVars.NotchChanged = true;
     });
 }
 
 // Both notch filters (the audio and the IF place) over NotchLow..NotchHigh; mirrored, a peak.
-void RebuildNotch() {
+void RebuildNotch(ReceivePath& rx) {
     if (!PublicVars.NotchChanged) return;
     PublicVars.NotchChanged = false;
     if (PublicVars.NotchMode == NotchManual || PublicVars.NotchMode == NotchAutomatic) {
-        Steps.Run([] {
-            clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
+        Steps.Run([&rx] {
+            clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
             notch.FLow = PublicVars.NotchLow;
             notch.FHigh = PublicVars.NotchHigh;
             notch.BandReject = !PublicVars.NotchMirror;
             notch.MakeFilter();
         });
-        Steps.Run([] {
-            const clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
-            clsFFTFilter& notch2 = RequireObject(PublicVars.NotchFilter2, "NotchFilter2");
+        Steps.Run([&rx] {
+            const clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
+            clsFFTFilter& notch2 = RequireObject(rx.Filters.NotchFilter2, "NotchFilter2");
             notch2.Active = notch.Active;
             notch2.FLow = notch.FLow;
             notch2.FHigh = notch.FHigh;
@@ -200,7 +200,8 @@ void ShowReceiverModel() {
 
 }  // namespace
 
-void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) {
+void tmrPerfStats_Timer(ReceivePath& rx, PostBlockState& state) {
+    const ReceiveReadings readings(rx);
     BusyGuard busy(state.PerfStatsBusy);
     if (!busy) return;
 
@@ -220,9 +221,9 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
         if (PublicVars.DynFilterActive || PublicVars.NotchMode == NotchAutomatic) {
             PublicVars.NotchCentre = MouseOverS::NotchCentreFor(PublicVars.TrackedPeak);
         }
-        if (PublicVars.DynFilterActive) TrackDynFilter();
-        TrackNotch();
-        RebuildNotch();
+        if (PublicVars.DynFilterActive) TrackDynFilter(rx);
+        TrackNotch(rx);
+        RebuildNotch(rx);
     }
     PublicVars.TrackedPeakPrevious = PublicVars.TrackedPeak;
 

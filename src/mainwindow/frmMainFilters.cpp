@@ -12,6 +12,7 @@
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "dsp/clsFFTFilter.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 
 #include <QCheckBox>
@@ -96,7 +97,7 @@ void frmMain::optFilter_Click(int16_t index) {
     sldBW[0]->setProperty("Tag", QString::number(v.FilterLo));
     sldBW[1]->setProperty("Tag", QString::number(v.FilterHi));
     steps.Run([&] {
-        clsFFTFilter& dyn = RequireObject(v.DynFilter, "DynFilter");
+        clsFFTFilter& dyn = RequireObject(Path().Filters.DynFilter, "DynFilter");
         dyn.FLow = VB::CLng(v.FilterWidth * 0.1 + v.FilterLo);
         dyn.FHigh = VB::CLng(v.FilterHi - v.FilterWidth * 0.1);
     });
@@ -128,7 +129,7 @@ void frmMain::chkDynFilter_Click() {
     const bool on = chkDynFilter->isChecked();
     PublicVars.DynFilterActive = on;
     ErrorPolicy::RunStep("frmMain.chkDynFilter_Click",
-                         [on] { RequireObject(PublicVars.DynFilter, "DynFilter").Active = on; });
+                         [this, on] { RequireObject(Path().Filters.DynFilter, "DynFilter").Active = on; });
     // Off: back to the edges the sliders hold.
     if (!on) optFilter_Click(-2);
 }
@@ -190,7 +191,7 @@ void frmMain::chkIFFilter_Click() {
     const ErrorPolicy::Steps steps("frmMain.chkIFFilter_Click");
     const bool on = chkIFFilter->isChecked();
     if (on) {
-        steps.Run([] { RequireObject(PublicVars.IFFilter, "IFFilter").Active = true; });
+        steps.Run([this] { RequireObject(Path().Filters.IFFilter, "IFFilter").Active = true; });
         v.IFFilterActive = true;
         Record(lblIFHiIndex).Disabled = false;
         Record(lblIFLoIndex).Disabled = false;
@@ -200,7 +201,7 @@ void frmMain::chkIFFilter_Click() {
         // Off by hand leaves the mode at Track; Off by its button keeps Off.
         optIFFilter_Click(IFFilterTrack);
         chkIFFilter->setChecked(false);
-        steps.Run([] { RequireObject(PublicVars.IFFilter, "IFFilter").Active = false; });
+        steps.Run([this] { RequireObject(Path().Filters.IFFilter, "IFFilter").Active = false; });
         v.IFFilterActive = false;
         Record(lblIFHiIndex).Disabled = true;
         Record(lblIFLoIndex).Disabled = true;

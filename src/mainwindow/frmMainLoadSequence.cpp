@@ -20,6 +20,7 @@
 #include "receiver/AGC.h"
 #include "receiver/BlockLoop.h"
 #include "receiver/IQChain.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
 #include "tuning/DDSInterface.h"
@@ -357,8 +358,8 @@ void frmMain::ShowNoiseReducer() {
     steps.Run([&] { chkNoiseReducer_Click(); });
     steps.Run([&] { optNR[0]->setChecked(true); });
     steps.Run([&] {
-        if (!PublicVars.LMSNoiseReducer) throw NoObjectError("PublicVars.LMSNoiseReducer");
-        const int32_t algorithm = PublicVars.LMSNoiseReducer->Algorithm();
+        if (!Path().LMSNoiseReducer) throw NoObjectError("LMSNoiseReducer");
+        const int32_t algorithm = Path().LMSNoiseReducer->Algorithm();
         frNoiseReducer->setTitle(algorithm == 0   ? QStringLiteral("NR(a)")
                                  : algorithm == 1 ? QStringLiteral("NR(b)")
                                                   : QStringLiteral("NR"));

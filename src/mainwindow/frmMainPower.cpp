@@ -79,7 +79,7 @@ void frmMain::ConnectPowerHandlers() {
     connect(chkPerfStatsOn, &QCheckBox::toggled, this, &frmMain::chkPerfStatsOn_Click);
     connect(cmdConfig, &QPushButton::clicked, this, &frmMain::cmdConfig_Click);
     ShowConfigDialog = [](frmMain& owner, RozadAV8& soundCard) {
-        const auto open = [&] { frmConfig::Open(owner, soundCard); };
+        const auto open = [&] { frmConfig::Open(owner, soundCard, *owner.receivePath_); };
         ErrorPolicy::RunStep("frmMain.cmdConfig_Click", open, ErrorPolicy::Skip::Always);
     };
 }

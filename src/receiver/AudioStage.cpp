@@ -23,14 +23,15 @@ constexpr float AverageKeep = 0.95f;
 constexpr float AverageTake = 0.05f;
 
 // One step of the averaged spectrum and the search for its strongest bin in the audio band.
-void TrackPeak(AudioStageState& stage, float* block, int32_t n, double hzPerBin)
+void TrackPeak(ReceivePath& rx, float* block, int32_t n, double hzPerBin)
 {
+    AudioStageState& stage = rx.Audio;
     float* in = stage.NotchFFTIn.data();
     float* average = stage.NotchAverage.data();
     Copy_S(block, in, n);
     Mpy_S_2(BlockHannWindow(), in, n);
     SetMemory_S(in + BlockSize, NotchFFTPoints - BlockSize, 0.0f);
-    RequireObject(PublicVars.FFTReal, "FFTReal").FFT_Real_S_2(in, stage.NotchSpectrumRe.data(), stage.NotchSpectrumIm.data());
+    RequireObject(rx.FFTReal, "FFTReal").FFT_Real_S_2(in, stage.NotchSpectrumRe.data(), stage.NotchSpectrumIm.data());
 
     // The band edges count in whole-Hz bins of 12 Hz, the bins themselves are 11.71875 Hz.
     const int32_t wholeHzPerBin = VB::CLng(hzPerBin);
@@ -53,33 +54,34 @@ void TrackPeak(AudioStageState& stage, float* block, int32_t n, double hzPerBin)
 
 // Decimation by 4, the LMS filters at 12000 Hz, zero insertion and the low-pass back at 48000 Hz;
 // each step skipped alone when it fails.
-void LMSStage(float* lmsBlock, float* samples)
+void LMSStage(ReceivePath& rx, float* samples)
 {
+    float* lmsBlock = rx.LMSBlock.data();
     using ErrorPolicy::RunStep;
     constexpr const char* where = "AudioLC";
     // A condition that cannot be evaluated counts as held.
     bool lmsOn = true;
     RunStep(where, [&] {
-        lmsOn = RequireObject(PublicVars.LMSNoiseReducer, "LMSNoiseReducer").Active() ||
-                RequireObject(PublicVars.LMSNotchFilter, "LMSNotchFilter").Active();
+        lmsOn = RequireObject(rx.LMSNoiseReducer, "LMSNoiseReducer").Active() ||
+                RequireObject(rx.LMSNotchFilter, "LMSNotchFilter").Active();
     });
     if (!lmsOn) {
-        RunStep(where, [] { RequireObject(PublicVars.LMSFilter, "LMSFilter").Active = false; });
+        RunStep(where, [&] { RequireObject(rx.Filters.LMSFilter, "LMSFilter").Active = false; });
         return;
     }
     Decimate_S_2(LMSDecimation, samples, lmsBlock, BlockSize);
     RunStep(where, [&] {
-        RequireObject(PublicVars.LMSNoiseReducer, "LMSNoiseReducer").Filter(lmsBlock, LMSBlockSize);
+        RequireObject(rx.LMSNoiseReducer, "LMSNoiseReducer").Filter(lmsBlock, LMSBlockSize);
     });
     RunStep(where, [&] {
-        RequireObject(PublicVars.LMSNotchFilter, "LMSNotchFilter").Filter(lmsBlock, LMSBlockSize);
+        RequireObject(rx.LMSNotchFilter, "LMSNotchFilter").Filter(lmsBlock, LMSBlockSize);
     });
     SetMemory_S(samples, BlockSize, 0.0f);
     for (int32_t k = 0; k < LMSBlockSize; ++k) samples[LMSDecimation * k] = lmsBlock[k];
     // The gain of 4 makes up for the three zeros between samples; the low-pass removes the images.
     Mpy_S_1(float(LMSDecimation), samples, BlockSize);
     RunStep(where, [&] {
-        clsFFTFilter& lowPass = RequireObject(PublicVars.LMSFilter, "LMSFilter");
+        clsFFTFilter& lowPass = RequireObject(rx.Filters.LMSFilter, "LMSFilter");
         lowPass.Active = true;
         lowPass.Filter_FFT_S_1(samples);
     });
@@ -89,13 +91,13 @@ void LMSStage(float* lmsBlock, float* samples)
 
 void AutoNotchAndIFFilter(ReceivePath& rx, float* Block, int32_t blockLength)
 {
-    clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
+    clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
     if (notch.Active || PublicVars.DynFilterActive) {
-        TrackPeak(rx.Audio, Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin);
+        TrackPeak(rx, Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin);
         // With the notch on the IF the chain has applied it before demodulation.
         if (notch.Active && PublicVars.NotchType == 0) notch.Filter_FFT_S_1(Block);
     }
-    clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
+    clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
     if (dyn.Active) dyn.Filter_FFT_S_1(Block);
 }
 
@@ -103,7 +105,7 @@ void AudioLC(ReceivePath& rx, float* Samples)
 {
     // Outside development mode RunStep skips what fails; in it the error arrives here.
     try {
-        LMSStage(rx.LMSBlock.data(), Samples);
+        LMSStage(rx, Samples);
         rx.Audio.AudioPeak = OutputLevel(rx, Samples);
     } catch (const VBError& error) {
         ReportStageError(rx, "AudioLC", error);

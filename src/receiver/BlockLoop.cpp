@@ -81,9 +81,9 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
         const int32_t gain = WavFile().PlaybackGain();
         if (gain > 1) Mpy_S_1(float(gain), audio, BlockSize);
     });
-    steps.Run([&] { RequireObject(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([] { return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
-        steps.Run([&] { RequireObject(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
+    steps.Run([&] { RequireObject(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
+    if (steps.Holds([&] { return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
+        steps.Run([&] { RequireObject(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
     }
     PowerSpectrum_S_2(audio, audio, squares, BlockSize);
     ShiftVectorRight_S_1(PublicVars.RmsRing.data(), RmsRingLength);

@@ -4,9 +4,12 @@
 // hands it to the block loop with its sound card and releases it at unload; tests make as many
 // as they need, each starting as a fresh program's would.
 //
+// The path owns its DSP objects: the nineteen fast-convolution filters, the two start-up Hilbert
+// transformers, the real FFT of the audio peak search, the two LMS filters and the noise blanker.
 // The settings the front panel writes and the chains read stay in PublicVars; what the front
 // panel shows of the path it reads through ReceiveReadings.
 
+#include "dsp/FilterRoster.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
 #include "receiver/BlockGeometry.h"
@@ -15,9 +18,14 @@
 #include "receiver/IQChain.h"
 #include "receiver/RealChain.h"
 
+#include <memory>
 #include <span>
 
 class RozadAV8;
+class clHilbert;
+class clsFFTReal;
+class clsLMSFilter_S;
+class clsNoiseBlanker;
 
 namespace frmMainDSP {
 
@@ -35,6 +43,26 @@ struct ReceivePath {
     RealChainState Real;
     IQChainState IQ;
     BlockLoopState Loop;
+
+    // The DSP objects, each null until start-up makes it (a missing one is the chains' "object
+    // not set" error, skipped by their error policy). The LMS filters and the blanker save their
+    // settings when the window's unload releases them.
+    FilterSet Filters;
+    std::shared_ptr<clHilbert> Hilbert1;
+    std::shared_ptr<clHilbert> Hilbert2;
+    std::shared_ptr<clsFFTReal> FFTReal;
+    std::shared_ptr<clsLMSFilter_S> LMSNoiseReducer;
+    std::shared_ptr<clsLMSFilter_S> LMSNotchFilter;
+    std::shared_ptr<clsNoiseBlanker> NoiseBlanker;
+
+    // The filters a demodulation mode uses on: the audio filter and the image (Hilbert) pair for
+    // every mode but DRM, the SSB pair for the side bands only. A missing filter is the "object
+    // not set" error, the ones before it set.
+    void SetMode(int32_t mode);
+    // The notch filter on or off; a missing one is the "object not set" error.
+    void SetNotch(bool on);
+    // Makes the real FFT of the audio peak search, sized for the notch's spectrum.
+    void CreateFFTReal();
 
     // The sound card whose output attenuation the output level sets and which an error report
     // stops; set by ConnectSoundCard, and while it is null the attenuation goes nowhere.

@@ -100,7 +100,7 @@ TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {
 
     main->chkNotchOn->setChecked(true);
     ASSERT_TRUE(v.NotchActive);
-    ASSERT_TRUE(v.NotchFilter->Active);
+    ASSERT_TRUE(Rx().Filters.NotchFilter->Active);
     main->optNotch[0]->click();
     main->chkNotchType->setChecked(false);  // the audio notch: the label is the centre
     struct Edges {

@@ -139,13 +139,13 @@ protected:
 
 TEST_F(BandPlanInUse, AFixtureBlockDrivesTheFrontPanelAndACaptureGivesItBack) {
     BandSettings block = FixtureBlock();
-    const clsNoiseBlanker blankerBefore = *PublicVars.NoiseBlanker;
+    const clsNoiseBlanker blankerBefore = *Rx().NoiseBlanker;
     const double stepBefore = vfo->TuneStep();
     main->ApplyPreset(block);
 
     const SharedState& v = PublicVars;
-    const clsLMSFilter_S& reducer = *v.LMSNoiseReducer;
-    const clsLMSFilter_S& notch = *v.LMSNotchFilter;
+    const clsLMSFilter_S& reducer = *Rx().LMSNoiseReducer;
+    const clsLMSFilter_S& notch = *Rx().LMSNotchFilter;
     const auto value = [](int16_t record) { return double(modWheelMouse::ctlArray[record].Value); };
     const struct {
         const char* what;
@@ -192,8 +192,8 @@ TEST_F(BandPlanInUse, AFixtureBlockDrivesTheFrontPanelAndACaptureGivesItBack) {
     for (const auto& r : results) EXPECT_NEAR(r.actual, r.expected, 1e-6) << r.what;
     EXPECT_EQ(main->frNoiseReducer->title(), QStringLiteral("NR(b)"));
     // Not applied: the blanker and the tuning step.
-    EXPECT_EQ(PublicVars.NoiseBlanker->Active(), blankerBefore.Active());
-    EXPECT_EQ(PublicVars.NoiseBlanker->Threshold(), blankerBefore.Threshold());
+    EXPECT_EQ(Rx().NoiseBlanker->Active(), blankerBefore.Active());
+    EXPECT_EQ(Rx().NoiseBlanker->Threshold(), blankerBefore.Threshold());
     EXPECT_EQ(vfo->TuneStep(), stepBefore);
 
     // The step and the strengths are not captured: they keep their values.

@@ -57,11 +57,11 @@ protected:
     }
 
     // The audio band 150..2300 Hz with the Dyn filter designed over 365..2085 Hz.
-    static void DynBand(bool active) {
+    void DynBand(bool active) {
         PublicVars.FilterLo = 150;
         PublicVars.FilterHi = 2300;
         PublicVars.DynFilterActive = true;
-        clsFFTFilter& dyn = *PublicVars.DynFilter;
+        clsFFTFilter& dyn = *rx.Filters.DynFilter;
         dyn.Active = active;
         dyn.FLow = 365;
         dyn.FHigh = 2085;
@@ -72,7 +72,7 @@ protected:
     // One run of the work on this test's receive path, one that shows the read-outs.
     void RunPostBlock() {
         state.BlocksToReadout = 0;
-        tmrPerfStats_Timer(ReceiveReadings(rx), state);
+        tmrPerfStats_Timer(rx, state);
     }
 
     PostBlockState state;
@@ -146,7 +146,7 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
         rx.Loop.InPeakRing.fill(int16_t(100 + run));
         vfo->osc = 70'000'000 + 10'000 * run;  // tenths of a hertz
         PublicVars.RmsRing.fill(float(10 + run));
-        tmrPerfStats_Timer(ReceiveReadings(rx), state);
+        tmrPerfStats_Timer(rx, state);
         if (window.captions[InPeak].startsWith(QString::number(100 + run) + QStringLiteral("  "))) {
             shownAt.push_back(run);
             EXPECT_EQ(window.captions[LO], QStringLiteral("7 0%1 000 Hz").arg(run, 2, 10, QChar('0')));
@@ -158,10 +158,10 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
 
     // Switched off and on again between read-outs: they show on the next run.
     PublicVars.PerfStatsOn = false;
-    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    tmrPerfStats_Timer(rx, state);
     PublicVars.PerfStatsOn = true;
     rx.Loop.InPeakRing.fill(int16_t(500));
-    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    tmrPerfStats_Timer(rx, state);
     EXPECT_TRUE(window.captions[InPeak].startsWith(QStringLiteral("500  ")));
 }
 
@@ -225,7 +225,7 @@ TEST_F(PostBlockTest, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBan
         DynBand(c.active);
         PublicVars.TrackedPeak = 1000 + c.move;
         RunPostBlock();
-        const clsFFTFilter& dyn = *PublicVars.DynFilter;
+        const clsFFTFilter& dyn = *rx.Filters.DynFilter;
         EXPECT_EQ(dyn.FLow, c.low);
         EXPECT_EQ(dyn.FHigh, c.high);
         EXPECT_EQ(DesignedFor(dyn), c.active);
@@ -236,8 +236,8 @@ TEST_F(PostBlockTest, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBan
 }
 
 TEST_F(PostBlockTest, AutomaticNotchRebuildsOnlyForAMoveBeyondOneBin) {
-    clsFFTFilter& notch = *PublicVars.NotchFilter;
-    clsFFTFilter& notch2 = *PublicVars.NotchFilter2;
+    clsFFTFilter& notch = *rx.Filters.NotchFilter;
+    clsFFTFilter& notch2 = *rx.Filters.NotchFilter2;
     notch.Active = true;
     PublicVars.NotchMode = 1;
     PublicVars.NotchCentrePrevious = 1000;
@@ -276,7 +276,7 @@ TEST_F(PostBlockTest, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
     PublicVars.NotchChanged = true;
     PublicVars.TrackedPeak = 700;  // a manual notch does not follow the tone
     RunPostBlock();
-    for (const clsFFTFilter* f : {PublicVars.NotchFilter.get(), PublicVars.NotchFilter2.get()}) {
+    for (const clsFFTFilter* f : {rx.Filters.NotchFilter.get(), rx.Filters.NotchFilter2.get()}) {
         EXPECT_EQ(f->FLow, 1400);
         EXPECT_EQ(f->FHigh, 1600);
         EXPECT_FALSE(f->BandReject);
@@ -324,7 +324,7 @@ TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     RunPostBlock();
     EXPECT_EQ(window.makeFilters, 1);
     EXPECT_TRUE(PublicVars.FiltersChanged());
-    EXPECT_EQ(PublicVars.DynFilter->FHigh, 2085);
+    EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2085);
     EXPECT_EQ(window.captions[LO], "3 500 000 Hz");
     EXPECT_FALSE(state.PerfStatsBusy);
 }
@@ -363,14 +363,14 @@ TEST_F(PostBlockTest, WithoutMainWindowTheFilterWorkStillRunsInBothModes) {
         SCOPED_TRACE(development);
         PublicVars.RunningInIDE = development;
         DynBand(true);
-        PublicVars.NotchFilter->Active = true;
+        rx.Filters.NotchFilter->Active = true;
         PublicVars.NotchMode = 1;
         PublicVars.NotchCentrePrevious = 1000;
         PublicVars.TrackedPeak = 1500;
         vfo->osc = 70'000'000;
         EXPECT_NO_THROW(RunPostBlock());
-        EXPECT_EQ(PublicVars.DynFilter->FHigh, 2300);
-        EXPECT_EQ(PublicVars.NotchFilter->FLow, 1400);  // the steps after the read-outs ran too
+        EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2300);
+        EXPECT_EQ(rx.Filters.NotchFilter->FLow, 1400);  // the steps after the read-outs ran too
         EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
         EXPECT_FALSE(state.PerfStatsBusy);
     }

@@ -23,10 +23,10 @@ protected:
     void SetUp() override
     {
         ChainStageTest::SetUp();
-        PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
-        PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
+        rx.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNoiseReducer(*rx.LMSNoiseReducer);
+        rx.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNotchFilter(*rx.LMSNotchFilter);
     }
 
     // Block b of a tone, continuous across blocks.
@@ -43,13 +43,13 @@ TEST_F(AudioStage, WithoutLMSTheSamplesPassAndVolumeZeroLeavesTheCardAtFullLevel
     RozadAV8 card(std::make_unique<FakeSoundDevice>());
     card.OutputAttenuation(5000);
     rx.SoundCard = &card;
-    PublicVars.LMSFilter->Active = true;
+    rx.Filters.LMSFilter->Active = true;
     PublicVars.OutputAttenuation = 0;
     const auto in = ToneBlock(1000, 3000, 0);
     auto samples = in;
     AudioLC(rx, samples.data());
     EXPECT_TRUE(std::equal(in.begin(), in.begin() + BlockSize, samples.begin()));
-    EXPECT_FALSE(PublicVars.LMSFilter->Active);
+    EXPECT_FALSE(rx.Filters.LMSFilter->Active);
     EXPECT_EQ(card.OutputAttenuation(), 0);
     EXPECT_FLOAT_EQ(rx.Audio.AudioPeak, 3000.0f);
 }
@@ -58,8 +58,8 @@ TEST_F(AudioStage, TheLMSStageRunsAt12kHzAndComesBackWithoutImages)
 {
     // Only the notch is on, and it runs no algorithm: what comes out is the decimation and the
     // interpolation alone.
-    PublicVars.LMSNotchFilter->Active(true);
-    PublicVars.LMSNotchFilter->Algorithm(2);
+    rx.LMSNotchFilter->Active(true);
+    rx.LMSNotchFilter->Algorithm(2);
     PublicVars.OutputAttenuation = 1.0f;
     std::vector<float> samples;
     for (size_t b = 0; b < 3; ++b) {
@@ -68,7 +68,7 @@ TEST_F(AudioStage, TheLMSStageRunsAt12kHzAndComesBackWithoutImages)
         AudioLC(rx, samples.data());
         for (int32_t k = 0; k < LMSBlockSize; ++k) ASSERT_EQ(rx.LMSBlock[k], in[4 * k]) << k;
     }
-    EXPECT_TRUE(PublicVars.LMSFilter->Active);
+    EXPECT_TRUE(rx.Filters.LMSFilter->Active);
     EXPECT_NEAR(Signals::GoertzelAmplitude(samples.data(), BlockSize, 1000), 3000, 60);
     EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 11000), 3);
     EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 13000), 3);
@@ -112,7 +112,7 @@ TEST_F(AudioStage, TheTrackedPeakLandsOnTheStrongestToneOfTheAudioBand)
 
 TEST_F(AudioStage, TheNotchActsOnTheAudioOnlyWhenItIsNotOnTheIF)
 {
-    clsFFTFilter& notch = *PublicVars.NotchFilter;  // 950 to 1050 Hz band-stop
+    clsFFTFilter& notch = *rx.Filters.NotchFilter;  // 950 to 1050 Hz band-stop
     notch.Active = true;
     for (int32_t type : {0, 1}) {
         SCOPED_TRACE(type);
@@ -131,7 +131,7 @@ TEST_F(AudioStage, TheNotchActsOnTheAudioOnlyWhenItIsNotOnTheIF)
 
 TEST_F(AudioStage, TheDynFilterActsWheneverItIsActive)
 {
-    PublicVars.DynFilter->Active = true;  // 100 to 4500 Hz as created; notch off, Dyn flag clear
+    rx.Filters.DynFilter->Active = true;  // 100 to 4500 Hz as created; notch off, Dyn flag clear
     PublicVars.TrackedPeak = 777;
     std::vector<float> samples;
     for (size_t b = 0; b < 3; ++b) {
@@ -145,15 +145,15 @@ TEST_F(AudioStage, TheDynFilterActsWheneverItIsActive)
 TEST_F(AudioStage, AFailingStepIsSkippedOrInDevelopmentModeReported)
 {
     FakeUserDialogs dialogs;
-    PublicVars.LMSNoiseReducer.reset();
-    PublicVars.LMSNotchFilter->Active(true);
-    PublicVars.LMSNotchFilter->Algorithm(2);  // passes its block unchanged
+    rx.LMSNoiseReducer.reset();
+    rx.LMSNotchFilter->Active(true);
+    rx.LMSNotchFilter->Algorithm(2);  // passes its block unchanged
     PublicVars.OutputAttenuation = 2.0f;
 
     // Skipped: the condition counts as held, the missing filter's step is left out, the rest runs.
     auto samples = ToneBlock(1000, 1000, 0);
     AudioLC(rx, samples.data());
-    EXPECT_TRUE(PublicVars.LMSFilter->Active);
+    EXPECT_TRUE(rx.Filters.LMSFilter->Active);
     EXPECT_GT(rx.Audio.AudioPeak, 1500.0f);  // the volume of 2 still applied
     EXPECT_TRUE(dialogs.shown.empty());
 
@@ -216,7 +216,7 @@ TEST_F(AudioStage, TheLMSFiltersStayWithinTheSampleRangeAtThePanelsExtremes)
     // The mean RMS of the last blocks' audio, from block `from` on; -1 after a failure.
     const auto run = [&](const Setting& s, size_t from) {
         SetUp();
-        clsLMSFilter_S& f = s.notch ? *PublicVars.LMSNotchFilter : *PublicVars.LMSNoiseReducer;
+        clsLMSFilter_S& f = s.notch ? *rx.LMSNotchFilter : *rx.LMSNoiseReducer;
         f.Active(true);
         f.Algorithm(s.algorithm);
         f.FilterTaps(s.taps);

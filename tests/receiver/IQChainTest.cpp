@@ -182,7 +182,7 @@ TEST_F(IQChainTest, OneCorrectionRejectsTheImageInBothHalves)
 TEST_F(IQChainTest, BusyIsClearedWhenAStageFails)
 {
     DesignModeFilters(USB, true);
-    PublicVars.SSBFilterQ.reset();
+    rx.Filters.SSBFilterQ.reset();
     std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 100);
     frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize);
     EXPECT_FALSE(PublicVars.DSPBusy);
@@ -255,8 +255,8 @@ TEST_F(IQChainTest, TheHalfSetsTheHilbertPairsDesignForTheNextRebuild)
     for (const Row& row : {Row{23999, false, true}, Row{24000, true, false}}) {
         SCOPED_TRACE(row.rit);
         PublicVars.RITSetting = row.rit;
-        clsFFTFilter& h0 = *PublicVars.HilbertFilter0;
-        clsFFTFilter& h1 = *PublicVars.HilbertFilter1;
+        clsFFTFilter& h0 = *rx.Filters.HilbertFilter0;
+        clsFFTFilter& h1 = *rx.Filters.HilbertFilter1;
         const auto taps = [](const clsFFTFilter& f) {
             std::vector<float> t(size_t(f.Points));
             f.GetFilterCoeffs_T_S(t.data());
