@@ -115,8 +115,8 @@ void SetUpOurs(frmMainDSP::ReceivePath& rx, int32_t mode, int32_t rit)
     PublicVars.RITSetting = rit;
     PublicVars.NCOFrequency = 12000;
     PublicVars.AGCOn = true;
-    frmMainDSP::AGCDecayControl(10);
-    frmMainDSP::AGCAttackControl(20);
+    rx.SetAGCDecay(1.0f);  // the decay slider at 10
+    rx.SetAGCAttack(2);    // the attack slider at 20
 }
 
 void RunOurs(benchmark::State& state, int32_t mode, int32_t rit)

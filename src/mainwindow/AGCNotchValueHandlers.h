@@ -18,14 +18,12 @@ namespace MouseOverS {
 void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx);
 // Record 12: the notch width; the low edge stops at 0 Hz.
 void lblNotchW_Wheel();
-// Record 13: the AGC decay, tenths of a second, and its ramp; kept in the current speed's row.
-void lblAGCAttack_Wheel();
-// Record 14: the AGC attack, tenths of a millisecond; kept in the current speed's row.
-void lblAGCDecay_Wheel();
-
-// The AGC's decay ramp over PublicVars.AGCDecayBlocks elements, from 1 towards 0; shared with the
-// decay slider.
-void FillAGCDecayRamp();
+// Record 13: the AGC decay, tenths of a second, set on the receive path; kept in the current
+// speed's row.
+void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx);
+// Record 14: the AGC attack, tenths of a millisecond, set on the receive path; kept in the current
+// speed's row.
+void lblAGCDecay_Wheel(frmMainDSP::ReceivePath* rx);
 
 // The notch centre, Hz, for an audio frequency: itself at the audio notch, and at the IF notch the
 // IF frequency that record 11 gives for it. The automatic notch places its tracked tone by it.

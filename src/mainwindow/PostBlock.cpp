@@ -60,16 +60,13 @@ int32_t PeakColour(float mean) {
 }
 
 // One pump, then more while a block is inside a receive chain, within the bound.
-void PumpUntilIdle() { WaitForIdleChain(Where, FirstPump::Yes); }
+void PumpUntilIdle(const ReceivePath& rx) { WaitForIdleChain(rx, Where, FirstPump::Yes); }
 
-void ShowSMeter(PostBlockState& state) {
-    Steps.Run([&] { state.SMeterLevel = Sum_S_1(PublicVars.RmsRing.data(), RmsRingLength) / RmsRingLength; });
+void ShowSMeter(const ReceiveReadings& readings, PostBlockState& state) {
+    Steps.Run([&] { state.SMeterLevel = readings.SMeterLevel(); });
     if (state.SMeterZeroRequest) {
         state.SMeterZeroRequest = false;
-        Steps.Run([&] {
-            const float energy = Sum_S_1(PublicVars.EnergyRing.data(), EnergyRingLength);
-            state.NoiseFloor = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
-        });
+        Steps.Run([&] { state.NoiseFloor = readings.EnergyFloor(); });
         Steps.Run([&] {
             Window().ControlToolTip(picSmeter(SmeterMeter),
                                     QStringLiteral("Meter Backoff=") +
@@ -91,10 +88,10 @@ void ShowStatistics(const ReceiveReadings& readings, PostBlockState& state) {
     Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsInPeak), PeakColour(state.PeakMean)); });
     state.PeakMean = PeakRingMean(readings.OutPeaks());
     Steps.Run([&] { Window().ControlCaption(lblStatsVal(StatsOutPeak), PeakText(state.PeakMean)); });
-    Steps.Run([] {
+    Steps.Run([&] {
         Window().ControlCaption(lblStatsVal(StatsGain),
-                                VB::Format(PublicVars.AGCGain, QStringLiteral("#0.00  ")) +
-                                    VB::Format(Decibels(PublicVars.AGCGain), QStringLiteral("#0.0 dB")));
+                                VB::Format(readings.AGCGain(), QStringLiteral("#0.00  ")) +
+                                    VB::Format(Decibels(readings.AGCGain()), QStringLiteral("#0.0 dB")));
     });
     state.BlockTimeMean = float(Sum_Int32_1(readings.BlockTimes().data(), StatsRingLength)) / StatsRingLength;
     state.LoadMean = BlockLoad(state.BlockTimeMean);
@@ -110,12 +107,12 @@ void ShowStatistics(const ReceiveReadings& readings, PostBlockState& state) {
 
 // A request made while the receiver runs. With the receiver off, writing the flag rebuilds by
 // itself, so the work adds no second rebuild.
-void RebuildRequestedFilters() {
+void RebuildRequestedFilters(const ReceivePath& rx) {
     if (!PublicVars.FiltersChanged()) return;
     Steps.Run([] { PublicVars.FiltersChanged(false); });
     if (!PublicVars.PowerOn) return;
     Steps.Run([] { Window().MakeFilters(); });
-    Steps.Run(PumpUntilIdle);
+    Steps.Run([&rx] { PumpUntilIdle(rx); });
     Steps.Run([] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
 }
 
@@ -123,7 +120,7 @@ void RebuildRequestedFilters() {
 // upper edge stays within the top fifth of the audio band and its lower edge within the bottom
 // tenth.
 void TrackDynFilter(ReceivePath& rx) {
-    PublicVars.DynFilterShift = PublicVars.TrackedPeak - PublicVars.DynFilterLastPeak;
+    PublicVars.DynFilterShift = ReceiveReadings(rx).TrackedPeak() - PublicVars.DynFilterLastPeak;
     const int32_t shift = PublicVars.DynFilterShift;
     if (std::abs(shift) <= DynMoveHz) return;
     Steps.Run([&rx, shift] {
@@ -143,9 +140,9 @@ void TrackDynFilter(ReceivePath& rx) {
             if (dyn.FLow < lo) dyn.FLow = lo;
             dyn.MakeFilter();
         });
-        Steps.Run(PumpUntilIdle);
+        Steps.Run([&rx] { PumpUntilIdle(rx); });
     }
-    PublicVars.DynFilterLastPeak = PublicVars.TrackedPeak;
+    PublicVars.DynFilterLastPeak = ReceiveReadings(rx).TrackedPeak();
 }
 
 // The automatic notch sits on the tracked tone; it is rebuilt only when the tone has moved by
@@ -205,7 +202,7 @@ void tmrPerfStats_Timer(ReceivePath& rx, PostBlockState& state) {
     BusyGuard busy(state.PerfStatsBusy);
     if (!busy) return;
 
-    ShowSMeter(state);
+    ShowSMeter(readings, state);
     const bool statistics = Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; });
     // Statistics just switched on, or a window just restored, show at once.
     const bool readout = state.BlocksToReadout <= 0 || (statistics && !state.StatisticsShown);
@@ -214,18 +211,18 @@ void tmrPerfStats_Timer(ReceivePath& rx, PostBlockState& state) {
     if (readout && statistics) ShowStatistics(readings, state);
 
     // Filters change only while no block is inside a receive chain.
-    Steps.Run(PumpUntilIdle);
-    if (!PublicVars.DSPBusy) {
-        RebuildRequestedFilters();
+    Steps.Run([&rx] { PumpUntilIdle(rx); });
+    if (!readings.Busy()) {
+        RebuildRequestedFilters(rx);
         // The tracked tone is an audio frequency; the IF notch's centre is an IF frequency.
         if (PublicVars.DynFilterActive || PublicVars.NotchMode == NotchAutomatic) {
-            PublicVars.NotchCentre = MouseOverS::NotchCentreFor(PublicVars.TrackedPeak);
+            PublicVars.NotchCentre = MouseOverS::NotchCentreFor(readings.TrackedPeak());
         }
         if (PublicVars.DynFilterActive) TrackDynFilter(rx);
         TrackNotch(rx);
         RebuildNotch(rx);
     }
-    PublicVars.TrackedPeakPrevious = PublicVars.TrackedPeak;
+    PublicVars.TrackedPeakPrevious = readings.TrackedPeak();
 
     // The oscillator read-out shows also while the statistics are off.
     if (readout) Steps.Run([] {

@@ -98,10 +98,7 @@ void frmMain::Form_Load() {
     LoadTrace(QStringLiteral(":Set up default values in the AGC delayline"));
     // The AGC's peak history starts full of its target peak, so its first gains stay near 1 and
     // rise as those peaks fade out, instead of lifting the first quiet blocks to full level at once.
-    steps.Run([&] {
-        const int32_t blocks = std::clamp(v.AGCDecayBlocks, 0, frmMainDSP::MaxDecayBlocks);
-        SetMemory_S(v.AGCPeakHistory.data(), blocks, frmMainDSP::AGCTargetPeak);
-    });
+    steps.Run([this] { frmMainDSP::PrimeAGCHistory(Path().Levels); });
     LoadTrace(QStringLiteral(":Call MouseOverS.lblFilterHi_Wheel"));
     steps.Run([] { modWheelMouse::RunHandler(lblFilterHiIndex); });
     LoadTrace(QStringLiteral(":Call MouseOverS.lblFilterLo_Wheel"));

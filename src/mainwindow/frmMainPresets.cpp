@@ -141,8 +141,8 @@ void frmMain::ApplyPreset(BandSettings& block) {
         if (block.NotchFilterWidth >= 0) ApplyShownValue(lblNotchWIndex, float(block.NotchFilterWidth));
     });
     steps.Run([&] { ApplyAGC(block); });
-    steps.Run([&] { MouseOverS::lblAGCAttack_Wheel(); });
-    steps.Run([&] { MouseOverS::lblAGCDecay_Wheel(); });
+    steps.Run([&] { MouseOverS::lblAGCAttack_Wheel(receivePath_.get()); });
+    steps.Run([&] { MouseOverS::lblAGCDecay_Wheel(receivePath_.get()); });
     steps.Run([&] { ApplyValue(lblOutVolIndex, block.OutputAttenuation); });
     steps.Run([&] {
         chkNB->setChecked(block.AFNRActive);

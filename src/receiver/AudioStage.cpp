@@ -49,7 +49,7 @@ void TrackPeak(ReceivePath& rx, float* block, int32_t n, double hzPerBin)
     if (!peak) return;
     // The library's index is 1-based.
     stage.NotchPeakIndex = peak->index - 1;
-    PublicVars.TrackedPeak = VB::CLng(static_cast<double>(peak->start + stage.NotchPeakIndex) * hzPerBin);
+    stage.TrackedPeak = VB::CLng(static_cast<double>(peak->start + stage.NotchPeakIndex) * hzPerBin);
 }
 
 // Decimation by 4, the LMS filters at 12000 Hz, zero insertion and the low-pass back at 48000 Hz;

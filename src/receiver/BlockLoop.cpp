@@ -86,8 +86,8 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
         steps.Run([&] { RequireObject(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
     }
     PowerSpectrum_S_2(audio, audio, squares, BlockSize);
-    ShiftVectorRight_S_1(PublicVars.RmsRing.data(), RmsRingLength);
-    PublicVars.RmsRing[0] = Sum_S_1(squares, BlockSize) / BlockSize;
+    ShiftVectorRight_S_1(rx.Levels.RmsRing.data(), RmsRingLength);
+    rx.Levels.RmsRing[0] = Sum_S_1(squares, BlockSize) / BlockSize;
     BlockLevelAGC(rx, audio, audio);
     FloatToInt16_S_2(audio, first, BlockSize);
 }
@@ -123,8 +123,8 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     // Q one sample late against I, carried on across blocks.
     if (iq && PublicVars.PhaseBitCorrection) {
         std::copy_n(second, BlockSize, loop.PhaseBitScratch.data());
-        second[0] = PublicVars.LastQSample;
-        PublicVars.LastQSample = loop.PhaseBitScratch[BlockSize - 1];
+        second[0] = loop.LastQSample;
+        loop.LastQSample = loop.PhaseBitScratch[BlockSize - 1];
         std::copy_n(loop.PhaseBitScratch.data(), BlockSize - 1, second + 1);
     }
 

@@ -58,6 +58,7 @@ struct BlockLoopState {
     // The output block that holds the end of a file's data, until it has been heard; -1 for none.
     int64_t PlaybackEndBlock = -1;
     alignas(64) std::array<int16_t, BlockSize> PhaseBitScratch{};
+    int16_t LastQSample = 0;  // the last Q sample of the previous block, for the one-sample delay
     // The one-shot timers every played block arms: the display redraw and the post-block work.
     QPointer<QTimer> ScopeRedrawTimer;
     QPointer<QTimer> PostBlockTimer;

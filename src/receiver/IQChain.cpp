@@ -128,7 +128,7 @@ void LevelAndAGC(ReceivePath& rx)
 
 void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
 {
-    BusyGuard busy(PublicVars.DSPBusy);
+    BusyGuard busy(rx.DSPBusy);
     if (!busy) return;
     ChainSteps steps("frmMain.DoDSPIQ");
     const int32_t n = std::clamp(numsamples, 0, BlockSize);

@@ -254,7 +254,7 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
 
 void DoDSP(ReceivePath& rx, int16_t* Channel1, int16_t* /*Channel2*/, int32_t numsamples)
 {
-    BusyGuard busy(PublicVars.DSPBusy);
+    BusyGuard busy(rx.DSPBusy);
     if (!busy) return;
     // Outside development mode every step skips its own failure; in it the first one ends here.
     try {

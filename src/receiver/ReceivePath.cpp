@@ -3,6 +3,9 @@
 #include "app/DemodModes.h"
 #include "dsp/clsFFTReal.h"
 #include "receiver/RequireObject.h"
+#include "vectorlib/DorurLib.h"
+
+#include <cmath>
 
 namespace frmMainDSP {
 
@@ -24,6 +27,17 @@ void ReceivePath::CreateFFTReal()
 {
     FFTReal = std::make_shared<clsFFTReal>();
     FFTReal->FFTInit(NotchFFTPoints);
+}
+
+float ReceiveReadings::SMeterLevel() const
+{
+    return Sum_S_1(rx_.Levels.RmsRing.data(), RmsRingLength) / RmsRingLength;
+}
+
+float ReceiveReadings::EnergyFloor() const
+{
+    const float energy = Sum_S_1(rx_.Levels.EnergyRing.data(), EnergyRingLength);
+    return std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
 }
 
 }  // namespace frmMainDSP

@@ -55,6 +55,13 @@ struct ReceivePath {
     std::shared_ptr<clsLMSFilter_S> LMSNotchFilter;
     std::shared_ptr<clsNoiseBlanker> NoiseBlanker;
 
+    // A block is inside a receive chain: filters change only while it is clear.
+    bool DSPBusy = false;
+
+    // The AGC's decay in seconds and its attack in milliseconds, with the blocks, the ramp and
+    // the samples derived from them (see AGC.h).
+    void SetAGCDecay(float seconds) { frmMainDSP::SetAGCDecay(Levels, seconds); }
+    void SetAGCAttack(int32_t ms) { frmMainDSP::SetAGCAttack(Levels, ms); }
     // The filters a demodulation mode uses on: the audio filter and the image (Hilbert) pair for
     // every mode but DRM, the SSB pair for the side bands only. A missing filter is the "object
     // not set" error, the ones before it set.
@@ -82,6 +89,21 @@ public:
     bool SAMLock() const { return rx_.Real.SAMLockVisible; }
     // The last block's peak as the limiter measured it.
     float AudioPeak() const { return rx_.Audio.AudioPeak; }
+    // The S-meter's level: the mean of the last six block RMS values, in sample units.
+    float SMeterLevel() const;
+    // The noise floor: the RMS of the last 234 blocks (about 10 s), in sample units.
+    float EnergyFloor() const;
+    // The AGC's gain on the last block.
+    float AGCGain() const { return rx_.Levels.AGCGain; }
+    // The strongest tone of the audio band, Hz, as the audio stage last found it.
+    int32_t TrackedPeak() const { return rx_.Audio.TrackedPeak; }
+    // A block is inside a receive chain.
+    bool Busy() const { return rx_.DSPBusy; }
+    // The AGC's decay and attack as set, and the figures derived from them.
+    float AGCDecaySeconds() const { return rx_.Levels.AGCDecaySeconds; }
+    int32_t AGCDecayBlocks() const { return rx_.Levels.AGCDecayBlocks; }
+    int32_t AGCAttackMs() const { return rx_.Levels.AGCAttackMs; }
+    int32_t AGCAttackSamples() const { return rx_.Levels.AGCAttackSamples; }
 
 private:
     template <typename T>

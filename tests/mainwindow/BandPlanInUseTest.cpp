@@ -281,17 +281,19 @@ struct AGCTimes {
     double decaySeconds;
     double attackMs;
 };
-AGCTimes MeasureAGC() {
+AGCTimes MeasureAGC(const frmMainDSP::AGCState& derived) {
     using namespace frmMainDSP;
     const auto rx = std::make_unique<ReceivePath>();
-    PublicVars.AGCPeakHistory.fill(0.0f);
+    rx->Levels.AGCDecayBlocks = derived.AGCDecayBlocks;
+    rx->Levels.AGCDecayRamp = derived.AGCDecayRamp;
+    rx->Levels.AGCAttackSamples = derived.AGCAttackSamples;
     std::vector<float> block(BlockSize);
     const auto run = [&](float level) {
         std::fill(block.begin(), block.end(), level);
         DoAGC(*rx, block.data());
         return *std::max_element(block.begin(), block.end());
     };
-    const int settle = PublicVars.AGCDecayBlocks + 5;
+    const int settle = rx->Levels.AGCDecayBlocks + 5;
     constexpr float loud = 10000, quiet = 316.2f;  // 30 dB apart
     for (int b = 0; b < settle; ++b) run(loud);
     int blocks = 0;
@@ -326,7 +328,7 @@ TEST_F(BandPlanInUse, EachAGCSpeedKeepsItsTimesAfterTheLoadAndAnApply) {
             ASSERT_EQ(PublicVars.AGCMode, speed.row);
             EXPECT_DOUBLE_EQ(main->lblAGCAttack->text().toDouble(), speed.seconds);
             EXPECT_DOUBLE_EQ(main->lblAGCDecay->text().toDouble(), speed.ms);
-            const AGCTimes measured = MeasureAGC();
+            const AGCTimes measured = MeasureAGC(Rx().Levels);
             EXPECT_NEAR(measured.decaySeconds, speed.seconds, speed.seconds * 0.1);
             EXPECT_NEAR(measured.attackMs, speed.ms, speed.ms * 0.1);
         }
@@ -351,7 +353,7 @@ TEST_F(BandPlanInUse, AnAGCModeOfMinusOneWithTheAGCOffKeepsTheSpeedsRow) {
     main->ApplyPreset(block);
     EXPECT_EQ(v.AGCTable[3].Attack, before.Attack);
     EXPECT_EQ(v.AGCTable[3].Decay, before.Decay);
-    EXPECT_FLOAT_EQ(v.AGCDecaySeconds, before.Attack / 10.0f);
+    EXPECT_FLOAT_EQ(Rx().Levels.AGCDecaySeconds, before.Attack / 10.0f);
 }
 
 // A block captured in the upper half of an I/Q span is applied there again.

@@ -124,7 +124,7 @@ TEST_F(PostBlockTest, LoadTimeAndGainReadOuts) {
         {38400, "90%", "38,400 uS", StatsRed},    // load 0.90
     };
     PublicVars.PerfStatsOn = true;
-    PublicVars.AGCGain = 2.0f;
+    rx.Levels.AGCGain = 2.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blockTimeUs);
         rx.Loop.BlockTimeRing.fill(c.blockTimeUs);
@@ -145,7 +145,7 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
     for (int run = 0; run < 11; ++run) {
         rx.Loop.InPeakRing.fill(int16_t(100 + run));
         vfo->osc = 70'000'000 + 10'000 * run;  // tenths of a hertz
-        PublicVars.RmsRing.fill(float(10 + run));
+        rx.Levels.RmsRing.fill(float(10 + run));
         tmrPerfStats_Timer(rx, state);
         if (window.captions[InPeak].startsWith(QString::number(100 + run) + QStringLiteral("  "))) {
             shownAt.push_back(run);
@@ -171,7 +171,7 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
         window = FakeMainWindow{};
         window.windowState = minimised ? 1 : 0;
         PublicVars.PerfStatsOn = minimised;
-        PublicVars.RmsRing.fill(10.0f);
+        rx.Levels.RmsRing.fill(10.0f);
         vfo->osc = 70'000'000;
         PublicVars.FiltersChanged(true);
         RunPostBlock();
@@ -188,8 +188,8 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
 
 TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNegative) {
     // Blocks of RMS 100: energy 2048 x 100^2 each.
-    PublicVars.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
-    PublicVars.RmsRing.fill(100.0f);
+    rx.Levels.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
+    rx.Levels.RmsRing.fill(100.0f);
     RunPostBlock();
     EXPECT_EQ(window.toolTips.count(QStringLiteral("picSmeter_2")), 0u);
 
@@ -199,9 +199,9 @@ TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNega
     EXPECT_FLOAT_EQ(state.NoiseFloor, 100.0f);
     EXPECT_EQ(window.toolTips[QStringLiteral("picSmeter_2")], "Meter Backoff=40.00 dB");
 
-    PublicVars.RmsRing.fill(60.0f);
+    rx.Levels.RmsRing.fill(60.0f);
     RunPostBlock();
-    PublicVars.RmsRing.fill(150.0f);
+    rx.Levels.RmsRing.fill(150.0f);
     RunPostBlock();
     EXPECT_EQ(window.sMeter, (std::vector<float>{100.0f, 0.0f, 0.0f, 50.0f}));
 }
@@ -223,7 +223,7 @@ TEST_F(PostBlockTest, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBan
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
         DynBand(c.active);
-        PublicVars.TrackedPeak = 1000 + c.move;
+        rx.Audio.TrackedPeak = 1000 + c.move;
         RunPostBlock();
         const clsFFTFilter& dyn = *rx.Filters.DynFilter;
         EXPECT_EQ(dyn.FLow, c.low);
@@ -242,19 +242,19 @@ TEST_F(PostBlockTest, AutomaticNotchRebuildsOnlyForAMoveBeyondOneBin) {
     PublicVars.NotchMode = 1;
     PublicVars.NotchCentrePrevious = 1000;
 
-    PublicVars.TrackedPeak = 1000;
+    rx.Audio.TrackedPeak = 1000;
     RunPostBlock();
     EXPECT_EQ(PublicVars.NotchLow, 900);
     EXPECT_EQ(PublicVars.NotchHigh, 1100);
 
-    PublicVars.TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
+    rx.Audio.TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
     RunPostBlock();
     EXPECT_EQ(PublicVars.NotchLow, 911);
     EXPECT_EQ(notch.FLow, 950);
     EXPECT_EQ(notch2.FLow, 950);
     EXPECT_EQ(PublicVars.NotchCentrePrevious, 1000);
 
-    PublicVars.TrackedPeak = 1012;
+    rx.Audio.TrackedPeak = 1012;
     RunPostBlock();
     EXPECT_FALSE(PublicVars.NotchChanged);
     EXPECT_EQ(PublicVars.NotchCentrePrevious, 1012);
@@ -274,7 +274,7 @@ TEST_F(PostBlockTest, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
     PublicVars.NotchLow = 1400;
     PublicVars.NotchHigh = 1600;
     PublicVars.NotchChanged = true;
-    PublicVars.TrackedPeak = 700;  // a manual notch does not follow the tone
+    rx.Audio.TrackedPeak = 700;  // a manual notch does not follow the tone
     RunPostBlock();
     for (const clsFFTFilter* f : {rx.Filters.NotchFilter.get(), rx.Filters.NotchFilter2.get()}) {
         EXPECT_EQ(f->FLow, 1400);
@@ -307,8 +307,8 @@ TEST_F(PostBlockTest, PendingFilterChangeRunsExactlyOneRebuild) {
 
 TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     // A block that leaves the chain during the third pump.
-    PublicVars.DSPBusy = true;
-    onPump = [this] { if (pumps == 3) PublicVars.DSPBusy = false; };
+    rx.DSPBusy = true;
+    onPump = [this] { if (pumps == 3) rx.DSPBusy = false; };
     PublicVars.FiltersChanged(true);
     RunPostBlock();
     EXPECT_EQ(window.makeFilters, 1);
@@ -316,10 +316,10 @@ TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     // Run from a pump inside the chain, the block cannot leave: the work gives up in time.
     FakeClock clock(0, ChainIdleWaitTicks / 8);
     onPump = nullptr;
-    PublicVars.DSPBusy = true;
+    rx.DSPBusy = true;
     PublicVars.FiltersChanged(true);
     DynBand(true);
-    PublicVars.TrackedPeak = 1500;
+    rx.Audio.TrackedPeak = 1500;
     vfo->osc = 35'000'000;
     RunPostBlock();
     EXPECT_EQ(window.makeFilters, 1);
@@ -330,7 +330,7 @@ TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
 }
 
 TEST_F(PostBlockTest, RunFromItsOwnPumpReturnsAtOnce) {
-    PublicVars.RmsRing.fill(1.0f);
+    rx.Levels.RmsRing.fill(1.0f);
     onPump = [this] { RunPostBlock(); };
     RunPostBlock();
     EXPECT_EQ(window.sMeter.size(), 1u);
@@ -366,7 +366,7 @@ TEST_F(PostBlockTest, WithoutMainWindowTheFilterWorkStillRunsInBothModes) {
         rx.Filters.NotchFilter->Active = true;
         PublicVars.NotchMode = 1;
         PublicVars.NotchCentrePrevious = 1000;
-        PublicVars.TrackedPeak = 1500;
+        rx.Audio.TrackedPeak = 1500;
         vfo->osc = 70'000'000;
         EXPECT_NO_THROW(RunPostBlock());
         EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2300);

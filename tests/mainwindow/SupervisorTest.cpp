@@ -522,8 +522,9 @@ TEST_F(Supervisor, MainWindowMakesTheRealFFTAndSeedsTheAGCHistory) {
     EXPECT_EQ(fft.lock()->Points, 4096);
     EXPECT_EQ(fft.lock()->Order, 12);
     EXPECT_TRUE(fft.lock()->IsInitialised);
-    ASSERT_EQ(PublicVars.AGCDecayBlocks, 59);
-    const auto& history = PublicVars.AGCPeakHistory;
+    const frmMainDSP::AGCState& levels = supervisor->MainForm()->Receiver()->Levels;
+    ASSERT_EQ(levels.AGCDecayBlocks, 59);
+    const auto& history = levels.AGCPeakHistory;
     EXPECT_TRUE(std::all_of(history.begin(), history.begin() + 59, [](float peak) { return peak == 16383.0f; }));
     EXPECT_TRUE(std::all_of(history.begin() + 59, history.end(), [](float peak) { return peak == 0.0f; }));
 

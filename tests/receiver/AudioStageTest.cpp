@@ -98,15 +98,15 @@ TEST_F(AudioStage, TheTrackedPeakLandsOnTheStrongestToneOfTheAudioBand)
         PublicVars.FilterLo = c.filterLo;
         PublicVars.FilterHi = c.filterHi;
         PublicVars.DynFilterActive = true;
-        PublicVars.TrackedPeak = 777;
+        rx.Audio.TrackedPeak = 777;
         const auto noise = Signals::Noise(30, 8 * BlockSize, 5);
         for (size_t b = 0; b < 8; ++b) {
             auto block = ToneBlock(1000, 1000, b);
             for (int32_t k = 0; k < BlockSize; ++k) block[k] += noise[b * BlockSize + k];
             AutoNotchAndIFFilter(rx, block.data(), BlockSize);
         }
-        if (c.found) EXPECT_NEAR(PublicVars.TrackedPeak, 1000, HzPerBin);
-        else EXPECT_EQ(PublicVars.TrackedPeak, 777);
+        if (c.found) EXPECT_NEAR(rx.Audio.TrackedPeak, 1000, HzPerBin);
+        else EXPECT_EQ(rx.Audio.TrackedPeak, 777);
     }
 }
 
@@ -125,21 +125,21 @@ TEST_F(AudioStage, TheNotchActsOnTheAudioOnlyWhenItIsNotOnTheIF)
         }
         if (type == 0) EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 1000), 30);
         else EXPECT_TRUE(std::equal(in.begin(), in.begin() + BlockSize, samples.begin()));
-        EXPECT_NEAR(PublicVars.TrackedPeak, 1000, HzPerBin);  // searched either way
+        EXPECT_NEAR(rx.Audio.TrackedPeak, 1000, HzPerBin);  // searched either way
     }
 }
 
 TEST_F(AudioStage, TheDynFilterActsWheneverItIsActive)
 {
     rx.Filters.DynFilter->Active = true;  // 100 to 4500 Hz as created; notch off, Dyn flag clear
-    PublicVars.TrackedPeak = 777;
+    rx.Audio.TrackedPeak = 777;
     std::vector<float> samples;
     for (size_t b = 0; b < 3; ++b) {
         samples = ToneBlock(8000, 1000, b);
         AutoNotchAndIFFilter(rx, samples.data(), BlockSize);
     }
     EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 8000), 10);
-    EXPECT_EQ(PublicVars.TrackedPeak, 777);
+    EXPECT_EQ(rx.Audio.TrackedPeak, 777);
 }
 
 TEST_F(AudioStage, AFailingStepIsSkippedOrInDevelopmentModeReported)

@@ -371,7 +371,7 @@ TEST_F(BlockLoopPlayback, RecordingFeedsTheSignalMeterAndTheDisplay) {
     EXPECT_EQ(display->loads.back().first[0], 4000);  // the tone continues at a block boundary: cos 0
     EXPECT_EQ(display->loads.back().second[0], 30000);
     // Entry 0: √2 x the mean magnitude of the filtered block, 2/π x √2 x 4000 for a tone.
-    EXPECT_NEAR(PublicVars.RmsRing[0], 2.0 / M_PI * std::sqrt(2.0) * 4000, 40);
+    EXPECT_NEAR(rx.Levels.RmsRing[0], 2.0 / M_PI * std::sqrt(2.0) * 4000, 40);
 }
 
 TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {

@@ -183,11 +183,11 @@ TEST_F(FilterRebuildTest, RequestDuringARebuildRunsOnceMoreAfterIt) {
 
 TEST_F(FilterRebuildTest, WaitsForTheChainBetweenDesigns) {
     // A block is inside the chain at the first wait; the pump lets it finish.
-    PublicVars.DSPBusy = true;
+    rx.DSPBusy = true;
     int32_t pumps = 0;
     ScopedPump pump([&] {
         ++pumps;
-        PublicVars.DSPBusy = false;
+        rx.DSPBusy = false;
     });
     rebuild.Run(rx);
     // The busy pump, and the one pump before the hand-off.

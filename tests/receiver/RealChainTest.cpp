@@ -144,13 +144,13 @@ TEST_F(RealChainTest, BusyIsClearedWhenAStageFails)
     rx.Filters.SSBFilterQ.reset();
     std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 0);
     frmMainDSP::DoDSP(rx, first.data(), second.data(), frmMainDSP::BlockSize);
-    EXPECT_FALSE(PublicVars.DSPBusy);
+    EXPECT_FALSE(rx.DSPBusy);
 
     // In development mode the error is reported and ends the block.
     FakeUserDialogs dialogs;
     PublicVars.RunningInIDE = true;
     frmMainDSP::DoDSP(rx, first.data(), second.data(), frmMainDSP::BlockSize);
-    EXPECT_FALSE(PublicVars.DSPBusy);
+    EXPECT_FALSE(rx.DSPBusy);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Error in DoDSP, ErrNo=91ErrDesc=")));
 }
@@ -199,14 +199,14 @@ TEST_F(RealChainTest, EnvelopeAndPhaseModesAreCleanOnAndOffTune)
 // the same carrier.
 TEST_F(RealChainTest, FMIsAsLoudAsAMOfTheSameCarrierWithTheAGC)
 {
-    // A half-second decay, so that the start's transients have left the peak history.
-    frmMainDSP::AGCDecayControl(5);
-    frmMainDSP::AGCAttackControl(100);
     PublicVars.AGCOn = true;
     double level[2] = {};
     for (const int32_t mode : {AM, FM}) {
         FreshPath();
-        PublicVars.AGCPeakHistory.fill(0.0f);
+        // A half-second decay, so that the start's transients have left the peak history.
+        rx.SetAGCDecay(0.5f);
+        rx.SetAGCAttack(10);
+        rx.Levels.AGCPeakHistory.fill(0.0f);
         InstallFilters();
         DesignModeFilters(mode, false);
         const Modulation modulation = mode == FM ? Modulation::FM : Modulation::AM;

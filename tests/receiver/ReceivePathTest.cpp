@@ -36,6 +36,16 @@ protected:
     }
 };
 
+// The AGC's history and the energy ring as a fresh program's: their lengths, all zero.
+TEST(ReceivePath, FreshLevelState)
+{
+    const auto path = std::make_unique<ReceivePath>();
+    EXPECT_EQ(path->Levels.AGCPeakHistory.size(), 2048u);
+    EXPECT_EQ(path->Levels.EnergyRing.size(), 235u);
+    EXPECT_EQ(path->Levels.AGCGain, 0.0f);
+    EXPECT_FALSE(path->DSPBusy);
+}
+
 TEST_F(ReceivePaths, TwoPathsSideBySideHearOnlyTheirOwnStation)
 {
     for (const ChainKind& chain : BothChains) {
