@@ -7,11 +7,9 @@
 #include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "dsp/FilterDesign.h"
-#include "dsp/clsFFTFilter.h"
 #include "platform/UserDialogs.h"
 #include "platform/VBError.h"
 #include "receiver/ReceivePath.h"
-#include "receiver/RequireObject.h"
 
 #include <QDir>
 #include <QLabel>
@@ -42,7 +40,7 @@ void frmConfig::sldPhaseAngle_Change() {
     ShowNow(*lblPhaseAngle, VB::Format(value / 100.0, QStringLiteral("00.00")) + QStringLiteral(" Degrees"));
     PublicVars.SoundcardCorrection = radians;
     if (Receiver == nullptr) throw NoObjectError("HilbertFilter1");
-    RequireObject(Receiver->Filters.HilbertFilter1, "HilbertFilter1").PhaseAngle = radians;
+    Receiver->SetPhaseCorrection(radians);
     PublicVars.FiltersChanged(true);
 }
 

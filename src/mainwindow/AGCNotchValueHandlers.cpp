@@ -91,7 +91,7 @@ int32_t NotchCentreFor(double audioHz) {
 }
 
 bool NotchFilterActive(const frmMainDSP::ReceivePath* rx) {
-    return rx != nullptr && rx->Filters.NotchFilter != nullptr && rx->Filters.NotchFilter->Active;
+    return rx != nullptr && frmMainDSP::ReceiveReadings(*rx).NotchOn();
 }
 
 void InstallAGCNotchValueHandlers(const std::unique_ptr<frmMainDSP::ReceivePath>& rx) {

@@ -22,7 +22,7 @@ void frmMain::optMode_Click(int16_t index) {
     if (!busy) return;
     const int32_t previous = PublicVars.DemodMode;
     MarkSelected(optMode, size_t(index));
-    Path().Real.SAMLockVisible = false;
+    Path().ClearSAMLock();
     if (index >= 0 && size_t(index) < optMode.size()) optMode[size_t(index)]->setChecked(true);
     PumpMessages();
     PublicVars.DemodMode = index;

@@ -1,6 +1,7 @@
 #include "receiver/ReceivePath.h"
 
 #include "app/DemodModes.h"
+#include "app/VB.h"
 #include "dsp/clsFFTReal.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
@@ -22,6 +23,23 @@ void ReceivePath::SetMode(int32_t mode)
 }
 
 void ReceivePath::SetNotch(bool on) { RequireObject(Filters.NotchFilter, "NotchFilter").Active = on; }
+
+void ReceivePath::SetPassband(int32_t lo, int32_t hi)
+{
+    clsFFTFilter& dyn = RequireObject(Filters.DynFilter, "DynFilter");
+    const int32_t width = hi - lo;
+    dyn.FLow = VB::CLng(width * 0.1 + lo);
+    dyn.FHigh = VB::CLng(hi - width * 0.1);
+}
+
+void ReceivePath::SetDynFilter(bool on) { RequireObject(Filters.DynFilter, "DynFilter").Active = on; }
+
+void ReceivePath::SetIFFilter(bool on) { RequireObject(Filters.IFFilter, "IFFilter").Active = on; }
+
+void ReceivePath::SetPhaseCorrection(double radians)
+{
+    RequireObject(Filters.HilbertFilter1, "HilbertFilter1").PhaseAngle = radians;
+}
 
 void ReceivePath::CreateFFTReal()
 {

@@ -1,13 +1,15 @@
 #pragma once
 // The receive path: everything the receive chains, the demodulators, the level and audio stages
-// and the block loop keep from one block to the next. The main window makes one at start-up,
-// hands it to the block loop with its sound card and releases it at unload; tests make as many
-// as they need, each starting as a fresh program's would.
+// and the block loop keep from one block to the next. Start-up makes one and fills it with its
+// DSP objects, the main window takes it, hands it to the block loop with its sound card and
+// releases it at unload; tests make as many as they need, each starting as a fresh program's
+// would.
 //
 // The path owns its DSP objects: the nineteen fast-convolution filters, the two start-up Hilbert
-// transformers, the real FFT of the audio peak search, the two LMS filters and the noise blanker.
-// The settings the front panel writes and the chains read stay in PublicVars; what the front
-// panel shows of the path it reads through ReceiveReadings.
+// transformers, the real FFT of the audio peak search, the two LMS filters and the noise blanker;
+// and its AGC and level state. The window and the dialogs change it through its setters, which
+// derive their figures once. The settings the front panel writes and the chains read stay in
+// PublicVars; what the front panel shows of the path it reads through ReceiveReadings.
 
 #include "dsp/FilterRoster.h"
 #include "receiver/AGC.h"
@@ -66,8 +68,20 @@ struct ReceivePath {
     // every mode but DRM, the SSB pair for the side bands only. A missing filter is the "object
     // not set" error, the ones before it set.
     void SetMode(int32_t mode);
-    // The notch filter on or off; a missing one is the "object not set" error.
+    // The notch filter on or off; a missing one is the "object not set" error (so for the
+    // setters below).
     void SetNotch(bool on);
+    // The audio pass band lo..hi Hz: the Dyn filter's band lies a tenth of its width inside it
+    // (designed when the Dyn filter next moves or the filters are rebuilt).
+    void SetPassband(int32_t lo, int32_t hi);
+    // The Dyn filter and the IF filter on or off.
+    void SetDynFilter(bool on);
+    void SetIFFilter(bool on);
+    // The sound card's phase correction, radians: the Q path's Hilbert filter takes it at its
+    // next design.
+    void SetPhaseCorrection(double radians);
+    // The SAM lock lamp out, as a mode change leaves it until the carrier has held again.
+    void ClearSAMLock() { Real.SAMLockVisible = false; }
     // Makes the real FFT of the audio peak search, sized for the notch's spectrum.
     void CreateFFTReal();
 
@@ -99,6 +113,10 @@ public:
     int32_t TrackedPeak() const { return rx_.Audio.TrackedPeak; }
     // A block is inside a receive chain.
     bool Busy() const { return rx_.DSPBusy; }
+    // The notch filter exists and is on.
+    bool NotchOn() const { return rx_.Filters.NotchFilter != nullptr && rx_.Filters.NotchFilter->Active; }
+    // Blocks that arrived while the block handler was in hand.
+    int64_t DroppedBlocks() const { return rx_.Loop.DroppedBlocks; }
     // The AGC's decay and attack as set, and the figures derived from them.
     float AGCDecaySeconds() const { return rx_.Levels.AGCDecaySeconds; }
     int32_t AGCDecayBlocks() const { return rx_.Levels.AGCDecayBlocks; }
