@@ -60,16 +60,13 @@ int32_t PeakColour(float mean) {
 }
 
 // One pump, then more while a block is inside a receive chain, within the bound.
-void PumpUntilIdle() { WaitForIdleChain(Where, FirstPump::Yes); }
+void PumpUntilIdle(const ReceivePath& rx) { WaitForIdleChain(rx, Where, FirstPump::Yes); }
 
-void ShowSMeter(PostBlockState& state) {
-    Steps.Run([&] { state.SMeterLevel = Sum_S_1(PublicVars.RmsRing.data(), RmsRingLength) / RmsRingLength; });
+void ShowSMeter(const ReceiveReadings& readings, PostBlockState& state) {
+    Steps.Run([&] { state.SMeterLevel = readings.SMeterLevel(); });
     if (state.SMeterZeroRequest) {
         state.SMeterZeroRequest = false;
-        Steps.Run([&] {
-            const float energy = Sum_S_1(PublicVars.EnergyRing.data(), EnergyRingLength);
-            state.NoiseFloor = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
-        });
+        Steps.Run([&] { state.NoiseFloor = readings.EnergyFloor(); });
         Steps.Run([&] {
             Window().ControlToolTip(picSmeter(SmeterMeter),
                                     QStringLiteral("Meter Backoff=") +
@@ -91,10 +88,10 @@ void ShowStatistics(const ReceiveReadings& readings, PostBlockState& state) {
     Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsInPeak), PeakColour(state.PeakMean)); });
     state.PeakMean = PeakRingMean(readings.OutPeaks());
     Steps.Run([&] { Window().ControlCaption(lblStatsVal(StatsOutPeak), PeakText(state.PeakMean)); });
-    Steps.Run([] {
+    Steps.Run([&] {
         Window().ControlCaption(lblStatsVal(StatsGain),
-                                VB::Format(PublicVars.AGCGain, QStringLiteral("#0.00  ")) +
-                                    VB::Format(Decibels(PublicVars.AGCGain), QStringLiteral("#0.0 dB")));
+                                VB::Format(readings.AGCGain(), QStringLiteral("#0.00  ")) +
+                                    VB::Format(Decibels(readings.AGCGain()), QStringLiteral("#0.0 dB")));
     });
     state.BlockTimeMean = float(Sum_Int32_1(readings.BlockTimes().data(), StatsRingLength)) / StatsRingLength;
     state.LoadMean = BlockLoad(state.BlockTimeMean);
@@ -110,30 +107,30 @@ void ShowStatistics(const ReceiveReadings& readings, PostBlockState& state) {
 
 // A request made while the receiver runs. With the receiver off, writing the flag rebuilds by
 // itself, so the work adds no second rebuild.
-void RebuildRequestedFilters() {
+void RebuildRequestedFilters(const ReceivePath& rx) {
     if (!PublicVars.FiltersChanged()) return;
     Steps.Run([] { PublicVars.FiltersChanged(false); });
     if (!PublicVars.PowerOn) return;
     Steps.Run([] { Window().MakeFilters(); });
-    Steps.Run(PumpUntilIdle);
+    Steps.Run([&rx] { PumpUntilIdle(rx); });
     Steps.Run([] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
 }
 
 // The Dyn filter follows the tracked tone by whole moves above DynMoveHz; while it is active its
 // upper edge stays within the top fifth of the audio band and its lower edge within the bottom
 // tenth.
-void TrackDynFilter() {
-    PublicVars.DynFilterShift = PublicVars.TrackedPeak - PublicVars.DynFilterLastPeak;
+void TrackDynFilter(ReceivePath& rx) {
+    PublicVars.DynFilterShift = ReceiveReadings(rx).TrackedPeak() - PublicVars.DynFilterLastPeak;
     const int32_t shift = PublicVars.DynFilterShift;
     if (std::abs(shift) <= DynMoveHz) return;
-    Steps.Run([shift] {
-        clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
+    Steps.Run([&rx, shift] {
+        clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
         dyn.FHigh += shift;
         dyn.FLow += shift;
     });
-    if (Steps.Holds([] { return RequireObject(PublicVars.DynFilter, "DynFilter").Active; })) {
-        Steps.Run([] {
-            clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
+    if (Steps.Holds([&rx] { return RequireObject(rx.Filters.DynFilter, "DynFilter").Active; })) {
+        Steps.Run([&rx] {
+            clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
             const int32_t lo = PublicVars.FilterLo;
             const int32_t hi = PublicVars.FilterHi;
             const double width = double(hi) - lo;
@@ -143,43 +140,43 @@ void TrackDynFilter() {
             if (dyn.FLow < lo) dyn.FLow = lo;
             dyn.MakeFilter();
         });
-        Steps.Run(PumpUntilIdle);
+        Steps.Run([&rx] { PumpUntilIdle(rx); });
     }
-    PublicVars.DynFilterLastPeak = PublicVars.TrackedPeak;
+    PublicVars.DynFilterLastPeak = ReceiveReadings(rx).TrackedPeak();
 }
 
 // The automatic notch sits on the tracked tone; it is rebuilt only when the tone has moved by
 // more than one bin of the notch filter.
-void TrackNotch() {
-    if (!Steps.Holds([] {
-            return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active &&
+void TrackNotch(ReceivePath& rx) {
+    if (!Steps.Holds([&rx] {
+            return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active &&
                    PublicVars.NotchMode == NotchAutomatic;
         })) {
         return;
     }
     PublicVars.NotchLow = PublicVars.NotchCentre - AutoNotchHalfWidth;
     PublicVars.NotchHigh = PublicVars.NotchCentre + AutoNotchHalfWidth;
-    Steps.Run([] {
+    Steps.Run([&rx] {
         const double move = std::abs(double(PublicVars.NotchCentre) - PublicVars.NotchCentrePrevious);
-        if (move > RequireObject(PublicVars.NotchFilter, "NotchFilter").HzPerBin) PublicVars.NotchChanged = true;
+        if (move > RequireObject(rx.Filters.NotchFilter, "NotchFilter").HzPerBin) PublicVars.NotchChanged = true;
     });
 }
 
 // Both notch filters (the audio and the IF place) over NotchLow..NotchHigh; mirrored, a peak.
-void RebuildNotch() {
+void RebuildNotch(ReceivePath& rx) {
     if (!PublicVars.NotchChanged) return;
     PublicVars.NotchChanged = false;
     if (PublicVars.NotchMode == NotchManual || PublicVars.NotchMode == NotchAutomatic) {
-        Steps.Run([] {
-            clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
+        Steps.Run([&rx] {
+            clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
             notch.FLow = PublicVars.NotchLow;
             notch.FHigh = PublicVars.NotchHigh;
             notch.BandReject = !PublicVars.NotchMirror;
             notch.MakeFilter();
         });
-        Steps.Run([] {
-            const clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
-            clsFFTFilter& notch2 = RequireObject(PublicVars.NotchFilter2, "NotchFilter2");
+        Steps.Run([&rx] {
+            const clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
+            clsFFTFilter& notch2 = RequireObject(rx.Filters.NotchFilter2, "NotchFilter2");
             notch2.Active = notch.Active;
             notch2.FLow = notch.FLow;
             notch2.FHigh = notch.FHigh;
@@ -200,11 +197,12 @@ void ShowReceiverModel() {
 
 }  // namespace
 
-void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) {
+void tmrPerfStats_Timer(ReceivePath& rx, PostBlockState& state) {
+    const ReceiveReadings readings(rx);
     BusyGuard busy(state.PerfStatsBusy);
     if (!busy) return;
 
-    ShowSMeter(state);
+    ShowSMeter(readings, state);
     const bool statistics = Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; });
     // Statistics just switched on, or a window just restored, show at once.
     const bool readout = state.BlocksToReadout <= 0 || (statistics && !state.StatisticsShown);
@@ -213,18 +211,18 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
     if (readout && statistics) ShowStatistics(readings, state);
 
     // Filters change only while no block is inside a receive chain.
-    Steps.Run(PumpUntilIdle);
-    if (!PublicVars.DSPBusy) {
-        RebuildRequestedFilters();
+    Steps.Run([&rx] { PumpUntilIdle(rx); });
+    if (!readings.Busy()) {
+        RebuildRequestedFilters(rx);
         // The tracked tone is an audio frequency; the IF notch's centre is an IF frequency.
         if (PublicVars.DynFilterActive || PublicVars.NotchMode == NotchAutomatic) {
-            PublicVars.NotchCentre = MouseOverS::NotchCentreFor(PublicVars.TrackedPeak);
+            PublicVars.NotchCentre = MouseOverS::NotchCentreFor(readings.TrackedPeak());
         }
-        if (PublicVars.DynFilterActive) TrackDynFilter();
-        TrackNotch();
-        RebuildNotch();
+        if (PublicVars.DynFilterActive) TrackDynFilter(rx);
+        TrackNotch(rx);
+        RebuildNotch(rx);
     }
-    PublicVars.TrackedPeakPrevious = PublicVars.TrackedPeak;
+    PublicVars.TrackedPeakPrevious = readings.TrackedPeak();
 
     // The oscillator read-out shows also while the statistics are off.
     if (readout) Steps.Run([] {

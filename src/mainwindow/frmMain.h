@@ -64,6 +64,8 @@ class frmMain : public QWidget, public MainWindowService {
 public:
     // The sound card plays through `soundDevice`.
     explicit frmMain(std::unique_ptr<SoundDevice> soundDevice = CreateQtSoundDevice());
+    // With the receive path as start-up made it, its DSP objects in it.
+    frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMainDSP::ReceivePath> receivePath);
     ~frmMain() override;
 
     void MakeFilters() override;
@@ -379,8 +381,11 @@ private:
     template <typename Control>
     Control* Named(const QString& name);
 
-    // The unload step's end: the shared DSP objects are released, each saving its settings.
+    // The unload step's end: the LMS filters and the blanker are released, each saving its
+    // settings, and the receive path with them.
     void ReleaseDSPObjects();
+    // The receive path; "object not set" once the unload has released it.
+    frmMainDSP::ReceivePath& Path();
 
     // The post-block work, one run for each tick of the one-shot timer.
     void tmrPerfStats_Timer();

@@ -3,7 +3,7 @@
 // 2048 samples at 48000 Hz; the array must reach index 4095, the FFT filters' working room).
 //
 // AutoNotchAndIFFilter runs right after demodulation: while the notch or the Dyn filter is on it
-// follows the strongest tone of the audio band (PublicVars.TrackedPeak, which the post-block
+// follows the strongest tone of the audio band (TrackedPeak, which the post-block
 // work moves the automatic notch and the Dyn filter to), applies the notch when it works on the
 // audio, and applies the Dyn filter while that is active. A notch on the IF has taken its tone
 // out of the audio before, so then TrackIFPeak, which the chains run on the IF signal just before
@@ -38,6 +38,7 @@ struct AudioStageState {
     alignas(64) ChainArray NotchSpectrumIm{};
     alignas(64) ChainArray NotchAverage{};  // averaged magnitude spectrum, never cleared
     int32_t NotchPeakIndex = 0;  // strongest averaged bin, counted from the search's start bin
+    int32_t TrackedPeak = 0;     // Hz, the strongest tone of the audio band
 };
 
 // Block and blockLength: the audio block and its length (the chains pass 2048; used up to 2048).

@@ -75,13 +75,13 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
     // Brought back to the recorded level in floating point, where no sample can clip, and rid of
     // the images the zero-stuffing made.
     steps.Run([&] { rx.Loop.PlaybackUpsampling.Filter(audio, WavFile().PlaybackGain()); });
-    steps.Run([&] { RequireObject(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([] { return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
-        steps.Run([&] { RequireObject(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
+    steps.Run([&] { RequireObject(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
+    if (steps.Holds([&] { return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
+        steps.Run([&] { RequireObject(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
     }
     PowerSpectrum_S_2(audio, audio, squares, BlockSize);
-    ShiftVectorRight_S_1(PublicVars.RmsRing.data(), RmsRingLength);
-    PublicVars.RmsRing[0] = Sum_S_1(squares, BlockSize) / BlockSize;
+    ShiftVectorRight_S_1(rx.Levels.RmsRing.data(), RmsRingLength);
+    rx.Levels.RmsRing[0] = Sum_S_1(squares, BlockSize) / BlockSize;
     BlockLevelAGC(rx, audio, audio);
     FloatToInt16_S_2(audio, first, BlockSize);
 }
@@ -109,8 +109,8 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     // Q one sample late against I, carried on across blocks.
     if (iq && PublicVars.PhaseBitCorrection) {
         std::copy_n(second, BlockSize, loop.PhaseBitScratch.data());
-        second[0] = PublicVars.LastQSample;
-        PublicVars.LastQSample = loop.PhaseBitScratch[BlockSize - 1];
+        second[0] = loop.LastQSample;
+        loop.LastQSample = loop.PhaseBitScratch[BlockSize - 1];
         std::copy_n(loop.PhaseBitScratch.data(), BlockSize - 1, second + 1);
     }
 

@@ -62,6 +62,7 @@ struct BlockLoopState {
     // the images of its spectrum.
     UpsamplingFilter PlaybackUpsampling{BlockSize, SampleRate};
     alignas(64) std::array<int16_t, BlockSize> PhaseBitScratch{};
+    int16_t LastQSample = 0;  // the last Q sample of the previous block, for the one-sample delay
     // The one-shot timers every played block arms: the display redraw and the post-block work.
     QPointer<QTimer> ScopeRedrawTimer;
     QPointer<QTimer> PostBlockTimer;

@@ -12,13 +12,16 @@
 
 namespace frmMainDSP {
 
+struct ReceivePath;
+
 class FilterRebuild {
 public:
-    void Run();
+    // Re-designs rx's filters.
+    void Run(ReceivePath& rx);
     bool Busy() const { return busy_; }
 
 private:
-    void RebuildOnce();
+    void RebuildOnce(ReceivePath& rx);
 
     bool busy_ = false;
     bool again_ = false;         // asked for while a rebuild ran

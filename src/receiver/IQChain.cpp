@@ -51,8 +51,8 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
     case FM:
         Copy_S(audio, i, n);
         Copy_S(audio, q, n);
-        steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
-        steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
         break;
     case USB:
     case LSB:
@@ -70,11 +70,11 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
         float* carrierQ = chain.SAMCarrierQ.data();
         Copy_S(audio, carrierI, BlockSize);
         Copy_S(audio, carrierQ, BlockSize);
-        steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
-        steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
         NormaliseCarrier(carrierI, carrierQ);
         steps.Run([&] {
-            const float* signal = DelayedIF(chain, audio, Filter(PublicVars.IQAMFilterI, "IQAMFilterI"));
+            const float* signal = DelayedIF(chain, audio, Filter(rx.Filters.IQAMFilterI, "IQAMFilterI"));
             Mpy_S_3(carrierI, signal, i, BlockSize);
             Mpy_S_3(carrierQ, signal, q, BlockSize);
         });
@@ -90,12 +90,12 @@ void Demodulate(ReceivePath& rx, int32_t mode, ChainSteps& steps)
     float* audio = rx.AudioBuf.data();
     float* i = rx.IQ.IQBufI.data();
     float* q = rx.IQ.IQBufQ.data();
-    const auto audioFilter = [&] { steps.Run([&] { Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); }); };
+    const auto audioFilter = [&] { steps.Run([&] { Filter(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(audio); }); };
     switch (mode) {
-    case AM: steps.Run([&] { DemodAM(i, q, audio); }); break;
+    case AM: steps.Run([&] { DemodAM(rx, i, q, audio); }); break;
     case USB:
     case LSB:
-        steps.Run([&] { DemodSSB(i, q, audio, mode == USB); });
+        steps.Run([&] { DemodSSB(rx, i, q, audio, mode == USB); });
         audioFilter();
         break;
     case FM: steps.Run([&] { DemodFM(rx, i, q, audio); }); break;
@@ -105,9 +105,9 @@ void Demodulate(ReceivePath& rx, int32_t mode, ChainSteps& steps)
         audioFilter();
         break;
     case AM1:
-        steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
-        steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
-        steps.Run([&] { DemodAM(i, q, audio); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
+        steps.Run([&] { DemodAM(rx, i, q, audio); });
         break;
     default:  // DRM and unknown modes: the I channel as the quadrature filter left it
         Copy_S(i, audio, BlockSize);
@@ -125,7 +125,7 @@ void LevelAndAGC(ReceivePath& rx)
 
 void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
 {
-    BusyGuard busy(PublicVars.DSPBusy);
+    BusyGuard busy(rx.DSPBusy);
     if (!busy) return;
     ChainSteps steps("frmMain.DoDSPIQ");
     const int32_t n = std::clamp(numsamples, 0, BlockSize);
@@ -149,19 +149,19 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     if (PublicVars.ScopeSource == DisplaySource::CorrectedIF) {
         rx.Tap.Keep({DisplaySource::CorrectedIF, true, upper}, i, q);
     }
-    steps.Run([] { Blanker().IQMode(true); });
-    steps.Run([&] { Blanker().DoNoiseBlanking(i, q); });
+    steps.Run([&] { Blanker(rx.NoiseBlanker).IQMode(true); });
+    steps.Run([&] { Blanker(rx.NoiseBlanker).DoNoiseBlanking(i, q); });
 
     // Design settings for the next rebuild; the running responses stay as designed last.
     steps.Run([&] {
-        clsFFTFilter& filter = Filter(PublicVars.HilbertFilter0, "HilbertFilter0");
+        clsFFTFilter& filter = Filter(rx.Filters.HilbertFilter0, "HilbertFilter0");
         filter.NormaliseGain = true;
         filter.QPhase = upper;
         filter.PhaseAngle = 0;
         filter.Filter_FFT_S_1(i);
     });
     steps.Run([&] {
-        clsFFTFilter& filter = Filter(PublicVars.HilbertFilter1, "HilbertFilter1");
+        clsFFTFilter& filter = Filter(rx.Filters.HilbertFilter1, "HilbertFilter1");
         filter.NormaliseGain = true;
         filter.QPhase = !upper;
         filter.PhaseAngle = 0;
@@ -173,10 +173,10 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
 
     // The automatic notch follows the tone as it is before the IF notch takes it out.
     steps.Run([&] { TrackIFPeak(rx, audio); });
-    if (steps.Holds([] { return Filter(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
-        steps.Run([&] { Filter(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([] { return Filter(PublicVars.IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(PublicVars.IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
+    if (steps.Holds([&] { return Filter(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
+        steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
+    if (steps.Holds([&] { return Filter(rx.Filters.IFFilter, "IFFilter").Active; }))
+        steps.Run([&] { Filter(rx.Filters.IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
 
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::BeforeDemod; })) {
         const ShownBlock shown{DisplaySource::BeforeDemod, true, upper};

@@ -57,11 +57,11 @@ protected:
     }
 
     // The audio band 150..2300 Hz with the Dyn filter designed over 365..2085 Hz.
-    static void DynBand(bool active) {
+    void DynBand(bool active) {
         PublicVars.FilterLo = 150;
         PublicVars.FilterHi = 2300;
         PublicVars.DynFilterActive = true;
-        clsFFTFilter& dyn = *PublicVars.DynFilter;
+        clsFFTFilter& dyn = *rx.Filters.DynFilter;
         dyn.Active = active;
         dyn.FLow = 365;
         dyn.FHigh = 2085;
@@ -72,7 +72,7 @@ protected:
     // One run of the work on this test's receive path, one that shows the read-outs.
     void RunPostBlock() {
         state.BlocksToReadout = 0;
-        tmrPerfStats_Timer(ReceiveReadings(rx), state);
+        tmrPerfStats_Timer(rx, state);
     }
 
     PostBlockState state;
@@ -124,7 +124,7 @@ TEST_F(PostBlockTest, LoadTimeAndGainReadOuts) {
         {38400, "90%", "38,400 uS", StatsRed},    // load 0.90
     };
     PublicVars.PerfStatsOn = true;
-    PublicVars.AGCGain = 2.0f;
+    rx.Levels.AGCGain = 2.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blockTimeUs);
         rx.Loop.BlockTimeRing.fill(c.blockTimeUs);
@@ -145,8 +145,8 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
     for (int run = 0; run < 11; ++run) {
         rx.Loop.InPeakRing.fill(int16_t(100 + run));
         vfo->osc = 70'000'000 + 10'000 * run;  // tenths of a hertz
-        PublicVars.RmsRing.fill(float(10 + run));
-        tmrPerfStats_Timer(ReceiveReadings(rx), state);
+        rx.Levels.RmsRing.fill(float(10 + run));
+        tmrPerfStats_Timer(rx, state);
         if (window.captions[InPeak].startsWith(QString::number(100 + run) + QStringLiteral("  "))) {
             shownAt.push_back(run);
             EXPECT_EQ(window.captions[LO], QStringLiteral("7 0%1 000 Hz").arg(run, 2, 10, QChar('0')));
@@ -158,10 +158,10 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
 
     // Switched off and on again between read-outs: they show on the next run.
     PublicVars.PerfStatsOn = false;
-    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    tmrPerfStats_Timer(rx, state);
     PublicVars.PerfStatsOn = true;
     rx.Loop.InPeakRing.fill(int16_t(500));
-    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    tmrPerfStats_Timer(rx, state);
     EXPECT_TRUE(window.captions[InPeak].startsWith(QStringLiteral("500  ")));
 }
 
@@ -171,7 +171,7 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
         window = FakeMainWindow{};
         window.windowState = minimised ? 1 : 0;
         PublicVars.PerfStatsOn = minimised;
-        PublicVars.RmsRing.fill(10.0f);
+        rx.Levels.RmsRing.fill(10.0f);
         vfo->osc = 70'000'000;
         PublicVars.FiltersChanged(true);
         RunPostBlock();
@@ -188,8 +188,8 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
 
 TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNegative) {
     // Blocks of RMS 100: energy 2048 x 100^2 each.
-    PublicVars.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
-    PublicVars.RmsRing.fill(100.0f);
+    rx.Levels.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
+    rx.Levels.RmsRing.fill(100.0f);
     RunPostBlock();
     EXPECT_EQ(window.toolTips.count(QStringLiteral("picSmeter_2")), 0u);
 
@@ -199,9 +199,9 @@ TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNega
     EXPECT_FLOAT_EQ(state.NoiseFloor, 100.0f);
     EXPECT_EQ(window.toolTips[QStringLiteral("picSmeter_2")], "Meter Backoff=40.00 dB");
 
-    PublicVars.RmsRing.fill(60.0f);
+    rx.Levels.RmsRing.fill(60.0f);
     RunPostBlock();
-    PublicVars.RmsRing.fill(150.0f);
+    rx.Levels.RmsRing.fill(150.0f);
     RunPostBlock();
     EXPECT_EQ(window.sMeter, (std::vector<float>{100.0f, 0.0f, 0.0f, 50.0f}));
 }
@@ -223,9 +223,9 @@ TEST_F(PostBlockTest, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBan
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
         DynBand(c.active);
-        PublicVars.TrackedPeak = 1000 + c.move;
+        rx.Audio.TrackedPeak = 1000 + c.move;
         RunPostBlock();
-        const clsFFTFilter& dyn = *PublicVars.DynFilter;
+        const clsFFTFilter& dyn = *rx.Filters.DynFilter;
         EXPECT_EQ(dyn.FLow, c.low);
         EXPECT_EQ(dyn.FHigh, c.high);
         EXPECT_EQ(DesignedFor(dyn), c.active);
@@ -236,25 +236,25 @@ TEST_F(PostBlockTest, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBan
 }
 
 TEST_F(PostBlockTest, AutomaticNotchRebuildsOnlyForAMoveBeyondOneBin) {
-    clsFFTFilter& notch = *PublicVars.NotchFilter;
-    clsFFTFilter& notch2 = *PublicVars.NotchFilter2;
+    clsFFTFilter& notch = *rx.Filters.NotchFilter;
+    clsFFTFilter& notch2 = *rx.Filters.NotchFilter2;
     notch.Active = true;
     PublicVars.NotchMode = 1;
     PublicVars.NotchCentrePrevious = 1000;
 
-    PublicVars.TrackedPeak = 1000;
+    rx.Audio.TrackedPeak = 1000;
     RunPostBlock();
     EXPECT_EQ(PublicVars.NotchLow, 900);
     EXPECT_EQ(PublicVars.NotchHigh, 1100);
 
-    PublicVars.TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
+    rx.Audio.TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
     RunPostBlock();
     EXPECT_EQ(PublicVars.NotchLow, 911);
     EXPECT_EQ(notch.FLow, 950);
     EXPECT_EQ(notch2.FLow, 950);
     EXPECT_EQ(PublicVars.NotchCentrePrevious, 1000);
 
-    PublicVars.TrackedPeak = 1012;
+    rx.Audio.TrackedPeak = 1012;
     RunPostBlock();
     EXPECT_FALSE(PublicVars.NotchChanged);
     EXPECT_EQ(PublicVars.NotchCentrePrevious, 1012);
@@ -274,9 +274,9 @@ TEST_F(PostBlockTest, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
     PublicVars.NotchLow = 1400;
     PublicVars.NotchHigh = 1600;
     PublicVars.NotchChanged = true;
-    PublicVars.TrackedPeak = 700;  // a manual notch does not follow the tone
+    rx.Audio.TrackedPeak = 700;  // a manual notch does not follow the tone
     RunPostBlock();
-    for (const clsFFTFilter* f : {PublicVars.NotchFilter.get(), PublicVars.NotchFilter2.get()}) {
+    for (const clsFFTFilter* f : {rx.Filters.NotchFilter.get(), rx.Filters.NotchFilter2.get()}) {
         EXPECT_EQ(f->FLow, 1400);
         EXPECT_EQ(f->FHigh, 1600);
         EXPECT_FALSE(f->BandReject);
@@ -307,8 +307,8 @@ TEST_F(PostBlockTest, PendingFilterChangeRunsExactlyOneRebuild) {
 
 TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     // A block that leaves the chain during the third pump.
-    PublicVars.DSPBusy = true;
-    onPump = [this] { if (pumps == 3) PublicVars.DSPBusy = false; };
+    rx.DSPBusy = true;
+    onPump = [this] { if (pumps == 3) rx.DSPBusy = false; };
     PublicVars.FiltersChanged(true);
     RunPostBlock();
     EXPECT_EQ(window.makeFilters, 1);
@@ -316,21 +316,21 @@ TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     // Run from a pump inside the chain, the block cannot leave: the work gives up in time.
     FakeClock clock(0, ChainIdleWaitTicks / 8);
     onPump = nullptr;
-    PublicVars.DSPBusy = true;
+    rx.DSPBusy = true;
     PublicVars.FiltersChanged(true);
     DynBand(true);
-    PublicVars.TrackedPeak = 1500;
+    rx.Audio.TrackedPeak = 1500;
     vfo->osc = 35'000'000;
     RunPostBlock();
     EXPECT_EQ(window.makeFilters, 1);
     EXPECT_TRUE(PublicVars.FiltersChanged());
-    EXPECT_EQ(PublicVars.DynFilter->FHigh, 2085);
+    EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2085);
     EXPECT_EQ(window.captions[LO], "3 500 000 Hz");
     EXPECT_FALSE(state.PerfStatsBusy);
 }
 
 TEST_F(PostBlockTest, RunFromItsOwnPumpReturnsAtOnce) {
-    PublicVars.RmsRing.fill(1.0f);
+    rx.Levels.RmsRing.fill(1.0f);
     onPump = [this] { RunPostBlock(); };
     RunPostBlock();
     EXPECT_EQ(window.sMeter.size(), 1u);
@@ -363,14 +363,14 @@ TEST_F(PostBlockTest, WithoutMainWindowTheFilterWorkStillRunsInBothModes) {
         SCOPED_TRACE(development);
         PublicVars.RunningInIDE = development;
         DynBand(true);
-        PublicVars.NotchFilter->Active = true;
+        rx.Filters.NotchFilter->Active = true;
         PublicVars.NotchMode = 1;
         PublicVars.NotchCentrePrevious = 1000;
-        PublicVars.TrackedPeak = 1500;
+        rx.Audio.TrackedPeak = 1500;
         vfo->osc = 70'000'000;
         EXPECT_NO_THROW(RunPostBlock());
-        EXPECT_EQ(PublicVars.DynFilter->FHigh, 2300);
-        EXPECT_EQ(PublicVars.NotchFilter->FLow, 1400);  // the steps after the read-outs ran too
+        EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2300);
+        EXPECT_EQ(rx.Filters.NotchFilter->FLow, 1400);  // the steps after the read-outs ran too
         EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
         EXPECT_FALSE(state.PerfStatsBusy);
     }

@@ -290,11 +290,11 @@ TEST_F(PresetButtons, AFilterChosenInTheDialogIsTheFilterThatPlays) {
         EXPECT_TRUE(main->optFilter[2]->isChecked());
         EXPECT_EQ(PublicVars.FilterHi, table[2].DefHi);
         EXPECT_EQ(PublicVars.FilterLo, table[2].DefLo);
-        EXPECT_EQ(PublicVars.AFFilter->FHigh, table[2].DefHi);
+        EXPECT_EQ(Rx().Filters.AFFilter->FHigh, table[2].DefHi);
         // Applied again, it plays the same.
         main->optFilter[4]->setChecked(true);
         main->optPreset_MouseUp(3, Qt::LeftButton, NoShift);
-        EXPECT_EQ(PublicVars.AFFilter->FHigh, table[2].DefHi);
+        EXPECT_EQ(Rx().Filters.AFFilter->FHigh, table[2].DefHi);
     }
 }
 

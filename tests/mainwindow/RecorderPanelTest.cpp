@@ -671,7 +671,7 @@ TEST_F(Transport, EveryRateAndSampleSizeRecordedPlaysBackAsRecorded) {
             WheelControl& filterHi = modWheelMouse::ctlArray[lblFilterHiIndex];
             filterHi.Value = filterHi.Max;
             modWheelMouse::RunHandler(lblFilterHiIndex);
-            ASSERT_EQ(PublicVars.AFFilter->FHigh, 12000) << "the audio filter at its widest";
+            ASSERT_EQ(rx->Filters.AFFilter->FHigh, 12000) << "the audio filter at its widest";
             SCOPED_TRACE(main->optRecordSampleRate[size_t(rate)]->text().toStdString() + " " +
                          main->optRecordSamplePerBit[size_t(bits)]->text().toStdString());
             main->optRecordSampleRate[size_t(rate)]->setChecked(true);
