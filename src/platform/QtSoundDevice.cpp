@@ -58,7 +58,7 @@ QAudioFormat ToQt(const SoundFormat& format, const char* where) {
     return qt;
 }
 
-constexpr int32_t CaptureFragmentMs = 10;
+constexpr int32_t CaptureFragmentMs = 20;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -99,11 +99,15 @@ public:
         if (device.isNull()) throw DeviceError(index, "capture device");
         StopCapture();
         source_ = std::make_unique<QAudioSource>(device, ToQt(format, "capture format"));
-        // Qt reads the server in fragments of this size, and the last fragment of a block holds
-        // up its notification (and so the whole chain) until it is complete: ask for 10 ms, not
-        // the 50 ms Qt asks for otherwise. Playback keeps the server's own buffer: it is filled
-        // ahead from the looping buffer and delays nothing, and a small one runs dry on a busy
-        // machine.
+        // Qt reads the server in fragments of this size, on a timer of the same period, and the
+        // last fragment of a block holds up its notification until it is complete. The sound
+        // does not wait for it (playback starts from the block's measured end, see StartPlayback):
+        // what is left is up to one period of the first block's reading, and each fragment wakes
+        // the program and the server. 20 ms rather than the 50 ms Qt asks for otherwise; 10 ms
+        // costs a tenth of the program's time in wake-ups for 5 ms less on average.
+        // Playback keeps the server's own buffer: it is filled ahead from the looping buffer and
+        // delays nothing (the notifications come that much earlier too), and a small one runs dry
+        // on a busy machine, which then stops pulling.
         source_->setBufferSize(qsizetype(format.sampleRate) * CaptureFragmentMs / 1000 * format.channels *
                                (format.bitsPerSample / 8));
         const std::lock_guard lock(mutex_);
