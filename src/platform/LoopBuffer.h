@@ -28,6 +28,11 @@ public:
     void StreamOut(char* data, size_t count, Passed&& passed) {
         Stream(count, passed, [&](size_t at, size_t n, size_t done) { CopyOut(at, data + done, n); });
     }
+    // Moves the running position on as streaming out would, without the bytes.
+    template <typename Passed>
+    void Skip(size_t count, Passed&& passed) {
+        Stream(count, passed, [](size_t, size_t, size_t) {});
+    }
 
     // Random access from a byte offset on, wrapping at the end.
     void CopyIn(size_t start, const char* data, size_t count);

@@ -16,9 +16,11 @@
 #include <QMediaDevices>
 #include <QObject>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 double GainFromAttenuation(int32_t hundredthsDb) {
     return std::pow(10.0, std::clamp(hundredthsDb, -10000, 0) / 2000.0);
@@ -56,7 +58,11 @@ QAudioFormat ToQt(const SoundFormat& format, const char* where) {
     return qt;
 }
 
-constexpr int32_t CaptureFragmentMs = 10;
+constexpr int32_t CaptureFragmentMs = 20;
+
+using SteadyClock = std::chrono::steady_clock;
+
+int32_t BytesPerSecond(const QAudioFormat& format) { return format.sampleRate() * format.bytesPerFrame(); }
 
 bool Running(QAudio::State state) { return state == QAudio::ActiveState || state == QAudio::IdleState; }
 
@@ -93,15 +99,22 @@ public:
         if (device.isNull()) throw DeviceError(index, "capture device");
         StopCapture();
         source_ = std::make_unique<QAudioSource>(device, ToQt(format, "capture format"));
-        // Qt reads the server in fragments of this size, and the last fragment of a block holds
-        // up its notification (and so the whole chain) until it is complete: ask for 10 ms, not
-        // the 50 ms Qt asks for otherwise. Playback keeps the server's own buffer: it is filled
-        // ahead from the looping buffer and delays nothing, and a small one runs dry on a busy
-        // machine.
+        // Qt reads the server in fragments of this size, on a timer of the same period, and the
+        // last fragment of a block holds up its notification until it is complete. The sound
+        // does not wait for it (playback starts from the block's measured end, see StartPlayback):
+        // what is left is up to one period of the first block's reading, and each fragment wakes
+        // the program and the server. 20 ms rather than the 50 ms Qt asks for otherwise; 10 ms
+        // costs a tenth of the program's time in wake-ups for 5 ms less on average.
+        // Playback keeps the server's own buffer: it is filled ahead from the looping buffer and
+        // delays nothing (the notifications come that much earlier too), and a small one runs dry
+        // on a busy machine, which then stops pulling.
         source_->setBufferSize(qsizetype(format.sampleRate) * CaptureFragmentMs / 1000 * format.channels *
                                (format.bitsPerSample / 8));
         const std::lock_guard lock(mutex_);
         capture_.Reset(bufferBytes);
+        captureBytesPerSecond_ = BytesPerSecond(source_->format());
+        captureNotes_.clear();
+        captureBlockEnd_.reset();
     }
 
     void OpenPlayback(int32_t index, const SoundFormat& format, int32_t bufferBytes) override {
@@ -126,10 +139,13 @@ public:
         capture_.Reset(0);
         playback_.Reset(0);
         pending_.clear();
+        captureBlockEnd_.reset();
+        playbackStart_.reset();
     }
 
     void SetCaptureNotifications(std::vector<SoundNotification> table) override {
         const std::lock_guard lock(mutex_);
+        captureNotes_ = table;
         capture_.SetNotifications(std::move(table));
     }
     void SetPlaybackNotifications(std::vector<SoundNotification> table) override {
@@ -162,11 +178,23 @@ public:
         // PulseAudio): every start gets a sink of its own.
         sink_ = std::make_unique<QAudioSink>(playbackDevice_, playbackFormat_);
         sink_->setVolume(gain_);
+        {
+            // A card starts playing the moment it is told to, which is the moment the captured
+            // block that tells it ended. The sink takes its first bytes a tick later (20 ms with
+            // Qt's PulseAudio sink) and the block reached here some milliseconds after it ended:
+            // the first pull passes over what the card would have played meanwhile, so that the
+            // sound keeps the distance from the capture that the block loop gives it, no more.
+            const std::lock_guard lock(mutex_);
+            const SteadyClock::time_point now = SteadyClock::now();
+            playbackStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
+        }
         sink_->start(&stream_);
         if (sink_->error() != QAudio::NoError) throw DeviceError(sink_->error(), "playback start");
     }
     void StopPlayback() override {
         if (sink_) sink_->stop();
+        const std::lock_guard lock(mutex_);
+        playbackStart_.reset();
     }
     bool Playing() override { return sink_ && Running(sink_->state()); }
     int32_t PlaybackBytesHeld() override {
@@ -192,7 +220,12 @@ public:
         {
             const std::lock_guard lock(mutex_);
             if (playback_.Size() == 0) return 0;
-            playback_.StreamOut(data, size_t(maxSize), [this](int32_t id) { pending_.push_back(id); });
+            const auto passed = [this](int32_t id) { pending_.push_back(id); };
+            if (playbackStart_) {
+                playback_.Skip(StartLag(SteadyClock::now() - *playbackStart_), passed);
+                playbackStart_.reset();
+            }
+            playback_.StreamOut(data, size_t(maxSize), passed);
         }
         PostDispatch();
         return maxSize;
@@ -215,9 +248,41 @@ private:
         qint64 n;
         while ((n = captureIo_->read(scratch_.data(), qint64(scratch_.size()))) > 0) {
             const std::lock_guard lock(mutex_);
-            capture_.StreamIn(scratch_.data(), size_t(n), [this](int32_t id) { pending_.push_back(id); });
+            int32_t last = 0;
+            capture_.StreamIn(scratch_.data(), size_t(n), [&](int32_t id) {
+                pending_.push_back(id);
+                last = id;
+            });
+            if (last != 0) NoteBlockEnd(last);
         }
         PostDispatch();
+    }
+
+    // When the block of notification `id` ended: now, less the bytes captured since its end.
+    void NoteBlockEnd(int32_t id) {
+        const auto note = std::find_if(captureNotes_.begin(), captureNotes_.end(),
+                                       [id](const SoundNotification& n) { return n.eventId == id; });
+        if (note == captureNotes_.end() || capture_.Size() == 0 || captureBytesPerSecond_ <= 0) return;
+        const int64_t after = ((int64_t(capture_.Position()) - note->position - 1) % capture_.Size() + capture_.Size()) %
+                              capture_.Size();
+        captureBlockEnd_ = SteadyClock::now() - std::chrono::microseconds(after * 1000000 / captureBytesPerSecond_);
+    }
+
+    // One capture block's time (a quarter of the buffer with the block loop's geometry), bounding
+    // how far back a playback start may reach.
+    SteadyClock::duration BlockSpan() const {
+        if (captureNotes_.empty() || captureBytesPerSecond_ <= 0) return {};
+        return std::chrono::microseconds(int64_t(capture_.Size()) / int64_t(captureNotes_.size()) * 1000000 /
+                                         captureBytesPerSecond_);
+    }
+
+    // The whole frames of playback in `lag`, at most half the buffer.
+    size_t StartLag(SteadyClock::duration lag) const {
+        const int32_t frame = playbackFormat_.bytesPerFrame();
+        if (frame <= 0 || lag <= SteadyClock::duration::zero()) return 0;
+        const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(lag).count();
+        const int64_t frames = us * playbackFormat_.sampleRate() / 1000000;
+        return size_t(std::min<int64_t>(frames * frame, playback_.Size() / 2 / frame * frame));
     }
 
     void PostDispatch() {
@@ -253,6 +318,10 @@ private:
     LoopBuffer capture_;
     LoopBuffer playback_;
     std::deque<int32_t> pending_;
+    std::vector<SoundNotification> captureNotes_;
+    int32_t captureBytesPerSecond_ = 0;
+    std::optional<SteadyClock::time_point> captureBlockEnd_;  // the last captured block's end
+    std::optional<SteadyClock::time_point> playbackStart_;    // until the sink's first pull
     bool dispatchPosted_ = false;
     std::function<void(int32_t)> handler_;
     std::vector<char> scratch_;

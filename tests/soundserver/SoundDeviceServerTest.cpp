@@ -1,5 +1,5 @@
 // The platform sound device on the private sound server of the test command: what it captures is
-// handed on in small pieces, so that the last piece of a block does not hold up the block.
+// handed on in small pieces, so that the last piece of a block does not hold it up for long.
 
 #include "platform/SoundDevice.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 using SoundDeviceOnServer = SoundServerTest;
 
-TEST_F(SoundDeviceOnServer, HandsTheCaptureOnInTenMillisecondPieces) {
+TEST_F(SoundDeviceOnServer, HandsTheCaptureOnInTwentyMillisecondPieces) {
     // A notification every 10 ms of 48 kHz stereo.
     constexpr int32_t Piece = 480 * 4;
     constexpr int32_t Pieces = 40;
@@ -52,7 +52,8 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnInTenMillisecondPieces) {
     device->Close();
 
     ASSERT_GE(delivered, 200);
-    // 50 ms pieces came as batches of five; a busy machine may still join a few.
+    // 20 ms pieces come as batches of two, 50 ms ones came as batches of five; a busy machine
+    // may still join a few.
     std::sort(batches.begin(), batches.end());
     EXPECT_LE(batches[batches.size() / 2], 2) << "median notifications per piece";
 }
