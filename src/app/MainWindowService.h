@@ -15,6 +15,10 @@ public:
 
     // Re-designs the receive chains' filters for the current settings.
     virtual void MakeFilters() = 0;
+    // A setting the filters depend on changed: asks for one rebuild, which the window runs after
+    // the handler that asked has returned (the receiver off) or between blocks (on). Requests
+    // made before it runs add nothing.
+    virtual void RequestFilters() = 0;
     // 1 when the main window is minimised.
     virtual int32_t WindowState() const = 0;
     virtual void UpdateSMeter(float& level) = 0;

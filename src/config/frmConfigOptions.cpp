@@ -3,12 +3,14 @@
 
 #include "config/frmConfig.h"
 
+#include "app/MainWindowService.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "dsp/FilterDesign.h"
 #include "dsp/clsFFTFilter.h"
 #include "platform/UserDialogs.h"
+#include "platform/VBError.h"
 #include "receiver/RequireObject.h"
 
 #include <QDir>
@@ -40,7 +42,9 @@ void frmConfig::sldPhaseAngle_Change() {
     ShowNow(*lblPhaseAngle, VB::Format(value / 100.0, QStringLiteral("00.00")) + QStringLiteral(" Degrees"));
     PublicVars.SoundcardCorrection = radians;
     RequireObject(PublicVars.HilbertFilter1, "HilbertFilter1").PhaseAngle = radians;
-    PublicVars.FiltersChanged(true);
+    MainWindowService* window = MainWindow();
+    if (window == nullptr) throw NoObjectError("frmMain");
+    window->RequestFilters();
 }
 
 void frmConfig::sldAmpBalance_Change() {

@@ -13,6 +13,7 @@
 #include "app/VFOService.h"
 #include "dsp/clsFFTFilter.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
+#include "receiver/FilterRebuild.h"
 #include "receiver/IdleChainWait.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
@@ -108,17 +109,6 @@ void ShowStatistics(const ReceiveReadings& readings, PostBlockState& state) {
     Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsBlockTime), loadColour); });
 }
 
-// A request made while the receiver runs. With the receiver off, writing the flag rebuilds by
-// itself, so the work adds no second rebuild.
-void RebuildRequestedFilters() {
-    if (!PublicVars.FiltersChanged()) return;
-    Steps.Run([] { PublicVars.FiltersChanged(false); });
-    if (!PublicVars.PowerOn) return;
-    Steps.Run([] { Window().MakeFilters(); });
-    Steps.Run(PumpUntilIdle);
-    Steps.Run([] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
-}
-
 // The Dyn filter follows the tracked tone by whole moves above DynMoveHz; while it is active its
 // upper edge stays within the top fifth of the audio band and its lower edge within the bottom
 // tenth.
@@ -200,7 +190,7 @@ void ShowReceiverModel() {
 
 }  // namespace
 
-void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) {
+void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state, FilterRebuild& rebuild) {
     BusyGuard busy(state.PerfStatsBusy);
     if (!busy) return;
 
@@ -215,7 +205,7 @@ void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state) 
     // Filters change only while no block is inside a receive chain.
     Steps.Run(PumpUntilIdle);
     if (!PublicVars.DSPBusy) {
-        RebuildRequestedFilters();
+        rebuild.RunRequested();
         // The tracked tone is an audio frequency; the IF notch's centre is an IF frequency.
         if (PublicVars.DynFilterActive || PublicVars.NotchMode == NotchAutomatic) {
             PublicVars.NotchCentre = MouseOverS::NotchCentreFor(PublicVars.TrackedPeak);

@@ -16,6 +16,7 @@
 
 namespace frmMainDSP {
 
+class FilterRebuild;
 class ReceiveReadings;
 
 // The post-block work's state, kept by the main window.
@@ -44,6 +45,6 @@ constexpr int32_t StatsRed = 0x0000FF;     // input peak above 16383, or load fr
 constexpr int32_t DynMoveHz = 100;      // the Dyn filter follows moves larger than this
 constexpr int32_t AutoNotchHalfWidth = 100;  // Hz either side of the tracked tone
 // The tick of tmrPerfStats; the main window calls this with its receive path's readings.
-void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state);
+void tmrPerfStats_Timer(const ReceiveReadings& readings, PostBlockState& state, FilterRebuild& rebuild);
 
 }  // namespace frmMainDSP

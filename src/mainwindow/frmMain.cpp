@@ -78,6 +78,8 @@ void frmMain::ReleaseDSPObjects() {
 
 void frmMain::MakeFilters() { filterRebuild_.Run(); }
 
+void frmMain::RequestFilters() { filterRebuild_.Request(); }
+
 int32_t frmMain::WindowState() const { return isMinimized() ? 1 : 0; }
 
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
@@ -137,7 +139,7 @@ void frmMain::tmrRxReset_Timer() {
 
 void frmMain::tmrPerfStats_Timer() {
     tmrPerfStats.stop();
-    if (receivePath_ != nullptr) frmMainDSP::tmrPerfStats_Timer(frmMainDSP::ReceiveReadings(*receivePath_), postBlock_);
+    if (receivePath_ != nullptr) frmMainDSP::tmrPerfStats_Timer(frmMainDSP::ReceiveReadings(*receivePath_), postBlock_, filterRebuild_);
 }
 
 void frmMain::cmdCalibrateSMeter_Click() { postBlock_.SMeterZeroRequest = true; }

@@ -67,6 +67,7 @@ public:
     ~frmMain() override;
 
     void MakeFilters() override;
+    void RequestFilters() override;
     int32_t WindowState() const override;
     void UpdateSMeter(float& level) override;
     WavFileService* WavFile() override;
@@ -97,6 +98,8 @@ public:
 
     // The receive path the sound card runs; null once the window has unloaded.
     const frmMainDSP::ReceivePath* Receiver() const;
+    // The filter rebuild and its pending request.
+    const frmMainDSP::FilterRebuild& Filters() const { return filterRebuild_; }
 
     // Settings section "frmMain": read once by the load, written once by the unload. Every
     // statement's failure is skipped (outside development mode): a value that does not convert

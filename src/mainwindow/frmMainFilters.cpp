@@ -102,7 +102,7 @@ void frmMain::optFilter_Click(int16_t index) {
     });
     steps.Run([&] { PlacePassbandSlider(0, v.FilterLo); });
     steps.Run([&] { PlacePassbandSlider(1, v.FilterHi); });
-    v.FiltersChanged(true);
+    RequestFilters();
 }
 
 void frmMain::chkMusic_Click() {
@@ -121,7 +121,7 @@ void frmMain::chkMusic_Click() {
     const ErrorPolicy::Steps steps("frmMain.chkMusic_Click");
     steps.Run([] { modWheelMouse::RunHandler(lblFilterLoIndex); });
     steps.Run([&] { modWheelMouse::WriteValue(record); });
-    v.FiltersChanged(true);
+    RequestFilters();
 }
 
 void frmMain::chkDynFilter_Click() {
@@ -180,7 +180,7 @@ void frmMain::optIFFilter_Click(int16_t index) {
     MarkSelected(optIFFilter, size_t(index));
     optIFFilter[size_t(index)]->setChecked(true);
     steps.Run(RunIFEdgeHandlers);
-    v.FiltersChanged(true);
+    RequestFilters();
 }
 
 void frmMain::chkIFFilter_Click() {
@@ -205,7 +205,7 @@ void frmMain::chkIFFilter_Click() {
         Record(lblIFHiIndex).Disabled = true;
         Record(lblIFLoIndex).Disabled = true;
     }
-    v.FiltersChanged(true);
+    RequestFilters();
 }
 
 void frmMain::ConnectFilterHandlers() {

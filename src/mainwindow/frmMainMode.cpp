@@ -44,7 +44,7 @@ void frmMain::optMode_Click(int16_t index) {
     PumpMessages();
     PublicVars.DemodMode = index;
     ErrorPolicy::RunStep("frmMain.optMode_Click", [index] { SetActiveFilters(index); });
-    PublicVars.FiltersChanged(true);
+    RequestFilters();
     if (previous != index) {
         if (previous == DRM) {
             // Take the card back from the decoder while the receiver is on.
@@ -64,5 +64,5 @@ void frmMain::optMode_Click(int16_t index) {
         }
     }
     optIFFilter_Click(int16_t(PublicVars.IFFilterMode));
-    PublicVars.FiltersChanged(true);
+    RequestFilters();
 }

@@ -86,8 +86,34 @@ void FilterRebuild::Run() {
     }
     do {
         again_ = false;
+        // The designs below read the settings as they are now, so what was asked so far is met.
+        requested_ = false;
         ErrorPolicy::RunStep(Where, [this] { RebuildOnce(); }, ErrorPolicy::Skip::Always);
+        ++rebuilds_;
     } while (again_);
+}
+
+void FilterRebuild::Request() {
+    requested_ = true;
+    if (PublicVars.PowerOn || posted_) return;
+    posted_ = true;
+    QMetaObject::invokeMethod(
+        &context_,
+        [this] {
+            posted_ = false;
+            // Switched on meanwhile: the post-block work takes the request between blocks.
+            if (!PublicVars.PowerOn) RunRequested();
+        },
+        Qt::QueuedConnection);
+}
+
+void FilterRebuild::RunRequested() {
+    if (!requested_) return;
+    Run();
+    ErrorPolicy::RunStep(Where, [] { WaitForIdleChain(Where, FirstPump::Yes); }, ErrorPolicy::Skip::Always);
+    ErrorPolicy::RunStep(
+        Where, [] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); },
+        ErrorPolicy::Skip::Always);
 }
 
 void FilterRebuild::RebuildOnce() {

@@ -8,6 +8,7 @@
 #include "app/PumpMessages.h"
 #include "app/SetupRXState.h"
 #include "receiver/ChainStageFixture.h"
+#include "receiver/FilterRebuild.h"
 #include "receiver/FakeDisplay.h"
 #include "receiver/FakeVFO.h"
 #include "support/FakeClock.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cmath>
 #include <functional>
 
@@ -72,10 +74,11 @@ protected:
     // One run of the work on this test's receive path, one that shows the read-outs.
     void RunPostBlock() {
         state.BlocksToReadout = 0;
-        tmrPerfStats_Timer(ReceiveReadings(rx), state);
+        tmrPerfStats_Timer(ReceiveReadings(rx), state, rebuild);
     }
 
     PostBlockState state;
+    FilterRebuild rebuild;
     FakeMainWindow window;
     std::shared_ptr<FakeVFO> vfo = std::make_shared<FakeVFO>();
     std::shared_ptr<FakeDisplay> display = std::make_shared<FakeDisplay>();
@@ -146,7 +149,7 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
         rx.Loop.InPeakRing.fill(int16_t(100 + run));
         vfo->osc = 70'000'000 + 10'000 * run;  // tenths of a hertz
         PublicVars.RmsRing.fill(float(10 + run));
-        tmrPerfStats_Timer(ReceiveReadings(rx), state);
+        tmrPerfStats_Timer(ReceiveReadings(rx), state, rebuild);
         if (window.captions[InPeak].startsWith(QString::number(100 + run) + QStringLiteral("  "))) {
             shownAt.push_back(run);
             EXPECT_EQ(window.captions[LO], QStringLiteral("7 0%1 000 Hz").arg(run, 2, 10, QChar('0')));
@@ -158,10 +161,10 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
 
     // Switched off and on again between read-outs: they show on the next run.
     PublicVars.PerfStatsOn = false;
-    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    tmrPerfStats_Timer(ReceiveReadings(rx), state, rebuild);
     PublicVars.PerfStatsOn = true;
     rx.Loop.InPeakRing.fill(int16_t(500));
-    tmrPerfStats_Timer(ReceiveReadings(rx), state);
+    tmrPerfStats_Timer(ReceiveReadings(rx), state, rebuild);
     EXPECT_TRUE(window.captions[InPeak].startsWith(QStringLiteral("500  ")));
 }
 
@@ -173,7 +176,7 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
         PublicVars.PerfStatsOn = minimised;
         PublicVars.RmsRing.fill(10.0f);
         vfo->osc = 70'000'000;
-        PublicVars.FiltersChanged(true);
+        rebuild.Request();
         RunPostBlock();
 
         for (const QString& label : {InPeak, OutPeak, Gain, Load, BlockTime}) {
@@ -181,7 +184,7 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
         }
         EXPECT_EQ(window.captions[LO], "7 000 000 Hz");
         EXPECT_EQ(window.sMeter, std::vector<float>{10.0f});
-        EXPECT_EQ(window.makeFilters, 1);
+        EXPECT_EQ(rebuild.Rebuilds(), minimised ? 2 : 1);
         EXPECT_EQ(window.visible.size(), 4u);
     }
 }
@@ -287,43 +290,45 @@ TEST_F(PostBlockTest, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
 }
 
 TEST_F(PostBlockTest, PendingFilterChangeRunsExactlyOneRebuild) {
-    PublicVars.FiltersChanged(true);  // while the receiver runs: only stored
-    ASSERT_EQ(window.makeFilters, 0);
+    rebuild.Request();  // while the receiver runs: only stored
+    rebuild.Request();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rebuild.Rebuilds(), 0);
     RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 1);
+    EXPECT_EQ(rebuild.Rebuilds(), 1);
     EXPECT_EQ(display->scopeTunes, 1);
-    EXPECT_FALSE(PublicVars.FiltersChanged());
+    EXPECT_FALSE(rebuild.Requested());
     RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 1);
+    EXPECT_EQ(rebuild.Rebuilds(), 1);
 
-    // A late tick after the receiver went off: writing the flag rebuilds, and that is all.
-    PublicVars.FiltersChanged(true);
+    // A late tick after the receiver went off still meets a request made while it ran.
+    rebuild.Request();
     PublicVars.PowerOn = false;
     RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 2);
+    EXPECT_EQ(rebuild.Rebuilds(), 2);
     EXPECT_EQ(display->scopeTunes, 2);
-    EXPECT_FALSE(PublicVars.FiltersChanged());
+    EXPECT_FALSE(rebuild.Requested());
 }
 
 TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     // A block that leaves the chain during the third pump.
     PublicVars.DSPBusy = true;
     onPump = [this] { if (pumps == 3) PublicVars.DSPBusy = false; };
-    PublicVars.FiltersChanged(true);
+    rebuild.Request();
     RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 1);
+    EXPECT_EQ(rebuild.Rebuilds(), 1);
 
     // Run from a pump inside the chain, the block cannot leave: the work gives up in time.
     FakeClock clock(0, ChainIdleWaitTicks / 8);
     onPump = nullptr;
     PublicVars.DSPBusy = true;
-    PublicVars.FiltersChanged(true);
+    rebuild.Request();
     DynBand(true);
     PublicVars.TrackedPeak = 1500;
     vfo->osc = 35'000'000;
     RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 1);
-    EXPECT_TRUE(PublicVars.FiltersChanged());
+    EXPECT_EQ(rebuild.Rebuilds(), 1);
+    EXPECT_TRUE(rebuild.Requested());
     EXPECT_EQ(PublicVars.DynFilter->FHigh, 2085);
     EXPECT_EQ(window.captions[LO], "3 500 000 Hz");
     EXPECT_FALSE(state.PerfStatsBusy);

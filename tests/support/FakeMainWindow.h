@@ -11,6 +11,7 @@
 class FakeMainWindow : public MainWindowService {
 public:
     void MakeFilters() override { ++makeFilters; }
+    void RequestFilters() override { ++filterRequests; }
     int32_t WindowState() const override { return windowState; }
     void UpdateSMeter(float& level) override { sMeter.push_back(level); }
     WavFileService* WavFile() override { return wavFile; }
@@ -44,6 +45,7 @@ public:
     WavFileService* wavFile = nullptr;
     QObject* serialControl = nullptr;
     int32_t makeFilters = 0;
+    int32_t filterRequests = 0;
     std::vector<int32_t> display7Seg;  // every frequency shown
     int32_t shaftTimer = 0;             // runs of the shaft procedure
     std::vector<float> sMeter;  // every level handed to the S-meter
