@@ -1,7 +1,7 @@
 #pragma once
 // The post-block work: what follows every played block without delaying the audio. The block
-// loop arms the main window's one-shot tmrPerfStats at 10 ms for every played block, and each
-// tick runs tmrPerfStats_Timer once: the S-meter from the level rings (less its zero reference),
+// loop arms the main window's one-shot tmrPerfStats for every played block, and each tick redraws
+// the display and then runs tmrPerfStats_Timer once: the S-meter from the level rings (less its zero reference),
 // the statistics read-outs while they are on, a filter rebuild that a setting asked for while the
 // receiver ran, the Dyn filter and the automatic notch moved after the strongest audio tone, the
 // notch rebuild, the oscillator read-out and the controls that follow the receiver model.

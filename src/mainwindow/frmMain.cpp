@@ -35,7 +35,7 @@ frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
     ConnectHandlers();
     ConnectFocusHandlers();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
-    connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
+    connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::PlayedBlock_Timer);
     tmrRxReset.timer.setObjectName(QStringLiteral("tmrRxReset"));
     msComm1_->setObjectName(QStringLiteral("MSComm1"));
     setWindowTitle(App::Title());
@@ -140,6 +140,12 @@ void frmMain::tmrRxReset_Timer() {
 void frmMain::tmrPerfStats_Timer() {
     tmrPerfStats.stop();
     if (receivePath_ != nullptr) frmMainDSP::tmrPerfStats_Timer(frmMainDSP::ReceiveReadings(*receivePath_), postBlock_, filterRebuild_);
+}
+
+void frmMain::PlayedBlock_Timer() {
+    tmrPerfStats.stop();
+    UpdateScopeDisplay();
+    tmrPerfStats_Timer();
 }
 
 void frmMain::cmdCalibrateSMeter_Click() { postBlock_.SMeterZeroRequest = true; }

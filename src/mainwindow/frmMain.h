@@ -81,9 +81,10 @@ public:
     void Caption(const QString& text) override { setWindowTitle(text); }
     void ShowTitleBar(bool show) override;
 
-    // Armed by every played block: the post-block work, and the display redraw (timer 1 of the
-    // display-update window).
+    // Armed by every played block: its tick redraws the display and then runs the post-block work.
     QTimer tmrPerfStats;
+    // The display redraw of timer 1 of the display-update window: the held picture's chain while
+    // the receiver is off (while it runs, tmrPerfStats redraws).
     QTimer tmrScopeRedraw;
     // The receiver-reset countdown that the VFO restarts on every tuning change.
     QtOneShotTimer tmrRxReset;
@@ -385,8 +386,10 @@ private:
     // The unload step's end: the shared DSP objects are released, each saving its settings.
     void ReleaseDSPObjects();
 
-    // The post-block work, one run for each tick of the one-shot timer.
+    // The post-block work; the load runs it once directly.
     void tmrPerfStats_Timer();
+    // A played block's one wake-up: the display redrawn, then the post-block work.
+    void PlayedBlock_Timer();
 
     QObject* msComm1_;  // the serial control (an MSComm); the serial handler drives it
     std::unique_ptr<clsWavFile> wavFile_;

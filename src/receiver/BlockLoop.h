@@ -27,8 +27,8 @@ struct ReceivePath;
 
 constexpr int32_t StatsRingLength = 47;        // about 2 s of blocks
 constexpr float PumpLoad = 0.9f;               // above this share of the period the handler pumps
+// A played block's one wake-up: its redraw, then its post-block work.
 constexpr int32_t ScopeRedrawDelayMs = 1;
-constexpr int32_t PostBlockDelayMs = 10;
 
 // A receive chain: (path, first input, second input, count); the demodulated audio comes back in
 // the first input. DoDSP serves single-channel receivers, DoDSPIQ I/Q receivers; tests and
@@ -58,8 +58,8 @@ struct BlockLoopState {
     // The output block that holds the end of a file's data, until it has been heard; -1 for none.
     int64_t PlaybackEndBlock = -1;
     alignas(64) std::array<int16_t, BlockSize> PhaseBitScratch{};
-    // The one-shot timers every played block arms: the display redraw and the post-block work.
-    QPointer<QTimer> ScopeRedrawTimer;
+    // The one-shot timer every played block arms; its tick redraws the display and then runs the
+    // post-block work.
     QPointer<QTimer> PostBlockTimer;
 };
 
@@ -67,8 +67,8 @@ struct BlockLoopState {
 // picks the handler, PublicVars.FlipIQ ("L<->R") the order of the channels.
 void SoundCard_DataReady(ReceivePath& rx, std::span<int16_t> Channel1, std::span<int16_t> Channel2,
                          int32_t NoSamples);
-// One played block (arguments not used): arms the display redraw at 1 ms and the post-block
-// work at 10 ms.
+// One played block (arguments not used): arms the one-shot timer whose tick redraws the display
+// and then runs the post-block work, at 1 ms (re-arming replaces a pending tick).
 void SoundCard_DataOut(ReceivePath& rx, std::span<const int16_t> Buffer, int32_t Offset, int32_t NoBytes);
 
 // The block handlers; each takes the block's two inputs of BlockSize samples, the count is not
@@ -81,9 +81,9 @@ void ProcessBlockIQ(ReceivePath& rx, int16_t* first, int16_t* second, int32_t co
 void SetBlockGeometry(RozadAV8& card);
 
 // Makes `card` the receive path's sound card (cleared when the card goes) and connects its
-// DataReady and DataOut to the path's loop. The two timers become one-shot; their owners connect
-// what they run: `scopeRedraw` the display redraw, `tmrPerfStats` the post-block work. The path
+// DataReady and DataOut to the path's loop. The timer becomes one-shot; its owner connects what it
+// runs: the display redraw and then the post-block work, one wake-up per played block. The path
 // must outlive the card's notifications.
-void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& scopeRedraw, QTimer& tmrPerfStats);
+void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& tmrPerfStats);
 
 }  // namespace frmMainDSP
