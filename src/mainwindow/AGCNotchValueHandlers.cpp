@@ -7,6 +7,7 @@
 #include "dsp/clsFFTFilter.h"
 #include "platform/VBError.h"
 #include "receiver/BlockGeometry.h"
+#include "receiver/FilterTracking.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
@@ -31,13 +32,6 @@ VariableAGC& CurrentAGCRow() {
     const int32_t mode = PublicVars.AGCMode;
     if (mode < 0 || mode >= int32_t(PublicVars.AGCTable.size())) throw SubscriptError("PublicVars.AGCTable");
     return PublicVars.AGCTable[size_t(mode)];
-}
-
-// The notch centre at the IF: the label's offset lies above the IF centre on an upright IF and
-// below it on one a high-side oscillator inverts (on I/Q input the lower half).
-double IFNotchCentre(float offset) {
-    const bool above = !PublicVars.HiSideLo;
-    return above ? PublicVars.IFCentre + double(offset) : PublicVars.IFCentre - double(offset);
 }
 
 bool NotchFilterActive() { return PublicVars.NotchFilter != nullptr && PublicVars.NotchFilter->Active; }
@@ -95,10 +89,6 @@ void FillAGCDecayRamp() {
     SharedState& v = PublicVars;
     const int32_t blocks = std::clamp(v.AGCDecayBlocks, 0, int32_t(v.AGCDecayRamp.size()));
     VectorRamp_S_1(1.0f, 0.0f, v.AGCDecayRamp.data(), blocks);
-}
-
-int32_t NotchCentreFor(double audioHz) {
-    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : IFNotchCentre(float(audioHz)));
 }
 
 void InstallAGCNotchValueHandlers() {

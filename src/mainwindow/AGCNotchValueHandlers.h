@@ -22,10 +22,6 @@ void lblAGCDecay_Wheel();
 // decay slider.
 void FillAGCDecayRamp();
 
-// The notch centre, Hz, for an audio frequency: itself at the audio notch, and at the IF notch the
-// IF frequency that record 11 gives for it. The automatic notch places its tracked tone by it.
-int32_t NotchCentreFor(double audioHz);
-
 // Fills the handler slots of the records above.
 void InstallAGCNotchValueHandlers();
 

@@ -80,8 +80,6 @@ void frmMain::MakeFilters() { filterRebuild_.Run(); }
 
 void frmMain::RequestFilters() { filterRebuild_.Request(); }
 
-int32_t frmMain::WindowState() const { return isMinimized() ? 1 : 0; }
-
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
 
 template <typename Control>
@@ -139,7 +137,7 @@ void frmMain::tmrRxReset_Timer() {
 
 void frmMain::tmrPerfStats_Timer() {
     tmrPerfStats.stop();
-    if (receivePath_ != nullptr) frmMainDSP::tmrPerfStats_Timer(frmMainDSP::ReceiveReadings(*receivePath_), postBlock_, filterRebuild_);
+    if (receivePath_ != nullptr) RunPostBlock(frmMainDSP::ReceiveReadings(*receivePath_));
 }
 
 void frmMain::PlayedBlock_Timer() {

@@ -54,6 +54,7 @@ class frmPresetDesc;
 class RozadAV8;
 namespace frmMainDSP {
 struct ReceivePath;
+class ReceiveReadings;
 }
 
 class ScopePicture;
@@ -68,8 +69,7 @@ public:
 
     void MakeFilters() override;
     void RequestFilters() override;
-    int32_t WindowState() const override;
-    void UpdateSMeter(float& level) override;
+    void UpdateSMeter(float& level);
     WavFileService* WavFile() override;
     QObject* MSComm1() override { return msComm1_; }
     void ControlCaption(const QString& control, const QString& text) override;
@@ -101,6 +101,10 @@ public:
     const frmMainDSP::ReceivePath* Receiver() const;
     // The filter rebuild and its pending request.
     const frmMainDSP::FilterRebuild& Filters() const { return filterRebuild_; }
+    // The post-block work on these readings (the tick runs it on the window's receive path), and
+    // its state.
+    void RunPostBlock(const frmMainDSP::ReceiveReadings& readings);
+    frmMainDSP::PostBlockState& PostBlock() { return postBlock_; }
 
     // Settings section "frmMain": read once by the load, written once by the unload. Every
     // statement's failure is skipped (outside development mode): a value that does not convert
@@ -388,6 +392,10 @@ private:
 
     // The post-block work; the load runs it once directly.
     void tmrPerfStats_Timer();
+    // Parts of it, each writing the window's own controls.
+    void ShowSMeter();
+    void ShowStatistics(const frmMainDSP::ReceiveReadings& readings);
+    void ShowReceiverModel();
     // A played block's one wake-up: the display redrawn, then the post-block work.
     void PlayedBlock_Timer();
 
