@@ -28,25 +28,25 @@ std::vector<float> Audio()
     return out;
 }
 
-void SetUpStage(bool lmsOn)
+void SetUpStage(frmMainDSP::ReceivePath& rx, bool lmsOn)
 {
     FilterSet set;
     CreateFilters(set, 12000);
-    PublicVars.LMSFilter = set.LMSFilter;
-    PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-    SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
-    PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-    SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
-    PublicVars.LMSNoiseReducer->Active(lmsOn);
-    PublicVars.LMSNotchFilter->Active(lmsOn);
+    rx.Filters.LMSFilter = set.LMSFilter;
+    rx.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+    SetUpLMSNoiseReducer(*rx.LMSNoiseReducer);
+    rx.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+    SetUpLMSNotchFilter(*rx.LMSNotchFilter);
+    rx.LMSNoiseReducer->Active(lmsOn);
+    rx.LMSNotchFilter->Active(lmsOn);
     PublicVars.OutputAttenuation = 1.5f;
 }
 
 void RunAudioLC(benchmark::State& state, bool lmsOn)
 {
-    SetUpStage(lmsOn);
-    const std::vector<float> in = Audio();
     auto rx = std::make_unique<frmMainDSP::ReceivePath>();
+    SetUpStage(*rx, lmsOn);
+    const std::vector<float> in = Audio();
     float* audio = rx->AudioBuf.data();
     for (auto _ : state) {
         std::copy(in.begin(), in.end(), audio);

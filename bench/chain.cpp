@@ -10,7 +10,6 @@
 #include "dsp/LMSFilterPresets.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
-#include "receiver/PublishFilters.h"
 #include "receiver/ReceivePath.h"
 
 #include "RatioReporter.h"
@@ -93,41 +92,40 @@ void Design(clsFFTFilter& filter, int32_t low, int32_t high, bool quadrature)
 }
 
 // Start-up's objects and the filters of the mode, the AGC on.
-void SetUpOurs(int32_t mode, int32_t rit)
+void SetUpOurs(frmMainDSP::ReceivePath& rx, int32_t mode, int32_t rit)
 {
     ResetPublicVarsForTest();
     PublicVars.IFCentre = 12000;
-    FilterSet set;
+    FilterSet& set = rx.Filters;
     CreateFilters(set, PublicVars.IFCentre);
-    PublishFilters(set);
-    Design(*PublicVars.SSBFilterI, 300, 2700, false);
-    Design(*PublicVars.SSBFilterQ, 300, 2700, true);
-    Design(*PublicVars.AFFilter, 100, mode == 0 ? 4500 : 2700, false);
-    Design(*PublicVars.IQAMFilterI, 7500, 16500, false);
-    Design(*PublicVars.IQAMFilterQ, 7500, 16500, true);
-    PublicVars.NotchFilter->MakeFilter();
-    PublicVars.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
-    PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-    SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
-    PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-    SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
+    Design(*set.SSBFilterI, 300, 2700, false);
+    Design(*set.SSBFilterQ, 300, 2700, true);
+    Design(*set.AFFilter, 100, mode == 0 ? 4500 : 2700, false);
+    Design(*set.IQAMFilterI, 7500, 16500, false);
+    Design(*set.IQAMFilterQ, 7500, 16500, true);
+    set.NotchFilter->MakeFilter();
+    rx.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
+    rx.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+    SetUpLMSNoiseReducer(*rx.LMSNoiseReducer);
+    rx.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+    SetUpLMSNotchFilter(*rx.LMSNotchFilter);
     PublicVars.SpectrumAnalyser = std::make_shared<NoDisplay>();
     modSetupRX::VFOControl = true;
     PublicVars.DemodMode = mode;
     PublicVars.RITSetting = rit;
     PublicVars.NCOFrequency = 12000;
     PublicVars.AGCOn = true;
-    frmMainDSP::AGCDecayControl(10);
-    frmMainDSP::AGCAttackControl(20);
+    rx.SetAGCDecay(1.0f);  // the decay slider at 10
+    rx.SetAGCAttack(2);    // the attack slider at 20
 }
 
 void RunOurs(benchmark::State& state, int32_t mode, int32_t rit)
 {
-    SetUpOurs(mode, rit);
+    auto rx = std::make_unique<frmMainDSP::ReceivePath>();
+    SetUpOurs(*rx, mode, rit);
     const Band& band = TheBand();
     // The block loop passes the right channel (Q) first.
     std::vector<int16_t> first(BlockSize), second(BlockSize);
-    auto rx = std::make_unique<frmMainDSP::ReceivePath>();
     for (auto _ : state) {
         for (size_t b = 0; b < Blocks; ++b) {
             std::copy_n(band.q.begin() + b * BlockSize, BlockSize, first.begin());

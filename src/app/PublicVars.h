@@ -1,7 +1,8 @@
 #pragma once
 // The shared state through which the subsystems meet: the long-lived objects made at start-up,
 // the run flags, the front-panel settings the receive chain reads on every block, the filter,
-// notch and AGC tables, the tuning state, the stored options and the colour scheme.
+// notch and AGC tables, the tuning state, the stored options and the colour scheme. The receive
+// path's own objects and state (filters, LMS filters, blanker, AGC, level rings) are the path's.
 //
 // Object references are shared pointers: the classes of most of them live in folders above this
 // one, and a shared pointer needs only their declaration here. The objects that lower folders
@@ -31,12 +32,7 @@ class clsCY27EE16;
 class clsSoftDDS;
 class clsHamlib;
 class clsEXTIODDS;
-class clsFFTFilter;
-class clHilbert;
-class clsLMSFilter_S;
-class clsNoiseBlanker;
 class Profiler;
-class clsFFTReal;
 class clsComDlg;
 
 // Every member states its first value here; a fresh SharedState is a fresh program's state.
@@ -46,7 +42,6 @@ struct SharedState {
     bool TraceOn = false;       // "trace" on the command line
     bool PowerOn = false;       // the receiver is on (sound card running)
     int32_t IFCentre = 0;       // Hz; 12000 from start-up on
-    bool DSPBusy = false;       // a block is inside a receive chain
     bool ConfigOpen = false;
     bool ApplyingPreset = false;
     int16_t FocusArea = 0;
@@ -69,33 +64,8 @@ struct SharedState {
     std::shared_ptr<clsSoftDDS> SoftDDS;
     std::shared_ptr<clsHamlib> Hamlib;
     std::shared_ptr<clsEXTIODDS> EXTIODDS;
-    std::shared_ptr<clsFFTFilter> AFFilter;
-    std::shared_ptr<clsFFTFilter> NRFilter;
-    std::shared_ptr<clsFFTFilter> DynFilter;
-    std::shared_ptr<clsFFTFilter> LMSFilter;
-    std::shared_ptr<clsFFTFilter> IFFilter;
-    std::shared_ptr<clsFFTFilter> IFFilterIQ;
-    std::shared_ptr<clHilbert> Hilbert1;
-    std::shared_ptr<clHilbert> Hilbert2;
-    std::shared_ptr<clsFFTFilter> HilbertFilter0;
-    std::shared_ptr<clsFFTFilter> HilbertFilter1;
-    std::shared_ptr<clsFFTFilter> CarrierRejectFilter;
-    std::shared_ptr<clsFFTFilter> CarrierFilterI;
-    std::shared_ptr<clsFFTFilter> CarrierFilterQ;
-    std::shared_ptr<clsFFTFilter> IQAMFilterI;
-    std::shared_ptr<clsFFTFilter> IQAMFilterQ;
-    std::shared_ptr<clsFFTFilter> WideFilterI;
-    std::shared_ptr<clsFFTFilter> WideFilterQ;
-    std::shared_ptr<clsFFTFilter> SSBFilterI;
-    std::shared_ptr<clsFFTFilter> SSBFilterQ;
-    std::shared_ptr<clsFFTFilter> NotchFilter;
-    std::shared_ptr<clsFFTFilter> NotchFilter2;
-    std::shared_ptr<clsLMSFilter_S> LMSNoiseReducer;
-    std::shared_ptr<clsLMSFilter_S> LMSNotchFilter;
-    std::shared_ptr<clsNoiseBlanker> NoiseBlanker;
     std::shared_ptr<Profiler> DSPProfiler;
     std::shared_ptr<SpectrumAnalyserService> SpectrumAnalyser;  // made by the main window
-    std::shared_ptr<clsFFTReal> FFTReal;                        // made by the main window
 
     // The shared file and colour dialog object, made on first use.
     clsComDlg& ComDlg();
@@ -128,7 +98,6 @@ struct SharedState {
     bool IQSelectUpper = false;
     bool FlipIQ = false;
     bool PhaseBitCorrection = false;
-    int16_t LastQSample = 0;
     double SoundcardCorrection = 0;  // radians
     double SoundcardCorrectionAmpBalance = 0;
     bool PerfStatsOn = false;
@@ -138,7 +107,7 @@ struct SharedState {
     int32_t NBlankerOption = 0;
     int32_t NBlankerType = 0;  // left clicks on the blanker frame, 0 or 1
 
-    // Filter, notch and AGC tables and state.
+    // Filter, notch and AGC tables and settings.
     std::array<VariableFilter, 9> AFFilterTable{};
     std::array<std::array<VariableFilter, 9>, 3> IFFilterTable{};
     std::array<VariableAGC, 9> AGCTable{};
@@ -155,22 +124,9 @@ struct SharedState {
     int32_t NotchWidthPrevious = 200;
     std::array<NotchSetting, 2> NotchSettings{};  // 0 audio place, 1 IF place
     bool DynFilterActive = false;
-    int32_t TrackedPeak = 0;
     int32_t TrackedPeakPrevious = 0;  // TrackedPeak at the end of the last post-block run
     int32_t DynFilterLastPeak = 0;
     int32_t DynFilterShift = 0;
-    float AGCDecaySeconds = 0;
-    int32_t AGCDecayBlocks = 0;
-    int32_t AGCAttackMs = 0;
-    int32_t AGCAttackSamples = 0;
-    std::array<float, 2048> AGCPeakHistory{};
-    std::array<float, 2048> AGCDecayRamp{};
-    std::array<float, 2048> AGCWeighted{};
-    float AGCGain = 0;
-    std::array<float, 2048> RmsRing{};
-    int32_t RmsIndex = 0;
-    std::array<float, 235> EnergyRing{};
-    int32_t EnergyIndex = 0;
 
     // Tuning.
     std::vector<int32_t> TuneStepTable;  // 0.1 Hz, largest first

@@ -19,8 +19,9 @@ public:
     virtual bool IsPlaying() const = 0;
     // A playback is paused: the output stays silent until it goes on, the live receiver unheard.
     virtual bool PlaybackPaused() const { return false; }
-    // What the played samples are multiplied by: zero-stuffing up to the capture rate leaves a
-    // file of a lower rate that many times too quiet once the audio filter has smoothed it.
+    // The factor of the zero-stuffing up to the capture rate: the block path's upsampling filter
+    // multiplies the played samples by it, or a file of a lower rate would be that many times too
+    // quiet once its images have been filtered out.
     virtual int32_t PlaybackGain() const { return 1; }
     // A file that does not loop has handed out its last sample: it goes on with silence until
     // the sound card has played what it holds, then FinishPlayback ends it.

@@ -1,10 +1,10 @@
 #include "bandplan/BandPlanKeys.h"
 
 #include "app/DemodModes.h"
-#include "app/PublicVars.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/LMSFilterSettings.h"
+#include "receiver/ReceivePath.h"
 
 #include <memory>
 
@@ -14,6 +14,8 @@ namespace {
 
 using BS = BandSettings;
 
+const frmMainDSP::ReceivePath* liveDefaults = nullptr;
+
 std::optional<double> FromField(Reader) { return std::nullopt; }
 
 template <int Value>
@@ -21,17 +23,19 @@ std::optional<double> Fixed(Reader) { return Value; }
 
 // Live values of the receiver's noise filters; the field's own value when one does not exist.
 template <typename Object, typename Value>
-std::optional<double> Live(const std::shared_ptr<Object>& object, Value (Object::*get)() const) {
+std::optional<double> Live(std::shared_ptr<Object> frmMainDSP::ReceivePath::*member, Value (Object::*get)() const) {
+    if (liveDefaults == nullptr) return std::nullopt;
+    const std::shared_ptr<Object>& object = liveDefaults->*member;
     if (!object) return std::nullopt;
     return static_cast<double>(((*object).*get)());
 }
 
 template <typename Value, Value (clsLMSFilter_S::*Get)() const>
-std::optional<double> Notch(Reader) { return Live(PublicVars.LMSNotchFilter, Get); }
+std::optional<double> Notch(Reader) { return Live(&frmMainDSP::ReceivePath::LMSNotchFilter, Get); }
 template <typename Value, Value (clsLMSFilter_S::*Get)() const>
-std::optional<double> Reducer(Reader) { return Live(PublicVars.LMSNoiseReducer, Get); }
+std::optional<double> Reducer(Reader) { return Live(&frmMainDSP::ReceivePath::LMSNoiseReducer, Get); }
 template <typename Value, Value (clsNoiseBlanker::*Get)() const>
-std::optional<double> Blanker(Reader) { return Live(PublicVars.NoiseBlanker, Get); }
+std::optional<double> Blanker(Reader) { return Live(&frmMainDSP::ReceivePath::NoiseBlanker, Get); }
 
 std::optional<double> BFODefault(Reader reader) { return reader == Reader::Preset ? 1 : 0; }
 
@@ -55,6 +59,8 @@ Key Plain(const char* name, T BS::*field, std::optional<double> (*defaultValue)(
 using namespace LMSControls;
 
 }  // namespace
+
+void LiveDefaults(const frmMainDSP::ReceivePath* rx) { liveDefaults = rx; }
 
 const std::vector<Key>& SettingsKeys() {
     static const std::vector<Key> keys{

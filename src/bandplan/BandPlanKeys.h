@@ -10,6 +10,10 @@
 #include <variant>
 #include <vector>
 
+namespace frmMainDSP {
+struct ReceivePath;
+}
+
 namespace BandPlanKeys {
 
 using Field = std::variant<bool BandSettings::*, int32_t BandSettings::*, float BandSettings::*,
@@ -32,5 +36,10 @@ struct Key {
 };
 
 const std::vector<Key>& SettingsKeys();
+
+// The receive path whose LMS filters and blanker give the defaults of their keys, live; the main
+// window installs its own for its lifetime (nullptr removes it). Without one, or while the path
+// lacks the object, such a key keeps the field's own value.
+void LiveDefaults(const frmMainDSP::ReceivePath* rx);
 
 }  // namespace BandPlanKeys

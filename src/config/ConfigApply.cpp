@@ -196,6 +196,10 @@ private:
         if (d_.SoundCard == nullptr) throw NoObjectError("frmConfig.SoundCard");
         return *d_.SoundCard;
     }
+    const frmMainDSP::ReceivePath& Receiver() const {
+        if (d_.Receiver == nullptr) throw NoObjectError("frmConfig.Receiver");
+        return *d_.Receiver;
+    }
 
     // Switched only when a list differs from the devices in force; a running card stops once no
     // block is inside the receive chain, and starts again on the new devices.
@@ -214,7 +218,7 @@ private:
         bool running = false;
         Do([&] { running = Card().InAction(); });
         if (running) {
-            Do([] { frmMainDSP::WaitForIdleChain(Where, frmMainDSP::FirstPump::Yes); });
+            Do([&] { frmMainDSP::WaitForIdleChain(Receiver(), Where, frmMainDSP::FirstPump::Yes); });
             Do([&] { Card().StopSound(); });
         }
         Do([&] { Card().ReleaseDevices(); });

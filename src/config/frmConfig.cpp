@@ -92,11 +92,12 @@ frmConfig::frmConfig(QWidget* owner)
 
 frmConfig::~frmConfig() { PublicVars.ConfigOpen = false; }
 
-frmConfig& frmConfig::Open(QWidget& owner, RozadAV8& soundCard) {
+frmConfig& frmConfig::Open(QWidget& owner, RozadAV8& soundCard, frmMainDSP::ReceivePath& receiver) {
     auto* dialog = owner.findChild<frmConfig*>(QString(), Qt::FindDirectChildrenOnly);
     const bool loaded = dialog != nullptr;
     if (!loaded) dialog = new frmConfig(&owner);
     dialog->SoundCard = &soundCard;
+    dialog->Receiver = &receiver;
     if (!loaded) dialog->Form_Load();
     // Shown, it is open, at every opening as at the first: the Config button rests until OK or
     // Cancel hides it (it stays in front of its owner, the main window).

@@ -23,6 +23,9 @@ class QRadioButton;
 class QSlider;
 class QTabBar;
 class RozadAV8;
+namespace frmMainDSP {
+struct ReceivePath;
+}
 class Shape;
 
 class frmConfig : public QWidget {
@@ -33,12 +36,13 @@ public:
     // The unload: PublicVars.ConfigOpen is cleared.
     ~frmConfig() override;
 
-    // The opening: the owner's dialog, made and loaded the first time, gets the sound card and is
-    // shown in front.
-    static frmConfig& Open(QWidget& owner, RozadAV8& soundCard);
+    // The opening: the owner's dialog, made and loaded the first time, gets the sound card and the
+    // receive path and is shown in front.
+    static frmConfig& Open(QWidget& owner, RozadAV8& soundCard, frmMainDSP::ReceivePath& receiver);
 
-    // The main window's sound card, handed over at every opening.
+    // The main window's sound card and receive path, handed over at every opening.
     RozadAV8* SoundCard = nullptr;
+    frmMainDSP::ReceivePath* Receiver = nullptr;
     // Receiver model row, Hamlib rig number, interface type and sound devices (1-based) as loaded
     // or last applied, and the model and rig picked since.
     int32_t InitialSDRModelNo = 0;

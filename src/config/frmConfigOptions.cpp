@@ -8,10 +8,9 @@
 #include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "dsp/FilterDesign.h"
-#include "dsp/clsFFTFilter.h"
 #include "platform/UserDialogs.h"
 #include "platform/VBError.h"
-#include "receiver/RequireObject.h"
+#include "receiver/ReceivePath.h"
 
 #include <QDir>
 #include <QLabel>
@@ -41,7 +40,8 @@ void frmConfig::sldPhaseAngle_Change() {
     sldPhaseAngle->setToolTip(VB::Format(radians, QStringLiteral("0.0000")) + QStringLiteral(" Radians"));
     ShowNow(*lblPhaseAngle, VB::Format(value / 100.0, QStringLiteral("00.00")) + QStringLiteral(" Degrees"));
     PublicVars.SoundcardCorrection = radians;
-    RequireObject(PublicVars.HilbertFilter1, "HilbertFilter1").PhaseAngle = radians;
+    if (Receiver == nullptr) throw NoObjectError("HilbertFilter1");
+    Receiver->SetPhaseCorrection(radians);
     MainWindowService* window = MainWindow();
     if (window == nullptr) throw NoObjectError("frmMain");
     window->RequestFilters();

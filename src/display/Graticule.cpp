@@ -57,7 +57,7 @@ void clsSpectrumAnalyser::DrawGraticule(ScopePicture* picture) {
 
 clsSpectrumAnalyser::GraticuleKey clsSpectrumAnalyser::GraticuleInputs(const ScopePicture& p) const {
     const SharedState& v = PublicVars;
-    const clsFFTFilter* ifFilter = v.IFFilter.get();
+    const clsFFTFilter* ifFilter = IFFilter.get();
     GraticuleKey key;
     key.values = {double(p.width()), double(p.height()), p.ScaleLeft, p.ScaleTop, p.ScaleWidth, p.ScaleHeight,
                   double(scopeBackColour_), double(graticuleColour_), double(yTextColour_), double(xTextColour_),
@@ -137,7 +137,7 @@ void clsSpectrumAnalyser::DrawFilterBox(QPainter& painter, ScopePicture& p) cons
     const SharedState& v = PublicVars;
     const int32_t rit = ShownRIT();
     const bool oddOrIQ = iqMode_ || modSetupRX::IFCount % 2 != 0;
-    const clsFFTFilter* ifFilter = v.IFFilter.get();
+    const clsFFTFilter* ifFilter = IFFilter.get();
     // The IF filter's lower edge on the span: a high-side oscillator inverts the IF, so its band
     // is drawn from the mirror of its upper edge.
     const auto ifLow = [&] {

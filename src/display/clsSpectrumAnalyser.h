@@ -32,6 +32,7 @@ struct HorizontalScale {
 
 class QPainter;
 class ScopePicture;
+class clsFFTFilter;
 
 class clsSpectrumAnalyser : public SpectrumAnalyserService {
 public:
@@ -60,6 +61,9 @@ public:
     int32_t Y1Colour = 0, Y2Colour = 0;  // the drawn trace colours, &H00BBGGRR
     int32_t ControlColourNormal = 192;
     int32_t ControlColourFocused = 255;
+    // The receive path's IF filter, whose band the filter box shows; without one no IF band is
+    // drawn. The main window hands it over when it makes the display.
+    std::shared_ptr<const clsFFTFilter> IFFilter;
 
     // The display-window handlers' own copies of the window, in bins (records 6 and 15).
     struct WindowState {

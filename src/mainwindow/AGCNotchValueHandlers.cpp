@@ -8,6 +8,7 @@
 #include "platform/VBError.h"
 #include "receiver/BlockGeometry.h"
 #include "receiver/FilterTracking.h"
+#include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@
 namespace MouseOverS {
 
 namespace {
-
-using frmMainDSP::BlocksPerSecond;
-constexpr double SamplesPerSecond = frmMainDSP::BlockSize / frmMainDSP::BlockPeriod;
 
 bool notchWidthBusy = false, agcAttackBusy = false, agcDecayBusy = false;
 
@@ -34,11 +32,9 @@ VariableAGC& CurrentAGCRow() {
     return PublicVars.AGCTable[size_t(mode)];
 }
 
-bool NotchFilterActive() { return PublicVars.NotchFilter != nullptr && PublicVars.NotchFilter->Active; }
-
 }  // namespace
 
-void lblNotchC_Wheel() {
+void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx) {
     const BusyGuard busy(PublicVars.NotchCentreBusy);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -46,7 +42,7 @@ void lblNotchC_Wheel() {
     v.NotchCentre = VB::CLng(v.NotchType == 0 ? double(value) : IFNotchCentre(value));
     v.NotchLow = v.NotchCentre - v.NotchWidth / 2;
     v.NotchHigh = v.NotchCentre + v.NotchWidth / 2;
-    if (NotchFilterActive()) v.NotchChanged = true;
+    if (NotchFilterActive(rx)) v.NotchChanged = true;
     Caption(lblNotchCIndex, value);
 }
 
@@ -62,40 +58,37 @@ void lblNotchW_Wheel() {
     v.NotchChanged = true;
 }
 
-void lblAGCAttack_Wheel() {
+void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx) {
     const BusyGuard busy(agcAttackBusy);
     if (!busy) return;
-    SharedState& v = PublicVars;
     const float value = Record(lblAGCAttackIndex).Value;
-    v.AGCDecaySeconds = value / 10;
-    v.AGCDecayBlocks = VB::CLng(v.AGCDecaySeconds * BlocksPerSecond);
-    FillAGCDecayRamp();
-    Caption(lblAGCAttackIndex, v.AGCDecaySeconds);
+    const float seconds = value / 10;
+    if (rx == nullptr) throw NoObjectError("ReceivePath");
+    rx->SetAGCDecay(seconds);
+    Caption(lblAGCAttackIndex, seconds);
     CurrentAGCRow().Attack = VB::CLng(value);
 }
 
-void lblAGCDecay_Wheel() {
+void lblAGCDecay_Wheel(frmMainDSP::ReceivePath* rx) {
     const BusyGuard busy(agcDecayBusy);
     if (!busy) return;
-    SharedState& v = PublicVars;
     const float value = Record(lblAGCDecayIndex).Value;
-    v.AGCAttackMs = VB::CLng(value / 10);
-    v.AGCAttackSamples = VB::CLng(v.AGCAttackMs / 1000.0 * SamplesPerSecond);
-    Caption(lblAGCDecayIndex, v.AGCAttackMs);
+    const int32_t ms = VB::CLng(value / 10);
+    if (rx == nullptr) throw NoObjectError("ReceivePath");
+    rx->SetAGCAttack(ms);
+    Caption(lblAGCDecayIndex, ms);
     CurrentAGCRow().Decay = VB::CLng(value);
 }
 
-void FillAGCDecayRamp() {
-    SharedState& v = PublicVars;
-    const int32_t blocks = std::clamp(v.AGCDecayBlocks, 0, int32_t(v.AGCDecayRamp.size()));
-    VectorRamp_S_1(1.0f, 0.0f, v.AGCDecayRamp.data(), blocks);
+bool NotchFilterActive(const frmMainDSP::ReceivePath* rx) {
+    return rx != nullptr && frmMainDSP::ReceiveReadings(*rx).NotchOn();
 }
 
-void InstallAGCNotchValueHandlers() {
-    Record(lblNotchCIndex).Handler = lblNotchC_Wheel;
+void InstallAGCNotchValueHandlers(const std::unique_ptr<frmMainDSP::ReceivePath>& rx) {
+    Record(lblNotchCIndex).Handler = [&rx] { lblNotchC_Wheel(rx.get()); };
     Record(lblNotchWIndex).Handler = lblNotchW_Wheel;
-    Record(lblAGCAttackIndex).Handler = lblAGCAttack_Wheel;
-    Record(lblAGCDecayIndex).Handler = lblAGCDecay_Wheel;
+    Record(lblAGCAttackIndex).Handler = [&rx] { lblAGCAttack_Wheel(rx.get()); };
+    Record(lblAGCDecayIndex).Handler = [&rx] { lblAGCDecay_Wheel(rx.get()); };
 }
 
 }  // namespace MouseOverS

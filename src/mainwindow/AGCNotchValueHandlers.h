@@ -5,24 +5,31 @@
 // again.
 
 #include <cstdint>
+#include <memory>
+
+namespace frmMainDSP {
+struct ReceivePath;
+}
 
 namespace MouseOverS {
 
 // Record 11: the notch centre. At the IF notch the value is an offset from the IF centre whose
 // sign follows the LO side and the input kind; at the audio notch it is the centre itself.
-void lblNotchC_Wheel();
+void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx);
 // Record 12: the notch width; the low edge stops at 0 Hz.
 void lblNotchW_Wheel();
-// Record 13: the AGC decay, tenths of a second, and its ramp; kept in the current speed's row.
-void lblAGCAttack_Wheel();
-// Record 14: the AGC attack, tenths of a millisecond; kept in the current speed's row.
-void lblAGCDecay_Wheel();
+// Record 13: the AGC decay, tenths of a second, set on the receive path; kept in the current
+// speed's row.
+void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx);
+// Record 14: the AGC attack, tenths of a millisecond, set on the receive path; kept in the current
+// speed's row.
+void lblAGCDecay_Wheel(frmMainDSP::ReceivePath* rx);
 
-// The AGC's decay ramp over PublicVars.AGCDecayBlocks elements, from 1 towards 0; shared with the
-// decay slider.
-void FillAGCDecayRamp();
+// The receive path's notch filter exists and is on; false without a path.
+bool NotchFilterActive(const frmMainDSP::ReceivePath* rx);
 
-// Fills the handler slots of the records above.
-void InstallAGCNotchValueHandlers();
+// Fills the handler slots of the records above, for the owner's receive path (none once the
+// unload has released it).
+void InstallAGCNotchValueHandlers(const std::unique_ptr<frmMainDSP::ReceivePath>& rx);
 
 }  // namespace MouseOverS

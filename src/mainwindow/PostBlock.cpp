@@ -24,15 +24,11 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 using namespace ControlNames;
 using frmMainDSP::BlockLoad;
-using frmMainDSP::BlockSize;
-using frmMainDSP::EnergyRingLength;
-using frmMainDSP::RmsRingLength;
 using frmMainDSP::StatsRingLength;
 
 constexpr const char* Where = "frmMain.tmrPerfStats_Timer";
@@ -69,15 +65,12 @@ void ShowText(QLabel& label, const QString& text) {
 
 }  // namespace
 
-void frmMain::ShowSMeter() {
+void frmMain::ShowSMeter(const frmMainDSP::ReceiveReadings& readings) {
     frmMainDSP::PostBlockState& state = postBlock_;
-    Steps.Run([&] { state.SMeterLevel = Sum_S_1(PublicVars.RmsRing.data(), RmsRingLength) / RmsRingLength; });
+    Steps.Run([&] { state.SMeterLevel = readings.SMeterLevel(); });
     if (state.SMeterZeroRequest) {
         state.SMeterZeroRequest = false;
-        Steps.Run([&] {
-            const float energy = Sum_S_1(PublicVars.EnergyRing.data(), EnergyRingLength);
-            state.NoiseFloor = std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
-        });
+        Steps.Run([&] { state.NoiseFloor = readings.EnergyFloor(); });
         picSmeter[SmeterMeter]->setToolTip(QStringLiteral("Meter Backoff=") +
                                            VB::Format(Decibels(state.NoiseFloor), QStringLiteral("#0.00 dB")));
     }
@@ -94,8 +87,8 @@ void frmMain::ShowStatistics(const frmMainDSP::ReceiveReadings& readings) {
     ForeColour(inPeak, PeakColour(state.PeakMean));
     state.PeakMean = PeakRingMean(readings.OutPeaks());
     ShowText(*lblStatsVal[StatsOutPeak], PeakText(state.PeakMean));
-    ShowText(*lblStatsVal[StatsGain], VB::Format(PublicVars.AGCGain, QStringLiteral("#0.00  ")) +
-                                         VB::Format(Decibels(PublicVars.AGCGain), QStringLiteral("#0.0 dB")));
+    ShowText(*lblStatsVal[StatsGain], VB::Format(readings.AGCGain(), QStringLiteral("#0.00  ")) +
+                                         VB::Format(Decibels(readings.AGCGain()), QStringLiteral("#0.0 dB")));
     state.BlockTimeMean = float(Sum_Int32_1(readings.BlockTimes().data(), StatsRingLength)) / StatsRingLength;
     state.LoadMean = BlockLoad(state.BlockTimeMean);
     const int32_t loadColour = state.LoadMean < OverloadShare ? frmMainDSP::StatsGreen : frmMainDSP::StatsRed;
@@ -114,12 +107,13 @@ void frmMain::ShowReceiverModel() {
     optSpectrumSource[SpectrumSourceIQ]->setVisible(modSetupRX::IQMode);
 }
 
-void frmMain::RunPostBlock(const frmMainDSP::ReceiveReadings& readings) {
+void frmMain::RunPostBlock(frmMainDSP::ReceivePath& rx) {
+    const frmMainDSP::ReceiveReadings readings(rx);
     frmMainDSP::PostBlockState& state = postBlock_;
     BusyGuard busy(state.PerfStatsBusy);
     if (!busy) return;
 
-    ShowSMeter();
+    ShowSMeter(readings);
     const bool statistics = !isMinimized() && PublicVars.PerfStatsOn;
     // Statistics just switched on, or a window just restored, show at once.
     const bool readout = state.BlocksToReadout <= 0 || (statistics && !state.StatisticsShown);
@@ -127,7 +121,7 @@ void frmMain::RunPostBlock(const frmMainDSP::ReceiveReadings& readings) {
     if (readout || !statistics) state.StatisticsShown = statistics;
     if (readout && statistics) ShowStatistics(readings);
 
-    frmMainDSP::TrackFilters(filterRebuild_);
+    frmMainDSP::TrackFilters(filterRebuild_, rx);
 
     // The oscillator read-out shows also while the statistics are off.
     if (readout) Steps.Run([this] {

@@ -4,6 +4,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/SettingWithin.h"
+#include "bandplan/BandPlanKeys.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
@@ -12,7 +13,6 @@
 #include "platform/SettingsStore.h"
 #include "receiver/LMSFilterSettings.h"
 #include "receiver/NoiseBlankerSettings.h"
-#include "receiver/PublishFilters.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
@@ -25,11 +25,15 @@
 #include <QLabel>
 
 frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
+    : frmMain(std::move(soundDevice), std::make_unique<frmMainDSP::ReceivePath>()) {}
+
+frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMainDSP::ReceivePath> receivePath)
     : tmrPerfStats(this), tmrScopeRedraw(this), tmrRxReset(this, [this] { tmrRxReset_Timer(); }), tmrTune(this),
       tmrVFOUpdate(this), tmrClock(this), tmrSubBands(this), tmrSpectrumDisplay(this),
       tmrPlaybackRead(this, [this] { wavFile_->tmrPlaybackRead_Timer(); }),
       tmrRecorderWrite(this, [this] { wavFile_->tmrRecorderWrite_Timer(); }), msComm1_(new MSComm(this)),
-      receivePath_(std::make_unique<frmMainDSP::ReceivePath>()), soundDevice_(std::move(soundDevice)) {
+      receivePath_(std::move(receivePath)),
+      soundDevice_(std::move(soundDevice)) {
     setObjectName(QStringLiteral("frmMain"));
     CreateControls();
     ConnectHandlers();
@@ -42,15 +46,16 @@ frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice)
     // Closing the window unloads it; the supervisor's watch then finds it gone.
     setAttribute(Qt::WA_DeleteOnClose);
     SetMainWindow(this);
+    BandPlanKeys::LiveDefaults(receivePath_.get());
 }
 
 frmMain::~frmMain() {
     if (MainWindow() == this) SetMainWindow(nullptr);
+    BandPlanKeys::LiveDefaults(nullptr);
     ReleaseValueHandlers();
     if (auto* vfo = dynamic_cast<clsVFO*>(PublicVars.VFO.get()); vfo && vfo->RXResetTimer() == &tmrRxReset) {
         vfo->RXResetTimer(nullptr);
     }
-    PublicVars.FFTReal.reset();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -71,14 +76,17 @@ void ReleaseSaving(std::shared_ptr<T>& object) {
 }  // namespace
 
 void frmMain::ReleaseDSPObjects() {
-    ReleaseSaving(PublicVars.LMSNoiseReducer);
-    ReleaseSaving(PublicVars.LMSNotchFilter);
-    ReleaseSaving(PublicVars.NoiseBlanker);
+    if (receivePath_ == nullptr) return;
+    ReleaseSaving(Path().LMSNoiseReducer);
+    ReleaseSaving(Path().LMSNotchFilter);
+    ReleaseSaving(Path().NoiseBlanker);
+    BandPlanKeys::LiveDefaults(nullptr);
+    receivePath_.reset();
 }
 
-void frmMain::MakeFilters() { filterRebuild_.Run(); }
+void frmMain::MakeFilters() { filterRebuild_.Run(*receivePath_); }
 
-void frmMain::RequestFilters() { filterRebuild_.Request(); }
+void frmMain::RequestFilters() { filterRebuild_.Request(receivePath_); }
 
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
 
@@ -137,7 +145,7 @@ void frmMain::tmrRxReset_Timer() {
 
 void frmMain::tmrPerfStats_Timer() {
     tmrPerfStats.stop();
-    if (receivePath_ != nullptr) RunPostBlock(frmMainDSP::ReceiveReadings(*receivePath_));
+    if (receivePath_ != nullptr) RunPostBlock(*receivePath_);
 }
 
 void frmMain::PlayedBlock_Timer() {
@@ -149,3 +157,8 @@ void frmMain::PlayedBlock_Timer() {
 void frmMain::cmdCalibrateSMeter_Click() { postBlock_.SMeterZeroRequest = true; }
 
 const frmMainDSP::ReceivePath* frmMain::Receiver() const { return receivePath_.get(); }
+
+frmMainDSP::ReceivePath& frmMain::Path() {
+    if (receivePath_ == nullptr) throw NoObjectError("ReceivePath");
+    return *receivePath_;
+}

@@ -65,6 +65,8 @@ class frmMain : public QWidget, public MainWindowService {
 public:
     // The sound card plays through `soundDevice`.
     explicit frmMain(std::unique_ptr<SoundDevice> soundDevice = CreateQtSoundDevice());
+    // With the receive path as start-up made it, its DSP objects in it.
+    frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMainDSP::ReceivePath> receivePath);
     ~frmMain() override;
 
     void MakeFilters() override;
@@ -101,9 +103,9 @@ public:
     const frmMainDSP::ReceivePath* Receiver() const;
     // The filter rebuild and its pending request.
     const frmMainDSP::FilterRebuild& Filters() const { return filterRebuild_; }
-    // The post-block work on these readings (the tick runs it on the window's receive path), and
-    // its state.
-    void RunPostBlock(const frmMainDSP::ReceiveReadings& readings);
+    // The post-block work on a receive path's readings and filters (the tick runs it on the
+    // window's own), and its state.
+    void RunPostBlock(frmMainDSP::ReceivePath& rx);
     frmMainDSP::PostBlockState& PostBlock() { return postBlock_; }
 
     // Settings section "frmMain": read once by the load, written once by the unload. Every
@@ -387,13 +389,16 @@ private:
     template <typename Control>
     Control* Named(const QString& name);
 
-    // The unload step's end: the shared DSP objects are released, each saving its settings.
+    // The unload step's end: the LMS filters and the blanker are released, each saving its
+    // settings, and the receive path with them.
     void ReleaseDSPObjects();
+    // The receive path; "object not set" once the unload has released it.
+    frmMainDSP::ReceivePath& Path();
 
     // The post-block work; the load runs it once directly.
     void tmrPerfStats_Timer();
     // Parts of it, each writing the window's own controls.
-    void ShowSMeter();
+    void ShowSMeter(const frmMainDSP::ReceiveReadings& readings);
     void ShowStatistics(const frmMainDSP::ReceiveReadings& readings);
     void ShowReceiverModel();
     // A played block's one wake-up: the display redrawn, then the post-block work.

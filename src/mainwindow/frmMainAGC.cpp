@@ -7,9 +7,11 @@
 #include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
 #include "receiver/AGC.h"
+#include "receiver/ReceivePath.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -55,8 +57,8 @@ void frmMain::optAGC_Click(int16_t index) {
         attack.Value = float(row.Decay);
         attack.Default = float(row.DefDecay);
     });
-    steps.Run([] { MouseOverS::lblAGCAttack_Wheel(); });
-    steps.Run([] { MouseOverS::lblAGCDecay_Wheel(); });
+    steps.Run([this] { MouseOverS::lblAGCAttack_Wheel(receivePath_.get()); });
+    steps.Run([this] { MouseOverS::lblAGCDecay_Wheel(receivePath_.get()); });
 }
 
 // The right button on an AGC label: its default, or the middle of its range when the speed has
@@ -73,13 +75,15 @@ void frmMain::AGCLabel_RightClick(int16_t index) {
 void frmMain::sldAGCAttack_Change() {
     const BusyGuard busy(sldAGCAttackBusy_);
     if (!busy) return;
-    const float seconds = frmMainDSP::AGCDecayControl(sldAGCAttack->value());
+    const float seconds = static_cast<float>(sldAGCAttack->value()) / 10.0f;
+    Path().SetAGCDecay(seconds);
     sldAGCAttack->setToolTip(QStringLiteral("AGC Decay=%1 S").arg(double(seconds), 0, 'g', 7));
 }
 
 void frmMain::sldAGCDecay_Change() {
     const BusyGuard busy(sldAGCDecayBusy_);
     if (!busy) return;
-    const int32_t ms = frmMainDSP::AGCAttackControl(sldAGCDecay->value());
+    const int32_t ms = VB::CLng(sldAGCDecay->value() / 10.0);
+    Path().SetAGCAttack(ms);
     sldAGCDecay->setToolTip(QStringLiteral("AGC Attack=%1 mS").arg(ms));
 }

@@ -12,6 +12,7 @@
 #include "mainwindow/LoadTrace.h"
 #include "mainwindow/SliderPosition.h"
 #include "platform/VBError.h"
+#include "receiver/ReceivePath.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -84,8 +85,8 @@ void frmMain::FillDefaultTables() {
     // The blanker's restored threshold wins over its option's preset, which the option's
     // handler puts on the slider: it is read first and set after.
     steps.Run([&] {
-        if (!v.NoiseBlanker) throw NoObjectError("PublicVars.NoiseBlanker");
-        const clsNoiseBlanker& blanker = *v.NoiseBlanker;
+        if (!Path().NoiseBlanker) throw NoObjectError("NoiseBlanker");
+        const clsNoiseBlanker& blanker = *Path().NoiseBlanker;
         const int32_t threshold = VB::CLng(blanker.Threshold());
         steps.Run([&] { SelectStored(optNBlanker, blanker.BlankingOpt()); });
         steps.Run([&] { SetSliderPosition(*sldNBlanker, -threshold); });

@@ -11,7 +11,7 @@
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
-#include "tuning/clsVFO.h"
+#include "receiver/DisplayTap.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -132,6 +132,9 @@ void frmMain::chkScopeMode_Click(int16_t index) {
         lblScopeCtl[3]->show();
         display.FastMode(true);
         display.LogMode(false);
+        // The switch laid the picture out for the scale the view was restored with, logarithmic
+        // in a new view: samples on it lie thousands of times outside the picture.
+        display.mode(index);
         chkSmoothSpectrum->setChecked(true);
         chkLog->setChecked(true);
         frScopeYMode->setEnabled(false);
@@ -160,19 +163,12 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
     SharedState& v = PublicVars;
     v.ScopeSource = index;
     clsSpectrumAnalyser& display = Analyser();
-    if (index == AFOutSource) {
-        // What is heard: audio from 0 Hz, the tune buttons as they were.
-        display.FStart = 0;
-        display.FEnd = display.FSampling / 8;
-        display.ReverseSpectrum = true;
-        display.FOffset = 0;
-    } else {
-        display.FStart = 0;
-        display.FEnd = 2 * v.IFCentre;
-        display.ReverseSpectrum = !v.HiSideLo;  // a high-side oscillator inverts the IF
-        CentreDisplayOnTunedFrequency();
+    // "AF Out" shows what is heard, audio from 0 Hz, and leaves the tune buttons as they were.
+    display.FStart = 0;
+    display.FEnd = index == AFOutSource ? display.FSampling / 8 : 2 * v.IFCentre;
+    frmMainDSP::PlaceChosenSource(display, index, v.IQMode);
+    if (index != AFOutSource) {
         const bool complex = index == PreDemodSource && v.IQMode;
-        if (complex) display.ReverseSpectrum = false;
         display.IQMode(complex);
         const QString span = complex ? QStringLiteral("48") : QStringLiteral("24");
         cmdTune24Down->setToolTip(QStringLiteral("Tune Down -") + span + QStringLiteral(" KHz"));

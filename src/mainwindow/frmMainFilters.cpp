@@ -11,8 +11,7 @@
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
-#include "dsp/clsFFTFilter.h"
-#include "receiver/RequireObject.h"
+#include "receiver/ReceivePath.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -95,11 +94,7 @@ void frmMain::optFilter_Click(int16_t index) {
     v.FilterWidth = v.FilterHi - v.FilterLo;
     sldBW[0]->setProperty("Tag", QString::number(v.FilterLo));
     sldBW[1]->setProperty("Tag", QString::number(v.FilterHi));
-    steps.Run([&] {
-        clsFFTFilter& dyn = RequireObject(v.DynFilter, "DynFilter");
-        dyn.FLow = VB::CLng(v.FilterWidth * 0.1 + v.FilterLo);
-        dyn.FHigh = VB::CLng(v.FilterHi - v.FilterWidth * 0.1);
-    });
+    steps.Run([&] { Path().SetPassband(v.FilterLo, v.FilterHi); });
     steps.Run([&] { PlacePassbandSlider(0, v.FilterLo); });
     steps.Run([&] { PlacePassbandSlider(1, v.FilterHi); });
     RequestFilters();
@@ -128,7 +123,7 @@ void frmMain::chkDynFilter_Click() {
     const bool on = chkDynFilter->isChecked();
     PublicVars.DynFilterActive = on;
     ErrorPolicy::RunStep("frmMain.chkDynFilter_Click",
-                         [on] { RequireObject(PublicVars.DynFilter, "DynFilter").Active = on; });
+                         [this, on] { Path().SetDynFilter(on); });
     // Off: back to the edges the sliders hold.
     if (!on) optFilter_Click(-2);
 }
@@ -190,7 +185,7 @@ void frmMain::chkIFFilter_Click() {
     const ErrorPolicy::Steps steps("frmMain.chkIFFilter_Click");
     const bool on = chkIFFilter->isChecked();
     if (on) {
-        steps.Run([] { RequireObject(PublicVars.IFFilter, "IFFilter").Active = true; });
+        steps.Run([this] { Path().SetIFFilter(true); });
         v.IFFilterActive = true;
         Record(lblIFHiIndex).Disabled = false;
         Record(lblIFLoIndex).Disabled = false;
@@ -200,7 +195,7 @@ void frmMain::chkIFFilter_Click() {
         // Off by hand leaves the mode at Track; Off by its button keeps Off.
         optIFFilter_Click(IFFilterTrack);
         chkIFFilter->setChecked(false);
-        steps.Run([] { RequireObject(PublicVars.IFFilter, "IFFilter").Active = false; });
+        steps.Run([this] { Path().SetIFFilter(false); });
         v.IFFilterActive = false;
         Record(lblIFHiIndex).Disabled = true;
         Record(lblIFLoIndex).Disabled = true;

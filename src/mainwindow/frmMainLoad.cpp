@@ -21,7 +21,6 @@
 #include "platform/ValueText.h"
 #include "platform/VBError.h"
 #include "receiver/BlockLoop.h"
-#include "receiver/PublishFilters.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
@@ -116,6 +115,7 @@ void frmMain::SetUpFrontPanel() {
 
     LoadTrace(QStringLiteral(":Creating SpectrumAnalyser Object"));
     auto analyser = std::make_shared<clsSpectrumAnalyser>();
+    analyser->IFFilter = Path().Filters.IFFilter;
     v.SpectrumAnalyser = analyser;
     steps.Run([&] { chkSpectrumAnalyser->setChecked(analyser->Active); });
 
@@ -276,7 +276,7 @@ void frmMain::ConnectReceiverObjects() {
 
     LoadTrace(QStringLiteral(":New clsFFTReal"));
     LoadTrace(QStringLiteral(":Initialising FFTReal"));
-    steps.Run([] { CreateFFTReal(); });
+    steps.Run([this] { Path().CreateFFTReal(); });
 
     LoadTrace(QStringLiteral(" : Initialising Interface Objects"));
     // The serial handler opens in the encoder's event mode when asked: read before the set-up.

@@ -19,7 +19,9 @@
 #include "mainwindow/LoadTrace.h"
 #include "receiver/AGC.h"
 #include "receiver/BlockLoop.h"
+#include "receiver/DisplayTap.h"
 #include "receiver/IQChain.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
 #include "tuning/DDSInterface.h"
@@ -97,10 +99,7 @@ void frmMain::Form_Load() {
     LoadTrace(QStringLiteral(":Set up default values in the AGC delayline"));
     // The AGC's peak history starts full of its target peak, so its first gains stay near 1 and
     // rise as those peaks fade out, instead of lifting the first quiet blocks to full level at once.
-    steps.Run([&] {
-        const int32_t blocks = std::clamp(v.AGCDecayBlocks, 0, frmMainDSP::MaxDecayBlocks);
-        SetMemory_S(v.AGCPeakHistory.data(), blocks, frmMainDSP::AGCTargetPeak);
-    });
+    steps.Run([this] { frmMainDSP::PrimeAGCHistory(Path().Levels); });
     LoadTrace(QStringLiteral(":Call MouseOverS.lblFilterHi_Wheel"));
     steps.Run([] { modWheelMouse::RunHandler(lblFilterHiIndex); });
     LoadTrace(QStringLiteral(":Call MouseOverS.lblFilterLo_Wheel"));
@@ -164,10 +163,7 @@ void frmMain::Form_Load() {
     Loading = false;
 }
 
-void frmMain::CentreDisplayOnTunedFrequency() {
-    clsSpectrumAnalyser& analyser = Analyser();
-    analyser.FOffset = VB::CLng(SharedVFO().TunedFrequency() / 10.0 - (analyser.FEnd - analyser.FStart) / 2.0);
-}
+void frmMain::CentreDisplayOnTunedFrequency() { frmMainDSP::CentreOnTunedFrequency(Analyser()); }
 
 // The check boxes, mute, injection side, output level, band, notch and IF filter as restored.
 void frmMain::ApplyRestoredSettings() {
@@ -357,8 +353,8 @@ void frmMain::ShowNoiseReducer() {
     steps.Run([&] { chkNoiseReducer_Click(); });
     steps.Run([&] { optNR[0]->setChecked(true); });
     steps.Run([&] {
-        if (!PublicVars.LMSNoiseReducer) throw NoObjectError("PublicVars.LMSNoiseReducer");
-        const int32_t algorithm = PublicVars.LMSNoiseReducer->Algorithm();
+        if (!Path().LMSNoiseReducer) throw NoObjectError("LMSNoiseReducer");
+        const int32_t algorithm = Path().LMSNoiseReducer->Algorithm();
         frNoiseReducer->setTitle(algorithm == 0   ? QStringLiteral("NR(a)")
                                  : algorithm == 1 ? QStringLiteral("NR(b)")
                                                   : QStringLiteral("NR"));

@@ -16,34 +16,17 @@
 
 #include <QRadioButton>
 
-namespace {
-
-
-// AF and image filters serve every mode but DRM, the SSB pair only the side bands.
-void SetActiveFilters(int32_t mode) {
-    using namespace DemodModes;
-    const bool demodulating = mode >= AM && mode <= AM1 && mode != DRM;
-    const bool sideBand = mode == USB || mode == LSB;
-    RequireObject(PublicVars.AFFilter, "AFFilter").Active = demodulating;
-    RequireObject(PublicVars.HilbertFilter0, "HilbertFilter0").Active = demodulating;
-    RequireObject(PublicVars.HilbertFilter1, "HilbertFilter1").Active = demodulating;
-    RequireObject(PublicVars.SSBFilterI, "SSBFilterI").Active = sideBand;
-    RequireObject(PublicVars.SSBFilterQ, "SSBFilterQ").Active = sideBand;
-}
-
-}  // namespace
-
 void frmMain::optMode_Click(int16_t index) {
     using DemodModes::DRM;
     BusyGuard busy(modeBusy_);
     if (!busy) return;
     const int32_t previous = PublicVars.DemodMode;
     MarkSelected(optMode, size_t(index));
-    receivePath_->Real.SAMLockVisible = false;
+    Path().ClearSAMLock();
     if (index >= 0 && size_t(index) < optMode.size()) optMode[size_t(index)]->setChecked(true);
     PumpMessages();
     PublicVars.DemodMode = index;
-    ErrorPolicy::RunStep("frmMain.optMode_Click", [index] { SetActiveFilters(index); });
+    ErrorPolicy::RunStep("frmMain.optMode_Click", [this, index] { Path().SetMode(index); });
     RequestFilters();
     if (previous != index) {
         if (previous == DRM) {

@@ -15,6 +15,7 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "platform/VBError.h"
+#include "receiver/ReceivePath.h"
 
 #include <QCheckBox>
 #include <QDial>
@@ -61,9 +62,9 @@ T& Shared(const std::shared_ptr<T>& object, const char* name) {
     return *object;
 }
 
-clsNoiseBlanker& Blanker() { return Shared(PublicVars.NoiseBlanker, "PublicVars.NoiseBlanker"); }
-clsLMSFilter_S& Reducer() { return Shared(PublicVars.LMSNoiseReducer, "PublicVars.LMSNoiseReducer"); }
-clsLMSFilter_S& Notch() { return Shared(PublicVars.LMSNotchFilter, "PublicVars.LMSNotchFilter"); }
+clsNoiseBlanker& Blanker(frmMainDSP::ReceivePath& rx) { return Shared(rx.NoiseBlanker, "NoiseBlanker"); }
+clsLMSFilter_S& Reducer(frmMainDSP::ReceivePath& rx) { return Shared(rx.LMSNoiseReducer, "LMSNoiseReducer"); }
+clsLMSFilter_S& Notch(frmMainDSP::ReceivePath& rx) { return Shared(rx.LMSNotchFilter, "LMSNotchFilter"); }
 
 // A mirror control moved without running its change handler.
 void SetQuietly(QAbstractSlider& control, int32_t position) {
@@ -84,23 +85,23 @@ void ApplyLMSRecord(const char* where, CtlArrayIndex index, clsLMSFilter_S& filt
 
 // ---- Noise blanker ----
 
-void frmMain::chkNBlanker_Click() { Blanker().Active(chkNBlanker->isChecked()); }
+void frmMain::chkNBlanker_Click() { Blanker(Path()).Active(chkNBlanker->isChecked()); }
 
 void frmMain::optNBlanker_Click(int16_t index) {
     if (index < 0 || index >= int16_t(std::size(BlankerPositions))) throw SubscriptError("optNBlanker");
     PublicVars.NBlankerOption = index;
-    Blanker().BlankingOpt(index);
+    Blanker(Path()).BlankingOpt(index);
     SetQuietly(*sldNBlanker, BlankerPositions[index]);
     ApplyBlankerSlider();
 }
 
-void frmMain::ApplyBlankerSlider() { Blanker().Threshold(float(std::abs(sldNBlanker->value()))); }
+void frmMain::ApplyBlankerSlider() { Blanker(Path()).Threshold(float(std::abs(sldNBlanker->value()))); }
 
 void frmMain::frNoiseBlanker_MouseUp(Qt::MouseButton button) {
     if (button != Qt::LeftButton) return;
     int32_t& type = PublicVars.NBlankerType;
     type = type + 1 > 1 ? 0 : type + 1;
-    Blanker().BlankerAlgorithm(type);
+    Blanker(Path()).BlankerAlgorithm(type);
     frNoiseBlanker->setTitle(type == 0 ? QStringLiteral("NB(a)") : QStringLiteral("NB(b)"));
     frNoiseBlanker->setToolTip(type == 0 ? QStringLiteral("Type A - Click to change Blanker type")
                                          : QStringLiteral("Type B - Click to change Blanker type"));
@@ -110,13 +111,13 @@ void frmMain::frNoiseBlanker_MouseUp(Qt::MouseButton button) {
 
 void frmMain::chkNoiseReducer_Click() {
     PublicVars.NROn = chkNoiseReducer->isChecked();
-    clsLMSFilter_S& reducer = Reducer();
+    clsLMSFilter_S& reducer = Reducer(Path());
     if (PublicVars.NROn) reducer.ResetCoeffs();
     reducer.Active(PublicVars.NROn);
 }
 
 void frmMain::optNR_Click(int16_t index) {
-    clsLMSFilter_S& reducer = Reducer();
+    clsLMSFilter_S& reducer = Reducer(Path());
     reducer.Strength(index);
     if (!frLMSAdjust->isHidden() && LMSAdjustTag() == ReducerTag) LoadLMSLabels(reducer);
     PublicVars.NRLevel = index;
@@ -127,11 +128,11 @@ void frmMain::optNR_Click(int16_t index) {
 }
 
 void frmMain::ApplyNoiseReducerSlider() {
-    Reducer().Mu(sldNoiseReducer->value() / MuScale);
+    Reducer(Path()).Mu(sldNoiseReducer->value() / MuScale);
     ShowNoiseReducerMu();
 }
 
-void frmMain::ShowNoiseReducerMu() { sldNoiseReducer->setToolTip(QString::number(Reducer().Mu(), 'g', 15)); }
+void frmMain::ShowNoiseReducerMu() { sldNoiseReducer->setToolTip(QString::number(Reducer(Path()).Mu(), 'g', 15)); }
 
 void frmMain::ShowNoiseReducerAlgorithm(int32_t algorithm, const QString& typeA) {
     if (algorithm == 0) {
@@ -144,7 +145,7 @@ void frmMain::ShowNoiseReducerAlgorithm(int32_t algorithm, const QString& typeA)
 }
 
 void frmMain::frNoiseReducer_MouseUp(Qt::MouseButton button) {
-    clsLMSFilter_S& reducer = Reducer();
+    clsLMSFilter_S& reducer = Reducer(Path());
     if (button == Qt::LeftButton) {
         reducer.Algorithm((reducer.Algorithm() - 1) & 1);
         ShowNoiseReducerAlgorithm(reducer.Algorithm(), QStringLiteral("Type A - Click to change LMS Algorithm"));
@@ -158,8 +159,8 @@ void frmMain::frNoiseReducer_MouseUp(Qt::MouseButton button) {
 
 // The interpolation filter behind the LMS stage stays on while either LMS filter is.
 void frmMain::chkLMSNotch_Click() {
-    clsLMSFilter_S& notch = Notch();
-    clsFFTFilter& interpolation = Shared(PublicVars.LMSFilter, "PublicVars.LMSFilter");
+    clsLMSFilter_S& notch = Notch(Path());
+    clsFFTFilter& interpolation = Shared(Path().Filters.LMSFilter, "LMSFilter");
     if (chkLMSNotch->isChecked()) {
         notch.ResetCoeffs();
         notch.Active(true);
@@ -176,7 +177,7 @@ int32_t frmMain::LMSAdjustTag() const {
     return VB::Val(frLMSAdjust->property("Tag").toString()) == ReducerTag ? ReducerTag : NotchTag;
 }
 
-clsLMSFilter_S& frmMain::LMSAdjustFilter() { return LMSAdjustTag() == ReducerTag ? Reducer() : Notch(); }
+clsLMSFilter_S& frmMain::LMSAdjustFilter() { return LMSAdjustTag() == ReducerTag ? Reducer(Path()) : Notch(Path()); }
 
 void frmMain::ShowLMSAdjust(int32_t tag) {
     const QString tagText = QString::number(tag);

@@ -13,6 +13,7 @@
 #include "dsp/clsFFTFilter.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
 #include "platform/VBError.h"
+#include "receiver/ReceivePath.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -30,10 +31,10 @@ constexpr int32_t RightClickWidth = 200;  // Hz
 WheelControl& CentreRecord() { return modWheelMouse::ctlArray[lblNotchCIndex]; }
 
 // The notch filter's switch and the display's notch marker.
-void SwitchNotch(const ErrorPolicy::Steps& steps, bool on) {
+void SwitchNotch(const ErrorPolicy::Steps& steps, frmMainDSP::ReceivePath* rx, bool on) {
     steps.Run([&] {
-        if (PublicVars.NotchFilter == nullptr) throw NoObjectError("PublicVars.NotchFilter");
-        PublicVars.NotchFilter->Active = on;
+        if (rx == nullptr) throw NoObjectError("NotchFilter");
+        rx->SetNotch(on);
     });
     steps.Run([&] { SharedSpectrumAnalyser().ShowNotch(on); });
 }
@@ -62,7 +63,7 @@ void frmMain::chkNotchOn_Click() {
         if (optNotch[1]->isChecked()) v.NotchMode = 1;
     }
     v.NotchActive = on;
-    SwitchNotch(steps, on);
+    SwitchNotch(steps, receivePath_.get(), on);
     if (on) v.NotchChanged = true;
     modWheelMouse::ctlArray[lblNotchCIndex].Disabled = !on;
     modWheelMouse::ctlArray[lblNotchWIndex].Disabled = !on;
@@ -72,7 +73,7 @@ void frmMain::NotchManualStep() {
     const ErrorPolicy::Steps steps("frmMain.NotchManualStep");
     PublicVars.NotchMode = 0;
     for (QWidget* control : NotchManualControls()) control->show();
-    SwitchNotch(steps, true);
+    SwitchNotch(steps, receivePath_.get(), true);
     PublicVars.NotchChanged = true;
     chkNotchType_Click();
 }
@@ -89,7 +90,7 @@ void frmMain::NotchAutomaticStep() {
         StoreCentre(v.NotchSettings[size_t(v.NotchType)]);
         LoadCentre(v.NotchSettings[AudioNotch]);
     });
-    SwitchNotch(steps, true);
+    SwitchNotch(steps, receivePath_.get(), true);
     v.NotchChanged = true;
 }
 
@@ -158,7 +159,7 @@ void frmMain::chkNotchType_Click() {
         record.Value = std::abs(record.Value);
     }
     v.NotchType = ifNotch ? IFNotch : AudioNotch;
-    ErrorPolicy::RunStep("frmMain.chkNotchType_Click", [] { MouseOverS::lblNotchC_Wheel(); });
+    ErrorPolicy::RunStep("frmMain.chkNotchType_Click", [this] { MouseOverS::lblNotchC_Wheel(receivePath_.get()); });
 }
 
 // Announces the current centre again; the slider's own position is not read.
@@ -169,7 +170,7 @@ void frmMain::sldNotch_Change() {
     sldNotch->setToolTip(QStringLiteral("Notch Centre : ") + VB::Format(v.NotchCentre, QStringLiteral("#,###0 Hz")));
     v.NotchLow = v.NotchCentre - v.NotchWidth / 2;
     v.NotchHigh = v.NotchCentre + v.NotchWidth / 2;
-    if (v.NotchFilter != nullptr && v.NotchFilter->Active) v.NotchChanged = true;
+    if (MouseOverS::NotchFilterActive(receivePath_.get())) v.NotchChanged = true;
     WheelControl& record = CentreRecord();
     record.Value = float(v.NotchCentre);
     ErrorPolicy::RunStep("frmMain.sldNotch_Change",

@@ -79,7 +79,7 @@ void frmMain::ConnectPowerHandlers() {
     connect(chkPerfStatsOn, &QCheckBox::toggled, this, &frmMain::chkPerfStatsOn_Click);
     connect(cmdConfig, &QPushButton::clicked, this, &frmMain::cmdConfig_Click);
     ShowConfigDialog = [](frmMain& owner, RozadAV8& soundCard) {
-        const auto open = [&] { frmConfig::Open(owner, soundCard); };
+        const auto open = [&] { frmConfig::Open(owner, soundCard, *owner.receivePath_); };
         ErrorPolicy::RunStep("frmMain.cmdConfig_Click", open, ErrorPolicy::Skip::Always);
     };
 }
@@ -170,7 +170,7 @@ void frmMain::TraceRunCounts() {
     ErrorPolicy::TraceLine(QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 dropped, %4 output underruns, %5 frames shown")
                                .arg(double(runClock_.elapsed()) / 1000.0, 0, 'f', 1)
                                .arg(soundCard_->CapturedBlocks())
-                               .arg(receivePath_->Loop.DroppedBlocks)
+                               .arg(frmMainDSP::ReceiveReadings(*receivePath_).DroppedBlocks())
                                .arg(soundCard_->OutputUnderruns())
                                .arg(Analyser().FramesShown() - framesAtSwitchOn_));
 }

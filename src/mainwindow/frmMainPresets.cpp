@@ -14,6 +14,7 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
+#include "receiver/ReceivePath.h"
 #include "recorder/clsWavFile.h"
 #include "receiver/IQChain.h"
 #include "tuning/clsVFO.h"
@@ -140,8 +141,8 @@ void frmMain::ApplyPreset(BandSettings& block) {
         if (block.NotchFilterWidth >= 0) ApplyShownValue(lblNotchWIndex, float(block.NotchFilterWidth));
     });
     steps.Run([&] { ApplyAGC(block); });
-    steps.Run([&] { MouseOverS::lblAGCAttack_Wheel(); });
-    steps.Run([&] { MouseOverS::lblAGCDecay_Wheel(); });
+    steps.Run([&] { MouseOverS::lblAGCAttack_Wheel(receivePath_.get()); });
+    steps.Run([&] { MouseOverS::lblAGCDecay_Wheel(receivePath_.get()); });
     steps.Run([&] { ApplyValue(lblOutVolIndex, block.OutputAttenuation); });
     steps.Run([&] {
         chkNB->setChecked(block.AFNRActive);
@@ -192,7 +193,7 @@ void frmMain::ApplyNoiseReducer(const BandSettings& block) {
     optNR_Click(int16_t(block.LMSNROpt));
     sldNoiseReducer->setValue(VB::CLng(block.LMSNRMu * 100000));
     ApplyNoiseReducerSlider();
-    clsLMSFilter_S& reducer = Filter(PublicVars.LMSNoiseReducer, "PublicVars.LMSNoiseReducer");
+    clsLMSFilter_S& reducer = Filter(Path().LMSNoiseReducer, "LMSNoiseReducer");
     reducer.Active(block.LMSNRActive);
     reducer.Algorithm(block.LMSNRAlgorithm);
     reducer.DelayLineLen(block.LMSNRDelayLineLen);
@@ -208,7 +209,7 @@ void frmMain::ApplyNoiseReducer(const BandSettings& block) {
 
 void frmMain::ApplyLMSNotch(const BandSettings& block) {
     chkLMSNotch->setChecked(block.LMSNotchActive);
-    clsLMSFilter_S& notch = Filter(PublicVars.LMSNotchFilter, "PublicVars.LMSNotchFilter");
+    clsLMSFilter_S& notch = Filter(Path().LMSNotchFilter, "LMSNotchFilter");
     notch.Active(block.LMSNotchActive);
     notch.Algorithm(block.LMSNotchAlgorithm);
     // Each record shows what the filter kept of the block's value.
@@ -261,7 +262,8 @@ void frmMain::CapturePreset(BandSettings& block) {
     block.OutputAttenuation = Record(lblOutVolIndex).Value;
     block.AFNRActive = v.NBOn;
     block.NBLevel = v.NBLevel;
-    if (const auto& reducer = v.LMSNoiseReducer) {
+    const frmMainDSP::ReceivePath* rx = receivePath_.get();
+    if (const clsLMSFilter_S* reducer = rx != nullptr ? rx->LMSNoiseReducer.get() : nullptr) {
         block.LMSNRActive = reducer->Active();
         block.LMSNRAlgorithm = reducer->Algorithm();
         block.LMSNRFilterTaps = reducer->FilterTaps();
@@ -271,7 +273,7 @@ void frmMain::CapturePreset(BandSettings& block) {
         block.LMSNRNormaliseGain = reducer->NormaliseGain();
         block.LMSNROpt = reducer->Opt();
     }
-    if (const auto& notch = v.LMSNotchFilter) {
+    if (const clsLMSFilter_S* notch = rx != nullptr ? rx->LMSNotchFilter.get() : nullptr) {
         block.LMSNotchActive = notch->Active();
         block.LMSNotchAlgorithm = notch->Algorithm();
         block.LMSNotchFilterTaps = notch->FilterTaps();
@@ -281,7 +283,7 @@ void frmMain::CapturePreset(BandSettings& block) {
         block.LMSNotchNormaliseGain = notch->NormaliseGain();
         block.LMSNotchOpt = notch->Opt();
     }
-    if (const auto& blanker = v.NoiseBlanker) {
+    if (const clsNoiseBlanker* blanker = rx != nullptr ? rx->NoiseBlanker.get() : nullptr) {
         block.NoiseBlankerActive = blanker->Active();
         block.NoiseBlankerAlgorithm = blanker->BlankerAlgorithm();
         block.NoiseBlankerThreshold = double(blanker->Threshold());

@@ -114,7 +114,7 @@ void frmMain::ConnectHandlers() {
 void frmMain::InstallValueHandlers() {
     MouseOverS::InstallValueHandlers();
     MouseOverS::InstallDisplayValueHandlers();
-    MouseOverS::InstallAGCNotchValueHandlers();
+    MouseOverS::InstallAGCNotchValueHandlers(receivePath_);
 }
 
 void frmMain::ReleaseValueHandlers() {

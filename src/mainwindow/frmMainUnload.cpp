@@ -129,15 +129,20 @@ void frmMain::Form_Unload() {
     Drop(steps, v.DSPProfiler);
     steps.Run([] { Analyser().Release(); });  // writes the display's settings
     Drop(steps, v.SpectrumAnalyser);
-    Drop(steps, v.FFTReal);
-    for (auto* filter : {&v.AFFilter, &v.SSBFilterI, &v.SSBFilterQ, &v.IFFilter, &v.CarrierRejectFilter,
-                         &v.CarrierFilterI, &v.CarrierFilterQ}) {
-        Drop(steps, *filter);
+    if (receivePath_ != nullptr) {
+        frmMainDSP::ReceivePath& rx = *receivePath_;
+        Drop(steps, rx.FFTReal);
+        for (auto* filter : {&rx.Filters.AFFilter, &rx.Filters.SSBFilterI, &rx.Filters.SSBFilterQ,
+                             &rx.Filters.IFFilter, &rx.Filters.CarrierRejectFilter, &rx.Filters.CarrierFilterI,
+                             &rx.Filters.CarrierFilterQ}) {
+            Drop(steps, *filter);
+        }
     }
     steps.Run([this] {
-        // The card reaches the receive path through its connections: they go with the path.
+        // The card reaches the receive path through its connections: they go first, and the
+        // path, which still holds the noise filters to save, goes with them below.
         QObject::disconnect(soundCard_.get(), nullptr, nullptr, nullptr);
-        receivePath_.reset();
+        if (receivePath_ != nullptr) receivePath_->SoundCard = nullptr;
         soundCard_.reset();
     });
     Release(steps, wavFile_);

@@ -34,7 +34,7 @@
 #include "platform/UserDialogs.h"
 #include "receiver/LMSFilterSettings.h"
 #include "receiver/NoiseBlankerSettings.h"
-#include "receiver/PublishFilters.h"
+#include "receiver/ReceivePath.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsAD9835.h"
 #include "tuning/clsAD9850.h"
@@ -131,13 +131,15 @@ frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& ar
 
 frmSupervisor::~frmSupervisor() { delete main_.data(); }
 
+const frmMainDSP::ReceivePath* frmSupervisor::ReceiverMade() const { return receivePath_.get(); }
+
 frmMain* frmSupervisor::MainForm() const { return main_; }
 
 void frmSupervisor::Form_Load() {
     const int32_t status = Initialise();
     if (status == Ended) return;
     if (status == Completed) {
-        main_ = new frmMain;
+        main_ = new frmMain(CreateQtSoundDevice(), std::move(receivePath_));
         main_->Form_Load();
     }
     Timer1->setInterval(1000);
@@ -217,26 +219,28 @@ int32_t frmSupervisor::Initialise() {
     }
 
     Trace(QStringLiteral(":Initialising Digital Filter Objects"));
+    receivePath_ = std::make_unique<frmMainDSP::ReceivePath>();
     CreateDSPFilters();
     Trace(QStringLiteral(":Creating LMSNoiseReducer"));
-    RunStep(Where, [] {
-        PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
-        RestoreSettings(*PublicVars.LMSNoiseReducer);
+    frmMainDSP::ReceivePath& rx = *receivePath_;
+    RunStep(Where, [&rx] {
+        rx.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNoiseReducer(*rx.LMSNoiseReducer);
+        RestoreSettings(*rx.LMSNoiseReducer);
     });
     Trace(QStringLiteral(":Creating LMSNotchFilter"));
-    RunStep(Where, [] {
-        PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
-        RestoreSettings(*PublicVars.LMSNotchFilter);
+    RunStep(Where, [&rx] {
+        rx.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNotchFilter(*rx.LMSNotchFilter);
+        RestoreSettings(*rx.LMSNotchFilter);
     });
     Trace(QStringLiteral(":Creating NoiseBlanker"));
-    RunStep(Where, [] {
-        PublicVars.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
-        PublicVars.NoiseBlanker->Name = "NoiseBlanker";
-        PublicVars.NoiseBlanker->numsamples(2048);
-        PublicVars.NoiseBlanker->Threshold(35);
-        RestoreSettings(*PublicVars.NoiseBlanker);
+    RunStep(Where, [&rx] {
+        rx.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
+        rx.NoiseBlanker->Name = "NoiseBlanker";
+        rx.NoiseBlanker->numsamples(2048);
+        rx.NoiseBlanker->Threshold(35);
+        RestoreSettings(*rx.NoiseBlanker);
     });
     Trace(QStringLiteral(":Creating Profiler Object"));
     RunStep(Where, [] {
@@ -263,20 +267,19 @@ int32_t frmSupervisor::Initialise() {
 }
 
 // The nineteen filters of the roster in its order, with the two Hilbert transformers between
-// its sixth and seventh row, published to the shared state.
+// its sixth and seventh row, into the receive path the main window will get.
 void frmSupervisor::CreateDSPFilters() {
-    FilterSet set;
+    frmMainDSP::ReceivePath& rx = *receivePath_;
     const auto roster = FilterRoster(PublicVars.IFCentre);
     for (size_t row = 0; row < roster.size(); ++row) {
         if (row == 6) {
-            ErrorPolicy::RunStep(Where, [] {
-                PublicVars.Hilbert1 = MakeStartupHilbert();
-                PublicVars.Hilbert2 = MakeStartupHilbert();
+            ErrorPolicy::RunStep(Where, [&rx] {
+                rx.Hilbert1 = MakeStartupHilbert();
+                rx.Hilbert2 = MakeStartupHilbert();
             });
         }
-        CreateFilter(set, roster[row]);
+        CreateFilter(rx.Filters, roster[row]);
     }
-    PublishFilters(set);
 }
 
 bool frmSupervisor::ListBandPlans() {

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+namespace frmMainDSP {
+struct ReceivePath;
+}
+
 class QTimer;
 class frmLog;
 class frmMain;
@@ -53,6 +57,8 @@ public:
 
     frmLog* LogWindow() const { return log_.get(); }
     frmMain* MainForm() const;
+    // The receive path the start-up sequence made and filled, until the main window takes it.
+    const frmMainDSP::ReceivePath* ReceiverMade() const;
 
 private:
     void Trace(const QString& text);
@@ -64,5 +70,6 @@ private:
     SingleInstance instance_;
     std::unique_ptr<frmLog> log_;
     std::unique_ptr<frmSplash1> splash_;
+    std::unique_ptr<frmMainDSP::ReceivePath> receivePath_;
     QPointer<frmMain> main_;
 };

@@ -18,32 +18,32 @@ namespace {
 constexpr float FullAttenuation = -1.0e9f;
 
 // Stores the energy at the ring's index, the RMS at its own, and advances both.
-void StoreLevel(double energy)
+void StoreLevel(AGCState& levels, double energy)
 {
-    int32_t& e = PublicVars.EnergyIndex;
-    int32_t& r = PublicVars.RmsIndex;
+    int32_t& e = levels.EnergyIndex;
+    int32_t& r = levels.RmsIndex;
     if (e < 0 || e >= EnergyRingLength) e = 0;
     if (r < 0 || r >= RmsRingLength) r = 0;
-    PublicVars.EnergyRing[e] = static_cast<float>(energy);
-    PublicVars.RmsRing[r] = static_cast<float>(std::sqrt(energy / BlockSize));
+    levels.EnergyRing[e] = static_cast<float>(energy);
+    levels.RmsRing[r] = static_cast<float>(std::sqrt(energy / BlockSize));
     r = (r + 1) % RmsRingLength;
     e = (e + 1) % EnergyRingLength;
 }
 
 // The AGC on state.BlockPeak, scaling samples.
-void ApplyAGC(AGCGainState& state, float* samples)
+void ApplyAGC(AGCState& levels, AGCGainState& state, float* samples)
 {
-    if (PublicVars.AGCDecayBlocks < 1) PublicVars.AGCDecayBlocks = 1;
-    const int32_t n = std::min(PublicVars.AGCDecayBlocks, MaxDecayBlocks);
-    const int32_t a = std::clamp(PublicVars.AGCAttackSamples, 0, BlockSize);
-    float* history = PublicVars.AGCPeakHistory.data();
+    if (levels.AGCDecayBlocks < 1) levels.AGCDecayBlocks = 1;
+    const int32_t n = std::min(levels.AGCDecayBlocks, MaxDecayBlocks);
+    const int32_t a = std::clamp(levels.AGCAttackSamples, 0, BlockSize);
+    float* history = levels.AGCPeakHistory.data();
 
     if (state.BlockPeak != 0) {
         ShiftVectorRight_S_1(history, n - 1);
         history[0] = state.BlockPeak;
     }
-    Mpy_S_3(PublicVars.AGCDecayRamp.data(), history, PublicVars.AGCWeighted.data(), n);
-    const float heaviest = MaxValueAbs_S(PublicVars.AGCWeighted.data(), n);
+    Mpy_S_3(levels.AGCDecayRamp.data(), history, levels.AGCWeighted.data(), n);
+    const float heaviest = MaxValueAbs_S(levels.AGCWeighted.data(), n);
     // An all-zero history has no gain to give; keep the last one rather than divide by zero.
     state.NewGain = heaviest > 0 ? AGCTargetPeak / heaviest : state.LastGain;
 
@@ -53,7 +53,7 @@ void ApplyAGC(AGCGainState& state, float* samples)
         Mpy_S_1(state.NewGain, samples + a, BlockSize - a);
     }
     state.LastGain = state.NewGain;
-    PublicVars.AGCGain = state.NewGain;
+    levels.AGCGain = state.NewGain;
 }
 
 void SoundCardAttenuation(ReceivePath& rx, int32_t hundredths)
@@ -67,22 +67,22 @@ void MeasureBlockLevel(ReceivePath& rx, const float* Samples)
 {
     float* squares = rx.Levels.LevelSquares.data();
     Sqr_S_2(Samples, squares, BlockSize);
-    StoreLevel(Sum_S_1(squares, BlockSize));
+    StoreLevel(rx.Levels, Sum_S_1(squares, BlockSize));
 }
 
 void DoAGC(ReceivePath& rx, float* Samples)
 {
     AGCGainState& state = rx.Levels.AGC;
     state.BlockPeak = MaxValueAbs_S(Samples, BlockSize);
-    ApplyAGC(state, Samples);
+    ApplyAGC(rx.Levels, state, Samples);
 }
 
 void BlockLevelAGC(ReceivePath& rx, const float* SamplesIn, float* SamplesOut, VolumeGain gain)
 {
     AGCGainState& state = rx.Levels.Level;
-    StoreLevel(SumSqrs_S_1(SamplesIn, BlockSize));
+    StoreLevel(rx.Levels, SumSqrs_S_1(SamplesIn, BlockSize));
     state.BlockPeak = MaxValueAbs_S(SamplesIn, BlockSize);
-    ApplyAGC(state, SamplesOut);
+    ApplyAGC(rx.Levels, state, SamplesOut);
     state.BlockPeak = OutputLevel(rx, SamplesOut, gain);
 }
 
@@ -101,22 +101,23 @@ float OutputLevel(ReceivePath& rx, float* Samples, VolumeGain gain)
     return peak;
 }
 
-float AGCDecayControl(int32_t value)
+void SetAGCDecay(AGCState& agc, float seconds)
 {
-    const float seconds = static_cast<float>(value) / 10.0f;
-    PublicVars.AGCDecaySeconds = seconds;
-    PublicVars.AGCDecayBlocks = VB::CLng(std::clamp(seconds * BlocksPerSecond, 1.0, double(MaxDecayBlocks)));
-    VectorRamp_S_1(1.0f, 0.0f, PublicVars.AGCDecayRamp.data(), PublicVars.AGCDecayBlocks);
-    return seconds;
+    agc.AGCDecaySeconds = seconds;
+    agc.AGCDecayBlocks = VB::CLng(std::clamp(seconds * BlocksPerSecond, 0.0, double(MaxDecayBlocks)));
+    VectorRamp_S_1(1.0f, 0.0f, agc.AGCDecayRamp.data(), agc.AGCDecayBlocks);
 }
 
-int32_t AGCAttackControl(int32_t value)
+void SetAGCAttack(AGCState& agc, int32_t ms)
 {
-    const int32_t ms = VB::CLng(value / 10.0);
-    PublicVars.AGCAttackMs = ms;
-    PublicVars.AGCAttackSamples =
-        VB::CLng(std::clamp(ms / 1000.0 * BlockSize / BlockPeriod, 0.0, double(BlockSize)));
-    return ms;
+    agc.AGCAttackMs = ms;
+    agc.AGCAttackSamples = VB::CLng(std::clamp(ms / 1000.0 * BlockSize / BlockPeriod, 0.0, double(BlockSize)));
+}
+
+void PrimeAGCHistory(AGCState& agc)
+{
+    const int32_t blocks = std::clamp(agc.AGCDecayBlocks, 0, MaxDecayBlocks);
+    SetMemory_S(agc.AGCPeakHistory.data(), blocks, AGCTargetPeak);
 }
 
 }  // namespace frmMainDSP

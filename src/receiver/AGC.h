@@ -3,10 +3,12 @@
 // works on one block of 2048 samples (the chains pass AudioBuf).
 //
 // The AGC aims at a peak of 16383: the gain for a block is 16383 over the largest of the recent
-// block peaks, each weighted by its age (PublicVars.AGCDecayRamp over AGCDecayBlocks blocks), so
-// a strong block holds the gain down and its hold fades out linearly. The step from the previous
-// block's gain to the new one is spread over the first AGCAttackSamples samples. The gain is
-// computed and remembered also while the AGC is off, so switching it on starts from it.
+// block peaks, each weighted by its age (AGCDecayRamp over AGCDecayBlocks blocks), so a strong
+// block holds the gain down and its hold fades out linearly. The step from the previous block's
+// gain to the new one is spread over the first AGCAttackSamples samples. The gain is computed and
+// remembered also while the AGC is off, so switching it on starts from it. The figures, the
+// history and the level rings are the receive path's (AGCState); its SetAGCDecay and
+// SetAGCAttack derive the figures.
 
 #include "receiver/BlockGeometry.h"
 
@@ -36,13 +38,29 @@ struct AGCState {
     AGCGainState AGC;    // DoAGC's
     AGCGainState Level;  // BlockLevelAGC's
     alignas(64) std::array<float, BlockSize> LevelSquares{};  // MeasureBlockLevel's
+
+    // The decay and attack as set, and the figures derived from them.
+    float AGCDecaySeconds = 0;
+    int32_t AGCDecayBlocks = 0;  // the blocks of history that hold the gain down
+    int32_t AGCAttackMs = 0;
+    int32_t AGCAttackSamples = 0;  // the samples the step to a new gain is spread over
+    alignas(64) std::array<float, MaxDecayBlocks> AGCPeakHistory{};  // block peaks, newest first
+    alignas(64) std::array<float, MaxDecayBlocks> AGCDecayRamp{};    // each peak's weight by its age
+    alignas(64) std::array<float, MaxDecayBlocks> AGCWeighted{};     // the weighted peaks
+    float AGCGain = 0;  // the last block's gain
+
+    // The level rings: the block RMS (the S-meter's) and the block energy (the noise floor's).
+    std::array<float, 2048> RmsRing{};
+    int32_t RmsIndex = 0;
+    std::array<float, 235> EnergyRing{};
+    int32_t EnergyIndex = 0;
 };
 
-// The block's energy into PublicVars.EnergyRing and its RMS into PublicVars.RmsRing, each at
-// its index, which then advances (mod 234 and mod 6). The block is not changed.
+// The block's energy into the energy ring and its RMS into the RMS ring, each at its index,
+// which then advances (mod 234 and mod 6). The block is not changed.
 void MeasureBlockLevel(ReceivePath& rx, const float* Samples);
 // Measures the block's peak, updates the peak history and the gain, and scales the block in
-// place when PublicVars.AGCOn. AGCDecayBlocks below 1 is set to 1; it is used up to 2048, and
+// place when PublicVars.AGCOn (a front-panel setting). AGCDecayBlocks below 1 is set to 1; it is used up to 2048, and
 // AGCAttackSamples within 0..2048. A silent block leaves the history alone; a history whose
 // weighted peaks are all 0 keeps the previous gain.
 void DoAGC(ReceivePath& rx, float* Samples);
@@ -64,13 +82,14 @@ void BlockLevelAGC(ReceivePath& rx, const float* SamplesIn, float* SamplesOut,
 // peak measured before the limiter.
 float OutputLevel(ReceivePath& rx, float* Samples, VolumeGain gain = VolumeGain::Apply);
 
-// The AGC decay control (sldAGCAttack, value 5..100): PublicVars.AGCDecaySeconds = value / 10,
-// AGCDecayBlocks = seconds x 23.4375 rounded (kept within 1..2048), and AGCDecayRamp falling
-// from 1 towards 0 over those blocks. Returns the seconds.
-float AGCDecayControl(int32_t value);
-// The AGC attack control (sldAGCDecay, value 10..200): PublicVars.AGCAttackMs = value / 10
-// rounded, AGCAttackSamples = ms / 1000 x 2048 / 0.042666666 rounded, 48 a millisecond (kept
-// within 0..2048). Returns the milliseconds.
-int32_t AGCAttackControl(int32_t value);
+// The decay: AGCDecaySeconds = seconds, AGCDecayBlocks = seconds x 23.4375 rounded (kept
+// within 0..2048), and AGCDecayRamp falling from 1 towards 0 over those blocks.
+void SetAGCDecay(AGCState& agc, float seconds);
+// The attack: AGCAttackMs = ms, AGCAttackSamples = ms / 1000 x 2048 / 0.042666666 rounded, 48 a
+// millisecond (kept within 0..2048).
+void SetAGCAttack(AGCState& agc, int32_t ms);
+// The peak history full of the target peak over the decay blocks: the first gains stay near 1
+// and rise as those peaks fade out.
+void PrimeAGCHistory(AGCState& agc);
 
 }  // namespace frmMainDSP

@@ -9,11 +9,13 @@
 #include "receiver/AGC.h"
 #include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
+#include "receiver/NotchFrame.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace frmMainDSP {
 
@@ -22,64 +24,69 @@ namespace {
 constexpr float AverageKeep = 0.95f;
 constexpr float AverageTake = 0.05f;
 
-// One step of the averaged spectrum and the search for its strongest bin in the audio band.
-void TrackPeak(AudioStageState& stage, float* block, int32_t n, double hzPerBin)
+// One step of the averaged spectrum and the search for its strongest bin between loHz and hiHz:
+// the bin's frequency, or none for an empty or inverted band.
+std::optional<double> TrackPeak(ReceivePath& rx, const float* block, int32_t n, double hzPerBin, int32_t loHz,
+                                int32_t hiHz)
 {
+    AudioStageState& stage = rx.Audio;
     float* in = stage.NotchFFTIn.data();
     float* average = stage.NotchAverage.data();
     Copy_S(block, in, n);
     Mpy_S_2(BlockHannWindow(), in, n);
     SetMemory_S(in + BlockSize, NotchFFTPoints - BlockSize, 0.0f);
-    RequireObject(PublicVars.FFTReal, "FFTReal").FFT_Real_S_2(in, stage.NotchSpectrumRe.data(), stage.NotchSpectrumIm.data());
+    RequireObject(rx.FFTReal, "FFTReal").FFT_Real_S_2(in, stage.NotchSpectrumRe.data(), stage.NotchSpectrumIm.data());
 
     // The band edges count in whole-Hz bins of 12 Hz, the bins themselves are 11.71875 Hz.
     const int32_t wholeHzPerBin = VB::CLng(hzPerBin);
-    const int32_t filterLo = PublicVars.FilterLo, filterHi = PublicVars.FilterHi;
     const auto bins = [](int64_t count) { return static_cast<int32_t>(std::clamp<int64_t>(count, 0, NotchBins)); };
-    const int32_t top = bins(VB::IntDiv(filterHi, wholeHzPerBin));       // magnitudes taken
-    const int32_t reach = bins(VB::CLng(filterHi / hzPerBin + 1));       // averages decayed
+    const int32_t top = bins(VB::IntDiv(hiHz, wholeHzPerBin));       // magnitudes taken
+    const int32_t reach = bins(VB::CLng(hiHz / hzPerBin + 1));       // averages decayed
     PowerSpectrum_S_2(stage.NotchSpectrumRe.data(), stage.NotchSpectrumIm.data(), in, top);
     Mpy_S_1(AverageTake, in, reach);
     Mpy_S_1(AverageKeep, average, reach);
     Add_S_2(in, average, top);
 
-    // The search covers the audio band; an empty or inverted band keeps the last peak.
-    const auto peak = StrongestBin(average, NotchBins, filterLo, filterHi, wholeHzPerBin);
-    if (!peak) return;
+    const auto peak = StrongestBin(average, NotchBins, loHz, hiHz, wholeHzPerBin);
+    if (!peak) return std::nullopt;
     // The library's index is 1-based.
     stage.NotchPeakIndex = peak->index - 1;
-    PublicVars.TrackedPeak = VB::CLng(static_cast<double>(peak->start + stage.NotchPeakIndex) * hzPerBin);
+    return static_cast<double>(peak->start + stage.NotchPeakIndex) * hzPerBin;
 }
+
+// A notch on the IF takes the tone out before demodulation: the audio no longer shows it.
+bool NotchOnTheIF(const clsFFTFilter& notch) { return notch.Active && PublicVars.NotchType == 1; }
 
 // Decimation by 4, the LMS filters at 12000 Hz, zero insertion and the low-pass back at 48000 Hz;
 // each step skipped alone when it fails.
-void LMSStage(float* lmsBlock, float* samples)
+void LMSStage(ReceivePath& rx, float* samples)
 {
+    float* lmsBlock = rx.LMSBlock.data();
     using ErrorPolicy::RunStep;
     constexpr const char* where = "AudioLC";
     // A condition that cannot be evaluated counts as held.
     bool lmsOn = true;
     RunStep(where, [&] {
-        lmsOn = RequireObject(PublicVars.LMSNoiseReducer, "LMSNoiseReducer").Active() ||
-                RequireObject(PublicVars.LMSNotchFilter, "LMSNotchFilter").Active();
+        lmsOn = RequireObject(rx.LMSNoiseReducer, "LMSNoiseReducer").Active() ||
+                RequireObject(rx.LMSNotchFilter, "LMSNotchFilter").Active();
     });
     if (!lmsOn) {
-        RunStep(where, [] { RequireObject(PublicVars.LMSFilter, "LMSFilter").Active = false; });
+        RunStep(where, [&] { RequireObject(rx.Filters.LMSFilter, "LMSFilter").Active = false; });
         return;
     }
     Decimate_S_2(LMSDecimation, samples, lmsBlock, BlockSize);
     RunStep(where, [&] {
-        RequireObject(PublicVars.LMSNoiseReducer, "LMSNoiseReducer").Filter(lmsBlock, LMSBlockSize);
+        RequireObject(rx.LMSNoiseReducer, "LMSNoiseReducer").Filter(lmsBlock, LMSBlockSize);
     });
     RunStep(where, [&] {
-        RequireObject(PublicVars.LMSNotchFilter, "LMSNotchFilter").Filter(lmsBlock, LMSBlockSize);
+        RequireObject(rx.LMSNotchFilter, "LMSNotchFilter").Filter(lmsBlock, LMSBlockSize);
     });
     SetMemory_S(samples, BlockSize, 0.0f);
     for (int32_t k = 0; k < LMSBlockSize; ++k) samples[LMSDecimation * k] = lmsBlock[k];
     // The gain of 4 makes up for the three zeros between samples; the low-pass removes the images.
     Mpy_S_1(float(LMSDecimation), samples, BlockSize);
     RunStep(where, [&] {
-        clsFFTFilter& lowPass = RequireObject(PublicVars.LMSFilter, "LMSFilter");
+        clsFFTFilter& lowPass = RequireObject(rx.Filters.LMSFilter, "LMSFilter");
         lowPass.Active = true;
         lowPass.Filter_FFT_S_1(samples);
     });
@@ -89,21 +96,36 @@ void LMSStage(float* lmsBlock, float* samples)
 
 void AutoNotchAndIFFilter(ReceivePath& rx, float* Block, int32_t blockLength)
 {
-    clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
-    if (notch.Active || PublicVars.DynFilterActive) {
-        TrackPeak(rx.Audio, Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin);
-        // With the notch on the IF the chain has applied it before demodulation.
-        if (notch.Active && PublicVars.NotchType == 0) notch.Filter_FFT_S_1(Block);
+    clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
+    if ((notch.Active || PublicVars.DynFilterActive) && !NotchOnTheIF(notch)) {
+        // The search covers the audio band; an empty or inverted band keeps the last peak.
+        const auto peak = TrackPeak(rx, Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin,
+                                    PublicVars.FilterLo, PublicVars.FilterHi);
+        if (peak) rx.Audio.TrackedPeak = VB::CLng(*peak);
+        if (notch.Active) notch.Filter_FFT_S_1(Block);
     }
-    clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
+    clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
     if (dyn.Active) dyn.Filter_FFT_S_1(Block);
+}
+
+void TrackIFPeak(ReceivePath& rx, const float* Block)
+{
+    const clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
+    // An inverted audio band keeps the last peak, as on the audio.
+    if (!NotchOnTheIF(notch) || PublicVars.FilterLo > PublicVars.FilterHi) return;
+    // The audio band as the IF holds it, upright or turned over.
+    const double a = IFOfAudio(PublicVars.FilterLo), b = IFOfAudio(PublicVars.FilterHi);
+    const int32_t lo = std::clamp(VB::CLng(std::min(a, b)), 0, SampleRate / 2);
+    const int32_t hi = std::clamp(VB::CLng(std::max(a, b)), 0, SampleRate / 2);
+    const auto peak = TrackPeak(rx, Block, BlockSize, notch.HzPerBin, lo, hi);
+    if (peak) rx.Audio.TrackedPeak = VB::CLng(AudioOfIF(*peak));
 }
 
 void AudioLC(ReceivePath& rx, float* Samples)
 {
     // Outside development mode RunStep skips what fails; in it the error arrives here.
     try {
-        LMSStage(rx.LMSBlock.data(), Samples);
+        LMSStage(rx, Samples);
         rx.Audio.AudioPeak = OutputLevel(rx, Samples);
     } catch (const VBError& error) {
         ReportStageError(rx, "AudioLC", error);

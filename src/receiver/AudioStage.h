@@ -3,9 +3,11 @@
 // 2048 samples at 48000 Hz; the array must reach index 4095, the FFT filters' working room).
 //
 // AutoNotchAndIFFilter runs right after demodulation: while the notch or the Dyn filter is on it
-// follows the strongest tone of the audio band (PublicVars.TrackedPeak, which the post-block
+// follows the strongest tone of the audio band (TrackedPeak, which the post-block
 // work moves the automatic notch and the Dyn filter to), applies the notch when it works on the
-// audio, and applies the Dyn filter while that is active. It has no error handling of its own: a
+// audio, and applies the Dyn filter while that is active. A notch on the IF has taken its tone
+// out of the audio before, so then TrackIFPeak, which the chains run on the IF signal just before
+// that notch, follows the tone there instead, in the IF image of the audio band. It has no error handling of its own: a
 // filter object that has not been made raises NoObjectError to the chain.
 //
 // AudioLC runs last: the two LMS filters on the audio decimated by 4 (12000 Hz), the result
@@ -36,10 +38,14 @@ struct AudioStageState {
     alignas(64) ChainArray NotchSpectrumIm{};
     alignas(64) ChainArray NotchAverage{};  // averaged magnitude spectrum, never cleared
     int32_t NotchPeakIndex = 0;  // strongest averaged bin, counted from the search's start bin
+    int32_t TrackedPeak = 0;     // Hz, the strongest tone of the audio band
 };
 
 // Block and blockLength: the audio block and its length (the chains pass 2048; used up to 2048).
 void AutoNotchAndIFFilter(ReceivePath& rx, float* Block, int32_t blockLength);
+// Block: the IF signal (2048 samples at 48000 Hz) before the IF notch; searched only while that
+// notch is on.
+void TrackIFPeak(ReceivePath& rx, const float* Block);
 void AudioLC(ReceivePath& rx, float* Samples);
 
 }  // namespace frmMainDSP

@@ -7,10 +7,8 @@
 #include "app/Profiler.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
-#include "app/SetupRXState.h"
 #include "app/SpectrumAnalyserService.h"
 #include "app/VB.h"
-#include "app/VFOService.h"
 #include "app/WavFileService.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/ChainSteps.h"
@@ -28,8 +26,6 @@ void PassThroughChain(ReceivePath&, int16_t*, int16_t*, int32_t) {}
 namespace {
 
 constexpr int32_t MuteAttenuation = -40000;
-constexpr int32_t ScopeSourceSoundCard = 0;
-constexpr int32_t ScopeSourceAudioOut = 3;
 
 enum class Kind { Real, IQ };
 
@@ -76,18 +72,16 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
     float* audio = rx.AudioBuf.data();
     float* squares = rx.LMSBlock.data();
     Int16ToFloat_S_2(first, audio, BlockSize);
-    // Brought back to the recorded level in floating point, where no sample can clip.
-    steps.Run([&] {
-        const int32_t gain = WavFile().PlaybackGain();
-        if (gain > 1) Mpy_S_1(float(gain), audio, BlockSize);
-    });
-    steps.Run([&] { RequireObject(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([] { return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
-        steps.Run([&] { RequireObject(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
+    // Brought back to the recorded level in floating point, where no sample can clip, and rid of
+    // the images the zero-stuffing made.
+    steps.Run([&] { rx.Loop.PlaybackUpsampling.Filter(audio, WavFile().PlaybackGain()); });
+    steps.Run([&] { RequireObject(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
+    if (steps.Holds([&] { return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
+        steps.Run([&] { RequireObject(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
     }
     PowerSpectrum_S_2(audio, audio, squares, BlockSize);
-    ShiftVectorRight_S_1(PublicVars.RmsRing.data(), RmsRingLength);
-    PublicVars.RmsRing[0] = Sum_S_1(squares, BlockSize) / BlockSize;
+    ShiftVectorRight_S_1(rx.Levels.RmsRing.data(), RmsRingLength);
+    rx.Levels.RmsRing[0] = Sum_S_1(squares, BlockSize) / BlockSize;
     BlockLevelAGC(rx, audio, audio);
     FloatToInt16_S_2(audio, first, BlockSize);
 }
@@ -105,26 +99,18 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     steps.Run([] { RequireObject(PublicVars.DSPProfiler, "DSPProfiler").StartTiming(); });
     if (steps.Holds(PlaybackHoldsOutput)) steps.Run([&] { WavFile().GetNextSamples(first, BlockSize); });
 
-    // The display shows the block as it arrives, the tuned frequency at the centre of its scale.
-    if (!iq) steps.Run([] { Display().IQMode(false); });
-    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == ScopeSourceSoundCard; })) {
-        if (iq) steps.Run([] { Display().IQMode(false); });
-        steps.Run([&] { Display().LoadSamples_INT16(first, second); });
-        steps.Run([iq] {
-            SpectrumAnalyserService& display = Display();
-            double centre = RequireObject(PublicVars.VFO, "VFO").TunedFrequency() / 10.0;
-            if (iq && !modSetupRX::VFOControl) centre -= PublicVars.BFOOffset;
-            display.FOffset = VB::CLng(centre - (display.FEnd - display.FStart) / 2.0);
-        });
-        // Upright (reversed on the axis) unless a high-side oscillator or the lower I/Q half inverts it.
-        steps.Run([iq] { Display().ReverseSpectrum = iq ? PublicVars.IQSelectUpper : !PublicVars.HiSideLo; });
+    // The sound card's block as it arrives (the chain and the Q delay change it in place), in the
+    // half the last block was demodulated in.
+    rx.Tap.Clear();
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::SoundCard; })) {
+        rx.Tap.Keep({DisplaySource::SoundCard, iq, PublicVars.IQSelectUpper}, first, second);
     }
 
     // Q one sample late against I, carried on across blocks.
     if (iq && PublicVars.PhaseBitCorrection) {
         std::copy_n(second, BlockSize, loop.PhaseBitScratch.data());
-        second[0] = PublicVars.LastQSample;
-        PublicVars.LastQSample = loop.PhaseBitScratch[BlockSize - 1];
+        second[0] = loop.LastQSample;
+        loop.LastQSample = loop.PhaseBitScratch[BlockSize - 1];
         std::copy_n(loop.PhaseBitScratch.data(), BlockSize - 1, second + 1);
     }
 
@@ -164,11 +150,10 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
         else if (loop.PlaybackEndBlock < 0) loop.PlaybackEndBlock = Card(rx).OutputBlocks();
     });
 
-    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == ScopeSourceAudioOut; })) {
-        steps.Run([] { Display().IQMode(false); });
-        steps.Run([&] { Display().LoadSamples_INT16(first, iq ? first : second); });
-        steps.Run([] { Display().ReverseSpectrum = true; });
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::AudioOut; })) {
+        rx.Tap.Point({DisplaySource::AudioOut, iq, false}, first, iq ? first : second);
     }
+    LoadDisplay(rx.Tap, iq, steps);
 
     double duration = 0;
     steps.Run([&] {

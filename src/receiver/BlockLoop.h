@@ -1,14 +1,15 @@
 #pragma once
 // The block loop: the main window's handling of the sound card's two events. Every captured
 // block goes through the receive chain for the receiver's kind (or, while a recording plays,
-// through the audio filter and the level stage only) into the sound card's output ring, with the
-// display fed before and after the chain, mute, the recorder's hand-off and the handler's own
-// time measured. Every played block arms the display redraw and the post-block work on one-shot
-// timers, so that both run outside the audio path.
+// through the audio filter and the level stage only) into the sound card's output ring, with mute,
+// the recorder's hand-off, the display loaded once with the block its source shows (DisplayTap)
+// and the handler's own time measured. Every played block arms one one-shot timer, whose tick
+// redraws the display and then runs the post-block work, both outside the audio path.
 //
 // Errors: the real-input handler always skips a failing step; the I/Q handler skips it outside
 // development mode, and in it the error ends the handler. Either way the busy flag is cleared.
 
+#include "dsp/UpsamplingFilter.h"
 #include "receiver/BlockGeometry.h"
 #include "receiver/IQChain.h"
 #include "receiver/RealChain.h"
@@ -57,7 +58,11 @@ struct BlockLoopState {
     int32_t BlockTimeIndex = 0;
     // The output block that holds the end of a file's data, until it has been heard; -1 for none.
     int64_t PlaybackEndBlock = -1;
+    // Brings a played file of a lower rate, zero-stuffed by the player, back to its level without
+    // the images of its spectrum.
+    UpsamplingFilter PlaybackUpsampling{BlockSize, SampleRate};
     alignas(64) std::array<int16_t, BlockSize> PhaseBitScratch{};
+    int16_t LastQSample = 0;  // the last Q sample of the previous block, for the one-sample delay
     // The one-shot timer every played block arms; its tick redraws the display and then runs the
     // post-block work.
     QPointer<QTimer> PostBlockTimer;

@@ -27,7 +27,10 @@ inline WavFileService* Recorder()
     MainWindowService* window = MainWindow();
     return window != nullptr ? window->WavFile() : nullptr;
 }
-inline clsNoiseBlanker& Blanker() { return RequireObject(PublicVars.NoiseBlanker, "NoiseBlanker"); }
+inline clsNoiseBlanker& Blanker(const std::shared_ptr<clsNoiseBlanker>& blanker)
+{
+    return RequireObject(blanker, "NoiseBlanker");
+}
 inline clsFFTFilter& Filter(const std::shared_ptr<clsFFTFilter>& filter, const char* name)
 {
     return RequireObject(filter, name);

@@ -17,10 +17,10 @@ namespace {
 constexpr int32_t BCWindow = 6;
 constexpr float FMScale = 256.0f;
 
-void FilterSSBPair(float* I, float* Q)
+void FilterSSBPair(ReceivePath& rx, float* I, float* Q)
 {
-    Filter(PublicVars.SSBFilterI, "SSBFilterI").Filter_FFT_S_1(I);
-    Filter(PublicVars.SSBFilterQ, "SSBFilterQ").Filter_FFT_S_1(Q);
+    Filter(rx.Filters.SSBFilterI, "SSBFilterI").Filter_FFT_S_1(I);
+    Filter(rx.Filters.SSBFilterQ, "SSBFilterQ").Filter_FFT_S_1(Q);
 }
 
 // The phase step wrapped into (-pi, pi]: the phases lie in (-pi, pi], so a step across the
@@ -36,9 +36,9 @@ float WrappedStep(float phase, float previous)
 
 }  // namespace
 
-void DemodSSB(float* I, float* Q, float* Out, bool Upper)
+void DemodSSB(ReceivePath& rx, float* I, float* Q, float* Out, bool Upper)
 {
-    FilterSSBPair(I, Q);
+    FilterSSBPair(rx, I, Q);
     if (Upper) Add_S_3(I, Q, Out, BlockSize);
     else Sub_S_3(I, Q, Out, BlockSize);
 }
@@ -46,16 +46,16 @@ void DemodSSB(float* I, float* Q, float* Out, bool Upper)
 void DemodSAM(ReceivePath& rx, float* I, float* Q, float* Out)
 {
     float* difference = rx.Demod.SAMScratch.data();
-    FilterSSBPair(I, Q);
+    FilterSSBPair(rx, I, Q);
     Add_S_3(I, Q, Out, BlockSize);
     Sub_S_3(I, Q, difference, BlockSize);
     Add_S_2(difference, Out, BlockSize);
 }
 
-void DemodAM(const float* I, const float* Q, float* Out)
+void DemodAM(ReceivePath& rx, const float* I, const float* Q, float* Out)
 {
     PowerSpectrum_S_2(I, Q, Out, BlockSize);
-    Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+    Filter(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
 void DemodBC(ReceivePath& rx, float* In, float* Out, int32_t count)
@@ -72,7 +72,7 @@ void DemodBC(ReceivePath& rx, float* In, float* Out, int32_t count)
         const float sum = Sum_S_1(history, BCWindow);
         Out[k] = static_cast<float>(std::sqrt(static_cast<double>(sum)) / BCWindow);
     }
-    Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+    Filter(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
 void DemodFM(ReceivePath& rx, const float* I, const float* Q, float* Out)
@@ -85,7 +85,7 @@ void DemodFM(ReceivePath& rx, const float* I, const float* Q, float* Out)
     for (int32_t k = 1; k < BlockSize; ++k) {
         Out[k] = FMScale * std::fabs(WrappedStep(phase[k], phase[k - 1]));
     }
-    Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
+    Filter(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(Out);
 }
 
 void NormaliseCarrier(float* I, float* Q)

@@ -27,11 +27,11 @@ struct DemodulatorState {
 
 // Phasing SSB: SSBFilterI filters I, SSBFilterQ (quadrature) filters Q, both in place; Out is
 // I' + Q' when Upper, I' - Q' otherwise. Which sideband that is depends on the caller's mixing.
-void DemodSSB(float* I, float* Q, float* Out, bool Upper);
+void DemodSSB(ReceivePath& rx, float* I, float* Q, float* Out, bool Upper);
 // Both sidebands: Out = (I' + Q') + (I' - Q'), with I and Q filtered as in DemodSSB.
 void DemodSAM(ReceivePath& rx, float* I, float* Q, float* Out);
 // Envelope: Out = |(I, Q)|, then the audio filter (AFFilter) on Out.
-void DemodAM(const float* I, const float* Q, float* Out);
+void DemodAM(ReceivePath& rx, const float* I, const float* Q, float* Out);
 // In (the IF as the chain's IF filter left it) squared in place, then for each of the first
 // count samples the root of the sum of the last six squares over 6, then the audio filter on
 // Out. Out may be In; count is used up to 2048.

@@ -7,6 +7,7 @@
 #include "app/SpectrumAnalyserService.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/IdleChainWait.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 
 #include <algorithm>
@@ -29,14 +30,14 @@ struct FilterEdges {
     int32_t Hi = 0;
 };
 
-void Wait() { WaitForIdleChain(Where); }
+void Wait(const ReceivePath& rx) { WaitForIdleChain(rx, Where); }
 
-void Design(clsFFTFilter& filter, int32_t lo, int32_t hi, bool qPhase) {
+void Design(const ReceivePath& rx, clsFFTFilter& filter, int32_t lo, int32_t hi, bool qPhase) {
     filter.FLow = lo;
     filter.FHigh = hi;
     filter.QPhase = qPhase;
     filter.MakeFilter();
-    Wait();
+    Wait(rx);
 }
 
 // Whether the IF is upright (upper side band above the receive oscillator): the upper half on
@@ -78,7 +79,7 @@ FilterEdges IFBand(FilterEdges current) {
 
 }  // namespace
 
-void FilterRebuild::Run() {
+void FilterRebuild::Run(ReceivePath& rx) {
     BusyGuard busy(busy_);
     if (!busy) {
         again_ = true;
@@ -88,80 +89,81 @@ void FilterRebuild::Run() {
         again_ = false;
         // The designs below read the settings as they are now, so what was asked so far is met.
         requested_ = false;
-        ErrorPolicy::RunStep(Where, [this] { RebuildOnce(); }, ErrorPolicy::Skip::Always);
+        ErrorPolicy::RunStep(Where, [this, &rx] { RebuildOnce(rx); }, ErrorPolicy::Skip::Always);
         ++rebuilds_;
     } while (again_);
 }
 
-void FilterRebuild::Request() {
+void FilterRebuild::Request(const std::unique_ptr<ReceivePath>& rx) {
     requested_ = true;
     if (PublicVars.PowerOn || posted_) return;
     posted_ = true;
     QMetaObject::invokeMethod(
         &context_,
-        [this] {
+        [this, &rx] {
             posted_ = false;
-            // Switched on meanwhile: the post-block work takes the request between blocks.
-            if (!PublicVars.PowerOn) RunRequested();
+            // Switched on meanwhile: the post-block work takes the request between blocks. Once
+            // the unload has released the path there is nothing left to rebuild.
+            if (!PublicVars.PowerOn && rx != nullptr) RunRequested(*rx);
         },
         Qt::QueuedConnection);
 }
 
-void FilterRebuild::RunRequested() {
+void FilterRebuild::RunRequested(ReceivePath& rx) {
     if (!requested_) return;
-    Run();
-    ErrorPolicy::RunStep(Where, [] { WaitForIdleChain(Where, FirstPump::Yes); }, ErrorPolicy::Skip::Always);
+    Run(rx);
+    ErrorPolicy::RunStep(Where, [&rx] { WaitForIdleChain(rx, Where, FirstPump::Yes); }, ErrorPolicy::Skip::Always);
     ErrorPolicy::RunStep(
         Where, [] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); },
         ErrorPolicy::Skip::Always);
 }
 
-void FilterRebuild::RebuildOnce() {
+void FilterRebuild::RebuildOnce(ReceivePath& rx) {
     using namespace DemodModes;
     const int32_t n = PublicVars.NCOFrequency;
     const int32_t mode = PublicVars.DemodMode;
 
-    clsFFTFilter& ifFilter = RequireObject(PublicVars.IFFilter, "IFFilter");
+    clsFFTFilter& ifFilter = RequireObject(rx.Filters.IFFilter, "IFFilter");
     const FilterEdges band = IFBand({ifFilter.FLow, ifFilter.FHigh});
     ifFilter.FLow = band.Lo;
     ifFilter.FHigh = band.Hi;
     ifFilter.MakeFilter();
-    Wait();
+    Wait(rx);
 
-    clsFFTFilter& hilbert0 = RequireObject(PublicVars.HilbertFilter0, "HilbertFilter0");
-    if (PublicVars.IQMode) Design(hilbert0, 0, IQTopEdge, false);
-    else Design(hilbert0, ifFilter.FLow, ifFilter.FHigh, false);
-    Design(RequireObject(PublicVars.HilbertFilter1, "HilbertFilter1"), hilbert0.FLow, hilbert0.FHigh, !hilbert0.QPhase);
+    clsFFTFilter& hilbert0 = RequireObject(rx.Filters.HilbertFilter0, "HilbertFilter0");
+    if (PublicVars.IQMode) Design(rx, hilbert0, 0, IQTopEdge, false);
+    else Design(rx, hilbert0, ifFilter.FLow, ifFilter.FHigh, false);
+    Design(rx, RequireObject(rx.Filters.HilbertFilter1, "HilbertFilter1"), hilbert0.FLow, hilbert0.FHigh, !hilbert0.QPhase);
 
-    clsFFTFilter& carrierReject = RequireObject(PublicVars.CarrierRejectFilter, "CarrierRejectFilter");
+    clsFFTFilter& carrierReject = RequireObject(rx.Filters.CarrierRejectFilter, "CarrierRejectFilter");
     carrierReject.BandReject = true;
-    Design(carrierReject, n - CarrierRejectHalfWidth, n + CarrierRejectHalfWidth, false);
+    Design(rx, carrierReject, n - CarrierRejectHalfWidth, n + CarrierRejectHalfWidth, false);
 
-    clsFFTFilter& amI = RequireObject(PublicVars.IQAMFilterI, "IQAMFilterI");
+    clsFFTFilter& amI = RequireObject(rx.Filters.IQAMFilterI, "IQAMFilterI");
     FilterEdges am{amI.FLow, amI.FHigh};
     if (mode == AM || mode == FM) am = {ifFilter.FLow, ifFilter.FHigh};
     else if (mode == SAM) am = PublicVars.IQMode ? FilterEdges{SAMIQLo, SAMIQHi} : FilterEdges{0, SAMRealHi};
     else if (mode == AM1) am = {ifFilter.FLow - n, ifFilter.FHigh - n};
-    Design(amI, am.Lo, am.Hi, false);
-    Design(RequireObject(PublicVars.IQAMFilterQ, "IQAMFilterQ"), amI.FLow, amI.FHigh, mode != AM1);
+    Design(rx, amI, am.Lo, am.Hi, false);
+    Design(rx, RequireObject(rx.Filters.IQAMFilterQ, "IQAMFilterQ"), amI.FLow, amI.FHigh, mode != AM1);
 
-    clsFFTFilter& af = RequireObject(PublicVars.AFFilter, "AFFilter");
+    clsFFTFilter& af = RequireObject(rx.Filters.AFFilter, "AFFilter");
     af.FLow = PublicVars.FilterLo;
     af.FHigh = PublicVars.FilterHi;
     af.MakeFilter();
-    Wait();
+    Wait(rx);
 
-    clsFFTFilter& lms = RequireObject(PublicVars.LMSFilter, "LMSFilter");
-    if (lms.Active && lms.IsInitialised) Design(lms, af.FLow, af.FHigh, lms.QPhase);
+    clsFFTFilter& lms = RequireObject(rx.Filters.LMSFilter, "LMSFilter");
+    if (lms.Active && lms.IsInitialised) Design(rx, lms, af.FLow, af.FHigh, lms.QPhase);
 
-    clsFFTFilter& ssbI = RequireObject(PublicVars.SSBFilterI, "SSBFilterI");
-    Design(ssbI, PublicVars.FilterLo, PublicVars.FilterHi, false);
-    clsFFTFilter& ssbQ = RequireObject(PublicVars.SSBFilterQ, "SSBFilterQ");
+    clsFFTFilter& ssbI = RequireObject(rx.Filters.SSBFilterI, "SSBFilterI");
+    Design(rx, ssbI, PublicVars.FilterLo, PublicVars.FilterHi, false);
+    clsFFTFilter& ssbQ = RequireObject(rx.Filters.SSBFilterQ, "SSBFilterQ");
     ssbQ.FLow = ssbI.FLow;
     ssbQ.FHigh = ssbI.FHigh;
     ssbQ.QPhase = !ssbI.QPhase;
     ssbQ.MakeFilter();
-    WaitForIdleChain(Where, FirstPump::Yes);
+    WaitForIdleChain(rx, Where, FirstPump::Yes);
 
     coeffs_.resize(size_t(std::max(ifFilter.Points, 0)));
     ifFilter.GetFilterCoeffs_T_S(coeffs_.data());

@@ -16,27 +16,31 @@
 
 #include <QObject>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace frmMainDSP {
 
+struct ReceivePath;
+
 class FilterRebuild {
 public:
-    // Re-designs now; a pending request is met by it.
-    void Run();
+    // Re-designs rx's filters now; a pending request is met by it.
+    void Run(ReceivePath& rx);
     bool Busy() const { return busy_; }
 
-    // Asks for one rebuild for the settings as they will be when it runs.
-    void Request();
+    // Asks for one rebuild for the settings as they will be when it runs, of the path the owner's
+    // rx then holds (none once the unload has released it); rx lives as long as this object.
+    void Request(const std::unique_ptr<ReceivePath>& rx);
     bool Requested() const { return requested_; }
     // Meets a pending request: the rebuild, a wait for the chain to leave its block, and the
     // display's tuning shape re-placed. Nothing when none is pending.
-    void RunRequested();
+    void RunRequested(ReceivePath& rx);
     // Rebuilds completed since this object was made.
     int64_t Rebuilds() const { return rebuilds_; }
 
 private:
-    void RebuildOnce();
+    void RebuildOnce(ReceivePath& rx);
 
     bool busy_ = false;
     bool again_ = false;         // asked for while a rebuild ran

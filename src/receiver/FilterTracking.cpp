@@ -6,6 +6,8 @@
 #include "dsp/clsFFTFilter.h"
 #include "receiver/FilterRebuild.h"
 #include "receiver/IdleChainWait.h"
+#include "receiver/NotchFrame.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 
 #include <cmath>
@@ -22,23 +24,23 @@ constexpr int32_t NotchAutomatic = 1;
 const ErrorPolicy::Steps Steps(Where, ErrorPolicy::Skip::Always);
 
 // One pump, then more while a block is inside a receive chain, within the bound.
-void PumpUntilIdle() { WaitForIdleChain(Where, FirstPump::Yes); }
+void PumpUntilIdle(const ReceivePath& rx) { WaitForIdleChain(rx, Where, FirstPump::Yes); }
 
 // The Dyn filter follows the tracked tone by whole moves above DynMoveHz; while it is active its
 // upper edge stays within the top fifth of the audio band and its lower edge within the bottom
 // tenth.
-void TrackDynFilter() {
-    PublicVars.DynFilterShift = PublicVars.TrackedPeak - PublicVars.DynFilterLastPeak;
+void TrackDynFilter(ReceivePath& rx) {
+    PublicVars.DynFilterShift = ReceiveReadings(rx).TrackedPeak() - PublicVars.DynFilterLastPeak;
     const int32_t shift = PublicVars.DynFilterShift;
     if (std::abs(shift) <= DynMoveHz) return;
-    Steps.Run([shift] {
-        clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
+    Steps.Run([&rx, shift] {
+        clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
         dyn.FHigh += shift;
         dyn.FLow += shift;
     });
-    if (Steps.Holds([] { return RequireObject(PublicVars.DynFilter, "DynFilter").Active; })) {
-        Steps.Run([] {
-            clsFFTFilter& dyn = RequireObject(PublicVars.DynFilter, "DynFilter");
+    if (Steps.Holds([&rx] { return RequireObject(rx.Filters.DynFilter, "DynFilter").Active; })) {
+        Steps.Run([&rx] {
+            clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
             const int32_t lo = PublicVars.FilterLo;
             const int32_t hi = PublicVars.FilterHi;
             const double width = double(hi) - lo;
@@ -48,43 +50,43 @@ void TrackDynFilter() {
             if (dyn.FLow < lo) dyn.FLow = lo;
             dyn.MakeFilter();
         });
-        Steps.Run(PumpUntilIdle);
+        Steps.Run([&rx] { PumpUntilIdle(rx); });
     }
-    PublicVars.DynFilterLastPeak = PublicVars.TrackedPeak;
+    PublicVars.DynFilterLastPeak = ReceiveReadings(rx).TrackedPeak();
 }
 
 // The automatic notch sits on the tracked tone; it is rebuilt only when the tone has moved by
 // more than one bin of the notch filter.
-void TrackNotch() {
-    if (!Steps.Holds([] {
-            return RequireObject(PublicVars.NotchFilter, "NotchFilter").Active &&
+void TrackNotch(ReceivePath& rx) {
+    if (!Steps.Holds([&rx] {
+            return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active &&
                    PublicVars.NotchMode == NotchAutomatic;
         })) {
         return;
     }
     PublicVars.NotchLow = PublicVars.NotchCentre - AutoNotchHalfWidth;
     PublicVars.NotchHigh = PublicVars.NotchCentre + AutoNotchHalfWidth;
-    Steps.Run([] {
+    Steps.Run([&rx] {
         const double move = std::abs(double(PublicVars.NotchCentre) - PublicVars.NotchCentrePrevious);
-        if (move > RequireObject(PublicVars.NotchFilter, "NotchFilter").HzPerBin) PublicVars.NotchChanged = true;
+        if (move > RequireObject(rx.Filters.NotchFilter, "NotchFilter").HzPerBin) PublicVars.NotchChanged = true;
     });
 }
 
 // Both notch filters (the audio and the IF place) over NotchLow..NotchHigh; mirrored, a peak.
-void RebuildNotch() {
+void RebuildNotch(ReceivePath& rx) {
     if (!PublicVars.NotchChanged) return;
     PublicVars.NotchChanged = false;
     if (PublicVars.NotchMode == NotchManual || PublicVars.NotchMode == NotchAutomatic) {
-        Steps.Run([] {
-            clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
+        Steps.Run([&rx] {
+            clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
             notch.FLow = PublicVars.NotchLow;
             notch.FHigh = PublicVars.NotchHigh;
             notch.BandReject = !PublicVars.NotchMirror;
             notch.MakeFilter();
         });
-        Steps.Run([] {
-            const clsFFTFilter& notch = RequireObject(PublicVars.NotchFilter, "NotchFilter");
-            clsFFTFilter& notch2 = RequireObject(PublicVars.NotchFilter2, "NotchFilter2");
+        Steps.Run([&rx] {
+            const clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
+            clsFFTFilter& notch2 = RequireObject(rx.Filters.NotchFilter2, "NotchFilter2");
             notch2.Active = notch.Active;
             notch2.FLow = notch.FLow;
             notch2.FHigh = notch.FHigh;
@@ -97,33 +99,31 @@ void RebuildNotch() {
 
 }  // namespace
 
-void TrackFilters(FilterRebuild& rebuild) {
+void TrackFilters(FilterRebuild& rebuild, ReceivePath& rx) {
+    const ReceiveReadings readings(rx);
     // Filters change only while no block is inside a receive chain.
-    Steps.Run(PumpUntilIdle);
-    if (!PublicVars.DSPBusy) {
-        rebuild.RunRequested();
+    Steps.Run([&rx] { PumpUntilIdle(rx); });
+    if (!readings.Busy()) {
+        rebuild.RunRequested(rx);
         // The tracked tone is an audio frequency; the IF notch's centre is an IF frequency.
         if (PublicVars.DynFilterActive || PublicVars.NotchMode == NotchAutomatic) {
-            PublicVars.NotchCentre = MouseOverS::NotchCentreFor(PublicVars.TrackedPeak);
+            PublicVars.NotchCentre = MouseOverS::NotchCentreFor(readings.TrackedPeak());
         }
-        if (PublicVars.DynFilterActive) TrackDynFilter();
-        TrackNotch();
-        RebuildNotch();
+        if (PublicVars.DynFilterActive) TrackDynFilter(rx);
+        TrackNotch(rx);
+        RebuildNotch(rx);
     }
-    PublicVars.TrackedPeakPrevious = PublicVars.TrackedPeak;
+    PublicVars.TrackedPeakPrevious = readings.TrackedPeak();
 }
 
 }  // namespace frmMainDSP
 
 namespace MouseOverS {
 
-double IFNotchCentre(float offset) {
-    const bool above = !PublicVars.HiSideLo;
-    return above ? PublicVars.IFCentre + double(offset) : PublicVars.IFCentre - double(offset);
-}
+double IFNotchCentre(float offset) { return frmMainDSP::IFOfAudio(double(offset), PublicVars.IFCentre); }
 
 int32_t NotchCentreFor(double audioHz) {
-    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : IFNotchCentre(float(audioHz)));
+    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : frmMainDSP::IFOfAudio(audioHz));
 }
 
 }  // namespace MouseOverS

@@ -11,22 +11,24 @@
 namespace frmMainDSP {
 
 class FilterRebuild;
+struct ReceivePath;
 
 constexpr int32_t DynMoveHz = 100;           // the Dyn filter follows moves larger than this
 constexpr int32_t AutoNotchHalfWidth = 100;  // Hz either side of the tracked tone
 
-void TrackFilters(FilterRebuild& rebuild);
+// The tracking of rx's filters, from its readings; a pending request of `rebuild` is met on rx.
+void TrackFilters(FilterRebuild& rebuild, ReceivePath& rx);
 
 }  // namespace frmMainDSP
 
 namespace MouseOverS {
 
 // The notch centre, Hz, for an audio frequency: itself at the audio notch, and at the IF notch the
-// IF frequency that the notch-centre label (record 11) gives for it. The automatic notch places
-// its tracked tone by it.
+// IF frequency where a tone of that audio frequency lies (receiver/NotchFrame.h). The automatic
+// notch places its tracked tone by it.
 int32_t NotchCentreFor(double audioHz);
-// The notch centre at the IF for the label's offset: above the IF centre on an upright IF and
-// below it on one a high-side oscillator inverts (on I/Q input the lower half).
+// The notch centre at the IF for the notch-centre label's (record 11) offset: the label's offset
+// from the IF centre.
 double IFNotchCentre(float offset);
 
 }  // namespace MouseOverS

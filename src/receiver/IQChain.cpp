@@ -2,14 +2,12 @@
 
 #include "app/BusyGuard.h"
 #include "app/DemodModes.h"
-#include "app/ReceiveOffset.h"
-#include "app/SetupRXState.h"
-#include "app/VB.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
+#include "receiver/DisplayTap.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -20,7 +18,6 @@ namespace frmMainDSP {
 namespace {
 
 using namespace DemodModes;
-enum ScopeSource : int32_t { PreDemod = 1, PostMix = 2, CorrectedIQ = 4 };
 
 // The phase and amplitude correction, on the channels as they come (first, second).
 void CorrectIQ(IQChainState& chain, const float* first, float* second)
@@ -54,8 +51,8 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
     case FM:
         Copy_S(audio, i, n);
         Copy_S(audio, q, n);
-        steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
-        steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
         break;
     case USB:
     case LSB:
@@ -73,11 +70,11 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
         float* carrierQ = chain.SAMCarrierQ.data();
         Copy_S(audio, carrierI, BlockSize);
         Copy_S(audio, carrierQ, BlockSize);
-        steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
-        steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(carrierQ); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
         NormaliseCarrier(carrierI, carrierQ);
         steps.Run([&] {
-            const float* signal = DelayedIF(chain, audio, Filter(PublicVars.IQAMFilterI, "IQAMFilterI"));
+            const float* signal = DelayedIF(chain, audio, Filter(rx.Filters.IQAMFilterI, "IQAMFilterI"));
             Mpy_S_3(carrierI, signal, i, BlockSize);
             Mpy_S_3(carrierQ, signal, q, BlockSize);
         });
@@ -93,12 +90,12 @@ void Demodulate(ReceivePath& rx, int32_t mode, ChainSteps& steps)
     float* audio = rx.AudioBuf.data();
     float* i = rx.IQ.IQBufI.data();
     float* q = rx.IQ.IQBufQ.data();
-    const auto audioFilter = [&] { steps.Run([&] { Filter(PublicVars.AFFilter, "AFFilter").Filter_FFT_S_1(audio); }); };
+    const auto audioFilter = [&] { steps.Run([&] { Filter(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(audio); }); };
     switch (mode) {
-    case AM: steps.Run([&] { DemodAM(i, q, audio); }); break;
+    case AM: steps.Run([&] { DemodAM(rx, i, q, audio); }); break;
     case USB:
     case LSB:
-        steps.Run([&] { DemodSSB(i, q, audio, mode == USB); });
+        steps.Run([&] { DemodSSB(rx, i, q, audio, mode == USB); });
         audioFilter();
         break;
     case FM: steps.Run([&] { DemodFM(rx, i, q, audio); }); break;
@@ -108,9 +105,9 @@ void Demodulate(ReceivePath& rx, int32_t mode, ChainSteps& steps)
         audioFilter();
         break;
     case AM1:
-        steps.Run([&] { Filter(PublicVars.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
-        steps.Run([&] { Filter(PublicVars.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
-        steps.Run([&] { DemodAM(i, q, audio); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(i); });
+        steps.Run([&] { Filter(rx.Filters.IQAMFilterQ, "IQAMFilterQ").Filter_FFT_S_1(q); });
+        steps.Run([&] { DemodAM(rx, i, q, audio); });
         break;
     default:  // DRM and unknown modes: the I channel as the quadrature filter left it
         Copy_S(i, audio, BlockSize);
@@ -128,7 +125,7 @@ void LevelAndAGC(ReceivePath& rx)
 
 void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
 {
-    BusyGuard busy(PublicVars.DSPBusy);
+    BusyGuard busy(rx.DSPBusy);
     if (!busy) return;
     ChainSteps steps("frmMain.DoDSPIQ");
     const int32_t n = std::clamp(numsamples, 0, BlockSize);
@@ -148,23 +145,23 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     CorrectIQ(chain, i, q);
     if (upper) std::swap_ranges(i, i + BlockSize, q);
 
-    if (PublicVars.ScopeSource == CorrectedIQ) {
-        steps.Run([] { Display().IQMode(true); });
-        steps.Run([&] { Display().LoadSamples_S(i, q); });
+    // The blanker and the quadrature filters go on working on the channels in place.
+    if (PublicVars.ScopeSource == DisplaySource::CorrectedIF) {
+        rx.Tap.Keep({DisplaySource::CorrectedIF, true, upper}, i, q);
     }
-    steps.Run([] { Blanker().IQMode(true); });
-    steps.Run([&] { Blanker().DoNoiseBlanking(i, q); });
+    steps.Run([&] { Blanker(rx.NoiseBlanker).IQMode(true); });
+    steps.Run([&] { Blanker(rx.NoiseBlanker).DoNoiseBlanking(i, q); });
 
     // Design settings for the next rebuild; the running responses stay as designed last.
     steps.Run([&] {
-        clsFFTFilter& filter = Filter(PublicVars.HilbertFilter0, "HilbertFilter0");
+        clsFFTFilter& filter = Filter(rx.Filters.HilbertFilter0, "HilbertFilter0");
         filter.NormaliseGain = true;
         filter.QPhase = upper;
         filter.PhaseAngle = 0;
         filter.Filter_FFT_S_1(i);
     });
     steps.Run([&] {
-        clsFFTFilter& filter = Filter(PublicVars.HilbertFilter1, "HilbertFilter1");
+        clsFFTFilter& filter = Filter(rx.Filters.HilbertFilter1, "HilbertFilter1");
         filter.NormaliseGain = true;
         filter.QPhase = !upper;
         filter.PhaseAngle = 0;
@@ -174,24 +171,17 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     Copy_S(audio, chain.SumBuf.data(), BlockSize);
     Sub_S_3(i, q, chain.DiffBuf.data(), BlockSize);
 
-    if (steps.Holds([] { return Filter(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
-        steps.Run([&] { Filter(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([] { return Filter(PublicVars.IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(PublicVars.IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
+    // The automatic notch follows the tone as it is before the IF notch takes it out.
+    steps.Run([&] { TrackIFPeak(rx, audio); });
+    if (steps.Holds([&] { return Filter(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
+        steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
+    if (steps.Holds([&] { return Filter(rx.Filters.IFFilter, "IFFilter").Active; }))
+        steps.Run([&] { Filter(rx.Filters.IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
 
-    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == PreDemod; })) {
-        steps.Run([] { Display().IQMode(true); });
-        steps.Run([&] {
-            if (upper) Display().LoadSamples_S(chain.DiffBuf.data(), chain.SumBuf.data());
-            else Display().LoadSamples_S(chain.SumBuf.data(), chain.DiffBuf.data());
-        });
-        steps.Run([] {
-            SpectrumAnalyserService& display = Display();
-            const double left = modSetupRX::VFOControl ? VFO().TunedFrequency() / 10.0
-                                                       : ReceiveOffset::FixedOscillator(VFO()) - VFO().IFFrequency();
-            display.FOffset = VB::CLng(left - DisplaySpan(display) / 2);
-        });
-        steps.Run([] { Display().ReverseSpectrum = false; });
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::BeforeDemod; })) {
+        const ShownBlock shown{DisplaySource::BeforeDemod, true, upper};
+        if (upper) rx.Tap.Point(shown, chain.DiffBuf.data(), chain.SumBuf.data());
+        else rx.Tap.Point(shown, chain.SumBuf.data(), chain.DiffBuf.data());
     }
 
     const int32_t mode = PublicVars.DemodMode;
@@ -199,15 +189,9 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     chain.NCOIQ.Frequency(PublicVars.NCOFrequency);
     Mix(rx, mode, n, upper, steps);
 
-    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == PostMix; })) {
-        steps.Run([] { Display().IQMode(false); });
-        steps.Run([&] { Display().LoadSamples_S(i, q); });
-        steps.Run([] {
-            SpectrumAnalyserService& display = Display();
-            const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
-            display.FOffset = VB::CLng(VFO().TunedFrequency() / 10.0 - bfo - DisplaySpan(display) / 2);
-        });
-        steps.Run([&] { Display().ReverseSpectrum = !upper; });
+    // The demodulators filter the mixer's outputs in place.
+    if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::AfterDemod; })) {
+        rx.Tap.Keep({DisplaySource::AfterDemod, true, upper}, i, q);
     }
 
     Demodulate(rx, mode, steps);

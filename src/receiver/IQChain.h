@@ -12,7 +12,7 @@
 // first added and is then scaled by 1 - SoundcardCorrectionAmpBalance.
 //
 // Errors: outside development mode a failing step is skipped; in it the error passes to the
-// caller. PublicVars.DSPBusy is set while the chain runs and cleared on every exit. The half
+// caller. The path's DSPBusy is set while the chain runs and cleared on every exit. The half
 // follows PublicVars.RITSetting, which the tuning places together with the oscillator
 // (app/ReceiveOffset.h).
 

@@ -1,15 +1,15 @@
 #include "receiver/IdleChainWait.h"
 
-#include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/frmLog.h"
+#include "receiver/ReceivePath.h"
 
 namespace frmMainDSP {
 
-bool WaitForIdleChain(const char* where, FirstPump first) {
+bool WaitForIdleChain(const ReceivePath& rx, const char* where, FirstPump first) {
     if (first == FirstPump::Yes) PumpMessages();
     const int64_t deadline = CurrentClock().NowTicks() + ChainIdleWaitTicks;
-    while (PublicVars.DSPBusy) {
+    while (rx.DSPBusy) {
         if (CurrentClock().NowTicks() >= deadline) {
             frmLog::AddLog(QString::fromUtf8(where) + QStringLiteral(":receive chain busy, going on"));
             return false;

@@ -10,6 +10,7 @@
 #include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
+#include "receiver/DisplayTap.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -20,7 +21,6 @@ namespace frmMainDSP {
 namespace {
 
 using namespace DemodModes;
-enum ScopeSource : int32_t { PreDemod = 1, PostDemod = 2 };
 constexpr float CarrierRefDisplayScale = 8192.0f;
 constexpr double CarrierHalfWidthBins = 5.0;
 
@@ -31,22 +31,12 @@ bool RecordingPlays()
     return wavFile != nullptr && wavFile->IsPlaying();
 }
 
-// The display's frequency scale and orientation, as both display sources set them: a high-side
-// oscillator inverts the IF, so its trace is drawn as the axis counts, from the top bin down.
-void PlaceDisplayScale(ChainSteps& steps)
-{
-    steps.Run([] {
-        SpectrumAnalyserService& display = Display();
-        display.FOffset = VB::CLng(VFO().TunedFrequency() / 10.0 - DisplaySpan(display) / 2);
-    });
-    steps.Run([] { Display().ReverseSpectrum = !PublicVars.HiSideLo; });
-}
-
 // The strongest bin of the IF filter's band in this block's spectrum, as a frequency in Hz.
 // An empty band (or one beyond the spectrum) keeps the previous estimate.
-void EstimateCarrier(RealChainState& chain)
+void EstimateCarrier(ReceivePath& rx)
 {
-    const clsFFTFilter& ifFilter = Filter(PublicVars.IFFilter, "IFFilter");
+    RealChainState& chain = rx.Real;
+    const clsFFTFilter& ifFilter = Filter(rx.Filters.IFFilter, "IFFilter");
     const double w = ifFilter.HzPerBin;
     const auto peak =
         StrongestBin(chain.SAMMagnitude.data(), SAMFFTPoints / 2, ifFilter.FLow, ifFilter.FHigh, VB::CLng(w));
@@ -83,8 +73,9 @@ void DesignCarrierFilter(clsFFTFilter& filter, float carrier, bool bandReject)
     filter.MakeFilter();
 }
 
-void RecoverCarrier(RealChainState& chain, ChainSteps& steps)
+void RecoverCarrier(ReceivePath& rx, ChainSteps& steps)
 {
+    RealChainState& chain = rx.Real;
     float* in = chain.SAMFFTIn.data();
     float* block = chain.IFBlock.data();
     SetMemory_S(in + BlockSize, SAMFFTPoints - BlockSize, 0.0f);
@@ -93,7 +84,7 @@ void RecoverCarrier(RealChainState& chain, ChainSteps& steps)
     chain.SAMFFT.FFT_Real_S_2(in, chain.SAMSpectrumRe.data(), chain.SAMSpectrumIm.data());
     PowerSpectrum_S_2(chain.SAMSpectrumRe.data(), chain.SAMSpectrumIm.data(), chain.SAMMagnitude.data(),
                       SAMFFTPoints / 2);
-    steps.Run([&] { EstimateCarrier(chain); });
+    steps.Run([&] { EstimateCarrier(rx); });
     LockTest(chain);
 
     float* refI = chain.CarrierRefI.data();
@@ -104,27 +95,27 @@ void RecoverCarrier(RealChainState& chain, ChainSteps& steps)
     const float carrier = chain.SAMCarrier;
     const bool changed = carrier != chain.SAMLastCarrier;
     if (changed) {
-        steps.Run([&] { DesignCarrierFilter(Filter(PublicVars.CarrierFilterI, "CarrierFilterI"), carrier, false); });
+        steps.Run([&] { DesignCarrierFilter(Filter(rx.Filters.CarrierFilterI, "CarrierFilterI"), carrier, false); });
     }
-    steps.Run([&] { Filter(PublicVars.CarrierFilterI, "CarrierFilterI").Filter_FFT_S_1(refI); });
+    steps.Run([&] { Filter(rx.Filters.CarrierFilterI, "CarrierFilterI").Filter_FFT_S_1(refI); });
     if (changed) {
-        steps.Run([] {
-            const clsFFTFilter& i = Filter(PublicVars.CarrierFilterI, "CarrierFilterI");
-            clsFFTFilter& q = Filter(PublicVars.CarrierFilterQ, "CarrierFilterQ");
+        steps.Run([&] {
+            const clsFFTFilter& i = Filter(rx.Filters.CarrierFilterI, "CarrierFilterI");
+            clsFFTFilter& q = Filter(rx.Filters.CarrierFilterQ, "CarrierFilterQ");
             q.FHigh = i.FHigh;
             q.FLow = i.FLow;
             q.BandReject = false;
             q.MakeFilter();
         });
     }
-    steps.Run([&] { Filter(PublicVars.CarrierFilterQ, "CarrierFilterQ").Filter_FFT_S_1(refQ); });
+    steps.Run([&] { Filter(rx.Filters.CarrierFilterQ, "CarrierFilterQ").Filter_FFT_S_1(refQ); });
     NormaliseCarrier(refI, refQ);
     if (changed) {
         steps.Run([&] {
-            DesignCarrierFilter(Filter(PublicVars.CarrierRejectFilter, "CarrierRejectFilter"), carrier, true);
+            DesignCarrierFilter(Filter(rx.Filters.CarrierRejectFilter, "CarrierRejectFilter"), carrier, true);
         });
     }
-    steps.Run([&] { Filter(PublicVars.CarrierRejectFilter, "CarrierRejectFilter").Filter_FFT_S_1(block); });
+    steps.Run([&] { Filter(rx.Filters.CarrierRejectFilter, "CarrierRejectFilter").Filter_FFT_S_1(block); });
     chain.SAMLastCarrier = carrier;
     Mpy_S_3(block, refI, chain.MixI.data(), BlockSize);
     Mpy_S_3(block, refQ, chain.MixQ.data(), BlockSize);
@@ -150,8 +141,8 @@ void Mix(ReceivePath& rx, int32_t mode, ChainSteps& steps)
         // is a rectifier whose harmonics fold into the audio and the phase only counts zero
         // crossings.
         PassIFTwice(chain);
-        steps.Run([&] { Filter(PublicVars.HilbertFilter0, "HilbertFilter0").Filter_FFT_S_1(i); });
-        steps.Run([&] { Filter(PublicVars.HilbertFilter1, "HilbertFilter1").Filter_FFT_S_1(q); });
+        steps.Run([&] { Filter(rx.Filters.HilbertFilter0, "HilbertFilter0").Filter_FFT_S_1(i); });
+        steps.Run([&] { Filter(rx.Filters.HilbertFilter1, "HilbertFilter1").Filter_FFT_S_1(q); });
         break;
     case USB:
     case LSB:
@@ -164,7 +155,7 @@ void Mix(ReceivePath& rx, int32_t mode, ChainSteps& steps)
             Mpy_S_3(block, rx.NCOBufB.data(), q, BlockSize);
         }
         break;
-    case SAM: RecoverCarrier(chain, steps); break;
+    case SAM: RecoverCarrier(rx, steps); break;
     default: PassIFTwice(chain); break;
     }
 }
@@ -176,10 +167,10 @@ void Demodulate(ReceivePath& rx, int32_t mode, ChainSteps& steps)
     float* q = rx.Real.MixQ.data();
     switch (mode) {
     case AM:
-    case AM1: steps.Run([&] { DemodAM(i, q, audio); }); break;
+    case AM1: steps.Run([&] { DemodAM(rx, i, q, audio); }); break;
     // With a high-side oscillator the IF spectrum is inverted.
-    case USB: steps.Run([&] { DemodSSB(i, q, audio, !PublicVars.HiSideLo); }); break;
-    case LSB: steps.Run([&] { DemodSSB(i, q, audio, PublicVars.HiSideLo); }); break;
+    case USB: steps.Run([&] { DemodSSB(rx, i, q, audio, !PublicVars.HiSideLo); }); break;
+    case LSB: steps.Run([&] { DemodSSB(rx, i, q, audio, PublicVars.HiSideLo); }); break;
     case FM: steps.Run([&] { DemodFM(rx, i, q, audio); }); break;
     case BC: steps.Run([&] { DemodBC(rx, i, audio, BlockSize); }); break;
     case SAM: steps.Run([&] { DemodSAM(rx, i, q, audio); }); break;
@@ -202,40 +193,36 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     }
     SetUpOscillator(chain.MixerNCO);
     Int16ToFloat_S_2(Channel1, block, BlockSize);
-    steps.Run([] { Blanker().IQMode(false); });
-    steps.Run([&] { Blanker().DoNoiseBlanking(block, block); });
+    steps.Run([&] { Blanker(rx.NoiseBlanker).IQMode(false); });
+    steps.Run([&] { Blanker(rx.NoiseBlanker).DoNoiseBlanking(block, block); });
     // The receive oscillator, not the span position: on an inverted IF they lie either side of the centre.
     chain.MixerNCO.Frequency(PublicVars.NCOFrequency);
     chain.MixerNCO.Gain(1.0f);
 
-    if (steps.Holds([] { return Filter(PublicVars.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
-        steps.Run([&] { Filter(PublicVars.NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
+    // The automatic notch follows the tone as it is before the IF notch takes it out.
+    steps.Run([&] { TrackIFPeak(rx, block); });
+    if (steps.Holds([&] { return Filter(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
+        steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
     const auto displayActive = [&] { return steps.Holds([] { return Display().Active; }); };
     if (displayActive()) Copy_S(block, chain.SpectrumCopy.data(), BlockSize);
-    if (steps.Holds([] { return Filter(PublicVars.IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(PublicVars.IFFilter, "IFFilter").Filter_FFT_S_1(block); });
-    if (displayActive()) {
-        steps.Run([] { Display().IQMode(false); });
-        if (PublicVars.ScopeSource == PreDemod) {
-            steps.Run([&] { Display().LoadSamples_S(chain.SpectrumCopy.data(), block); });
-            PlaceDisplayScale(steps);
-        }
+    if (steps.Holds([&] { return Filter(rx.Filters.IFFilter, "IFFilter").Active; }))
+        steps.Run([&] { Filter(rx.Filters.IFFilter, "IFFilter").Filter_FFT_S_1(block); });
+    // The SAM carrier's rejection goes on working on the IF block in place.
+    if (displayActive() && PublicVars.ScopeSource == DisplaySource::BeforeDemod) {
+        rx.Tap.Keep({DisplaySource::BeforeDemod}, chain.SpectrumCopy.data(), block);
     }
 
     const int32_t mode = PublicVars.DemodMode;
     if (steps.Holds(RecordingPlays)) PassIFTwice(chain);
     else Mix(rx, mode, steps);
 
-    if (displayActive()) {
-        steps.Run([] { Display().IQMode(false); });
-        if (PublicVars.ScopeSource == PostDemod) {
-            if (mode == SAM) {
-                Mpy_S_1(CarrierRefDisplayScale, chain.CarrierRefI.data(), BlockSize);
-                steps.Run([&] { Display().LoadSamples_S(block, chain.CarrierRefI.data()); });
-            } else {
-                steps.Run([&] { Display().LoadSamples_S(chain.MixI.data(), chain.MixQ.data()); });
-            }
-            PlaceDisplayScale(steps);
+    // The demodulators filter the mixer's outputs in place; SAM's IF and carrier reference stay.
+    if (displayActive() && PublicVars.ScopeSource == DisplaySource::AfterDemod) {
+        if (mode == SAM) {
+            Mpy_S_1(CarrierRefDisplayScale, chain.CarrierRefI.data(), BlockSize);
+            rx.Tap.Point({DisplaySource::AfterDemod}, block, chain.CarrierRefI.data());
+        } else {
+            rx.Tap.Keep({DisplaySource::AfterDemod}, chain.MixI.data(), chain.MixQ.data());
         }
     }
 
@@ -252,7 +239,7 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
 
 void DoDSP(ReceivePath& rx, int16_t* Channel1, int16_t* /*Channel2*/, int32_t numsamples)
 {
-    BusyGuard busy(PublicVars.DSPBusy);
+    BusyGuard busy(rx.DSPBusy);
     if (!busy) return;
     // Outside development mode every step skips its own failure; in it the first one ends here.
     try {

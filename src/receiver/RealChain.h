@@ -16,7 +16,7 @@
 //
 // Errors: outside development mode a failing step is skipped; in it an error stops the sound
 // card, is reported ("Error in DoDSP, ErrNo=...") and the sound card starts again. The block's
-// audio then stays as the input left it. PublicVars.DSPBusy is set while the chain runs and
+// audio then stays as the input left it. The path's DSPBusy is set while the chain runs and
 // cleared on every exit.
 
 #include "dsp/clsFFTReal.h"

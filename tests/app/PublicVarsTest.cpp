@@ -23,8 +23,6 @@ TEST(PublicVars, FirstValuesOfAFreshProgram) {
     EXPECT_EQ(PublicVars.DRM.DreamTaskId, 0);
     EXPECT_TRUE(PublicVars.TuneStepTable.empty());
     EXPECT_EQ(PublicVars.VFO, nullptr);
-    EXPECT_EQ(PublicVars.AGCPeakHistory.size(), 2048u);
-    EXPECT_EQ(PublicVars.EnergyRing.size(), 235u);
     EXPECT_EQ(PublicVars.IFFilterTable.size(), 3u);
     EXPECT_EQ(PublicVars.IFFilterTable[0].size(), 9u);
 }

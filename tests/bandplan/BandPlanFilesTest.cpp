@@ -1,7 +1,9 @@
 #include "BandPlanFixture.h"
 
 #include "app/PublicVars.h"
+#include "bandplan/BandPlanKeys.h"
 #include "dsp/clsLMSFilter_S.h"
+#include "receiver/ReceivePath.h"
 #include "support/EndedProcess.h"
 
 #include <QCoreApplication>
@@ -141,7 +143,9 @@ TEST_F(BandPlanFiles, NoiseReducerStrengthComesBackInTheStrengthButtonIndex) {
     auto reducer = std::make_shared<clsLMSFilter_S>();
     reducer->Strength(1);
     reducer->Opt(0);
-    PublicVars.LMSNoiseReducer = reducer;
+    const auto rx = std::make_unique<frmMainDSP::ReceivePath>();
+    rx->LMSNoiseReducer = reducer;
+    BandPlanKeys::LiveDefaults(rx.get());
     const int index = AddPlan("Comma", Fixture("CommaDecimals.bpl"));
     MainBandRecord& band = Select(index);
     band.SubBands[0].Settings.LMSNRStrength = 2;
@@ -156,7 +160,7 @@ TEST_F(BandPlanFiles, NoiseReducerStrengthComesBackInTheStrengthButtonIndex) {
     const BandSettings& block = Select(AddPlan("Again", bytes)).SubBands[0].Settings;
     EXPECT_EQ(block.LMSNROpt, 2);
     EXPECT_EQ(block.LMSNRStrength, 1) << "the live reducer's strength";
-    PublicVars.LMSNoiseReducer.reset();
+    BandPlanKeys::LiveDefaults(nullptr);
 }
 
 TEST_F(BandPlanFiles, BlockReadButNeverCapturedIntoIsNotRewritten) {

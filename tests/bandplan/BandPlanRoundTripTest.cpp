@@ -7,6 +7,7 @@
 #include "app/PublicVars.h"
 #include "bandplan/BandPlanKeys.h"
 #include "dsp/clsLMSFilter_S.h"
+#include "receiver/ReceivePath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -198,12 +199,14 @@ TEST_F(BandPlanRoundTrip, HeaderCountsAndIndexesAtTheirLimits) {
 TEST_F(BandPlanRoundTrip, AReducerWithNoStrengthSelectedLeavesTheKeyAsItIs) {
     auto reducer = std::make_shared<clsLMSFilter_S>();
     reducer->Strength(-1);
-    PublicVars.LMSNoiseReducer = reducer;
+    const auto rx = std::make_unique<frmMainDSP::ReceivePath>();
+    rx->LMSNoiseReducer = reducer;
+    BandPlanKeys::LiveDefaults(rx.get());
     const QByteArray content = PlanWith("LMSNROpt", "1");
     const QByteArray written = Saved(ReadAll(content));
     EXPECT_TRUE(written.contains("\r\nLMSNROpt=1\r\n"));
     EXPECT_FALSE(written.contains("LMSNROpt=-1"));
     ReadAll(written);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
-    PublicVars.LMSNoiseReducer.reset();
+    BandPlanKeys::LiveDefaults(nullptr);
 }

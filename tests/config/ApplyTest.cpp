@@ -304,13 +304,13 @@ TEST_F(Apply, AnotherSoundDeviceIsSwitchedWhenNoBlockIsInTheChain) {
             ASSERT_TRUE(card->StartSound());
         }
         const int startsBefore = sound->captureStarts;
-        PublicVars.DSPBusy = true;
+        receiver->DSPBusy = true;
         std::vector<bool> capturingAtPump;
         ScopedPump pump([&] {
             capturingAtPump.push_back(sound->capturing);
             if (capturingAtPump.size() == 2) {
                 dialog->cmdApply->click();
-                PublicVars.DSPBusy = false;
+                receiver->DSPBusy = false;
             }
         });
         dialog->cboCapDevices->setCurrentIndex(1);
@@ -332,7 +332,7 @@ TEST_F(Apply, AnotherSoundDeviceIsSwitchedWhenNoBlockIsInTheChain) {
         } else {
             EXPECT_TRUE(capturingAtPump.empty());
             EXPECT_EQ(sound->captureStarts, startsBefore);
-            PublicVars.DSPBusy = false;
+            receiver->DSPBusy = false;
         }
         card->ReleaseDevices();
     }

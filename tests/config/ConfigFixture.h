@@ -2,7 +2,7 @@
 // A configuration dialog over the real shared objects: the VFO with the software oscillator, the
 // interface handlers, the Hamlib and CY27EE16 drivers, the display, the model and rig tables, and
 // a sound card over a scripted device with "Default", "A" and "B", capture device 3 and
-// playback device 1 in use. Settings go to a temporary
+// playback device 1 in use, and a receive path. Settings go to a temporary
 // folder.
 
 #include "app/PublicVars.h"
@@ -13,6 +13,7 @@
 #include "display/clsSpectrumAnalyser.h"
 #include "hwif/clsDDSParallelIF.h"
 #include "hwif/clsDDSSerialIF.h"
+#include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "support/FakeSoundDevice.h"
 #include "support/TemporarySettings.h"
@@ -54,6 +55,7 @@ protected:
         card->CurrentCaptureDevice(3);
         card->CurrentPlaybackDevice(1);
         owner = std::make_unique<QWidget>();
+        receiver = std::make_unique<frmMainDSP::ReceivePath>();
     }
 
     void TearDown() override {
@@ -69,14 +71,16 @@ protected:
     // Loads a dialog with the sound card, as its first opening does, without showing it.
     void Load(frmConfig& dialog) {
         dialog.SoundCard = card.get();
+        dialog.Receiver = receiver.get();
         dialog.Form_Load();
     }
     // Opens the dialog as the Config button does; the first opening loads it.
-    frmConfig& Open() { return frmConfig::Open(*owner, *card); }
+    frmConfig& Open() { return frmConfig::Open(*owner, *card, *receiver); }
 
     TemporarySettings settings;
     std::shared_ptr<clsVFO> vfo;
     FakeSoundDevice* sound = nullptr;
     std::unique_ptr<RozadAV8> card;
     std::unique_ptr<QWidget> owner;
+    std::unique_ptr<frmMainDSP::ReceivePath> receiver;
 };

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         ConfigFixture::SetUp();
         previousWindow = SetMainWindow(&window);
-        PublicVars.HilbertFilter1 = std::make_shared<clsFFTFilter>();
+        receiver->Filters.HilbertFilter1 = std::make_shared<clsFFTFilter>();
         dialog = std::make_unique<frmConfig>(owner.get());
         Load(*dialog);
     }

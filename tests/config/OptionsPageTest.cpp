@@ -30,7 +30,7 @@ TEST_F(OptionsPage, ThePhaseSliderSetsTheCorrectionTheFilterAndAsksARebuild) {
         EXPECT_EQ(dialog->lblPhaseAngle->text(), c.label);
         EXPECT_EQ(dialog->sldPhaseAngle->toolTip(), c.toolTip);
         EXPECT_DOUBLE_EQ(PublicVars.SoundcardCorrection, radians) << c.value;
-        EXPECT_DOUBLE_EQ(PublicVars.HilbertFilter1->PhaseAngle, radians) << c.value;
+        EXPECT_DOUBLE_EQ(receiver->Filters.HilbertFilter1->PhaseAngle, radians) << c.value;
         EXPECT_EQ(window.filterRequests, rebuilds + 1) << c.value;
     }
     EXPECT_NEAR(9000 / 100.0 * FilterDesign::Pi / 180, 1.5708, 1e-4);

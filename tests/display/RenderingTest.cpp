@@ -168,8 +168,8 @@ TEST_F(RenderingTest, FilterBoxOverTheUpperSideBand) {
         auto filter = std::make_shared<clsFFTFilter>();
         filter->FLow = c.ifLow;
         filter->FHigh = c.ifHigh;
-        PublicVars.IFFilter = filter;
         clsSpectrumAnalyser& a = Ready();
+        a.IFFilter = filter;
         a.ShowFilter(true);
         PublicVars.DemodMode = DemodModes::USB;
         PublicVars.RITSetting = 12000;
@@ -180,7 +180,6 @@ TEST_F(RenderingTest, FilterBoxOverTheUpperSideBand) {
         const QRgb merged = Rgb(~a.FilterCurveColour() & 0xFFFFFF);
         EXPECT_EQ(ColumnsIn(pictures[0].Image(), 150, merged), (std::vector<int>{525, 627}));
     }
-    PublicVars.IFFilter.reset();
 }
 
 TEST_F(RenderingTest, FrameThatIsNotDueLeavesThePicture) {

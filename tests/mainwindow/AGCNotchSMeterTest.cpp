@@ -43,10 +43,10 @@ TEST_F(FrontPanelAGCNotch, AGCSpeedsLabelsAndSliders) {
         SCOPED_TRACE(s.row);
         main->optAGC[size_t(s.row)]->click();
         EXPECT_EQ(v.AGCMode, s.row);
-        EXPECT_FLOAT_EQ(v.AGCDecaySeconds, s.seconds);
-        EXPECT_EQ(v.AGCDecayBlocks, s.blocks);
-        EXPECT_EQ(v.AGCAttackMs, s.ms);
-        EXPECT_EQ(v.AGCAttackSamples, s.samples);
+        EXPECT_FLOAT_EQ(Rx().Levels.AGCDecaySeconds, s.seconds);
+        EXPECT_EQ(Rx().Levels.AGCDecayBlocks, s.blocks);
+        EXPECT_EQ(Rx().Levels.AGCAttackMs, s.ms);
+        EXPECT_EQ(Rx().Levels.AGCAttackSamples, s.samples);
     }
     // "Off" is a speed: only the box switches the AGC off.
     EXPECT_TRUE(v.AGCOn);
@@ -55,12 +55,12 @@ TEST_F(FrontPanelAGCNotch, AGCSpeedsLabelsAndSliders) {
     // The labels: record 13 sets the decay, record 14 the attack, each kept in the speed's row.
     main->optAGC[1]->click();
     Set(lblAGCAttackIndex, 50);
-    EXPECT_EQ(v.AGCDecayBlocks, 117);
+    EXPECT_EQ(Rx().Levels.AGCDecayBlocks, 117);
     EXPECT_EQ(main->lblAGCAttack->text(), QStringLiteral("5.0"));
-    EXPECT_FLOAT_EQ(v.AGCDecayRamp[0], 1.0f);
-    EXPECT_GT(v.AGCDecayRamp[116], 0.0f);
+    EXPECT_FLOAT_EQ(Rx().Levels.AGCDecayRamp[0], 1.0f);
+    EXPECT_GT(Rx().Levels.AGCDecayRamp[116], 0.0f);
     Set(lblAGCDecayIndex, 50);
-    EXPECT_EQ(v.AGCAttackSamples, 240);
+    EXPECT_EQ(Rx().Levels.AGCAttackSamples, 240);
     EXPECT_EQ(v.AGCTable[1].Attack, 50);
     EXPECT_EQ(v.AGCTable[1].Decay, 50);
 
@@ -68,26 +68,26 @@ TEST_F(FrontPanelAGCNotch, AGCSpeedsLabelsAndSliders) {
     Record(lblAGCDecayIndex).Default = 0;
     main->AGCLabel_RightClick(lblAGCDecayIndex);
     EXPECT_EQ(Record(lblAGCDecayIndex).Default, 95);
-    EXPECT_EQ(v.AGCAttackMs, 10);
+    EXPECT_EQ(Rx().Levels.AGCAttackMs, 10);
 
     main->sldAGCAttack->setValue(20);  // the load left it at 30
     main->sldAGCAttack->setValue(30);
-    EXPECT_FLOAT_EQ(v.AGCDecaySeconds, 3.0f);
-    EXPECT_EQ(v.AGCDecayBlocks, 70);
+    EXPECT_FLOAT_EQ(Rx().Levels.AGCDecaySeconds, 3.0f);
+    EXPECT_EQ(Rx().Levels.AGCDecayBlocks, 70);
     EXPECT_EQ(main->sldAGCAttack->toolTip(), QStringLiteral("AGC Decay=3 S"));
     main->sldAGCDecay->setValue(95);
-    EXPECT_EQ(v.AGCAttackMs, 10);
-    EXPECT_EQ(v.AGCAttackSamples, 480);
+    EXPECT_EQ(Rx().Levels.AGCAttackMs, 10);
+    EXPECT_EQ(Rx().Levels.AGCAttackSamples, 480);
     EXPECT_EQ(main->sldAGCDecay->toolTip(), QStringLiteral("AGC Attack=10 mS"));
 
     // With the AGC off a speed click is undone and the times stay.
     main->chkAGC->setChecked(false);
     EXPECT_TRUE(Record(lblAGCAttackIndex).Disabled);
-    const int32_t blocks = v.AGCDecayBlocks;
+    const int32_t blocks = Rx().Levels.AGCDecayBlocks;
     main->optAGC[3]->click();
     EXPECT_TRUE(main->optAGC[1]->isChecked());
     EXPECT_EQ(v.AGCMode, 1);
-    EXPECT_EQ(v.AGCDecayBlocks, blocks);
+    EXPECT_EQ(Rx().Levels.AGCDecayBlocks, blocks);
 }
 
 TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {
@@ -100,7 +100,7 @@ TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {
 
     main->chkNotchOn->setChecked(true);
     ASSERT_TRUE(v.NotchActive);
-    ASSERT_TRUE(v.NotchFilter->Active);
+    ASSERT_TRUE(Rx().Filters.NotchFilter->Active);
     main->optNotch[0]->click();
     main->chkNotchType->setChecked(false);  // the audio notch: the label is the centre
     struct Edges {

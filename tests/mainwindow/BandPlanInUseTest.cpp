@@ -139,13 +139,13 @@ protected:
 
 TEST_F(BandPlanInUse, AFixtureBlockDrivesTheFrontPanelAndACaptureGivesItBack) {
     BandSettings block = FixtureBlock();
-    const clsNoiseBlanker blankerBefore = *PublicVars.NoiseBlanker;
+    const clsNoiseBlanker blankerBefore = *Rx().NoiseBlanker;
     const double stepBefore = vfo->TuneStep();
     main->ApplyPreset(block);
 
     const SharedState& v = PublicVars;
-    const clsLMSFilter_S& reducer = *v.LMSNoiseReducer;
-    const clsLMSFilter_S& notch = *v.LMSNotchFilter;
+    const clsLMSFilter_S& reducer = *Rx().LMSNoiseReducer;
+    const clsLMSFilter_S& notch = *Rx().LMSNotchFilter;
     const auto value = [](int16_t record) { return double(modWheelMouse::ctlArray[record].Value); };
     const struct {
         const char* what;
@@ -192,8 +192,8 @@ TEST_F(BandPlanInUse, AFixtureBlockDrivesTheFrontPanelAndACaptureGivesItBack) {
     for (const auto& r : results) EXPECT_NEAR(r.actual, r.expected, 1e-6) << r.what;
     EXPECT_EQ(main->frNoiseReducer->title(), QStringLiteral("NR(b)"));
     // Not applied: the blanker and the tuning step.
-    EXPECT_EQ(PublicVars.NoiseBlanker->Active(), blankerBefore.Active());
-    EXPECT_EQ(PublicVars.NoiseBlanker->Threshold(), blankerBefore.Threshold());
+    EXPECT_EQ(Rx().NoiseBlanker->Active(), blankerBefore.Active());
+    EXPECT_EQ(Rx().NoiseBlanker->Threshold(), blankerBefore.Threshold());
     EXPECT_EQ(vfo->TuneStep(), stepBefore);
 
     // The step and the strengths are not captured: they keep their values.
@@ -281,17 +281,19 @@ struct AGCTimes {
     double decaySeconds;
     double attackMs;
 };
-AGCTimes MeasureAGC() {
+AGCTimes MeasureAGC(const frmMainDSP::AGCState& derived) {
     using namespace frmMainDSP;
     const auto rx = std::make_unique<ReceivePath>();
-    PublicVars.AGCPeakHistory.fill(0.0f);
+    rx->Levels.AGCDecayBlocks = derived.AGCDecayBlocks;
+    rx->Levels.AGCDecayRamp = derived.AGCDecayRamp;
+    rx->Levels.AGCAttackSamples = derived.AGCAttackSamples;
     std::vector<float> block(BlockSize);
     const auto run = [&](float level) {
         std::fill(block.begin(), block.end(), level);
         DoAGC(*rx, block.data());
         return *std::max_element(block.begin(), block.end());
     };
-    const int settle = PublicVars.AGCDecayBlocks + 5;
+    const int settle = rx->Levels.AGCDecayBlocks + 5;
     constexpr float loud = 10000, quiet = 316.2f;  // 30 dB apart
     for (int b = 0; b < settle; ++b) run(loud);
     int blocks = 0;
@@ -326,7 +328,7 @@ TEST_F(BandPlanInUse, EachAGCSpeedKeepsItsTimesAfterTheLoadAndAnApply) {
             ASSERT_EQ(PublicVars.AGCMode, speed.row);
             EXPECT_DOUBLE_EQ(main->lblAGCAttack->text().toDouble(), speed.seconds);
             EXPECT_DOUBLE_EQ(main->lblAGCDecay->text().toDouble(), speed.ms);
-            const AGCTimes measured = MeasureAGC();
+            const AGCTimes measured = MeasureAGC(Rx().Levels);
             EXPECT_NEAR(measured.decaySeconds, speed.seconds, speed.seconds * 0.1);
             EXPECT_NEAR(measured.attackMs, speed.ms, speed.ms * 0.1);
         }
@@ -351,7 +353,7 @@ TEST_F(BandPlanInUse, AnAGCModeOfMinusOneWithTheAGCOffKeepsTheSpeedsRow) {
     main->ApplyPreset(block);
     EXPECT_EQ(v.AGCTable[3].Attack, before.Attack);
     EXPECT_EQ(v.AGCTable[3].Decay, before.Decay);
-    EXPECT_FLOAT_EQ(v.AGCDecaySeconds, before.Attack / 10.0f);
+    EXPECT_FLOAT_EQ(Rx().Levels.AGCDecaySeconds, before.Attack / 10.0f);
 }
 
 // A block captured in the upper half of an I/Q span is applied there again.

@@ -154,6 +154,59 @@ TEST_F(DisplayControls, TheTickedTriggerHoldsTheOscilloscopePicture) {
     }
 }
 
+// The oscilloscope and X-Y pictures are linear whichever way the user comes to them: an I/Q tone
+// at half the full scale draws a ring centred on the X-Y grid, half as high as the grid, and a
+// trace half as high as the oscilloscope's grid. (The switch used to lay the picture out for the
+// logarithmic scale a new view is restored with: an empty grid, or lines through a corner.)
+TEST_F(DisplayControls, TheOscilloscopeAndXYPicturesShowATonesSamplesOnALinearScale) {
+    struct Case {
+        std::vector<int> clicks;  // the mode boxes clicked in turn, from the spectrum
+        const char* name;
+    };
+    for (const Case& c : {Case{{2}, "Phase"}, Case{{1, 2}, "Time, Phase"}, Case{{1}, "Time"},
+                          Case{{2, 1}, "Phase, Time"}, Case{{1, 2, 0, 2}, "Time, Phase, Freq, Phase"}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const int box : c.clicks) main->chkScopeMode[size_t(box)]->click();
+        clsSpectrumAnalyser& display = Display();
+        display.Active = true;
+        ScopePicture& picture = *main->picScope[0];
+        const auto frame = [&](double amplitude) {
+            std::vector<float> i(4096), q(4096);
+            for (size_t n = 0; n < 2048; ++n) {
+                const double phase = 2 * std::numbers::pi * 1000.0 * double(n) / 48000;
+                i[n] = float(amplitude * std::cos(phase));
+                q[n] = float(amplitude * std::sin(phase));
+            }
+            display.LoadSamples_S(i.data(), q.data());
+            display.Display();
+            return picture.Image().copy();
+        };
+        const QImage silent = frame(0);
+        const QImage tone = frame(16384);
+        // The pixels the tone drew: its distance from the picture's middle, and its height.
+        const double cx = (tone.width() - 1) / 2.0, cy = (tone.height() - 1) / 2.0;
+        double sumX = 0, sumY = 0, sumRadius = 0;
+        int count = 0, top = tone.height(), bottom = -1;
+        for (int y = 0; y < tone.height(); ++y) {
+            for (int x = 0; x < tone.width(); ++x) {
+                if (tone.pixel(x, y) == silent.pixel(x, y)) continue;
+                sumX += x, sumY += y, sumRadius += std::hypot((x - cx), (y - cy)), ++count;
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GT(count, 100) << "a picture drawn";
+        const double halfHeight = tone.height() / 2.0;
+        EXPECT_NEAR((bottom - top) / 2.0, halfHeight / 2, halfHeight * 0.1) << "half the full scale";
+        if (c.clicks.back() == 2) {
+            EXPECT_NEAR(sumX / count, cx, 3) << "centred";
+            EXPECT_NEAR(sumY / count, cy, 3) << "centred";
+            EXPECT_NEAR(sumRadius / count, halfHeight / 2, halfHeight * 0.1) << "a ring";
+        }
+        TearDown();
+    }
+}
+
 TEST_F(DisplayControls, SourcesSetTheBandOffsetAndTheTuneButtonsSpan) {
     PublicVars.IQMode = true;
     Source(1);

@@ -44,8 +44,8 @@ TEST_F(FilterControls, APresetSetsTheEdgesTheDynFilterAndTheSliders) {
     EXPECT_EQ(PublicVars.FilterLo, 150);
     EXPECT_EQ(PublicVars.FilterHi, 2300);
     EXPECT_EQ(PublicVars.FilterWidth, 2150);
-    EXPECT_EQ(PublicVars.DynFilter->FLow, 365);
-    EXPECT_EQ(PublicVars.DynFilter->FHigh, 2085);
+    EXPECT_EQ(rx->Filters.DynFilter->FLow, 365);
+    EXPECT_EQ(rx->Filters.DynFilter->FHigh, 2085);
     EXPECT_EQ(main->sldBW[0]->value(), 1999 - 150);
     EXPECT_EQ(main->sldBW[1]->value(), 5000 - 2300);
     EXPECT_EQ(main->sldBW[0]->property("Tag").toString(), "150");
@@ -56,8 +56,8 @@ TEST_F(FilterControls, APresetSetsTheEdgesTheDynFilterAndTheSliders) {
     EXPECT_EQ(ForeColour(*main->optFilter[0]), Normal);
     // The request rebuilt the audio filter once the click's handler returned.
     QCoreApplication::processEvents();
-    EXPECT_EQ(PublicVars.AFFilter->FLow, 150);
-    EXPECT_EQ(PublicVars.AFFilter->FHigh, 2300);
+    EXPECT_EQ(rx->Filters.AFFilter->FLow, 150);
+    EXPECT_EQ(rx->Filters.AFFilter->FHigh, 2300);
 }
 
 // However many settings one user action changes, the filters are rebuilt once, after its handler
@@ -98,7 +98,7 @@ TEST_F(FilterControls, MusicLowersTheLowEdgeAndKeepsTheOldOneForLater) {
     EXPECT_TRUE(Preset(2).Flag);
     EXPECT_TRUE(PublicVars.MusicModeActive);
     EXPECT_EQ(main->lblFilterLo->text(), "50");
-    EXPECT_EQ(PublicVars.AFFilter->FLow, 50);
+    EXPECT_EQ(rx->Filters.AFFilter->FLow, 50);
     main->chkMusic->setChecked(false);
     EXPECT_EQ(PublicVars.FilterLo, 150);
     EXPECT_FALSE(Preset(2).Flag);
@@ -115,11 +115,11 @@ TEST_F(FilterControls, DynOffRestoresTheEdgesTheSlidersHold) {
     main->optFilter[4]->setChecked(true);
     main->chkDynFilter->setChecked(true);
     EXPECT_TRUE(PublicVars.DynFilterActive);
-    EXPECT_TRUE(PublicVars.DynFilter->Active);
+    EXPECT_TRUE(rx->Filters.DynFilter->Active);
     PublicVars.FilterLo = 900;
     PublicVars.FilterHi = 1100;
     main->chkDynFilter->setChecked(false);
-    EXPECT_FALSE(PublicVars.DynFilter->Active);
+    EXPECT_FALSE(rx->Filters.DynFilter->Active);
     EXPECT_EQ(PublicVars.FilterLo, 150);
     EXPECT_EQ(PublicVars.FilterHi, 4000);
 }
@@ -149,7 +149,7 @@ TEST_F(FilterControls, TheIFFilterModesOnlyActWhileTheFilterIsOn) {
     PublicVars.IFFilterTable[1][USB] = {3000, 300, 2800, 350, 0, 0, false};
     SwitchIFFilterOn(1);
     EXPECT_TRUE(PublicVars.IFFilterActive);
-    EXPECT_TRUE(PublicVars.IFFilter->Active);
+    EXPECT_TRUE(rx->Filters.IFFilter->Active);
     EXPECT_EQ(Record(lblIFHiIndex).Value, 2800.0f);
     EXPECT_EQ(Record(lblIFLoIndex).Default, 300.0f);
     EXPECT_FALSE(main->lblIFHi->isHidden());
@@ -160,14 +160,14 @@ TEST_F(FilterControls, TheIFFilterModesOnlyActWhileTheFilterIsOn) {
     EXPECT_EQ(PublicVars.IFFilterMode, 0);
     EXPECT_FALSE(main->chkIFFilter->isChecked());
     EXPECT_FALSE(PublicVars.IFFilterActive);
-    EXPECT_FALSE(PublicVars.IFFilter->Active);
+    EXPECT_FALSE(rx->Filters.IFFilter->Active);
     EXPECT_FALSE(main->lblIFHi->isEnabled());
     EXPECT_TRUE(Record(lblIFHiIndex).Disabled);
 
     // Ticking the box again with Off remembered tracks the audio band, the box stays ticked.
     main->chkIFFilter->setChecked(true);
     EXPECT_TRUE(main->chkIFFilter->isChecked());
-    EXPECT_TRUE(PublicVars.IFFilter->Active);
+    EXPECT_TRUE(rx->Filters.IFFilter->Active);
     EXPECT_EQ(PublicVars.IFFilterMode, 2);
     EXPECT_TRUE(main->lblIFHi->isEnabled());
     EXPECT_TRUE(main->lblIFHi->isHidden());
@@ -223,7 +223,7 @@ TEST_F(FilterControls, AMovedSliderSetsItsEdgeEverywhere) {
     EXPECT_EQ(Record(lblFilterHiIndex).Value, 4000.0f);
     EXPECT_EQ(main->lblFilterHi->text(), "4000");
     QCoreApplication::processEvents();
-    EXPECT_EQ(PublicVars.AFFilter->FHigh, 4000);
+    EXPECT_EQ(rx->Filters.AFFilter->FHigh, 4000);
 
     // The right button: the preset's edge again, or 50 in Music.
     emit main->sldBW[1]->customContextMenuRequested({});

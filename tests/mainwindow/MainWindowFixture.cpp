@@ -6,7 +6,6 @@
 #include "bandplan/modBandPlan.h"
 #include "dsp/Dorur.h"
 #include "dsp/FilterRoster.h"
-#include "receiver/PublishFilters.h"
 #include "tuning/modSetupRX.h"
 
 #include <QListWidget>
@@ -21,9 +20,9 @@ void MainWindowFixture::SetUp() {
     Dorur::SPLAvailable = Dorur::UseSPL = false;
     PublicVars.TraceOn = true;
     // The filters as start-up makes them before the window.
-    FilterSet filters;
-    CreateFilters(filters, 12000);
-    PublishFilters(filters);
+    auto path = std::make_unique<frmMainDSP::ReceivePath>();
+    CreateFilters(path->Filters, 12000);
+    rx = path.get();
     main.reset();
     log.reset();
     priorityFake.reset();
@@ -31,7 +30,8 @@ void MainWindowFixture::SetUp() {
     cardFake = std::make_unique<FakeSoundDevice>();
     log = std::make_unique<frmLog>(logFolder.path());
     main = std::make_unique<frmMain>(
-        std::make_unique<ReportingSoundDevice>(*cardFake, [this](const char* event) { onSoundEvent(event); }));
+        std::make_unique<ReportingSoundDevice>(*cardFake, [this](const char* event) { onSoundEvent(event); }),
+        std::move(path));
     // The test owns the window, also once it is closed.
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->Form_Load();
@@ -43,6 +43,7 @@ void MainWindowFixture::SetUp() {
 void MainWindowFixture::TearDown() {
     onSoundEvent = [](const char*) {};  // the window's end releases the card
     main.reset();
+    rx = nullptr;
     log.reset();
     priorityFake.reset();
     modSetupRX::ResetForTest();

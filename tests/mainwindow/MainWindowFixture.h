@@ -4,6 +4,7 @@
 
 #include "app/frmLog.h"
 #include "mainwindow/frmMain.h"
+#include "receiver/ReceivePath.h"
 #include "support/FakeProcessPriority.h"
 #include "support/FakeSoundDevice.h"
 #include "support/FakeUserDialogs.h"
@@ -90,4 +91,7 @@ protected:
     std::function<void(const char*)> onSoundEvent = [](const char*) {};
     std::unique_ptr<frmLog> log;
     std::unique_ptr<frmMain> main;
+    // The window's receive path as SetUp handed it over, with the filters start-up makes; it
+    // goes with the window's unload.
+    frmMainDSP::ReceivePath* rx = nullptr;
 };

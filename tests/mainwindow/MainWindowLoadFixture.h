@@ -7,6 +7,7 @@
 #include "app/frmLog.h"
 #include "app/modWheelMouse.h"
 #include "mainwindow/frmMain.h"
+#include "receiver/ReceivePath.h"
 #include "support/FakeSerialLines.h"
 
 #include <QFile>
@@ -75,6 +76,9 @@ protected:
             at = found + 1;
         }
     }
+
+    // The loaded window's receive path.
+    const frmMainDSP::ReceivePath& Rx() const { return *main->Receiver(); }
 
     FakeSerialLines lines;
     std::unique_ptr<frmSupervisor> supervisor;

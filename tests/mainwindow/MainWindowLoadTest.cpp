@@ -55,7 +55,7 @@ TEST_F(MainWindowLoad, StepsTraceInOrderFromResizingToTheNotchDefaults) {
     // reducer keeps that Mu and the slider's tool tip shows it.
     EXPECT_EQ(main->lblNB->text(), QStringLiteral("0.00"));
     EXPECT_EQ(PublicVars.NBLevel, 0);
-    const clsLMSFilter_S& reducer = *PublicVars.LMSNoiseReducer;
+    const clsLMSFilter_S& reducer = *Rx().LMSNoiseReducer;
     EXPECT_EQ(reducer.Strength(), 0);
     EXPECT_DOUBLE_EQ(reducer.Mu(), reducer.Strengths()[0].Mu);
     EXPECT_EQ(main->sldNoiseReducer->value(), main->sldNoiseReducer->maximum());
@@ -142,8 +142,8 @@ TEST_F(MainWindowLoad, SlidersDisplayAndFFTAreSetUp) {
     EXPECT_TRUE(analyser.Initialised);
     EXPECT_EQ(analyser.StopBin(), 1023);
     EXPECT_TRUE(analyser.Freeze);
-    ASSERT_NE(PublicVars.FFTReal, nullptr);
-    EXPECT_EQ(PublicVars.FFTReal->Points, 4096);
+    ASSERT_NE(Rx().FFTReal, nullptr);
+    EXPECT_EQ(Rx().FFTReal->Points, 4096);
     EXPECT_EQ(PublicVars.AGCMode, 1);
     EXPECT_FALSE(PublicVars.AGCOn);
 }

@@ -49,11 +49,11 @@ TEST_F(ModeTest, EachModeSwitchesTheFiltersItNeeds) {
         main->optMode_Click(int16_t(c.mode));
         EXPECT_TRUE(main->optMode[size_t(c.mode)]->isChecked());
         EXPECT_EQ(PublicVars.DemodMode, c.mode);
-        EXPECT_EQ(PublicVars.AFFilter->Active, c.af);
-        EXPECT_EQ(PublicVars.HilbertFilter0->Active, c.af);
-        EXPECT_EQ(PublicVars.HilbertFilter1->Active, c.af);
-        EXPECT_EQ(PublicVars.SSBFilterI->Active, c.sideBand);
-        EXPECT_EQ(PublicVars.SSBFilterQ->Active, c.sideBand);
+        EXPECT_EQ(rx->Filters.AFFilter->Active, c.af);
+        EXPECT_EQ(rx->Filters.HilbertFilter0->Active, c.af);
+        EXPECT_EQ(rx->Filters.HilbertFilter1->Active, c.af);
+        EXPECT_EQ(rx->Filters.SSBFilterI->Active, c.sideBand);
+        EXPECT_EQ(rx->Filters.SSBFilterQ->Active, c.sideBand);
         EXPECT_EQ(ForeColour(*main->optMode[size_t(c.mode)]), 0xFFFF00);
         EXPECT_EQ(ForeColour(*main->optMode[size_t(c.mode == AM ? USB : AM)]), 0xC0C000);
     }
@@ -104,19 +104,19 @@ TEST_F(ModeTest, DRMAgainTouchesNeitherCardNorDecoder) {
 
 TEST_F(ModeTest, AClickOnTheSelectedModeRunsItAgain) {
     StartIn(USB);
-    PublicVars.SSBFilterI->Active = false;
+    rx->Filters.SSBFilterI->Active = false;
     PublicVars.FilterHi = 3100;
     PublicVars.IFFilterActive = true;
     PublicVars.IFFilterMode = 1;
     PublicVars.IFFilterTable[1][USB].Hi = 2800;
     QTest::mouseClick(main->optMode[USB], Qt::LeftButton);
     EXPECT_TRUE(main->optMode[USB]->isChecked());
-    EXPECT_TRUE(PublicVars.SSBFilterI->Active);
+    EXPECT_TRUE(rx->Filters.SSBFilterI->Active);
     // The hand-set IF filter is applied again: its high edge from the table.
     EXPECT_EQ(modWheelMouse::ctlArray[lblIFHiIndex].Value, 2800.0f);
     EXPECT_EQ(PublicVars.IFFilterHi, 2800);
     // The receiver is off, so the request rebuilt the filters at once.
-    EXPECT_EQ(PublicVars.AFFilter->FHigh, 3100);
+    EXPECT_EQ(rx->Filters.AFFilter->FHigh, 3100);
     EXPECT_TRUE(events.empty());
 }
 

@@ -34,12 +34,12 @@ class NoiseControls : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        PublicVars.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
-        PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
-        PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
-        if (!PublicVars.LMSFilter) PublicVars.LMSFilter = std::make_shared<clsFFTFilter>();
+        rx->NoiseBlanker = std::make_shared<clsNoiseBlanker>();
+        rx->LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNoiseReducer(*rx->LMSNoiseReducer);
+        rx->LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNotchFilter(*rx->LMSNotchFilter);
+        if (!rx->Filters.LMSFilter) rx->Filters.LMSFilter = std::make_shared<clsFFTFilter>();
         main->show();
     }
 
@@ -49,8 +49,8 @@ protected:
         Record(index).Value = value;
         modWheelMouse::RunHandler(index);
     }
-    static clsLMSFilter_S& Reducer() { return *PublicVars.LMSNoiseReducer; }
-    static clsLMSFilter_S& Notch() { return *PublicVars.LMSNotchFilter; }
+    clsLMSFilter_S& Reducer() { return *rx->LMSNoiseReducer; }
+    clsLMSFilter_S& Notch() { return *rx->LMSNotchFilter; }
     static void Release(QWidget* control, Qt::MouseButton button) {
         QTest::mouseRelease(control, button, {}, QPoint(2, 2));
     }
@@ -71,37 +71,37 @@ TEST_F(NoiseControls, BlankerOptionsPutTheSliderAndThreshold) {
         main->optNBlanker[size_t(c.option)]->setChecked(true);
         main->optNBlanker_Click(int16_t(c.option));
         EXPECT_EQ(main->sldNBlanker->value(), c.slider) << c.option;
-        EXPECT_FLOAT_EQ(PublicVars.NoiseBlanker->Threshold(), c.threshold) << c.option;
-        EXPECT_EQ(PublicVars.NoiseBlanker->BlankingOpt(), c.option);
+        EXPECT_FLOAT_EQ(rx->NoiseBlanker->Threshold(), c.threshold) << c.option;
+        EXPECT_EQ(rx->NoiseBlanker->BlankingOpt(), c.option);
         EXPECT_EQ(PublicVars.NBlankerOption, c.option);
     }
     // The user's own threshold, then a right press on the slider returns to the option's.
     main->sldNBlanker->setValue(-48);
-    EXPECT_FLOAT_EQ(PublicVars.NoiseBlanker->Threshold(), 48);
+    EXPECT_FLOAT_EQ(rx->NoiseBlanker->Threshold(), 48);
     QTest::mousePress(main->sldNBlanker, Qt::RightButton);
     EXPECT_EQ(main->sldNBlanker->value(), -15);
-    EXPECT_FLOAT_EQ(PublicVars.NoiseBlanker->Threshold(), 15);
+    EXPECT_FLOAT_EQ(rx->NoiseBlanker->Threshold(), 15);
 
     main->chkNBlanker->setChecked(true);
-    EXPECT_TRUE(PublicVars.NoiseBlanker->Active());
+    EXPECT_TRUE(rx->NoiseBlanker->Active());
     main->chkNBlanker->setChecked(false);
-    EXPECT_FALSE(PublicVars.NoiseBlanker->Active());
+    EXPECT_FALSE(rx->NoiseBlanker->Active());
 }
 
 // The type counts the frame's clicks from start-up, whatever type the blanker was restored with.
 TEST_F(NoiseControls, BlankerFrameClicksCycleTheType) {
-    PublicVars.NoiseBlanker->BlankerAlgorithm(1);
+    rx->NoiseBlanker->BlankerAlgorithm(1);
     main->frNoiseBlanker->setTitle(QStringLiteral("NB(b)"));
     ReleaseOnFrame(main->frNoiseBlanker, Qt::LeftButton);
     EXPECT_EQ(PublicVars.NBlankerType, 1);
-    EXPECT_EQ(PublicVars.NoiseBlanker->BlankerAlgorithm(), 1);
+    EXPECT_EQ(rx->NoiseBlanker->BlankerAlgorithm(), 1);
     EXPECT_EQ(main->frNoiseBlanker->title(), "NB(b)");
     EXPECT_EQ(main->frNoiseBlanker->toolTip(), "Type B - Click to change Blanker type");
     ReleaseOnFrame(main->frNoiseBlanker, Qt::RightButton);
     EXPECT_EQ(PublicVars.NBlankerType, 1);
     ReleaseOnFrame(main->frNoiseBlanker, Qt::LeftButton);
     EXPECT_EQ(PublicVars.NBlankerType, 0);
-    EXPECT_EQ(PublicVars.NoiseBlanker->BlankerAlgorithm(), 0);
+    EXPECT_EQ(rx->NoiseBlanker->BlankerAlgorithm(), 0);
     EXPECT_EQ(main->frNoiseBlanker->title(), "NB(a)");
     EXPECT_EQ(main->frNoiseBlanker->toolTip(), "Type A - Click to change Blanker type");
 }
@@ -150,16 +150,16 @@ TEST_F(NoiseControls, NotchBoxKeepsTheInterpolationFilterForTheReducer) {
     EXPECT_TRUE(Reducer().Active());
     main->chkLMSNotch->setChecked(true);
     EXPECT_TRUE(Notch().Active());
-    EXPECT_TRUE(PublicVars.LMSFilter->Active);
+    EXPECT_TRUE(rx->Filters.LMSFilter->Active);
     main->chkLMSNotch->setChecked(false);
     EXPECT_FALSE(Notch().Active());
-    EXPECT_TRUE(PublicVars.LMSFilter->Active);
+    EXPECT_TRUE(rx->Filters.LMSFilter->Active);
 
     main->chkNoiseReducer->setChecked(false);
     EXPECT_FALSE(Reducer().Active());
     main->chkLMSNotch->setChecked(true);
     main->chkLMSNotch->setChecked(false);
-    EXPECT_FALSE(PublicVars.LMSFilter->Active);
+    EXPECT_FALSE(rx->Filters.LMSFilter->Active);
 }
 
 TEST_F(NoiseControls, LevelLabelSliderAndDialMoveTogether) {

@@ -6,7 +6,6 @@
 #include "app/PublicVars.h"
 #include "dsp/FilterRoster.h"
 #include "dsp/clsFFTFilter.h"
-#include "receiver/PublishFilters.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -23,9 +22,7 @@ TEST_F(NotchRedesign, NextPostBlockRunDesignsTheNotchSetOnThePanel) {
         SCOPED_TRACE(mirror ? "mirrored" : "band-reject");
         SetUp();
         // The filters the start-up makes before the window loads.
-        FilterSet filters;
-        CreateFilters(filters, PublicVars.IFCentre);
-        PublishFilters(filters);
+        CreateFilters(rx->Filters, PublicVars.IFCentre);
         main->optPwr[0]->setChecked(true);
         const std::vector<int16_t> silence(2 * 2048);
         for (int k = 0; k < 16 && !Card().playing; ++k) ASSERT_TRUE(Card().CaptureBlock(silence));
@@ -43,7 +40,7 @@ TEST_F(NotchRedesign, NextPostBlockRunDesignsTheNotchSetOnThePanel) {
         ASSERT_TRUE(Card().PlayBlock());
         ASSERT_TRUE(main->tmrPerfStats.isActive());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
-        const clsFFTFilter& notch = *PublicVars.NotchFilter;
+        const clsFFTFilter& notch = *rx->Filters.NotchFilter;
         EXPECT_FALSE(PublicVars.NotchChanged);
         EXPECT_EQ(notch.FLow, 950);
         EXPECT_EQ(notch.FHigh, 1050);

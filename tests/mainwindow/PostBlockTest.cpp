@@ -45,16 +45,14 @@ protected:
     QString Text(int32_t index) const { return Stat(index).text(); }
     float Meter() const { return main->PostBlock().SMeterLevel; }
 
-    // One run of the work on this test's receive path.
-    void Run() { main->RunPostBlock(ReceiveReadings(rx)); }
+    // One run of the work on the window's receive path, as its tick runs it.
+    void Run() { main->RunPostBlock(*rx); }
     // One run that shows the read-outs.
     void RunPostBlock() {
         main->PostBlock().BlocksToReadout = 0;
         Run();
     }
 
-    std::unique_ptr<ReceivePath> path = std::make_unique<ReceivePath>();
-    ReceivePath& rx = *path;
     std::shared_ptr<FakeVFO> vfo = std::make_shared<FakeVFO>();
     std::function<void()> onPump;
     std::function<void()> previousPump;
@@ -78,8 +76,8 @@ TEST_F(PostBlockTest, InputPeakReadsInCountAndDecibelsColouredByLevel) {
     const int32_t outColour = ForeColour(Stat(StatsOutPeak));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.peak);
-        rx.Loop.InPeakRing.fill(c.peak);
-        rx.Loop.OutPeakRing.fill(c.peak);
+        rx->Loop.InPeakRing.fill(c.peak);
+        rx->Loop.OutPeakRing.fill(c.peak);
         RunPostBlock();
         EXPECT_EQ(Text(StatsInPeak).toStdString(), c.text);
         EXPECT_EQ(ForeColour(Stat(StatsInPeak)), c.colour);
@@ -101,10 +99,10 @@ TEST_F(PostBlockTest, LoadTimeAndGainReadOuts) {
         {38400, "90%", "38,400 uS", StatsRed},    // load 0.90
     };
     PublicVars.PerfStatsOn = true;
-    PublicVars.AGCGain = 2.0f;
+    rx->Levels.AGCGain = 2.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blockTimeUs);
-        rx.Loop.BlockTimeRing.fill(c.blockTimeUs);
+        rx->Loop.BlockTimeRing.fill(c.blockTimeUs);
         RunPostBlock();
         EXPECT_EQ(Text(StatsLoad), c.load);
         EXPECT_EQ(Text(StatsBlockTime), c.time);
@@ -121,9 +119,9 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
     main->PostBlock().BlocksToReadout = 0;
     std::vector<int> shownAt;
     for (int run = 0; run < 11; ++run) {
-        rx.Loop.InPeakRing.fill(int16_t(100 + run));
+        rx->Loop.InPeakRing.fill(int16_t(100 + run));
         vfo->osc = 70'000'000 + 10'000 * run;  // tenths of a hertz
-        PublicVars.RmsRing.fill(float(10 + run));
+        rx->Levels.RmsRing.fill(float(10 + run));
         Run();
         if (Text(StatsInPeak).startsWith(QString::number(100 + run) + QStringLiteral("  "))) {
             shownAt.push_back(run);
@@ -137,7 +135,7 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
     PublicVars.PerfStatsOn = false;
     Run();
     PublicVars.PerfStatsOn = true;
-    rx.Loop.InPeakRing.fill(int16_t(500));
+    rx->Loop.InPeakRing.fill(int16_t(500));
     Run();
     EXPECT_TRUE(Text(StatsInPeak).startsWith(QStringLiteral("500  ")));
 }
@@ -147,9 +145,9 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
         SCOPED_TRACE(minimised);
         if (minimised) main->showMinimized();
         PublicVars.PerfStatsOn = minimised;
-        PublicVars.RmsRing.fill(10.0f);
+        rx->Levels.RmsRing.fill(10.0f);
         vfo->osc = 70'000'000;
-        rx.Loop.InPeakRing.fill(int16_t(1000 + minimised));
+        rx->Loop.InPeakRing.fill(int16_t(1000 + minimised));
         const int32_t statistics[] = {StatsInPeak, StatsOutPeak, StatsGain, StatsLoad, StatsBlockTime};
         std::vector<QString> before;
         for (const int32_t index : statistics) before.push_back(Text(index));
@@ -168,8 +166,8 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
 
 TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNegative) {
     // Blocks of RMS 100: energy 2048 x 100^2 each.
-    PublicVars.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
-    PublicVars.RmsRing.fill(100.0f);
+    rx->Levels.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
+    rx->Levels.RmsRing.fill(100.0f);
     RunPostBlock();
     EXPECT_FLOAT_EQ(Meter(), 100.0f);
 
@@ -183,19 +181,19 @@ TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNega
     EXPECT_FLOAT_EQ(Meter(), 0.0f);
     main->showNormal();
 
-    PublicVars.RmsRing.fill(60.0f);
+    rx->Levels.RmsRing.fill(60.0f);
     RunPostBlock();
     EXPECT_FLOAT_EQ(Meter(), 0.0f);
-    PublicVars.RmsRing.fill(150.0f);
+    rx->Levels.RmsRing.fill(150.0f);
     RunPostBlock();
     EXPECT_FLOAT_EQ(Meter(), 50.0f);
 }
 
 TEST_F(PostBlockTest, RunFromItsOwnPumpReturnsAtOnce) {
-    PublicVars.RmsRing.fill(1.0f);
+    rx->Levels.RmsRing.fill(1.0f);
     int32_t nested = 0;
     onPump = [&] {
-        PublicVars.RmsRing.fill(5.0f);
+        rx->Levels.RmsRing.fill(5.0f);
         ++nested;
         RunPostBlock();
     };

@@ -9,6 +9,8 @@
 #include "MainWindowFixture.h"
 
 #include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
+#include "dsp/clsFFTFilter.h"
 #include "recorder/WavFormat.h"
 #include "recorder/clsWavFile.h"
 #include "recorder/frmRecordFileError.h"
@@ -560,6 +562,42 @@ TEST_F(Transport, AfterEverySequenceTheLiveReceiverPlaysOnceSwitchedOn) {
     }
 }
 
+// Off pressed at every block around a looping file's end (the file lasts 11.7 blocks: from the
+// end itself to a block past the next, so every phase of the loop against the Off), the card
+// stopping while none, one or two captured blocks are still handled; then On: the file plays
+// on, and after Close the live receiver plays.
+TEST_F(Transport, OffAtAnyBlockOfALoopingFileThenOnPlays) {
+    for (int after = 0; after <= 13; ++after) {
+        for (int whileStopping = 0; whileStopping <= 2; ++whileStopping) {
+            SCOPED_TRACE("Off " + std::to_string(after) + " blocks after an end, " + std::to_string(whileStopping) +
+                         " blocks while the card stops");
+            SetUp();
+            Power(0);
+            OpenFile(WriteTone("a.wav", 24000, 0.5));
+            Click(Loop);
+            Click(Play);
+            RunToEnd(1);
+            Run(after);
+            onSoundEvent = [&](const char* event) {
+                if (std::strcmp(event, "StopSound") == 0) Run(whileStopping);
+            };
+            Power(1);
+            onSoundEvent = [](const char*) {};
+            EXPECT_FALSE(PublicVars.PowerOn);
+            Power(0);
+            ASSERT_TRUE(PublicVars.PowerOn);
+            EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing);
+            EXPECT_GT(Run(20), LiveRms) << "the file plays on";
+            RunToEnd(ends + 1);
+            EXPECT_GT(Run(20), LiveRms) << "and loops";
+            Click(Close);
+            Power(0);
+            EXPECT_GT(Run(20), LiveRms) << "the live receiver after";
+            TearDown();
+        }
+    }
+}
+
 TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
     Power(0);
     ASSERT_GT(Run(20), LiveRms);
@@ -585,42 +623,56 @@ TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
 }
 
 // The end of a file that does not loop is heard: the blocks the card still holds when the data
-// ends are played, silent after the data, before the end stops the transport and the card.
+// ends are played, silent after the data, before the end stops the transport and the card; at
+// the lower rates too, whose upsampling filter delays the audio.
 TEST_F(Transport, TheEndOfAFileIsPlayedOutBeforeTheCardStops) {
     constexpr int Blocks = 20;
-    Power(0);
-    ASSERT_GT(Run(20), LiveRms);
-    OpenFile(WriteTone("a.wav", 48000, (Blocks * Block + 0.5) / 48000));
-    Click(Play);
-    // The 700 Hz level of each block played after Play (the live noise reads well below 5 % of
-    // the tone); the card's blocks need not start where the file's do, so the file is counted in
-    // blocks of the steady level.
-    std::vector<double> tones;
-    for (int b = 0; b < 200; ++b) {
-        const std::vector<int16_t> played = RunBlock();
-        if (played.empty()) break;
-        tones.push_back(Signals::GoertzelAmplitude(std::vector<float>(played.begin(), played.end()), 700));
+    for (const int32_t rate : {48000, 12000, 3000}) {
+        SCOPED_TRACE(rate);
+        SetUp();
+        Power(0);
+        ASSERT_GT(Run(20), LiveRms);
+        OpenFile(WriteTone("a.wav", rate, (Blocks * Block + 0.5) / 48000));
+        Click(Play);
+        // The 700 Hz level of each block played after Play (the live noise reads well below 5 % of
+        // the tone); the card's blocks need not start where the file's do, so the file is counted in
+        // blocks of the steady level.
+        std::vector<double> tones;
+        for (int b = 0; b < 200; ++b) {
+            const std::vector<int16_t> played = RunBlock();
+            if (played.empty()) break;
+            tones.push_back(Signals::GoertzelAmplitude(std::vector<float>(played.begin(), played.end()), 700));
+        }
+        ASSERT_LT(tones.size(), 200U) << "the end stopped the card";
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(PublicVars.PowerOn);
+        EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Stopped);
+        const double steady = *std::max_element(tones.begin(), tones.end());
+        double heard = 0;
+        for (double level : tones) heard += level > 0.05 * steady ? level / steady : 0.0;
+        EXPECT_NEAR(heard, Blocks, 0.25) << "every block of the file heard";
+        TearDown();
     }
-    ASSERT_LT(tones.size(), 200U) << "the end stopped the card";
-    EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(PublicVars.PowerOn);
-    EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Stopped);
-    const double steady = *std::max_element(tones.begin(), tones.end());
-    double heard = 0;
-    for (double level : tones) heard += level > 0.05 * steady ? level / steady : 0.0;
-    EXPECT_NEAR(heard, Blocks, 0.25) << "every block of the file heard";
 }
 
 // Recorded through the Record button at each rate and sample size, saved, opened and played:
 // a 700 Hz tone at -6 dBFS comes back at its level and pitch, for as long as it was recorded,
-// and opening the file selects its rate and sample size.
+// without the images of a lower rate's spectrum (at multiples of the file's rate, plus and minus
+// 700 Hz) even through the widest audio filter, and opening the file selects its rate and
+// sample size.
 TEST_F(Transport, EveryRateAndSampleSizeRecordedPlaysBackAsRecorded) {
     constexpr double Amplitude = 16384;
+    constexpr double Tone = 700;
     constexpr int Blocks = 45;  // 1.92 s: the last playback half is not full
-    const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(700, Amplitude, size_t(Blocks) * Block));
+    const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(Tone, Amplitude, size_t(Blocks) * Block));
     for (int rate = 0; rate < 5; ++rate) {
         for (int bits = 0; bits < 2; ++bits) {
             SetUp();
+            WheelControl& filterHi = modWheelMouse::ctlArray[lblFilterHiIndex];
+            filterHi.Value = filterHi.Max;
+            modWheelMouse::RunHandler(lblFilterHiIndex);
+            QCoreApplication::processEvents();  // the rebuild the label asked for
+            ASSERT_EQ(rx->Filters.AFFilter->FHigh, 12000) << "the audio filter at its widest";
             SCOPED_TRACE(main->optRecordSampleRate[size_t(rate)]->text().toStdString() + " " +
                          main->optRecordSamplePerBit[size_t(bits)]->text().toStdString());
             main->optRecordSampleRate[size_t(rate)]->setChecked(true);
@@ -658,14 +710,22 @@ TEST_F(Transport, EveryRateAndSampleSizeRecordedPlaysBackAsRecorded) {
             ASSERT_GE(heard.size(), size_t(36 * Block));
             const float* steady = heard.data() + 18 * Block;
             const size_t count = 18 * Block;
-            const double level = Signals::GoertzelAmplitude(steady, count, 700);
-            std::printf("%5d Hz %2s bits: 700 Hz at %.2f dB of the recorded level, SINAD %.1f dB\n", fileRate,
-                        bits == 1 ? "8" : "16", Signals::Db(level / Amplitude), Signals::SinadDb(steady, count, 700));
-            // At 3000 Hz the images of zero-stuffing (2300 Hz, 3700 Hz) lie inside the audio band;
-            // only an interpolation filter would take them out.
-            if (fileRate >= 6000) {
-                EXPECT_NEAR(Signals::Db(level / Amplitude), 0.0, 0.5) << "the recorded level";
-                EXPECT_GT(Signals::SinadDb(steady, count, 700), bits == 1 ? 40.0 : 80.0) << "the recorded pitch";
+            const double level = Signals::GoertzelAmplitude(steady, count, Tone);
+            double image = 0;
+            for (int32_t multiple = fileRate; multiple < 48000; multiple += fileRate) {
+                for (const double f : {multiple - Tone, multiple + Tone}) {
+                    if (f < 24000) image = std::max(image, Signals::GoertzelAmplitude(steady, count, f));
+                }
+            }
+            const double sinad = Signals::SinadDb(steady, count, Tone);
+            std::printf("%5d Hz %2s bits: 700 Hz at %.2f dB of the recorded level, SINAD %.1f dB, strongest image "
+                        "%.1f dB\n",
+                        fileRate, bits == 1 ? "8" : "16", Signals::Db(level / Amplitude), sinad,
+                        fileRate < 48000 ? Signals::Db(image / level) : 0.0);
+            EXPECT_NEAR(Signals::Db(level / Amplitude), 0.0, 0.5) << "the recorded level";
+            EXPECT_GT(sinad, bits == 1 ? 40.0 : 80.0) << "the recorded pitch";
+            if (fileRate < 48000) {
+                EXPECT_LT(Signals::Db(image / level), -60.0) << "no images";
             }
             Click(Stop);
             Click(Close);

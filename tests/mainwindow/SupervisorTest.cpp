@@ -303,13 +303,15 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         EXPECT_TRUE(supervisor->Timer1->isActive());
 
         PublicVars.ComDlg();
+        const std::weak_ptr<clsLMSFilter_S> reducer = supervisor->MainForm()->Receiver()->LMSNoiseReducer;
+        ASSERT_FALSE(reducer.expired());
         supervisor->MainForm()->close();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
         EXPECT_EQ(endStatus, EXIT_SUCCESS);
         EXPECT_EQ(decoderClosed, closeDecoder ? 1 : 0);
         EXPECT_EQ(GetSetting("ComDlg", "CustomColour(15)"), "16777215");  // the dialog object released
         // The main window's unload released the LMS filters and the blanker, which saved.
-        EXPECT_EQ(PublicVars.LMSNoiseReducer, nullptr);
+        EXPECT_TRUE(reducer.expired());
         EXPECT_EQ(GetSetting("LMSNotchFilter", "FilterTaps"), "49");
         EXPECT_EQ(GetSetting("NoiseBlanker", "Threshold"), "35");
         EXPECT_FALSE(supervisor->Timer1->isActive());
@@ -358,30 +360,32 @@ TEST_F(Supervisor, CreatesTheDSPObjectsAndRestoresTheirSettings) {
     auto supervisor = MakeSupervisor();
     ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Completed);
 
-    const SharedState& shared = PublicVars;
-    for (const auto* filter : {&shared.AFFilter, &shared.NRFilter, &shared.DynFilter, &shared.LMSFilter,
-                               &shared.IFFilter, &shared.IFFilterIQ, &shared.HilbertFilter0, &shared.HilbertFilter1,
-                               &shared.CarrierRejectFilter, &shared.CarrierFilterI, &shared.CarrierFilterQ,
-                               &shared.IQAMFilterI, &shared.IQAMFilterQ, &shared.WideFilterI, &shared.WideFilterQ,
-                               &shared.SSBFilterI, &shared.SSBFilterQ, &shared.NotchFilter, &shared.NotchFilter2}) {
+    ASSERT_NE(supervisor->ReceiverMade(), nullptr);
+    const frmMainDSP::ReceivePath& rx = *supervisor->ReceiverMade();
+    const FilterSet& filters = rx.Filters;
+    for (const auto* filter : {&filters.AFFilter, &filters.NRFilter, &filters.DynFilter, &filters.LMSFilter,
+                               &filters.IFFilter, &filters.IFFilterIQ, &filters.HilbertFilter0, &filters.HilbertFilter1,
+                               &filters.CarrierRejectFilter, &filters.CarrierFilterI, &filters.CarrierFilterQ,
+                               &filters.IQAMFilterI, &filters.IQAMFilterQ, &filters.WideFilterI, &filters.WideFilterQ,
+                               &filters.SSBFilterI, &filters.SSBFilterQ, &filters.NotchFilter, &filters.NotchFilter2}) {
         EXPECT_NE(*filter, nullptr);
     }
-    ASSERT_NE(shared.Hilbert1, nullptr);
-    ASSERT_NE(shared.Hilbert2, nullptr);
-    EXPECT_EQ(shared.Hilbert1->Nzeros, 128);
-    EXPECT_EQ(shared.IFFilter->FLow, 7500);
-    EXPECT_EQ(shared.IFFilter->FHigh, 16500);
-    EXPECT_TRUE(shared.NotchFilter->BandReject);
+    ASSERT_NE(rx.Hilbert1, nullptr);
+    ASSERT_NE(rx.Hilbert2, nullptr);
+    EXPECT_EQ(rx.Hilbert1->Nzeros, 128);
+    EXPECT_EQ(filters.IFFilter->FLow, 7500);
+    EXPECT_EQ(filters.IFFilter->FHigh, 16500);
+    EXPECT_TRUE(filters.NotchFilter->BandReject);
 
-    ASSERT_NE(shared.LMSNoiseReducer, nullptr);
-    ASSERT_NE(shared.LMSNotchFilter, nullptr);
-    EXPECT_EQ(shared.LMSNoiseReducer->Name, "LMSNoiseReducer");
-    EXPECT_EQ(shared.LMSNotchFilter->FilterMode(), 1);
-    EXPECT_FLOAT_EQ(shared.LMSNotchFilter->Mu(), 0.01f);
-    ASSERT_NE(shared.NoiseBlanker, nullptr);
-    EXPECT_EQ(shared.NoiseBlanker->Name, "NoiseBlanker");
-    EXPECT_EQ(shared.NoiseBlanker->numsamples(), 2048);
-    EXPECT_FLOAT_EQ(shared.NoiseBlanker->Threshold(), 25.0f);
+    ASSERT_NE(rx.LMSNoiseReducer, nullptr);
+    ASSERT_NE(rx.LMSNotchFilter, nullptr);
+    EXPECT_EQ(rx.LMSNoiseReducer->Name, "LMSNoiseReducer");
+    EXPECT_EQ(rx.LMSNotchFilter->FilterMode(), 1);
+    EXPECT_FLOAT_EQ(rx.LMSNotchFilter->Mu(), 0.01f);
+    ASSERT_NE(rx.NoiseBlanker, nullptr);
+    EXPECT_EQ(rx.NoiseBlanker->Name, "NoiseBlanker");
+    EXPECT_EQ(rx.NoiseBlanker->numsamples(), 2048);
+    EXPECT_FLOAT_EQ(rx.NoiseBlanker->Threshold(), 25.0f);
 }
 
 TEST_F(Supervisor, MainWindowMakesTheSoundCardForTheBlockLoop) {
@@ -452,7 +456,8 @@ TEST_P(SupervisorInMode, AFailingObjectStepIsSkippedOnlyOutsideDevelopmentMode) 
     EXPECT_EQ(PublicVars.DDSNullIF, nullptr);
     EXPECT_NE(PublicVars.FTDIDRB30, nullptr);
     EXPECT_NE(PublicVars.EXTIODDS, nullptr);
-    EXPECT_NE(PublicVars.NoiseBlanker, nullptr);
+    ASSERT_NE(supervisor->ReceiverMade(), nullptr);
+    EXPECT_NE(supervisor->ReceiverMade()->NoiseBlanker, nullptr);
     EXPECT_TRUE(LogLines(*supervisor).contains(
         QStringLiteral("frmSupervisor.Initialise:Error 6 skipped: clsDDSNullIF: Overflow")));
 }
@@ -511,16 +516,19 @@ TEST_F(Supervisor, MainWindowMakesTheRealFFTAndSeedsTheAGCHistory) {
     auto supervisor = MakeSupervisor();
     supervisor->Form_Load();
     ASSERT_NE(supervisor->MainForm(), nullptr);
-    ASSERT_NE(PublicVars.FFTReal, nullptr);
-    EXPECT_EQ(PublicVars.FFTReal->Points, 4096);
-    EXPECT_EQ(PublicVars.FFTReal->Order, 12);
-    EXPECT_TRUE(PublicVars.FFTReal->IsInitialised);
-    ASSERT_EQ(PublicVars.AGCDecayBlocks, 59);
-    const auto& history = PublicVars.AGCPeakHistory;
+    ASSERT_NE(supervisor->MainForm()->Receiver(), nullptr);
+    const std::weak_ptr<clsFFTReal> fft = supervisor->MainForm()->Receiver()->FFTReal;
+    ASSERT_FALSE(fft.expired());
+    EXPECT_EQ(fft.lock()->Points, 4096);
+    EXPECT_EQ(fft.lock()->Order, 12);
+    EXPECT_TRUE(fft.lock()->IsInitialised);
+    const frmMainDSP::AGCState& levels = supervisor->MainForm()->Receiver()->Levels;
+    ASSERT_EQ(levels.AGCDecayBlocks, 59);
+    const auto& history = levels.AGCPeakHistory;
     EXPECT_TRUE(std::all_of(history.begin(), history.begin() + 59, [](float peak) { return peak == 16383.0f; }));
     EXPECT_TRUE(std::all_of(history.begin() + 59, history.end(), [](float peak) { return peak == 0.0f; }));
 
     supervisor->MainForm()->close();
     EXPECT_TRUE(TickUntilEnded(*supervisor));
-    EXPECT_EQ(PublicVars.FFTReal, nullptr);
+    EXPECT_TRUE(fft.expired());
 }

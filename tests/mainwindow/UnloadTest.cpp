@@ -120,6 +120,7 @@ protected:
 
 TEST_F(MainWindowUnload, SavesComeBeforeReleasesAndThePortsCloseInTheirOrder) {
     main->optPwr_Click(0);
+    const std::weak_ptr<clsFFTFilter> audioFilter = rx->Filters.AFFilter;
     calls.clear();
     main->close();
 
@@ -146,7 +147,7 @@ TEST_F(MainWindowUnload, SavesComeBeforeReleasesAndThePortsCloseInTheirOrder) {
         previous = name + " released";
     }
     EXPECT_EQ(PublicVars.SpectrumAnalyser, nullptr);
-    EXPECT_EQ(PublicVars.AFFilter, nullptr);
+    EXPECT_TRUE(audioFilter.expired());
     EXPECT_EQ(main->Receiver(), nullptr);
     EXPECT_EQ(main->WavFile(), nullptr);
     EXPECT_EQ(modSetupRX::OscType, nullptr);

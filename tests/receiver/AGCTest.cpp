@@ -14,12 +14,12 @@ class AGCStage : public ChainStageTest {
 protected:
     // The AGC as the main window's load leaves it: n decay blocks, a attack samples, the history
     // at 16383.
-    static void SetUpAGC(int32_t n, int32_t a, bool on)
+    void SetUpAGC(int32_t n, int32_t a, bool on)
     {
-        PublicVars.AGCDecayBlocks = n;
-        VectorRamp_S_1(1.0f, 0.0f, PublicVars.AGCDecayRamp.data(), n);
-        std::fill_n(PublicVars.AGCPeakHistory.begin(), n, 16383.0f);
-        PublicVars.AGCAttackSamples = a;
+        rx.Levels.AGCDecayBlocks = n;
+        VectorRamp_S_1(1.0f, 0.0f, rx.Levels.AGCDecayRamp.data(), n);
+        std::fill_n(rx.Levels.AGCPeakHistory.begin(), n, 16383.0f);
+        rx.Levels.AGCAttackSamples = a;
         PublicVars.AGCOn = on;
     }
     static std::vector<float> Constant(float value) { return std::vector<float>(ChainArray{}.size(), value); }
@@ -38,22 +38,24 @@ const Procedure Procedures[] = {
 
 }  // namespace
 
-TEST_F(AGCStage, ControlValuesBecomeBlocksAndSamples)
+TEST_F(AGCStage, DecayAndAttackBecomeBlocksAndSamples)
 {
     struct Case {
-        int32_t value;
         float seconds;
         int32_t blocks;
     };
-    for (const Case& c : {Case{5, 0.5f, 12}, Case{100, 10.0f, 234}}) {
-        EXPECT_EQ(AGCDecayControl(c.value), c.seconds);
-        EXPECT_EQ(PublicVars.AGCDecayBlocks, c.blocks);
-        EXPECT_EQ(PublicVars.AGCDecayRamp[0], 1.0f);
-        EXPECT_GT(PublicVars.AGCDecayRamp[c.blocks - 1], 0.0f);
+    // The slider's ends, and beyond the history's length.
+    for (const Case& c : {Case{0.5f, 12}, Case{10.0f, 234}, Case{1000.0f, 2048}}) {
+        rx.SetAGCDecay(c.seconds);
+        EXPECT_EQ(rx.Levels.AGCDecaySeconds, c.seconds);
+        EXPECT_EQ(rx.Levels.AGCDecayBlocks, c.blocks);
+        EXPECT_EQ(rx.Levels.AGCDecayRamp[0], 1.0f);
+        EXPECT_GT(rx.Levels.AGCDecayRamp[c.blocks - 1], 0.0f);
     }
-    for (auto [value, ms, samples] : {std::tuple{10, 1, 48}, std::tuple{200, 20, 960}}) {
-        EXPECT_EQ(AGCAttackControl(value), ms);
-        EXPECT_EQ(PublicVars.AGCAttackSamples, samples);
+    for (auto [ms, samples] : {std::tuple{1, 48}, std::tuple{20, 960}, std::tuple{100, 2048}}) {
+        rx.SetAGCAttack(ms);
+        EXPECT_EQ(rx.Levels.AGCAttackMs, ms);
+        EXPECT_EQ(rx.Levels.AGCAttackSamples, samples);
     }
 }
 
@@ -66,15 +68,15 @@ TEST_F(AGCStage, OneDecayBlockFollowsThePeakAndSilenceKeepsTheGain)
         auto block = Constant(100.0f);
         block[7] = -4000.0f;
         p.run(rx, block.data());
-        EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 4000.0f);
+        EXPECT_FLOAT_EQ(rx.Levels.AGCGain, 16383.0f / 4000.0f);
         EXPECT_FLOAT_EQ(block[7], -16383.0f);
         EXPECT_FLOAT_EQ(block[8], 100.0f * 16383.0f / 4000.0f);
 
-        const float history = PublicVars.AGCPeakHistory[0];
+        const float history = rx.Levels.AGCPeakHistory[0];
         auto silent = Constant(0.0f);
         p.run(rx, silent.data());
-        EXPECT_EQ(PublicVars.AGCPeakHistory[0], history);
-        EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 4000.0f);
+        EXPECT_EQ(rx.Levels.AGCPeakHistory[0], history);
+        EXPECT_FLOAT_EQ(rx.Levels.AGCGain, 16383.0f / 4000.0f);
         EXPECT_EQ(MaxValueAbs_S(silent.data(), BlockSize), 0.0f);
     }
 }
@@ -84,13 +86,13 @@ TEST_F(AGCStage, AnEmptyHistoryKeepsTheLastGainInsteadOfDividingByZero)
     for (const Procedure& p : Procedures) {
         SCOPED_TRACE(p.name);
         SetUpAGC(1, 0, true);
-        PublicVars.AGCPeakHistory[0] = 0.0f;  // never set by a load step, all silence since
-        PublicVars.AGCDecayBlocks = 0;        // forced to 1 block
+        rx.Levels.AGCPeakHistory[0] = 0.0f;  // never set by a load step, all silence since
+        rx.Levels.AGCDecayBlocks = 0;        // forced to 1 block
         (rx.Levels.*p.state).LastGain = 3.0f;
         auto silent = Constant(0.0f);
         p.run(rx, silent.data());
-        EXPECT_EQ(PublicVars.AGCDecayBlocks, 1);
-        EXPECT_EQ(PublicVars.AGCGain, 3.0f);
+        EXPECT_EQ(rx.Levels.AGCDecayBlocks, 1);
+        EXPECT_EQ(rx.Levels.AGCGain, 3.0f);
         EXPECT_EQ(MaxValueAbs_S(silent.data(), BlockSize), 0.0f);
     }
 }
@@ -102,7 +104,7 @@ TEST_F(AGCStage, OffLeavesTheSamplesWhileTheGainFollows)
     DoAGC(rx, block.data());
     EXPECT_EQ(block[0], 500.0f);
     EXPECT_EQ(block[2047], 500.0f);
-    EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 500.0f);
+    EXPECT_FLOAT_EQ(rx.Levels.AGCGain, 16383.0f / 500.0f);
 }
 
 TEST_F(AGCStage, TheAttackRampRunsFromTheLastGainToTheNewOne)
@@ -110,10 +112,10 @@ TEST_F(AGCStage, TheAttackRampRunsFromTheLastGainToTheNewOne)
     SetUpAGC(1, 48, true);
     auto first = Constant(1000.0f);
     DoAGC(rx, first.data());
-    const float last = PublicVars.AGCGain;
+    const float last = rx.Levels.AGCGain;
     auto second = Constant(2000.0f);
     DoAGC(rx, second.data());
-    const float gain = PublicVars.AGCGain;
+    const float gain = rx.Levels.AGCGain;
     EXPECT_FLOAT_EQ(second[0] / 2000.0f, last);
     for (int32_t k = 1; k < 48; ++k) {
         EXPECT_FLOAT_EQ(second[k] / 2000.0f, last + (gain - last) * float(k) / 48) << k;
@@ -126,18 +128,18 @@ TEST_F(AGCStage, AStrongBlockHoldsTheGainDownAndFadesOverTheDecayBlocks)
 {
     const int32_t n = 12;
     SetUpAGC(n, 0, true);
-    std::fill_n(PublicVars.AGCPeakHistory.begin(), n, 100.0f);
+    std::fill_n(rx.Levels.AGCPeakHistory.begin(), n, 100.0f);
     auto strong = Constant(12000.0f);
     DoAGC(rx, strong.data());
     for (int32_t k = 1; k < n; ++k) {
         auto weak = Constant(100.0f);
         DoAGC(rx, weak.data());
         // The strong peak, k blocks old, weighs 1 - k / n.
-        EXPECT_NEAR(16383.0f / PublicVars.AGCGain, 12000.0f * (1.0f - float(k) / n), 0.01f) << k;
+        EXPECT_NEAR(16383.0f / rx.Levels.AGCGain, 12000.0f * (1.0f - float(k) / n), 0.01f) << k;
     }
     auto weak = Constant(100.0f);
     DoAGC(rx, weak.data());
-    EXPECT_FLOAT_EQ(PublicVars.AGCGain, 16383.0f / 100.0f);
+    EXPECT_FLOAT_EQ(rx.Levels.AGCGain, 16383.0f / 100.0f);
 }
 
 TEST_F(AGCStage, OutputLevelScalesOrAttenuatesAndTheLimiterCapsAt16384)
@@ -172,14 +174,14 @@ TEST_F(AGCStage, TheLevelRingsTakeEnergyAndRMSAndWrap)
 {
     auto block = Constant(3.0f);
     for (int32_t k = 0; k < EnergyRingLength; ++k) {
-        ASSERT_EQ(PublicVars.EnergyIndex, k);
-        ASSERT_EQ(PublicVars.RmsIndex, k % RmsRingLength);
+        ASSERT_EQ(rx.Levels.EnergyIndex, k);
+        ASSERT_EQ(rx.Levels.RmsIndex, k % RmsRingLength);
         if (k % 2) MeasureBlockLevel(rx, block.data());
         else BlockLevelAGC(rx, block.data(), block.data());
         block.assign(block.size(), 3.0f);
     }
-    EXPECT_EQ(PublicVars.EnergyIndex, 0);
-    EXPECT_EQ(PublicVars.RmsIndex, EnergyRingLength % RmsRingLength);
-    EXPECT_FLOAT_EQ(PublicVars.EnergyRing[233], 9.0f * 2048);
-    EXPECT_FLOAT_EQ(PublicVars.RmsRing[5], 3.0f);
+    EXPECT_EQ(rx.Levels.EnergyIndex, 0);
+    EXPECT_EQ(rx.Levels.RmsIndex, EnergyRingLength % RmsRingLength);
+    EXPECT_FLOAT_EQ(rx.Levels.EnergyRing[233], 9.0f * 2048);
+    EXPECT_FLOAT_EQ(rx.Levels.RmsRing[5], 3.0f);
 }

@@ -23,10 +23,10 @@ protected:
     void SetUp() override
     {
         ChainStageTest::SetUp();
-        PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
-        PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
+        rx.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNoiseReducer(*rx.LMSNoiseReducer);
+        rx.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNotchFilter(*rx.LMSNotchFilter);
     }
 
     // Block b of a tone, continuous across blocks.
@@ -43,13 +43,13 @@ TEST_F(AudioStage, WithoutLMSTheSamplesPassAndVolumeZeroLeavesTheCardAtFullLevel
     RozadAV8 card(std::make_unique<FakeSoundDevice>());
     card.OutputAttenuation(5000);
     rx.SoundCard = &card;
-    PublicVars.LMSFilter->Active = true;
+    rx.Filters.LMSFilter->Active = true;
     PublicVars.OutputAttenuation = 0;
     const auto in = ToneBlock(1000, 3000, 0);
     auto samples = in;
     AudioLC(rx, samples.data());
     EXPECT_TRUE(std::equal(in.begin(), in.begin() + BlockSize, samples.begin()));
-    EXPECT_FALSE(PublicVars.LMSFilter->Active);
+    EXPECT_FALSE(rx.Filters.LMSFilter->Active);
     EXPECT_EQ(card.OutputAttenuation(), 0);
     EXPECT_FLOAT_EQ(rx.Audio.AudioPeak, 3000.0f);
 }
@@ -58,8 +58,8 @@ TEST_F(AudioStage, TheLMSStageRunsAt12kHzAndComesBackWithoutImages)
 {
     // Only the notch is on, and it runs no algorithm: what comes out is the decimation and the
     // interpolation alone.
-    PublicVars.LMSNotchFilter->Active(true);
-    PublicVars.LMSNotchFilter->Algorithm(2);
+    rx.LMSNotchFilter->Active(true);
+    rx.LMSNotchFilter->Algorithm(2);
     PublicVars.OutputAttenuation = 1.0f;
     std::vector<float> samples;
     for (size_t b = 0; b < 3; ++b) {
@@ -68,7 +68,7 @@ TEST_F(AudioStage, TheLMSStageRunsAt12kHzAndComesBackWithoutImages)
         AudioLC(rx, samples.data());
         for (int32_t k = 0; k < LMSBlockSize; ++k) ASSERT_EQ(rx.LMSBlock[k], in[4 * k]) << k;
     }
-    EXPECT_TRUE(PublicVars.LMSFilter->Active);
+    EXPECT_TRUE(rx.Filters.LMSFilter->Active);
     EXPECT_NEAR(Signals::GoertzelAmplitude(samples.data(), BlockSize, 1000), 3000, 60);
     EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 11000), 3);
     EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 13000), 3);
@@ -98,62 +98,106 @@ TEST_F(AudioStage, TheTrackedPeakLandsOnTheStrongestToneOfTheAudioBand)
         PublicVars.FilterLo = c.filterLo;
         PublicVars.FilterHi = c.filterHi;
         PublicVars.DynFilterActive = true;
-        PublicVars.TrackedPeak = 777;
+        rx.Audio.TrackedPeak = 777;
         const auto noise = Signals::Noise(30, 8 * BlockSize, 5);
         for (size_t b = 0; b < 8; ++b) {
             auto block = ToneBlock(1000, 1000, b);
             for (int32_t k = 0; k < BlockSize; ++k) block[k] += noise[b * BlockSize + k];
             AutoNotchAndIFFilter(rx, block.data(), BlockSize);
         }
-        if (c.found) EXPECT_NEAR(PublicVars.TrackedPeak, 1000, HzPerBin);
-        else EXPECT_EQ(PublicVars.TrackedPeak, 777);
+        if (c.found) EXPECT_NEAR(rx.Audio.TrackedPeak, 1000, HzPerBin);
+        else EXPECT_EQ(rx.Audio.TrackedPeak, 777);
     }
 }
 
+// On the IF the notch has taken its tone out of the audio already: the audio is neither notched
+// nor searched there, the IF is (below).
 TEST_F(AudioStage, TheNotchActsOnTheAudioOnlyWhenItIsNotOnTheIF)
 {
-    clsFFTFilter& notch = *PublicVars.NotchFilter;  // 950 to 1050 Hz band-stop
+    clsFFTFilter& notch = *rx.Filters.NotchFilter;  // 950 to 1050 Hz band-stop
     notch.Active = true;
     for (int32_t type : {0, 1}) {
         SCOPED_TRACE(type);
         PublicVars.NotchType = type;
+        rx.Audio.TrackedPeak = 777;
         std::vector<float> in, samples;
         for (size_t b = 0; b < 3; ++b) {
             in = ToneBlock(1000, 1000, b);
             samples = in;
             AutoNotchAndIFFilter(rx, samples.data(), BlockSize);
         }
-        if (type == 0) EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 1000), 30);
-        else EXPECT_TRUE(std::equal(in.begin(), in.begin() + BlockSize, samples.begin()));
-        EXPECT_NEAR(PublicVars.TrackedPeak, 1000, HzPerBin);  // searched either way
+        if (type == 0) {
+            EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 1000), 30);
+            EXPECT_NEAR(rx.Audio.TrackedPeak, 1000, HzPerBin);
+        } else {
+            EXPECT_TRUE(std::equal(in.begin(), in.begin() + BlockSize, samples.begin()));
+            EXPECT_EQ(rx.Audio.TrackedPeak, 777);
+        }
+    }
+}
+
+// With the notch on the IF the tone is followed on the IF signal before the notch, in the IF
+// image of the audio band about the receive oscillator, and given as the audio frequency it
+// demodulates to: a 1000 Hz tone lies 1000 Hz above the oscillator on an upright IF, below it on
+// one turned over. A louder tone outside that image (the other side, or where the image would lie
+// about the IF centre) is passed over; with the notch on the audio, or off, nothing is searched.
+TEST_F(AudioStage, WithTheNotchOnTheIFTheToneIsFollowedOnTheIF)
+{
+    PublicVars.IFCentre = 12000;
+    PublicVars.FilterLo = 100;
+    PublicVars.FilterHi = 3000;
+    struct Case {
+        bool hiSide, active;
+        int32_t type, nco;
+        double tone, louder;
+        int32_t tracked;
+    };
+    for (const Case c : {Case{false, true, 1, 12000, 13000, 11000, 1000}, Case{true, true, 1, 12000, 11000, 13000, 1000},
+                         Case{true, true, 1, 20000, 19000, 11000, 1000}, Case{false, true, 1, 4000, 5000, 13000, 1000},
+                         Case{true, true, 0, 12000, 11000, 13000, 777}, Case{true, false, 1, 12000, 11000, 13000, 777}}) {
+        SCOPED_TRACE(testing::Message() << (c.hiSide ? "turned over" : "upright") << " oscillator " << c.nco
+                                        << " type " << c.type << (c.active ? "" : " off"));
+        rx.Audio = {};
+        PublicVars.HiSideLo = c.hiSide;
+        PublicVars.NCOFrequency = c.nco;
+        rx.Filters.NotchFilter->Active = c.active;
+        PublicVars.NotchType = c.type;
+        rx.Audio.TrackedPeak = 777;
+        for (size_t b = 0; b < 8; ++b) {
+            auto block = ToneBlock(c.tone, 1000, b);
+            const auto louder = ToneBlock(c.louder, 3000, b);
+            for (int32_t k = 0; k < BlockSize; ++k) block[k] += louder[k];
+            TrackIFPeak(rx, block.data());
+        }
+        EXPECT_NEAR(rx.Audio.TrackedPeak, c.tracked, c.tracked == 777 ? 0 : HzPerBin);
     }
 }
 
 TEST_F(AudioStage, TheDynFilterActsWheneverItIsActive)
 {
-    PublicVars.DynFilter->Active = true;  // 100 to 4500 Hz as created; notch off, Dyn flag clear
-    PublicVars.TrackedPeak = 777;
+    rx.Filters.DynFilter->Active = true;  // 100 to 4500 Hz as created; notch off, Dyn flag clear
+    rx.Audio.TrackedPeak = 777;
     std::vector<float> samples;
     for (size_t b = 0; b < 3; ++b) {
         samples = ToneBlock(8000, 1000, b);
         AutoNotchAndIFFilter(rx, samples.data(), BlockSize);
     }
     EXPECT_LT(Signals::GoertzelAmplitude(samples.data(), BlockSize, 8000), 10);
-    EXPECT_EQ(PublicVars.TrackedPeak, 777);
+    EXPECT_EQ(rx.Audio.TrackedPeak, 777);
 }
 
 TEST_F(AudioStage, AFailingStepIsSkippedOrInDevelopmentModeReported)
 {
     FakeUserDialogs dialogs;
-    PublicVars.LMSNoiseReducer.reset();
-    PublicVars.LMSNotchFilter->Active(true);
-    PublicVars.LMSNotchFilter->Algorithm(2);  // passes its block unchanged
+    rx.LMSNoiseReducer.reset();
+    rx.LMSNotchFilter->Active(true);
+    rx.LMSNotchFilter->Algorithm(2);  // passes its block unchanged
     PublicVars.OutputAttenuation = 2.0f;
 
     // Skipped: the condition counts as held, the missing filter's step is left out, the rest runs.
     auto samples = ToneBlock(1000, 1000, 0);
     AudioLC(rx, samples.data());
-    EXPECT_TRUE(PublicVars.LMSFilter->Active);
+    EXPECT_TRUE(rx.Filters.LMSFilter->Active);
     EXPECT_GT(rx.Audio.AudioPeak, 1500.0f);  // the volume of 2 still applied
     EXPECT_TRUE(dialogs.shown.empty());
 
@@ -216,7 +260,7 @@ TEST_F(AudioStage, TheLMSFiltersStayWithinTheSampleRangeAtThePanelsExtremes)
     // The mean RMS of the last blocks' audio, from block `from` on; -1 after a failure.
     const auto run = [&](const Setting& s, size_t from) {
         SetUp();
-        clsLMSFilter_S& f = s.notch ? *PublicVars.LMSNotchFilter : *PublicVars.LMSNoiseReducer;
+        clsLMSFilter_S& f = s.notch ? *rx.LMSNotchFilter : *rx.LMSNoiseReducer;
         f.Active(true);
         f.Algorithm(s.algorithm);
         f.FilterTaps(s.taps);

@@ -305,12 +305,12 @@ protected:
         BlockLoop::SetUp();
         FilterSet filters;
         CreateFilters(filters, 12000);
-        PublicVars.AFFilter = filters.AFFilter;  // 100 to 4500 Hz
-        PublicVars.NotchFilter = filters.NotchFilter;
-        PublicVars.NotchFilter->FLow = 900;
-        PublicVars.NotchFilter->FHigh = 1100;
-        PublicVars.NotchFilter->BandReject = true;
-        PublicVars.NotchFilter->MakeFilter();
+        rx.Filters.AFFilter = filters.AFFilter;  // 100 to 4500 Hz
+        rx.Filters.NotchFilter = filters.NotchFilter;
+        rx.Filters.NotchFilter->FLow = 900;
+        rx.Filters.NotchFilter->FHigh = 1100;
+        rx.Filters.NotchFilter->BandReject = true;
+        rx.Filters.NotchFilter->MakeFilter();
         wavFile.playing = [](size_t count, size_t start) {
             std::vector<float> mix = Signals::Tone(1000, 4000, count, start);
             const std::vector<float> high = Signals::Tone(8000, 4000, count, start);
@@ -343,7 +343,7 @@ TEST_F(BlockLoopPlayback, RecordingSkipsTheChainsThroughAudioFilterNotchAndLevel
                                         << c.notchActive << " type " << c.notchType);
         wavFile.mode = c.playerMode;
         PublicVars.IQMode = c.iqMode;
-        PublicVars.NotchFilter->Active = c.notchActive;
+        rx.Filters.NotchFilter->Active = c.notchActive;
         PublicVars.NotchType = c.notchType;
         for (int i = 0; i < 12; ++i) Feed(Stereo(30000, 30000));
         EXPECT_TRUE(chainCalls.empty());
@@ -371,7 +371,7 @@ TEST_F(BlockLoopPlayback, RecordingFeedsTheSignalMeterAndTheDisplay) {
     EXPECT_EQ(display->loads.back().first[0], 4000);  // the tone continues at a block boundary: cos 0
     EXPECT_EQ(display->loads.back().second[0], 30000);
     // Entry 0: √2 x the mean magnitude of the filtered block, 2/π x √2 x 4000 for a tone.
-    EXPECT_NEAR(PublicVars.RmsRing[0], 2.0 / M_PI * std::sqrt(2.0) * 4000, 40);
+    EXPECT_NEAR(rx.Levels.RmsRing[0], 2.0 / M_PI * std::sqrt(2.0) * 4000, 40);
 }
 
 TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {

@@ -7,6 +7,7 @@
 #include "FakeDisplay.h"
 
 #include "app/DemodModes.h"
+#include "app/ErrorPolicy.h"
 #include "app/SetupRXState.h"
 #include "dsp/LMSFilterPresets.h"
 #include "dsp/clsLMSFilter_S.h"
@@ -46,11 +47,7 @@ protected:
         vfo = std::make_shared<clsVFO>();
         vfo->RxMaxFreq(30000000);  // 30 MHz: no tuning of these tests is clamped
         PublicVars.VFO = vfo;
-        PublicVars.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
-        PublicVars.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNoiseReducer(*PublicVars.LMSNoiseReducer);
-        PublicVars.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
-        SetUpLMSNotchFilter(*PublicVars.LMSNotchFilter);
+        InstallNoiseFilters(rx);
         display = std::make_shared<FakeDisplay>();
         PublicVars.SpectrumAnalyser = display;
     }
@@ -68,6 +65,15 @@ protected:
         driver->MinFreq(std::numeric_limits<int32_t>::min());
         return driver;
     }
+    // An idle noise blanker and idle LMS filters, as start-up makes them, into the path.
+    static void InstallNoiseFilters(frmMainDSP::ReceivePath& path)
+    {
+        path.NoiseBlanker = std::make_shared<clsNoiseBlanker>();
+        path.LMSNoiseReducer = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNoiseReducer(*path.LMSNoiseReducer);
+        path.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
+        SetUpLMSNotchFilter(*path.LMSNotchFilter);
+    }
     // The two chains' own state as at start-up.
     void ResetChains()
     {
@@ -83,27 +89,30 @@ protected:
         filter.QPhase = quadrature;
         filter.MakeFilter();
     }
-    // The mode's filters as the filter rebuild designs them (IF filter band left as it is).
-    static void DesignModeFilters(int32_t mode, bool iq)
+    // The mode's filters of the path as the filter rebuild designs them (IF filter band left as
+    // it is).
+    static void DesignModeFilters(frmMainDSP::ReceivePath& path, int32_t mode, bool iq)
     {
-        SharedState& v = PublicVars;
-        const int32_t low = v.IFFilter->FLow, high = v.IFFilter->FHigh;
+        const SharedState& v = PublicVars;
+        FilterSet& f = path.Filters;
+        const int32_t low = f.IFFilter->FLow, high = f.IFFilter->FHigh;
         if (!iq) {
-            Design(*v.HilbertFilter0, low, high, false);
-            Design(*v.HilbertFilter1, low, high, true);
+            Design(*f.HilbertFilter0, low, high, false);
+            Design(*f.HilbertFilter1, low, high, true);
         }
         if (mode == AM || mode == FM) {
-            Design(*v.IQAMFilterI, low, high, false);
-            Design(*v.IQAMFilterQ, low, high, true);
+            Design(*f.IQAMFilterI, low, high, false);
+            Design(*f.IQAMFilterQ, low, high, true);
         } else if (mode == SAM) {
-            Design(*v.IQAMFilterI, iq ? 10000 : 0, iq ? 14000 : 5000, false);
-            Design(*v.IQAMFilterQ, iq ? 10000 : 0, iq ? 14000 : 5000, true);
+            Design(*f.IQAMFilterI, iq ? 10000 : 0, iq ? 14000 : 5000, false);
+            Design(*f.IQAMFilterQ, iq ? 10000 : 0, iq ? 14000 : 5000, true);
         } else if (mode == AM1) {
-            Design(*v.IQAMFilterI, low - v.NCOFrequency, high - v.NCOFrequency, false);
-            Design(*v.IQAMFilterQ, low - v.NCOFrequency, high - v.NCOFrequency, false);
+            Design(*f.IQAMFilterI, low - v.NCOFrequency, high - v.NCOFrequency, false);
+            Design(*f.IQAMFilterQ, low - v.NCOFrequency, high - v.NCOFrequency, false);
         }
         PublicVars.DemodMode = mode;
     }
+    void DesignModeFilters(int32_t mode, bool iq) { DesignModeFilters(rx, mode, iq); }
 
     // Runs `blocks` blocks of the source through the chain; returns the last block's audio.
     std::vector<float> Run(Chain chain, const Source& source, int blocks) { return Run(rx, chain, source, blocks); }
@@ -115,8 +124,14 @@ protected:
             first = Signals::ToInt16(in.q);
             second = Signals::ToInt16(in.i);
             chain(path, first.data(), second.data(), frmMainDSP::BlockSize);
+            FeedDisplay(path, chain == frmMainDSP::DoDSPIQ);
         }
         return std::vector<float>(first.begin(), first.end());
+    }
+    // The display gets what the chain tapped, as the block loop hands it over after each block.
+    static void FeedDisplay(frmMainDSP::ReceivePath& path, bool iq)
+    {
+        frmMainDSP::LoadDisplay(path.Tap, iq, ErrorPolicy::Steps("ChainTest"));
     }
 
     // The sound card's I/Q pair of a tone at `frequency` Hz (negative: below the centre): the

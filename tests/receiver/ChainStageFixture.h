@@ -1,12 +1,11 @@
 #pragma once
-// Fixture for the receive-chain stages: a fresh receive path, the start-up filters freshly
-// created into the shared state, the SSB pair and the notch designed over the given bands, and a
-// 4096-point real FFT; the shared state is cleared before and after each test.
+// Fixture for the receive-chain stages: a fresh receive path with the start-up filters freshly
+// created into it, the SSB pair and the notch designed over the given bands, and a 4096-point
+// real FFT; the shared state is cleared before and after each test.
 
 #include "app/PublicVars.h"
 #include "dsp/FilterRoster.h"
 #include "dsp/clsFFTReal.h"
-#include "receiver/PublishFilters.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -24,31 +23,40 @@ protected:
         PublicVars.FilterLo = 300;
         PublicVars.FilterHi = 2400;
         InstallFilters();
-        CreateFFTReal();
+        rx.CreateFFTReal();
     }
     void TearDown() override { ResetPublicVarsForTest(); }
 
-    // The nineteen filters as start-up makes them, with fresh overlap tails; the audio SSB pair
-    // designed over FilterLo..FilterHi. Returns the set, which stays published until the next.
-    static FilterSet InstallFilters()
+    // The nineteen filters as start-up makes them, with fresh overlap tails, into the path; the
+    // audio SSB pair designed over FilterLo..FilterHi.
+    static void InstallFilters(frmMainDSP::ReceivePath& path)
     {
-        FilterSet set;
-        CreateFilters(set, 12000);
-        PublishFilters(set);
-        for (clsFFTFilter* f : {PublicVars.SSBFilterI.get(), PublicVars.SSBFilterQ.get()}) {
+        CreateFilters(path.Filters, 12000);
+        for (clsFFTFilter* f : {path.Filters.SSBFilterI.get(), path.Filters.SSBFilterQ.get()}) {
             f->FLow = PublicVars.FilterLo;
             f->FHigh = PublicVars.FilterHi;
             f->MakeFilter();
         }
-        PublicVars.NotchFilter->MakeFilter();
-        return set;
+        path.Filters.NotchFilter->MakeFilter();
     }
+    void InstallFilters() { InstallFilters(rx); }
 
-    // The receive path as a fresh program's, in place (rx stays valid).
+    // The receive path's state as a fresh program's, in place (rx stays valid); its DSP objects
+    // stay as they are.
     void FreshPath()
     {
+        const FilterSet filters = rx.Filters;
+        const auto fft = rx.FFTReal;
+        const auto blanker = rx.NoiseBlanker;
+        const auto reducer = rx.LMSNoiseReducer;
+        const auto notch = rx.LMSNotchFilter;
         std::destroy_at(&rx);
         std::construct_at(&rx);
+        rx.Filters = filters;
+        rx.FFTReal = fft;
+        rx.NoiseBlanker = blanker;
+        rx.LMSNoiseReducer = reducer;
+        rx.LMSNotchFilter = notch;
     }
 
     std::unique_ptr<frmMainDSP::ReceivePath> path = std::make_unique<frmMainDSP::ReceivePath>();

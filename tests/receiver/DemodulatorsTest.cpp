@@ -50,7 +50,7 @@ TEST_F(Demodulators, SSBAddsOrSubtractsTheFilteredPairAndLeavesItFiltered)
         InstallFilters();
         const std::vector<float> i0 = Block(Signals::Noise(1000, BlockSize, 1));
         std::vector<float> i = i0, q = Block(Signals::Noise(1000, BlockSize, 2)), out(i.size());
-        DemodSSB(i.data(), q.data(), out.data(), upper);
+        DemodSSB(rx, i.data(), q.data(), out.data(), upper);
         EXPECT_NE(i[100], i0[100]);
         for (int32_t k = 0; k < BlockSize; ++k) ASSERT_EQ(out[k], upper ? i[k] + q[k] : i[k] - q[k]) << k;
     }
@@ -66,8 +66,8 @@ TEST_F(Demodulators, SAMIsTheSumOfTheUpperAndLowerSSBOutputs)
         demodulate(i.data(), q.data(), out.data());
         return out;
     };
-    const auto upper = run([](float* i, float* q, float* o) { DemodSSB(i, q, o, true); });
-    const auto lower = run([](float* i, float* q, float* o) { DemodSSB(i, q, o, false); });
+    const auto upper = run([&](float* i, float* q, float* o) { DemodSSB(rx, i, q, o, true); });
+    const auto lower = run([&](float* i, float* q, float* o) { DemodSSB(rx, i, q, o, false); });
     const auto sam = run([&](float* i, float* q, float* o) { DemodSAM(rx, i, q, o); });
     for (int32_t k = 0; k < BlockSize; ++k) ASSERT_EQ(sam[k], upper[k] + lower[k]) << k;
 }
@@ -75,7 +75,7 @@ TEST_F(Demodulators, SAMIsTheSumOfTheUpperAndLowerSSBOutputs)
 TEST_F(Demodulators, AMGivesTheAudioOfTheEnvelope)
 {
     std::vector<float> zeros(ChainArray{}.size(), 0.0f), out(zeros.size(), 1.0f);
-    DemodAM(zeros.data(), zeros.data(), out.data());
+    DemodAM(rx, zeros.data(), zeros.data(), out.data());
     EXPECT_EQ(MaxValueAbs_S(out.data(), BlockSize), 0.0f);
 
     // 50 % modulation at 1 kHz on an analytic 12 kHz carrier of 1000.
@@ -87,7 +87,7 @@ TEST_F(Demodulators, AMGivesTheAudioOfTheEnvelope)
     }
     for (size_t b = 0; b < 2; ++b) {
         const auto bi = Block(i, b * BlockSize), bq = Block(q, b * BlockSize);
-        DemodAM(bi.data(), bq.data(), out.data());
+        DemodAM(rx, bi.data(), bq.data(), out.data());
     }
     EXPECT_NEAR(Signals::GoertzelAmplitude(out.data(), BlockSize, 1000), 500, 15);
     EXPECT_GT(Signals::SinadDb(out.data(), BlockSize, 1000), 40);
@@ -174,7 +174,7 @@ TEST_F(DemodulatorsInTheChains, BCFiltersTheIFOnceInBothChains)
             FreshPath();
             InstallFilters();
             DesignModeFilters(BC, chain.iq);
-            PublicVars.IFFilter->Active = ifFilter;
+            rx.Filters.IFFilter->Active = ifFilter;
             const std::vector<float> audio = Run(chain.run, Station(chain.iq ? -12000 : 12000, chain.iq), 6);
             EXPECT_GT(Signals::GoertzelAmplitude(audio, 1000), 100);
             EXPECT_GE(Signals::SinadDb(audio.data(), audio.size(), 1000), 30);

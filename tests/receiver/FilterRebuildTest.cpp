@@ -76,13 +76,13 @@ TEST_F(FilterRebuildTest, IFFilterFollowsTheBandRuleForEveryModeAndSide) {
         PublicVars.IFFilterTable[Man][LSB] = {.Hi = 3500, .Lo = 100};
         PublicVars.IFFilterTable[Man][AM] = {.Hi = 5000, .Lo = 4000};
         PublicVars.IFFilterTable[Man][SAM] = {.Hi = 4000, .Lo = 5000};
-        PublicVars.IFFilter->FLow = 1000;
-        PublicVars.IFFilter->FHigh = 2000;
-        rebuild.Run();
-        EXPECT_EQ(Edges(*PublicVars.IFFilter), std::make_pair(c.wantLo, c.wantHi));
+        rx.Filters.IFFilter->FLow = 1000;
+        rx.Filters.IFFilter->FHigh = 2000;
+        rebuild.Run(rx);
+        EXPECT_EQ(Edges(*rx.Filters.IFFilter), std::make_pair(c.wantLo, c.wantHi));
         // On real input the image filters take the IF band.
         if (!c.iq) {
-            EXPECT_EQ(Edges(*PublicVars.HilbertFilter0), std::make_pair(c.wantLo, c.wantHi));
+            EXPECT_EQ(Edges(*rx.Filters.HilbertFilter0), std::make_pair(c.wantLo, c.wantHi));
         }
     }
 }
@@ -91,30 +91,29 @@ TEST_F(FilterRebuildTest, SetsEveryFilterFromTheFrontPanel) {
     PublicVars.DemodMode = USB;
     PublicVars.IQMode = true;
     PublicVars.IFFilterMode = Track;
-    PublicVars.IQAMFilterI->FLow = 123;
-    PublicVars.IQAMFilterI->FHigh = 4567;
-    rebuild.Run();
+    rx.Filters.IQAMFilterI->FLow = 123;
+    rx.Filters.IQAMFilterI->FHigh = 4567;
+    rebuild.Run(rx);
 
-    const auto& v = PublicVars;
-    EXPECT_EQ(Edges(*v.HilbertFilter0), std::make_pair(0, 23999));
-    EXPECT_FALSE(v.HilbertFilter0->QPhase);
-    EXPECT_EQ(Edges(*v.HilbertFilter1), std::make_pair(0, 23999));
-    EXPECT_TRUE(v.HilbertFilter1->QPhase);
-    EXPECT_EQ(Edges(*v.CarrierRejectFilter), std::make_pair(11900, 12100));
-    EXPECT_TRUE(v.CarrierRejectFilter->BandReject);
-    EXPECT_FALSE(v.CarrierRejectFilter->QPhase);
+    EXPECT_EQ(Edges(*rx.Filters.HilbertFilter0), std::make_pair(0, 23999));
+    EXPECT_FALSE(rx.Filters.HilbertFilter0->QPhase);
+    EXPECT_EQ(Edges(*rx.Filters.HilbertFilter1), std::make_pair(0, 23999));
+    EXPECT_TRUE(rx.Filters.HilbertFilter1->QPhase);
+    EXPECT_EQ(Edges(*rx.Filters.CarrierRejectFilter), std::make_pair(11900, 12100));
+    EXPECT_TRUE(rx.Filters.CarrierRejectFilter->BandReject);
+    EXPECT_FALSE(rx.Filters.CarrierRejectFilter->QPhase);
     // USB leaves the AM pair's band as it was; the quadrature twin follows.
-    EXPECT_EQ(Edges(*v.IQAMFilterI), std::make_pair(123, 4567));
-    EXPECT_EQ(Edges(*v.IQAMFilterQ), std::make_pair(123, 4567));
-    EXPECT_TRUE(v.IQAMFilterQ->QPhase);
-    for (const clsFFTFilter* f : {v.AFFilter.get(), v.SSBFilterI.get(), v.SSBFilterQ.get()})
+    EXPECT_EQ(Edges(*rx.Filters.IQAMFilterI), std::make_pair(123, 4567));
+    EXPECT_EQ(Edges(*rx.Filters.IQAMFilterQ), std::make_pair(123, 4567));
+    EXPECT_TRUE(rx.Filters.IQAMFilterQ->QPhase);
+    for (const clsFFTFilter* f : {rx.Filters.AFFilter.get(), rx.Filters.SSBFilterI.get(), rx.Filters.SSBFilterQ.get()})
         EXPECT_EQ(Edges(*f), std::make_pair(300, 2700)) << f->Name;
-    EXPECT_FALSE(v.SSBFilterI->QPhase);
-    EXPECT_TRUE(v.SSBFilterQ->QPhase);
+    EXPECT_FALSE(rx.Filters.SSBFilterI->QPhase);
+    EXPECT_TRUE(rx.Filters.SSBFilterQ->QPhase);
 
     // The display got the IF filter's taps.
     std::vector<float> taps(2048);
-    v.IFFilter->GetFilterCoeffs_T_S(taps.data());
+    rx.Filters.IFFilter->GetFilterCoeffs_T_S(taps.data());
     EXPECT_EQ(display->tapLoads, 1);
     EXPECT_EQ(display->taps, taps);
 }
@@ -144,27 +143,27 @@ TEST_F(FilterRebuildTest, AMPairFollowsTheMode) {
         PublicVars.NCOFrequency = c.nco;
         PublicVars.IFFilterMode = Man;
         PublicVars.IFFilterTable[Man][c.mode] = {.Hi = 4500, .Lo = 4500};
-        rebuild.Run();
-        EXPECT_EQ(Edges(*PublicVars.IQAMFilterI), std::make_pair(c.wantLo, c.wantHi));
-        EXPECT_FALSE(PublicVars.IQAMFilterI->QPhase);
-        EXPECT_EQ(Edges(*PublicVars.IQAMFilterQ), std::make_pair(c.wantLo, c.wantHi));
-        EXPECT_EQ(PublicVars.IQAMFilterQ->QPhase, c.wantQPhase);
+        rebuild.Run(rx);
+        EXPECT_EQ(Edges(*rx.Filters.IQAMFilterI), std::make_pair(c.wantLo, c.wantHi));
+        EXPECT_FALSE(rx.Filters.IQAMFilterI->QPhase);
+        EXPECT_EQ(Edges(*rx.Filters.IQAMFilterQ), std::make_pair(c.wantLo, c.wantHi));
+        EXPECT_EQ(rx.Filters.IQAMFilterQ->QPhase, c.wantQPhase);
     }
 }
 
 TEST_F(FilterRebuildTest, LMSFilterOnlyWhileActiveAndInitialised) {
-    clsFFTFilter& lms = *PublicVars.LMSFilter;
+    clsFFTFilter& lms = *rx.Filters.LMSFilter;
     const auto before = Edges(lms);
     ASSERT_NE(before, std::make_pair(300, 2700));
     for (const auto& [active, initialised] : {std::pair{false, true}, std::pair{true, false}}) {
         lms.Active = active;
         lms.IsInitialised = initialised;
-        rebuild.Run();
+        rebuild.Run(rx);
         EXPECT_EQ(Edges(lms), before);
     }
     lms.Active = true;
     lms.IsInitialised = true;
-    rebuild.Run();
+    rebuild.Run(rx);
     EXPECT_EQ(Edges(lms), std::make_pair(300, 2700));
 }
 
@@ -175,13 +174,13 @@ TEST_F(FilterRebuildTest, RequestDuringARebuildRunsOnceMoreAfterIt) {
         // A control moves the pass band while the first rebuild waits.
         EXPECT_TRUE(rebuild.Busy());
         PublicVars.FilterHi = 3100;
-        rebuild.Run();
+        rebuild.Run(rx);
         EXPECT_EQ(display->tapLoads, 0);  // the nested call returned at once
     });
-    rebuild.Run();
+    rebuild.Run(rx);
     EXPECT_FALSE(rebuild.Busy());
     EXPECT_EQ(display->tapLoads, 2);
-    EXPECT_EQ(PublicVars.AFFilter->FHigh, 3100);
+    EXPECT_EQ(rx.Filters.AFFilter->FHigh, 3100);
 }
 
 // With the receiver off, the requests of one handler meet in one rebuild once it has returned;
@@ -196,23 +195,23 @@ TEST_F(FilterRebuildTest, RequestsMeetInOneRebuildAfterTheHandler) {
         display->scopeTunes = 0;
         calls.clear();
         PublicVars.FilterHi = 2900;
-        rebuild.Request();
+        rebuild.Request(path);
         PublicVars.FilterLo = 400;
-        rebuild.Request();
-        rebuild.Request();
+        rebuild.Request(path);
+        rebuild.Request(path);
         EXPECT_TRUE(rebuild.Requested());
         EXPECT_EQ(rebuild.Rebuilds(), before);  // nothing runs inside the handler
         QCoreApplication::processEvents();
         EXPECT_EQ(rebuild.Rebuilds(), before + (on ? 0 : 1));
         if (on) {
-            rebuild.RunRequested();  // the post-block work's turn
+            rebuild.RunRequested(rx);  // the post-block work's turn
             EXPECT_EQ(rebuild.Rebuilds(), before + 1);
         }
         EXPECT_FALSE(rebuild.Requested());
-        EXPECT_EQ(Edges(*PublicVars.AFFilter), std::make_pair(400, 2900));
+        EXPECT_EQ(Edges(*rx.Filters.AFFilter), std::make_pair(400, 2900));
         EXPECT_EQ(display->scopeTunes, 1);
         EXPECT_EQ(calls.back(), "Pump");  // the last design waited for, then the marker placed
-        rebuild.RunRequested();           // met already
+        rebuild.RunRequested(rx);           // met already
         QCoreApplication::processEvents();
         EXPECT_EQ(rebuild.Rebuilds(), before + 1);
         PublicVars.FilterLo = 300;
@@ -223,35 +222,35 @@ TEST_F(FilterRebuildTest, RequestsMeetInOneRebuildAfterTheHandler) {
 // A rebuild run directly (switching on) meets what was asked before it.
 TEST_F(FilterRebuildTest, ADirectRebuildMeetsAPendingRequest) {
     PublicVars.PowerOn = false;
-    rebuild.Request();
+    rebuild.Request(path);
     PublicVars.PowerOn = true;
-    rebuild.Run();
+    rebuild.Run(rx);
     EXPECT_FALSE(rebuild.Requested());
     QCoreApplication::processEvents();
-    rebuild.RunRequested();
+    rebuild.RunRequested(rx);
     EXPECT_EQ(rebuild.Rebuilds(), 1);
 }
 
 TEST_F(FilterRebuildTest, WaitsForTheChainBetweenDesigns) {
     // A block is inside the chain at the first wait; the pump lets it finish.
-    PublicVars.DSPBusy = true;
+    rx.DSPBusy = true;
     int32_t pumps = 0;
     ScopedPump pump([&] {
         ++pumps;
-        PublicVars.DSPBusy = false;
+        rx.DSPBusy = false;
     });
-    rebuild.Run();
+    rebuild.Run(rx);
     // The busy pump, and the one pump before the hand-off.
     EXPECT_EQ(pumps, 2);
     EXPECT_EQ(display->tapLoads, 1);
 }
 
 TEST_F(FilterRebuildTest, FailureEndsTheRebuildWhereItHappened) {
-    PublicVars.SSBFilterI.reset();
+    rx.Filters.SSBFilterI.reset();
     PublicVars.FilterHi = 3300;
-    rebuild.Run();
+    rebuild.Run(rx);
     EXPECT_FALSE(rebuild.Busy());
-    EXPECT_EQ(PublicVars.AFFilter->FHigh, 3300);  // designed before the failure
+    EXPECT_EQ(rx.Filters.AFFilter->FHigh, 3300);  // designed before the failure
     EXPECT_EQ(display->tapLoads, 0);                 // not reached
 }
 

@@ -45,11 +45,11 @@ protected:
     }
 
     // The audio band 150..2300 Hz with the Dyn filter designed over 365..2085 Hz.
-    static void DynBand(bool active) {
+    void DynBand(bool active) {
         PublicVars.FilterLo = 150;
         PublicVars.FilterHi = 2300;
         PublicVars.DynFilterActive = true;
-        clsFFTFilter& dyn = *PublicVars.DynFilter;
+        clsFFTFilter& dyn = *rx.Filters.DynFilter;
         dyn.Active = active;
         dyn.FLow = 365;
         dyn.FHigh = 2085;
@@ -81,9 +81,9 @@ TEST_F(FilterTracking, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
         DynBand(c.active);
-        PublicVars.TrackedPeak = 1000 + c.move;
-        TrackFilters(rebuild);
-        const clsFFTFilter& dyn = *PublicVars.DynFilter;
+        rx.Audio.TrackedPeak = 1000 + c.move;
+        TrackFilters(rebuild, rx);
+        const clsFFTFilter& dyn = *rx.Filters.DynFilter;
         EXPECT_EQ(dyn.FLow, c.low);
         EXPECT_EQ(dyn.FHigh, c.high);
         EXPECT_EQ(DesignedFor(dyn), c.active);
@@ -94,26 +94,26 @@ TEST_F(FilterTracking, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBa
 }
 
 TEST_F(FilterTracking, AutomaticNotchRebuildsOnlyForAMoveBeyondOneBin) {
-    clsFFTFilter& notch = *PublicVars.NotchFilter;
-    clsFFTFilter& notch2 = *PublicVars.NotchFilter2;
+    clsFFTFilter& notch = *rx.Filters.NotchFilter;
+    clsFFTFilter& notch2 = *rx.Filters.NotchFilter2;
     notch.Active = true;
     PublicVars.NotchMode = 1;
     PublicVars.NotchCentrePrevious = 1000;
 
-    PublicVars.TrackedPeak = 1000;
-    TrackFilters(rebuild);
+    rx.Audio.TrackedPeak = 1000;
+    TrackFilters(rebuild, rx);
     EXPECT_EQ(PublicVars.NotchLow, 900);
     EXPECT_EQ(PublicVars.NotchHigh, 1100);
 
-    PublicVars.TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
-    TrackFilters(rebuild);
+    rx.Audio.TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
+    TrackFilters(rebuild, rx);
     EXPECT_EQ(PublicVars.NotchLow, 911);
     EXPECT_EQ(notch.FLow, 950);
     EXPECT_EQ(notch2.FLow, 950);
     EXPECT_EQ(PublicVars.NotchCentrePrevious, 1000);
 
-    PublicVars.TrackedPeak = 1012;
-    TrackFilters(rebuild);
+    rx.Audio.TrackedPeak = 1012;
+    TrackFilters(rebuild, rx);
     EXPECT_FALSE(PublicVars.NotchChanged);
     EXPECT_EQ(PublicVars.NotchCentrePrevious, 1012);
     for (const clsFFTFilter* f : {&notch, &notch2}) {
@@ -132,9 +132,9 @@ TEST_F(FilterTracking, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
     PublicVars.NotchLow = 1400;
     PublicVars.NotchHigh = 1600;
     PublicVars.NotchChanged = true;
-    PublicVars.TrackedPeak = 700;  // a manual notch does not follow the tone
-    TrackFilters(rebuild);
-    for (const clsFFTFilter* f : {PublicVars.NotchFilter.get(), PublicVars.NotchFilter2.get()}) {
+    rx.Audio.TrackedPeak = 700;  // a manual notch does not follow the tone
+    TrackFilters(rebuild, rx);
+    for (const clsFFTFilter* f : {rx.Filters.NotchFilter.get(), rx.Filters.NotchFilter2.get()}) {
         EXPECT_EQ(f->FLow, 1400);
         EXPECT_EQ(f->FHigh, 1600);
         EXPECT_FALSE(f->BandReject);
@@ -145,21 +145,21 @@ TEST_F(FilterTracking, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
 }
 
 TEST_F(FilterTracking, PendingFilterChangeRunsExactlyOneRebuild) {
-    rebuild.Request();  // while the receiver runs: only stored
-    rebuild.Request();
+    rebuild.Request(path);  // while the receiver runs: only stored
+    rebuild.Request(path);
     QCoreApplication::processEvents();
     ASSERT_EQ(rebuild.Rebuilds(), 0);
-    TrackFilters(rebuild);
+    TrackFilters(rebuild, rx);
     EXPECT_EQ(rebuild.Rebuilds(), 1);
     EXPECT_EQ(display->scopeTunes, 1);
     EXPECT_FALSE(rebuild.Requested());
-    TrackFilters(rebuild);
+    TrackFilters(rebuild, rx);
     EXPECT_EQ(rebuild.Rebuilds(), 1);
 
     // A late tick after the receiver went off still meets a request made while it ran.
-    rebuild.Request();
+    rebuild.Request(path);
     PublicVars.PowerOn = false;
-    TrackFilters(rebuild);
+    TrackFilters(rebuild, rx);
     EXPECT_EQ(rebuild.Rebuilds(), 2);
     EXPECT_EQ(display->scopeTunes, 2);
     EXPECT_FALSE(rebuild.Requested());
@@ -167,23 +167,23 @@ TEST_F(FilterTracking, PendingFilterChangeRunsExactlyOneRebuild) {
 
 TEST_F(FilterTracking, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
     // A block that leaves the chain during the third pump.
-    PublicVars.DSPBusy = true;
-    onPump = [this] { if (pumps == 3) PublicVars.DSPBusy = false; };
-    rebuild.Request();
-    TrackFilters(rebuild);
+    rx.DSPBusy = true;
+    onPump = [this] { if (pumps == 3) rx.DSPBusy = false; };
+    rebuild.Request(path);
+    TrackFilters(rebuild, rx);
     EXPECT_EQ(rebuild.Rebuilds(), 1);
 
     // Run from a pump inside the chain, the block cannot leave: the work gives up in time.
     FakeClock clock(0, ChainIdleWaitTicks / 8);
     onPump = nullptr;
-    PublicVars.DSPBusy = true;
-    rebuild.Request();
+    rx.DSPBusy = true;
+    rebuild.Request(path);
     DynBand(true);
-    PublicVars.TrackedPeak = 1500;
-    TrackFilters(rebuild);
+    rx.Audio.TrackedPeak = 1500;
+    TrackFilters(rebuild, rx);
     EXPECT_EQ(rebuild.Rebuilds(), 1);
     EXPECT_TRUE(rebuild.Requested());
-    EXPECT_EQ(PublicVars.DynFilter->FHigh, 2085);
+    EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2085);
 }
 
 // A failing step is skipped, in development mode too, and the steps after it still run.
@@ -191,15 +191,15 @@ TEST_F(FilterTracking, AFailingStepIsSkippedInBothModes) {
     for (const bool development : {false, true}) {
         SCOPED_TRACE(development);
         PublicVars.RunningInIDE = development;
-        PublicVars.NotchFilter2.reset();
+        rx.Filters.NotchFilter2.reset();
         DynBand(true);
-        PublicVars.NotchFilter->Active = true;
+        rx.Filters.NotchFilter->Active = true;
         PublicVars.NotchMode = 1;
         PublicVars.NotchCentrePrevious = 1000;
-        PublicVars.TrackedPeak = 1500;
-        EXPECT_NO_THROW(TrackFilters(rebuild));
-        EXPECT_EQ(PublicVars.DynFilter->FHigh, 2300);
-        EXPECT_EQ(PublicVars.NotchFilter->FLow, 1400);
+        rx.Audio.TrackedPeak = 1500;
+        EXPECT_NO_THROW(TrackFilters(rebuild, rx));
+        EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2300);
+        EXPECT_EQ(rx.Filters.NotchFilter->FLow, 1400);
         EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
         EXPECT_EQ(PublicVars.TrackedPeakPrevious, 1500);
     }

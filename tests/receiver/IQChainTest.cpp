@@ -133,6 +133,7 @@ TEST_F(IQChainTest, NoCorrectionLeavesTheChannelsBitIdentical)
         std::vector<int16_t> first = Signals::ToInt16(in.q), second = Signals::ToInt16(in.i);
         const std::vector<float> firstIn(first.begin(), first.end()), secondIn(second.begin(), second.end());
         frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize);
+        FeedDisplay(rx, true);
         const bool upper = half.rit >= 24000;
         EXPECT_EQ(display->samplesI, upper ? secondIn : firstIn);
         EXPECT_EQ(display->samplesQ, upper ? firstIn : secondIn);
@@ -182,25 +183,25 @@ TEST_F(IQChainTest, OneCorrectionRejectsTheImageInBothHalves)
 TEST_F(IQChainTest, BusyIsClearedWhenAStageFails)
 {
     DesignModeFilters(USB, true);
-    PublicVars.SSBFilterQ.reset();
+    rx.Filters.SSBFilterQ.reset();
     std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 100);
     frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize);
-    EXPECT_FALSE(PublicVars.DSPBusy);
+    EXPECT_FALSE(rx.DSPBusy);
 
     // In development mode the error reaches the block handler, and the flag is still cleared.
     PublicVars.RunningInIDE = true;
     EXPECT_THROW(frmMainDSP::DoDSPIQ(rx, first.data(), second.data(), frmMainDSP::BlockSize), NoObjectError);
-    EXPECT_FALSE(PublicVars.DSPBusy);
+    EXPECT_FALSE(rx.DSPBusy);
 }
 
 // The AGC as the main window's load leaves it, on, following each block's own peak at once.
-void AGCOnOneBlock()
+void AGCOnOneBlock(frmMainDSP::ReceivePath& rx)
 {
     PublicVars.AGCOn = true;
-    PublicVars.AGCDecayBlocks = 1;
-    PublicVars.AGCDecayRamp[0] = 1.0f;
-    PublicVars.AGCPeakHistory[0] = 16383.0f;
-    PublicVars.AGCAttackSamples = 0;
+    rx.Levels.AGCDecayBlocks = 1;
+    rx.Levels.AGCDecayRamp[0] = 1.0f;
+    rx.Levels.AGCPeakHistory[0] = 16383.0f;
+    rx.Levels.AGCAttackSamples = 0;
 }
 
 // Where the level measurement and the AGC act, per mode: on the IF before demodulation (AM, BC,
@@ -225,17 +226,17 @@ TEST_F(IQChainTest, LevelAndAGCActBeforeOrAfterDemodulationByMode)
         SCOPED_TRACE(testing::Message() << "mode " << row.mode);
         ResetChains();
         InstallFilters();
-        PublicVars.EnergyIndex = PublicVars.RmsIndex = 0;
+        rx.Levels.EnergyIndex = rx.Levels.RmsIndex = 0;
         Tune(Halves[0]);
         DesignModeFilters(row.mode, true);
-        AGCOnOneBlock();
+        AGCOnOneBlock(rx);
         const std::vector<float> audio = Run(frmMainDSP::DoDSPIQ, Station(Halves[0].station, true), blocks);
 
-        EXPECT_EQ(PublicVars.EnergyIndex, blocks * row.entries);
+        EXPECT_EQ(rx.Levels.EnergyIndex, blocks * row.entries);
         // the last block's first entry
-        const int32_t first = (PublicVars.RmsIndex - row.entries + frmMainDSP::RmsRingLength) % frmMainDSP::RmsRingLength;
+        const int32_t first = (rx.Levels.RmsIndex - row.entries + frmMainDSP::RmsRingLength) % frmMainDSP::RmsRingLength;
         const double ifRms = Signals::Rms(rx.IQ.SumBuf.data(), frmMainDSP::BlockSize);
-        EXPECT_EQ(std::fabs(PublicVars.RmsRing[first] / ifRms - 1) < 1e-4, row.before) << PublicVars.RmsRing[first] << " " << ifRms;
+        EXPECT_EQ(std::fabs(rx.Levels.RmsRing[first] / ifRms - 1) < 1e-4, row.before) << rx.Levels.RmsRing[first] << " " << ifRms;
         const float peak = *std::max_element(audio.begin(), audio.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_EQ(std::fabs(peak) == 16383.0f, row.after) << peak;
         if (row.mode == AM) {
@@ -255,8 +256,8 @@ TEST_F(IQChainTest, TheHalfSetsTheHilbertPairsDesignForTheNextRebuild)
     for (const Row& row : {Row{23999, false, true}, Row{24000, true, false}}) {
         SCOPED_TRACE(row.rit);
         PublicVars.RITSetting = row.rit;
-        clsFFTFilter& h0 = *PublicVars.HilbertFilter0;
-        clsFFTFilter& h1 = *PublicVars.HilbertFilter1;
+        clsFFTFilter& h0 = *rx.Filters.HilbertFilter0;
+        clsFFTFilter& h1 = *rx.Filters.HilbertFilter1;
         const auto taps = [](const clsFFTFilter& f) {
             std::vector<float> t(size_t(f.Points));
             f.GetFilterCoeffs_T_S(t.data());

@@ -64,7 +64,7 @@ TEST_F(RealChainTest, WantedSidebandForBothInjectionSidesAndBothMixers)
 TEST_F(RealChainTest, SAMLocksOnASteadyCarrierFromTheSixthBlockAndDesignsOnce)
 {
     DesignModeFilters(SAM, false);
-    clsFFTFilter& carrierI = *PublicVars.CarrierFilterI;
+    clsFFTFilter& carrierI = *rx.Filters.CarrierFilterI;
     for (size_t block = 0; block < 5; ++block) {
         SAMBlock(12000, block);
         EXPECT_FALSE(rx.Real.SAMLockVisible);
@@ -76,8 +76,8 @@ TEST_F(RealChainTest, SAMLocksOnASteadyCarrierFromTheSixthBlockAndDesignsOnce)
     EXPECT_EQ(rx.Real.SAMCarrier, 12000.0f);
     EXPECT_EQ(carrierI.FLow, 11941);
     EXPECT_EQ(carrierI.FHigh, 12059);
-    EXPECT_EQ(PublicVars.CarrierRejectFilter->FLow, 11941);
-    EXPECT_TRUE(PublicVars.CarrierRejectFilter->BandReject);
+    EXPECT_EQ(rx.Filters.CarrierRejectFilter->FLow, 11941);
+    EXPECT_TRUE(rx.Filters.CarrierRejectFilter->BandReject);
     // A redesign would overwrite the edges.
     carrierI.FLow = 1;
     for (size_t block = 6; block < 10; ++block) SAMBlock(12000, block);
@@ -102,7 +102,7 @@ TEST_F(RealChainTest, SAMHoldsACarrierJumpUntilSixEqualEstimatesFollow)
     SAMBlock(jumped, block);
     EXPECT_EQ(rx.Real.SAMCarrier, jumped);
     EXPECT_TRUE(rx.Real.SAMLockVisible);
-    EXPECT_EQ(PublicVars.CarrierFilterQ->FLow, VB::CLng(jumped - 5 * 11.71875));
+    EXPECT_EQ(rx.Filters.CarrierFilterQ->FLow, VB::CLng(jumped - 5 * 11.71875));
 }
 
 // An IF filter band narrower than one search bin leaves the carrier as it was.
@@ -110,8 +110,8 @@ TEST_F(RealChainTest, SAMWithAnEmptySearchBandKeepsTheCarrier)
 {
     DesignModeFilters(SAM, false);
     for (size_t block = 0; block < 6; ++block) SAMBlock(12000, block);
-    PublicVars.IFFilter->FLow = 12000;
-    PublicVars.IFFilter->FHigh = 12005;
+    rx.Filters.IFFilter->FLow = 12000;
+    rx.Filters.IFFilter->FHigh = 12005;
     SAMBlock(12000, 6);
     EXPECT_EQ(rx.Real.SAMCarrier, 12000.0f);
     EXPECT_EQ(rx.Real.CarrierHistory[0], 12000.0f);
@@ -141,16 +141,16 @@ TEST_F(RealChainTest, TheLevelStageLimitsAndTheVolumeActsOnce)
 TEST_F(RealChainTest, BusyIsClearedWhenAStageFails)
 {
     PublicVars.DemodMode = USB;
-    PublicVars.SSBFilterQ.reset();
+    rx.Filters.SSBFilterQ.reset();
     std::vector<int16_t> first(frmMainDSP::BlockSize, 100), second(frmMainDSP::BlockSize, 0);
     frmMainDSP::DoDSP(rx, first.data(), second.data(), frmMainDSP::BlockSize);
-    EXPECT_FALSE(PublicVars.DSPBusy);
+    EXPECT_FALSE(rx.DSPBusy);
 
     // In development mode the error is reported and ends the block.
     FakeUserDialogs dialogs;
     PublicVars.RunningInIDE = true;
     frmMainDSP::DoDSP(rx, first.data(), second.data(), frmMainDSP::BlockSize);
-    EXPECT_FALSE(PublicVars.DSPBusy);
+    EXPECT_FALSE(rx.DSPBusy);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Error in DoDSP, ErrNo=91ErrDesc=")));
 }
@@ -199,14 +199,14 @@ TEST_F(RealChainTest, EnvelopeAndPhaseModesAreCleanOnAndOffTune)
 // the same carrier.
 TEST_F(RealChainTest, FMIsAsLoudAsAMOfTheSameCarrierWithTheAGC)
 {
-    // A half-second decay, so that the start's transients have left the peak history.
-    frmMainDSP::AGCDecayControl(5);
-    frmMainDSP::AGCAttackControl(100);
     PublicVars.AGCOn = true;
     double level[2] = {};
     for (const int32_t mode : {AM, FM}) {
         FreshPath();
-        PublicVars.AGCPeakHistory.fill(0.0f);
+        // A half-second decay, so that the start's transients have left the peak history.
+        rx.SetAGCDecay(0.5f);
+        rx.SetAGCAttack(10);
+        rx.Levels.AGCPeakHistory.fill(0.0f);
         InstallFilters();
         DesignModeFilters(mode, false);
         const Modulation modulation = mode == FM ? Modulation::FM : Modulation::AM;
@@ -303,13 +303,13 @@ TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
             ResetChains();
             InstallFilters();
             DesignModeFilters(USB, chain.iq);
-            clsFFTFilter& notch = *PublicVars.NotchFilter;
+            clsFFTFilter& notch = *rx.Filters.NotchFilter;
             notch.FLow = ifHz - 100;
             notch.FHigh = ifHz + 100;
             notch.MakeFilter();
             notch.Active = true;
             PublicVars.NotchType = notchType;
-            PublicVars.IFFilter->Active = true;
+            rx.Filters.IFFilter->Active = true;
             display->Active = true;
             PublicVars.ScopeSource = 1;
             const Source tone = chain.iq ? IQTone(-11000) : RealSignal([](size_t start, size_t count) {
@@ -328,6 +328,53 @@ TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
             EXPECT_GT(shownOnAudio, 2500);
             EXPECT_LT(shownOnIF, 30);
         }
+    }
+}
+
+// The display shows a block as it stood where its source takes it, though the chain goes on
+// working on it in place: before demodulation the IF is the same in SAM (whose carrier rejection
+// comes later) as in AM; after the mixer a tone outside the SSB filter still stands beside the
+// wanted one (the demodulator filters the mixer's outputs only afterwards).
+TEST_F(RealChainTest, TheDisplayShowsEachBlockAsItStoodWhereItsSourceTakesIt)
+{
+    const auto shownBeforeDemod = [&](int32_t mode) {
+        ResetChains();
+        InstallFilters();
+        DesignModeFilters(mode, false);
+        display->Active = true;
+        PublicVars.ScopeSource = 1;
+        Run(frmMainDSP::DoDSP, Station(12000, false), 2);
+        return std::pair{display->samplesI, display->samplesQ};
+    };
+    EXPECT_EQ(shownBeforeDemod(SAM), shownBeforeDemod(AM));
+
+    for (const ChainKind& chain : BothChains) {
+        SCOPED_TRACE(chain.name);
+        ResetChains();
+        InstallFilters();
+        DesignModeFilters(USB, chain.iq);
+        display->Active = true;
+        PublicVars.ScopeSource = 2;
+        // 1 kHz and 6 kHz above the carrier: at 13 and 18 kHz in the real IF, or in the I/Q span's
+        // lower half, whose centre is the carrier.
+        const auto tones = [&](size_t start, size_t count) {
+            if (!chain.iq) {
+                std::vector<float> sum = Signals::Tone(13000, 3000, count, start);
+                const std::vector<float> outside = Signals::Tone(18000, 3000, count, start);
+                std::transform(sum.begin(), sum.end(), outside.begin(), sum.begin(), std::plus<>());
+                return Signals::IQ{std::vector<float>(count, 0.0f), sum};
+            }
+            Signals::IQ sum = IQTone(-11000)(start, count);
+            const Signals::IQ outside = IQTone(-6000)(start, count);
+            std::transform(sum.i.begin(), sum.i.end(), outside.i.begin(), sum.i.begin(), std::plus<>());
+            std::transform(sum.q.begin(), sum.q.end(), outside.q.begin(), sum.q.begin(), std::plus<>());
+            return sum;
+        };
+        EXPECT_GT(GoertzelAmplitude(Run(chain.run, tones, Blocks), 1000), 500);  // heard, filtered
+        const double wanted = GoertzelAmplitude(display->samplesI, 1000);
+        const double outside = GoertzelAmplitude(display->samplesI, 6000);
+        EXPECT_GT(wanted, 300);
+        EXPECT_NEAR(outside / wanted, 1.0, 0.2);
     }
 }
 

@@ -1,6 +1,5 @@
 // Two receive paths side by side, each fed its own station block by block in turn, give exactly
-// the audio each gives alone: no chain state is shared between them. (The filter objects are
-// shared state, not the path's: each path here publishes its own set before its block.)
+// the audio each gives alone: no chain state is shared between them, filters included.
 
 #include "ChainFixture.h"
 
@@ -14,29 +13,38 @@ class ReceivePaths : public ChainTest {
 protected:
     static constexpr int Blocks = 6;
 
-    // The filters of one path: its own set, designed for the mode.
-    static FilterSet ModeFilters(int32_t mode, bool iq)
+    // A fresh path with its own filters, designed for the mode, and its own noise filters.
+    static std::unique_ptr<ReceivePath> ModePath(int32_t mode, bool iq)
     {
-        FilterSet set = InstallFilters();
-        DesignModeFilters(mode, iq);
-        return set;
+        auto path = std::make_unique<ReceivePath>();
+        InstallFilters(*path);
+        InstallNoiseFilters(*path);
+        path->CreateFFTReal();
+        DesignModeFilters(*path, mode, iq);
+        return path;
     }
     // The source's blocks through a fresh path with fresh filters: the last block's audio.
     static std::vector<float> Alone(Chain chain, int32_t mode, bool iq, const Source& source)
     {
-        ModeFilters(mode, iq);
-        const auto path = std::make_unique<ReceivePath>();
-        return Run(*path, chain, source, Blocks);
+        return Run(*ModePath(mode, iq), chain, source, Blocks);
     }
-    // One block of the source, from its start, through the path with its filters published.
-    static std::vector<float> Step(ReceivePath& path, const FilterSet& filters, Chain chain, const Source& source,
-                                   int block)
+    // One block of the source, from its start, through the path.
+    static std::vector<float> Step(ReceivePath& path, Chain chain, const Source& source, int block)
     {
-        PublishFilters(filters);
         const Source from = [&](size_t, size_t count) { return source(size_t(block) * BlockSize, count); };
         return Run(path, chain, from, 1);
     }
 };
+
+// The AGC's history and the energy ring as a fresh program's: their lengths, all zero.
+TEST(ReceivePath, FreshLevelState)
+{
+    const auto path = std::make_unique<ReceivePath>();
+    EXPECT_EQ(path->Levels.AGCPeakHistory.size(), 2048u);
+    EXPECT_EQ(path->Levels.EnergyRing.size(), 235u);
+    EXPECT_EQ(path->Levels.AGCGain, 0.0f);
+    EXPECT_FALSE(path->DSPBusy);
+}
 
 TEST_F(ReceivePaths, TwoPathsSideBySideHearOnlyTheirOwnStation)
 {
@@ -49,14 +57,12 @@ TEST_F(ReceivePaths, TwoPathsSideBySideHearOnlyTheirOwnStation)
             const std::vector<float> aloneA = Alone(chain.run, mode, chain.iq, a);
             const std::vector<float> aloneB = Alone(chain.run, mode, chain.iq, b);
 
-            const FilterSet filtersA = ModeFilters(mode, chain.iq);
-            const FilterSet filtersB = ModeFilters(mode, chain.iq);
-            const auto pathA = std::make_unique<ReceivePath>();
-            const auto pathB = std::make_unique<ReceivePath>();
+            const auto pathA = ModePath(mode, chain.iq);
+            const auto pathB = ModePath(mode, chain.iq);
             std::vector<float> audioA, audioB;
             for (int block = 0; block < Blocks; ++block) {
-                audioA = Step(*pathA, filtersA, chain.run, a, block);
-                audioB = Step(*pathB, filtersB, chain.run, b, block);
+                audioA = Step(*pathA, chain.run, a, block);
+                audioB = Step(*pathB, chain.run, b, block);
             }
             EXPECT_EQ(audioA, aloneA);
             EXPECT_EQ(audioB, aloneB);

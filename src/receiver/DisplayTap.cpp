@@ -1,0 +1,128 @@
+#include "receiver/DisplayTap.h"
+
+#include "app/ErrorPolicy.h"
+#include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
+#include "app/SetupRXState.h"
+#include "app/SpectrumAnalyserService.h"
+#include "app/VB.h"
+#include "receiver/ChainSteps.h"
+#include "vectorlib/DorurLib.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace frmMainDSP {
+
+void DisplayTap::Point(ShownBlock shown, const float* first, const float* second)
+{
+    kind_ = Kind::Single;
+    shown_ = shown;
+    single_[0] = first;
+    single_[1] = second;
+}
+
+void DisplayTap::Point(ShownBlock shown, const int16_t* first, const int16_t* second)
+{
+    kind_ = Kind::Int16;
+    shown_ = shown;
+    int16_[0] = first;
+    int16_[1] = second;
+}
+
+void DisplayTap::Keep(ShownBlock shown, const float* first, const float* second)
+{
+    Copy_S(first, keptSingle_[0].data(), BlockSize);
+    Copy_S(second, keptSingle_[1].data(), BlockSize);
+    Point(shown, keptSingle_[0].data(), keptSingle_[1].data());
+}
+
+void DisplayTap::Keep(ShownBlock shown, const int16_t* first, const int16_t* second)
+{
+    std::copy_n(first, BlockSize, keptInt16_[0].data());
+    std::copy_n(second, BlockSize, keptInt16_[1].data());
+    Point(shown, keptInt16_[0].data(), keptInt16_[1].data());
+}
+
+void DisplayTap::LoadInto(SpectrumAnalyserService& display) const
+{
+    if (kind_ == Kind::Single) display.LoadSamples_S(single_[0], single_[1]);
+    else if (kind_ == Kind::Int16) display.LoadSamples_INT16(int16_[0], int16_[1]);
+}
+
+namespace {
+
+using namespace DisplaySource;
+
+// The scale's offset that puts the span's middle on `centreHz`.
+void CentreOn(SpectrumAnalyserService& display, double centreHz)
+{
+    display.FOffset = VB::CLng(centreHz - DisplaySpan(display) / 2);
+}
+
+double TunedHz() { return VFO().TunedFrequency() / 10.0; }
+
+// Which way a block of `shown` is drawn, or nothing where the source selector's stays.
+// ReverseSpectrum draws bin 0 at the left and the unreversed axis counts from the top bin down,
+// so a block whose frequencies run as the radio's is drawn reversed and an inverted one not.
+std::optional<bool> Reversed(const ShownBlock& shown)
+{
+    if (shown.Source == AudioOut) return true;  // the audio from 0 Hz at the left
+    if (!shown.IQ) return !PublicVars.HiSideLo;  // a real IF, inverted by a high-side oscillator
+    switch (shown.Source) {
+    case BeforeDemod: return false;  // the whole I/Q span, which the display orders itself
+    // One channel of the I/Q input, its halves folded over 0 Hz: upright for the upper half. The
+    // chain swaps the upper half's channels, which mirrors them: after the mixer the lower half is
+    // the upright one.
+    case SoundCard: return shown.Upper;
+    case AfterDemod: return !shown.Upper;
+    default: return std::nullopt;  // the corrected I/Q spectrum, ordered by the display
+    }
+}
+
+}  // namespace
+
+void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, const ErrorPolicy::Steps& steps)
+{
+    steps.Run([&] { display.IQMode(shown.IQ && (shown.Source == BeforeDemod || shown.Source == CorrectedIF)); });
+    // The scale: a real IF about the tuned frequency; the I/Q span about the oscillator; one
+    // channel of it about the receive oscillator. "AF Out" and the corrected I/Q spectrum keep
+    // the selector's.
+    if (shown.Source != AudioOut && shown.Source != CorrectedIF) {
+        steps.Run([&] {
+            const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
+            if (!shown.IQ) CentreOn(display, TunedHz());
+            else if (shown.Source != BeforeDemod) CentreOn(display, TunedHz() - bfo);
+            else if (modSetupRX::VFOControl) CentreOn(display, TunedHz());
+            else CentreOn(display, ReceiveOffset::FixedOscillator(VFO()) - VFO().IFFrequency());
+        });
+    }
+    if (const std::optional<bool> reversed = Reversed(shown)) steps.Run([&] { display.ReverseSpectrum = *reversed; });
+}
+
+void CentreOnTunedFrequency(SpectrumAnalyserService& display) { CentreOn(display, TunedHz()); }
+
+void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver)
+{
+    // Until its first block, an I/Q receiver's source other than its whole span is placed as a real IF.
+    display.ReverseSpectrum = *Reversed({source, iqReceiver && source == BeforeDemod});
+    if (source == AudioOut) display.FOffset = 0;
+    else CentreOnTunedFrequency(display);
+}
+
+void LoadDisplay(DisplayTap& tap, bool iqReceiver, const ErrorPolicy::Steps& steps)
+{
+    if (!tap.Holds()) {
+        if (!iqReceiver) steps.Run([] { Display().IQMode(false); });
+        return;
+    }
+    SpectrumAnalyserService* display = nullptr;
+    steps.Run([&] { display = &Display(); });
+    if (display != nullptr) {
+        steps.Run([&] { tap.LoadInto(*display); });
+        PlaceOnDisplay(*display, tap.Shown(), steps);
+    }
+    tap.Clear();
+}
+
+}  // namespace frmMainDSP

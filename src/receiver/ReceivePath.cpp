@@ -1,0 +1,61 @@
+#include "receiver/ReceivePath.h"
+
+#include "app/DemodModes.h"
+#include "app/VB.h"
+#include "dsp/clsFFTReal.h"
+#include "receiver/RequireObject.h"
+#include "vectorlib/DorurLib.h"
+
+#include <cmath>
+
+namespace frmMainDSP {
+
+void ReceivePath::SetMode(int32_t mode)
+{
+    using namespace DemodModes;
+    const bool demodulating = mode >= AM && mode <= AM1 && mode != DRM;
+    const bool sideBand = mode == USB || mode == LSB;
+    RequireObject(Filters.AFFilter, "AFFilter").Active = demodulating;
+    RequireObject(Filters.HilbertFilter0, "HilbertFilter0").Active = demodulating;
+    RequireObject(Filters.HilbertFilter1, "HilbertFilter1").Active = demodulating;
+    RequireObject(Filters.SSBFilterI, "SSBFilterI").Active = sideBand;
+    RequireObject(Filters.SSBFilterQ, "SSBFilterQ").Active = sideBand;
+}
+
+void ReceivePath::SetNotch(bool on) { RequireObject(Filters.NotchFilter, "NotchFilter").Active = on; }
+
+void ReceivePath::SetPassband(int32_t lo, int32_t hi)
+{
+    clsFFTFilter& dyn = RequireObject(Filters.DynFilter, "DynFilter");
+    const int32_t width = hi - lo;
+    dyn.FLow = VB::CLng(width * 0.1 + lo);
+    dyn.FHigh = VB::CLng(hi - width * 0.1);
+}
+
+void ReceivePath::SetDynFilter(bool on) { RequireObject(Filters.DynFilter, "DynFilter").Active = on; }
+
+void ReceivePath::SetIFFilter(bool on) { RequireObject(Filters.IFFilter, "IFFilter").Active = on; }
+
+void ReceivePath::SetPhaseCorrection(double radians)
+{
+    RequireObject(Filters.HilbertFilter1, "HilbertFilter1").PhaseAngle = radians;
+}
+
+void ReceivePath::CreateFFTReal()
+{
+    FFTReal = std::make_shared<clsFFTReal>();
+    FFTReal->FFTInit(NotchFFTPoints);
+}
+
+float ReceiveReadings::SMeterLevel() const
+{
+    return Sum_S_1(rx_.Levels.RmsRing.data(), RmsRingLength) / RmsRingLength;
+}
+
+float ReceiveReadings::EnergyFloor() const
+{
+    const float energy = Sum_S_1(rx_.Levels.EnergyRing.data(), EnergyRingLength);
+    return std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
+}
+
+}  // namespace frmMainDSP
