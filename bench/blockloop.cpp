@@ -61,7 +61,7 @@ struct Receiver {
         device = owned.get();
         card = std::make_unique<RozadAV8>(std::move(owned));
         frmMainDSP::SetBlockGeometry(*card);
-        frmMainDSP::ConnectSoundCard(*path, *card, scopeRedraw, tmrPerfStats);
+        frmMainDSP::ConnectSoundCard(*path, *card, tmrPerfStats);
         card->StartSound();
         for (int32_t i = 0; i < N; ++i) {
             const float phase = 2.0f * float(M_PI) * 1000.0f * float(i) / 48000.0f;
@@ -76,7 +76,7 @@ struct Receiver {
     }
 
     std::unique_ptr<frmMainDSP::ReceivePath> path = std::make_unique<frmMainDSP::ReceivePath>();
-    QTimer scopeRedraw, tmrPerfStats;
+    QTimer tmrPerfStats;
     FakeSoundDevice* device = nullptr;
     std::unique_ptr<RozadAV8> card;
     std::vector<int16_t> capture = std::vector<int16_t>(2 * N);

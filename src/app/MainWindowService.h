@@ -1,6 +1,6 @@
 #pragma once
-// What the shared state, the sound card, the receive chains and the post-block work use of the
-// main window (frmMain, which lives above them). The main window installs itself for its
+// What the folders below the main window (frmMain) use of it: the receive chains' recorder,
+// receiver set-up, the interface handlers, the configuration dialog. The main window installs itself for its
 // lifetime; tests install a fake.
 
 #include <QString>
@@ -15,9 +15,10 @@ public:
 
     // Re-designs the receive chains' filters for the current settings.
     virtual void MakeFilters() = 0;
-    // 1 when the main window is minimised.
-    virtual int32_t WindowState() const = 0;
-    virtual void UpdateSMeter(float& level) = 0;
+    // A setting the filters depend on changed: asks for one rebuild, which the window runs after
+    // the handler that asked has returned (the receiver off) or between blocks (on). Requests
+    // made before it runs add nothing.
+    virtual void RequestFilters() = 0;
     // The recorder, frmMain.WavFile; null before the load step made it.
     virtual WavFileService* WavFile() = 0;
     // The serial-communications control, frmMain.MSComm1, owned by the window; set-up hands it

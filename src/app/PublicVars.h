@@ -48,12 +48,6 @@ struct SharedState {
     bool NotchCentreBusy = false;
     bool PassbandDisplayBusy = false;
 
-    // Filter rebuild request. Writing it while the receiver is off rebuilds the filters at once
-    // (main window's MakeFilters, a message pump, the display's pass-band marker, a pump); while
-    // it is on the post-block work finds the request and rebuilds.
-    bool FiltersChanged() const { return filtersChanged_; }
-    void FiltersChanged(bool value);
-
     // Shared objects, in creation order.
     std::shared_ptr<VFOService> VFO;
     std::shared_ptr<clsDDSSerialIF> DDSSerialIF;
@@ -177,7 +171,6 @@ struct SharedState {
 
 
 private:
-    bool filtersChanged_ = false;
     std::shared_ptr<clsComDlg> comDlg_;
 };
 

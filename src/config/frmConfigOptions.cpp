@@ -3,6 +3,7 @@
 
 #include "config/frmConfig.h"
 
+#include "app/MainWindowService.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/VB.h"
@@ -41,7 +42,9 @@ void frmConfig::sldPhaseAngle_Change() {
     PublicVars.SoundcardCorrection = radians;
     if (Receiver == nullptr) throw NoObjectError("HilbertFilter1");
     Receiver->SetPhaseCorrection(radians);
-    PublicVars.FiltersChanged(true);
+    MainWindowService* window = MainWindow();
+    if (window == nullptr) throw NoObjectError("frmMain");
+    window->RequestFilters();
 }
 
 void frmConfig::sldAmpBalance_Change() {

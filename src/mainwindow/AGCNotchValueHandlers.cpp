@@ -7,7 +7,7 @@
 #include "dsp/clsFFTFilter.h"
 #include "platform/VBError.h"
 #include "receiver/BlockGeometry.h"
-#include "receiver/NotchFrame.h"
+#include "receiver/FilterTracking.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -31,9 +31,6 @@ VariableAGC& CurrentAGCRow() {
     if (mode < 0 || mode >= int32_t(PublicVars.AGCTable.size())) throw SubscriptError("PublicVars.AGCTable");
     return PublicVars.AGCTable[size_t(mode)];
 }
-
-// The notch centre at the IF: the label's offset from the IF centre.
-double IFNotchCentre(float offset) { return frmMainDSP::IFOfAudio(double(offset), PublicVars.IFCentre); }
 
 }  // namespace
 
@@ -81,10 +78,6 @@ void lblAGCDecay_Wheel(frmMainDSP::ReceivePath* rx) {
     rx->SetAGCAttack(ms);
     Caption(lblAGCDecayIndex, ms);
     CurrentAGCRow().Decay = VB::CLng(value);
-}
-
-int32_t NotchCentreFor(double audioHz) {
-    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : frmMainDSP::IFOfAudio(audioHz));
 }
 
 bool NotchFilterActive(const frmMainDSP::ReceivePath* rx) {

@@ -25,11 +25,6 @@ void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx);
 // speed's row.
 void lblAGCDecay_Wheel(frmMainDSP::ReceivePath* rx);
 
-// The notch centre, Hz, for an audio frequency: itself at the audio notch, and at the IF notch the
-// IF frequency where a tone of that audio frequency lies. The automatic notch places its tracked
-// tone by it.
-int32_t NotchCentreFor(double audioHz);
-
 // The receive path's notch filter exists and is on; false without a path.
 bool NotchFilterActive(const frmMainDSP::ReceivePath* rx);
 

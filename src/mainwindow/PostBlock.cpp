@@ -1,3 +1,7 @@
+// The post-block work of the main window: the S-meter and the statistics read-outs, each written
+// to the window's own controls, then the filter half (receiver/FilterTracking.h), the oscillator
+// read-out and the controls that follow the receiver model.
+
 #include "mainwindow/PostBlock.h"
 
 #include "app/BusyGuard.h"
@@ -5,46 +9,37 @@
 #include "app/DemodModes.h"
 #include "app/DorurText.h"
 #include "app/ErrorPolicy.h"
-#include "app/MainWindowService.h"
 #include "app/PublicVars.h"
 #include "app/SetupRXState.h"
-#include "app/SpectrumAnalyserService.h"
 #include "app/VB.h"
 #include "app/VFOService.h"
-#include "dsp/clsFFTFilter.h"
-#include "mainwindow/AGCNotchValueHandlers.h"
-#include "receiver/IdleChainWait.h"
+#include "mainwindow/ControlKinds.h"
+#include "mainwindow/frmMain.h"
+#include "receiver/FilterTracking.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
 
-#include <cmath>
-#include <cstdlib>
-
-namespace frmMainDSP {
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <algorithm>
 
 namespace {
 
 using namespace ControlNames;
+using frmMainDSP::BlockLoad;
+using frmMainDSP::StatsRingLength;
 
 constexpr const char* Where = "frmMain.tmrPerfStats_Timer";
 constexpr float FullScale = 32767.0f;
 constexpr float QuietPeak = 2048.0f;
 constexpr float LoudPeak = 16383.0f;
 constexpr float OverloadShare = 0.9f;
-constexpr int32_t Minimised = 1;
-constexpr int32_t NotchManual = 0;
-constexpr int32_t NotchAutomatic = 1;
 
 // Every failing step is skipped, in development mode too, as in the real-input block handler:
 // the work runs from a timer tick, where an error would have nowhere to go.
 const ErrorPolicy::Steps Steps(Where, ErrorPolicy::Skip::Always);
-
-MainWindowService& Window() {
-    MainWindowService* window = MainWindow();
-    if (window == nullptr) throw NoObjectError("frmMain");
-    return *window;
-}
 
 float Decibels(double ratio) { return float(20.0 * Dorur::Log10(ratio)); }
 
@@ -55,181 +50,83 @@ QString PeakText(float mean) {
 }
 
 int32_t PeakColour(float mean) {
-    if (mean < 0 || mean > LoudPeak) return StatsRed;
-    return mean < QuietPeak ? StatsYellow : StatsGreen;
-}
-
-// One pump, then more while a block is inside a receive chain, within the bound.
-void PumpUntilIdle(const ReceivePath& rx) { WaitForIdleChain(rx, Where, FirstPump::Yes); }
-
-void ShowSMeter(const ReceiveReadings& readings, PostBlockState& state) {
-    Steps.Run([&] { state.SMeterLevel = readings.SMeterLevel(); });
-    if (state.SMeterZeroRequest) {
-        state.SMeterZeroRequest = false;
-        Steps.Run([&] { state.NoiseFloor = readings.EnergyFloor(); });
-        Steps.Run([&] {
-            Window().ControlToolTip(picSmeter(SmeterMeter),
-                                    QStringLiteral("Meter Backoff=") +
-                                        VB::Format(Decibels(state.NoiseFloor), QStringLiteral("#0.00 dB")));
-        });
-    }
-    // Below the zero reference the meter rests at 0.
-    state.SMeterLevel = std::max(state.SMeterLevel - state.NoiseFloor, 0.0f);
-    Steps.Run([&] { Window().UpdateSMeter(state.SMeterLevel); });
+    if (mean < 0 || mean > LoudPeak) return frmMainDSP::StatsRed;
+    return mean < QuietPeak ? frmMainDSP::StatsYellow : frmMainDSP::StatsGreen;
 }
 
 float PeakRingMean(std::span<const int16_t, StatsRingLength> ring) {
     return float(Sum_Int16_1(ring.data(), StatsRingLength)) / StatsRingLength;
 }
 
-void ShowStatistics(const ReceiveReadings& readings, PostBlockState& state) {
-    state.PeakMean = PeakRingMean(readings.InPeaks());
-    Steps.Run([&] { Window().ControlCaption(lblStatsVal(StatsInPeak), PeakText(state.PeakMean)); });
-    Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsInPeak), PeakColour(state.PeakMean)); });
-    state.PeakMean = PeakRingMean(readings.OutPeaks());
-    Steps.Run([&] { Window().ControlCaption(lblStatsVal(StatsOutPeak), PeakText(state.PeakMean)); });
-    Steps.Run([&] {
-        Window().ControlCaption(lblStatsVal(StatsGain),
-                                VB::Format(readings.AGCGain(), QStringLiteral("#0.00  ")) +
-                                    VB::Format(Decibels(readings.AGCGain()), QStringLiteral("#0.0 dB")));
-    });
-    state.BlockTimeMean = float(Sum_Int32_1(readings.BlockTimes().data(), StatsRingLength)) / StatsRingLength;
-    state.LoadMean = BlockLoad(state.BlockTimeMean);
-    const int32_t loadColour = state.LoadMean < OverloadShare ? StatsGreen : StatsRed;
-    Steps.Run([&] { Window().ControlCaption(lblStatsVal(StatsLoad), VB::Format(state.LoadMean, QStringLiteral("#0%"))); });
-    Steps.Run([&] {
-        Window().ControlCaption(lblStatsVal(StatsBlockTime),
-                                VB::Format(state.BlockTimeMean, QStringLiteral("#,##0 uS")));
-    });
-    Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsLoad), loadColour); });
-    Steps.Run([&] { Window().ControlForeColor(lblStatsVal(StatsBlockTime), loadColour); });
-}
-
-// A request made while the receiver runs. With the receiver off, writing the flag rebuilds by
-// itself, so the work adds no second rebuild.
-void RebuildRequestedFilters(const ReceivePath& rx) {
-    if (!PublicVars.FiltersChanged()) return;
-    Steps.Run([] { PublicVars.FiltersChanged(false); });
-    if (!PublicVars.PowerOn) return;
-    Steps.Run([] { Window().MakeFilters(); });
-    Steps.Run([&rx] { PumpUntilIdle(rx); });
-    Steps.Run([] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); });
-}
-
-// The Dyn filter follows the tracked tone by whole moves above DynMoveHz; while it is active its
-// upper edge stays within the top fifth of the audio band and its lower edge within the bottom
-// tenth.
-void TrackDynFilter(ReceivePath& rx) {
-    PublicVars.DynFilterShift = ReceiveReadings(rx).TrackedPeak() - PublicVars.DynFilterLastPeak;
-    const int32_t shift = PublicVars.DynFilterShift;
-    if (std::abs(shift) <= DynMoveHz) return;
-    Steps.Run([&rx, shift] {
-        clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
-        dyn.FHigh += shift;
-        dyn.FLow += shift;
-    });
-    if (Steps.Holds([&rx] { return RequireObject(rx.Filters.DynFilter, "DynFilter").Active; })) {
-        Steps.Run([&rx] {
-            clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
-            const int32_t lo = PublicVars.FilterLo;
-            const int32_t hi = PublicVars.FilterHi;
-            const double width = double(hi) - lo;
-            if (dyn.FHigh < hi - 0.2 * width) dyn.FHigh = VB::CLng(hi - 0.2 * width);
-            if (dyn.FHigh > hi) dyn.FHigh = hi;
-            if (dyn.FLow > lo + 0.1 * width) dyn.FLow = VB::CLng(lo + 0.1 * width);
-            if (dyn.FLow < lo) dyn.FLow = lo;
-            dyn.MakeFilter();
-        });
-        Steps.Run([&rx] { PumpUntilIdle(rx); });
-    }
-    PublicVars.DynFilterLastPeak = ReceiveReadings(rx).TrackedPeak();
-}
-
-// The automatic notch sits on the tracked tone; it is rebuilt only when the tone has moved by
-// more than one bin of the notch filter.
-void TrackNotch(ReceivePath& rx) {
-    if (!Steps.Holds([&rx] {
-            return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active &&
-                   PublicVars.NotchMode == NotchAutomatic;
-        })) {
-        return;
-    }
-    PublicVars.NotchLow = PublicVars.NotchCentre - AutoNotchHalfWidth;
-    PublicVars.NotchHigh = PublicVars.NotchCentre + AutoNotchHalfWidth;
-    Steps.Run([&rx] {
-        const double move = std::abs(double(PublicVars.NotchCentre) - PublicVars.NotchCentrePrevious);
-        if (move > RequireObject(rx.Filters.NotchFilter, "NotchFilter").HzPerBin) PublicVars.NotchChanged = true;
-    });
-}
-
-// Both notch filters (the audio and the IF place) over NotchLow..NotchHigh; mirrored, a peak.
-void RebuildNotch(ReceivePath& rx) {
-    if (!PublicVars.NotchChanged) return;
-    PublicVars.NotchChanged = false;
-    if (PublicVars.NotchMode == NotchManual || PublicVars.NotchMode == NotchAutomatic) {
-        Steps.Run([&rx] {
-            clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
-            notch.FLow = PublicVars.NotchLow;
-            notch.FHigh = PublicVars.NotchHigh;
-            notch.BandReject = !PublicVars.NotchMirror;
-            notch.MakeFilter();
-        });
-        Steps.Run([&rx] {
-            const clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
-            clsFFTFilter& notch2 = RequireObject(rx.Filters.NotchFilter2, "NotchFilter2");
-            notch2.Active = notch.Active;
-            notch2.FLow = notch.FLow;
-            notch2.FHigh = notch.FHigh;
-            notch2.BandReject = !PublicVars.NotchMirror;
-            notch2.MakeFilter();
-        });
-    }
-    PublicVars.NotchCentrePrevious = PublicVars.NotchCentre;
-}
-
-void ShowReceiverModel() {
-    Steps.Run([] { Window().ControlVisible(chkIQSelectUpper, !modSetupRX::VFOControl); });
-    Steps.Run([] { Window().ControlVisible(chkTuneLo, modSetupRX::LowSideLOOption); });
-    if (!modSetupRX::LowSideLOOption) Steps.Run([] { Window().ControlChecked(chkTuneLo, false); });
-    Steps.Run([] { Window().ControlVisible(optMode(DemodModes::SAM), !modSetupRX::IQMode); });
-    Steps.Run([] { Window().ControlVisible(optSpectrumSource(SpectrumSourceIQ), modSetupRX::IQMode); });
+// A read-out repaints only when its text changes.
+void ShowText(QLabel& label, const QString& text) {
+    if (label.text() != text) label.setText(text);
 }
 
 }  // namespace
 
-void tmrPerfStats_Timer(ReceivePath& rx, PostBlockState& state) {
-    const ReceiveReadings readings(rx);
+void frmMain::ShowSMeter(const frmMainDSP::ReceiveReadings& readings) {
+    frmMainDSP::PostBlockState& state = postBlock_;
+    Steps.Run([&] { state.SMeterLevel = readings.SMeterLevel(); });
+    if (state.SMeterZeroRequest) {
+        state.SMeterZeroRequest = false;
+        Steps.Run([&] { state.NoiseFloor = readings.EnergyFloor(); });
+        picSmeter[SmeterMeter]->setToolTip(QStringLiteral("Meter Backoff=") +
+                                           VB::Format(Decibels(state.NoiseFloor), QStringLiteral("#0.00 dB")));
+    }
+    // Below the zero reference the meter rests at 0.
+    state.SMeterLevel = std::max(state.SMeterLevel - state.NoiseFloor, 0.0f);
+    Steps.Run([&] { UpdateSMeter(state.SMeterLevel); });
+}
+
+void frmMain::ShowStatistics(const frmMainDSP::ReceiveReadings& readings) {
+    frmMainDSP::PostBlockState& state = postBlock_;
+    QLabel& inPeak = *lblStatsVal[StatsInPeak];
+    state.PeakMean = PeakRingMean(readings.InPeaks());
+    ShowText(inPeak, PeakText(state.PeakMean));
+    ForeColour(inPeak, PeakColour(state.PeakMean));
+    state.PeakMean = PeakRingMean(readings.OutPeaks());
+    ShowText(*lblStatsVal[StatsOutPeak], PeakText(state.PeakMean));
+    ShowText(*lblStatsVal[StatsGain], VB::Format(readings.AGCGain(), QStringLiteral("#0.00  ")) +
+                                         VB::Format(Decibels(readings.AGCGain()), QStringLiteral("#0.0 dB")));
+    state.BlockTimeMean = float(Sum_Int32_1(readings.BlockTimes().data(), StatsRingLength)) / StatsRingLength;
+    state.LoadMean = BlockLoad(state.BlockTimeMean);
+    const int32_t loadColour = state.LoadMean < OverloadShare ? frmMainDSP::StatsGreen : frmMainDSP::StatsRed;
+    ShowText(*lblStatsVal[StatsLoad], VB::Format(state.LoadMean, QStringLiteral("#0%")));
+    ShowText(*lblStatsVal[StatsBlockTime], VB::Format(state.BlockTimeMean, QStringLiteral("#,##0 uS")));
+    ForeColour(*lblStatsVal[StatsLoad], loadColour);
+    ForeColour(*lblStatsVal[StatsBlockTime], loadColour);
+}
+
+void frmMain::ShowReceiverModel() {
+    chkIQSelectUpper->setVisible(!modSetupRX::VFOControl);
+    chkTuneLo->setVisible(modSetupRX::LowSideLOOption);
+    // Clearing the box runs its click handler.
+    if (!modSetupRX::LowSideLOOption) Steps.Run([this] { chkTuneLo->setChecked(false); });
+    optMode[DemodModes::SAM]->setVisible(!modSetupRX::IQMode);
+    optSpectrumSource[SpectrumSourceIQ]->setVisible(modSetupRX::IQMode);
+}
+
+void frmMain::RunPostBlock(frmMainDSP::ReceivePath& rx) {
+    const frmMainDSP::ReceiveReadings readings(rx);
+    frmMainDSP::PostBlockState& state = postBlock_;
     BusyGuard busy(state.PerfStatsBusy);
     if (!busy) return;
 
-    ShowSMeter(readings, state);
-    const bool statistics = Steps.Holds([] { return Window().WindowState() != Minimised && PublicVars.PerfStatsOn; });
+    ShowSMeter(readings);
+    const bool statistics = !isMinimized() && PublicVars.PerfStatsOn;
     // Statistics just switched on, or a window just restored, show at once.
     const bool readout = state.BlocksToReadout <= 0 || (statistics && !state.StatisticsShown);
-    state.BlocksToReadout = readout ? ReadoutEveryBlocks - 1 : state.BlocksToReadout - 1;
+    state.BlocksToReadout = readout ? frmMainDSP::ReadoutEveryBlocks - 1 : state.BlocksToReadout - 1;
     if (readout || !statistics) state.StatisticsShown = statistics;
-    if (readout && statistics) ShowStatistics(readings, state);
+    if (readout && statistics) ShowStatistics(readings);
 
-    // Filters change only while no block is inside a receive chain.
-    Steps.Run([&rx] { PumpUntilIdle(rx); });
-    if (!readings.Busy()) {
-        RebuildRequestedFilters(rx);
-        // The tracked tone is an audio frequency; the IF notch's centre is an IF frequency.
-        if (PublicVars.DynFilterActive || PublicVars.NotchMode == NotchAutomatic) {
-            PublicVars.NotchCentre = MouseOverS::NotchCentreFor(readings.TrackedPeak());
-        }
-        if (PublicVars.DynFilterActive) TrackDynFilter(rx);
-        TrackNotch(rx);
-        RebuildNotch(rx);
-    }
-    PublicVars.TrackedPeakPrevious = readings.TrackedPeak();
+    frmMainDSP::TrackFilters(filterRebuild_, rx);
 
     // The oscillator read-out shows also while the statistics are off.
-    if (readout) Steps.Run([] {
+    if (readout) Steps.Run([this] {
         const double oscHz = RequireObject(PublicVars.VFO, "VFO").OscOut() / 10.0;
-        Window().ControlCaption(lblStatsVal(StatsOscillator), VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
+        ShowText(*lblStatsVal[StatsOscillator], VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
     });
     ShowReceiverModel();
 }
-
-}  // namespace frmMainDSP

@@ -1,22 +1,18 @@
 #pragma once
 // The post-block work: what follows every played block without delaying the audio. The block
-// loop arms the main window's one-shot tmrPerfStats at 10 ms for every played block, and each
-// tick runs tmrPerfStats_Timer once: the S-meter from the level rings (less its zero reference),
-// the statistics read-outs while they are on, a filter rebuild that a setting asked for while the
-// receiver ran, the Dyn filter and the automatic notch moved after the strongest audio tone, the
-// notch rebuild, the oscillator read-out and the controls that follow the receiver model.
+// loop arms the main window's one-shot tmrPerfStats for every played block, and each tick redraws
+// the display and then runs tmrPerfStats_Timer once: the S-meter from the level rings (less its
+// zero reference), the statistics read-outs while they are on, the filter work of the receive
+// path (a rebuild a setting asked for while the receiver ran, Dyn and notch tracking, the notch
+// rebuild: receiver/FilterTracking.h), the oscillator read-out and the controls that follow the
+// receiver model. The main window's members (PostBlock.cpp) write its own controls.
 //
-// Front-panel writes go through the main-window service. Failing steps are skipped, in
-// development mode too. The work pumps messages, so a nested run returns at once; filters change
-// only while no block is inside a receive chain.
-
-#include "receiver/IdleChainWait.h"
+// Failing steps are skipped, in development mode too. The work pumps messages, so a nested run
+// returns at once; filters change only while no block is inside a receive chain.
 
 #include <cstdint>
 
 namespace frmMainDSP {
-
-struct ReceivePath;
 
 // The post-block work's state, kept by the main window.
 struct PostBlockState {
@@ -40,11 +36,5 @@ constexpr int32_t ReadoutEveryBlocks = 5;
 constexpr int32_t StatsYellow = 0x00FFFF;  // input peak below 2048: too quiet
 constexpr int32_t StatsGreen = 0x00FF00;
 constexpr int32_t StatsRed = 0x0000FF;     // input peak above 16383, or load from 0.9 up
-
-constexpr int32_t DynMoveHz = 100;      // the Dyn filter follows moves larger than this
-constexpr int32_t AutoNotchHalfWidth = 100;  // Hz either side of the tracked tone
-// The tick of tmrPerfStats; the main window calls this with its receive path, whose readings it
-// shows and whose Dyn and notch filters it moves.
-void tmrPerfStats_Timer(ReceivePath& rx, PostBlockState& state);
 
 }  // namespace frmMainDSP

@@ -46,13 +46,19 @@ VariableFilter& IFTableEntry() {
     return PublicVars.IFFilterTable[v.IFFilterMode][v.DemodMode];
 }
 
+MainWindowService& Window() {
+    MainWindowService* window = MainWindow();
+    if (window == nullptr) throw NoObjectError("frmMain");
+    return *window;
+}
+
 // An IF filter edge from its record, in the table entry and in force, shown on its label.
 void SetIFEdge(CtlArrayIndex index, int32_t VariableFilter::*entryEdge, int32_t& edge) {
     const int32_t value = RoundedValue(index);
     IFTableEntry().*entryEdge = value;
     edge = value;
     ShowValue(index);
-    PublicVars.FiltersChanged(true);
+    Window().RequestFilters();
 }
 
 SpectrumAnalyserService& Display() {
@@ -63,12 +69,6 @@ SpectrumAnalyserService& Display() {
 VFOService& Oscillator() {
     if (!PublicVars.VFO) throw NoObjectError("PublicVars.VFO");
     return *PublicVars.VFO;
-}
-
-MainWindowService& Window() {
-    MainWindowService* window = MainWindow();
-    if (window == nullptr) throw NoObjectError("frmMain");
-    return *window;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void lblFilterHi_Wheel() {
         IFTableEntry().Hi = v.FilterHi;
         v.IFFilterHi = v.FilterHi;
     }
-    v.FiltersChanged(true);
+    Window().RequestFilters();
 }
 
 void lblFilterLo_Wheel() {
@@ -95,7 +95,7 @@ void lblFilterLo_Wheel() {
         IFTableEntry().Lo = v.FilterLo;
         v.IFFilterLo = v.FilterHi;
     }
-    v.FiltersChanged(true);
+    Window().RequestFilters();
 }
 
 void lblIFHi_Wheel() {
@@ -154,7 +154,7 @@ void lblIFShift_Wheel() {
     if (!busy) return;
     PublicVars.NCOFrequency = VB::CLng(Record(lblIFShiftIndex).Value + PublicVars.IFCentre);
     ShowValue(lblIFShiftIndex);
-    PublicVars.FiltersChanged(true);
+    Window().RequestFilters();
 }
 
 void ReceiveOffsetFromStrip(float place) {

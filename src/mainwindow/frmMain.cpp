@@ -39,7 +39,7 @@ frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMa
     ConnectHandlers();
     ConnectFocusHandlers();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
-    connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::tmrPerfStats_Timer);
+    connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::PlayedBlock_Timer);
     tmrRxReset.timer.setObjectName(QStringLiteral("tmrRxReset"));
     msComm1_->setObjectName(QStringLiteral("MSComm1"));
     setWindowTitle(App::Title());
@@ -86,7 +86,7 @@ void frmMain::ReleaseDSPObjects() {
 
 void frmMain::MakeFilters() { filterRebuild_.Run(*receivePath_); }
 
-int32_t frmMain::WindowState() const { return isMinimized() ? 1 : 0; }
+void frmMain::RequestFilters() { filterRebuild_.Request(receivePath_); }
 
 WavFileService* frmMain::WavFile() { return wavFile_.get(); }
 
@@ -145,7 +145,13 @@ void frmMain::tmrRxReset_Timer() {
 
 void frmMain::tmrPerfStats_Timer() {
     tmrPerfStats.stop();
-    if (receivePath_ != nullptr) frmMainDSP::tmrPerfStats_Timer(*receivePath_, postBlock_);
+    if (receivePath_ != nullptr) RunPostBlock(*receivePath_);
+}
+
+void frmMain::PlayedBlock_Timer() {
+    tmrPerfStats.stop();
+    UpdateScopeDisplay();
+    tmrPerfStats_Timer();
 }
 
 void frmMain::cmdCalibrateSMeter_Click() { postBlock_.SMeterZeroRequest = true; }

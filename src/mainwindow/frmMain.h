@@ -54,6 +54,7 @@ class frmPresetDesc;
 class RozadAV8;
 namespace frmMainDSP {
 struct ReceivePath;
+class ReceiveReadings;
 }
 
 class ScopePicture;
@@ -69,8 +70,8 @@ public:
     ~frmMain() override;
 
     void MakeFilters() override;
-    int32_t WindowState() const override;
-    void UpdateSMeter(float& level) override;
+    void RequestFilters() override;
+    void UpdateSMeter(float& level);
     WavFileService* WavFile() override;
     QObject* MSComm1() override { return msComm1_; }
     void ControlCaption(const QString& control, const QString& text) override;
@@ -82,9 +83,10 @@ public:
     void Caption(const QString& text) override { setWindowTitle(text); }
     void ShowTitleBar(bool show) override;
 
-    // Armed by every played block: the post-block work, and the display redraw (timer 1 of the
-    // display-update window).
+    // Armed by every played block: its tick redraws the display and then runs the post-block work.
     QTimer tmrPerfStats;
+    // The display redraw of timer 1 of the display-update window: the held picture's chain while
+    // the receiver is off (while it runs, tmrPerfStats redraws).
     QTimer tmrScopeRedraw;
     // The receiver-reset countdown that the VFO restarts on every tuning change.
     QtOneShotTimer tmrRxReset;
@@ -99,6 +101,12 @@ public:
 
     // The receive path the sound card runs; null once the window has unloaded.
     const frmMainDSP::ReceivePath* Receiver() const;
+    // The filter rebuild and its pending request.
+    const frmMainDSP::FilterRebuild& Filters() const { return filterRebuild_; }
+    // The post-block work on a receive path's readings and filters (the tick runs it on the
+    // window's own), and its state.
+    void RunPostBlock(frmMainDSP::ReceivePath& rx);
+    frmMainDSP::PostBlockState& PostBlock() { return postBlock_; }
 
     // Settings section "frmMain": read once by the load, written once by the unload. Every
     // statement's failure is skipped (outside development mode): a value that does not convert
@@ -387,8 +395,14 @@ private:
     // The receive path; "object not set" once the unload has released it.
     frmMainDSP::ReceivePath& Path();
 
-    // The post-block work, one run for each tick of the one-shot timer.
+    // The post-block work; the load runs it once directly.
     void tmrPerfStats_Timer();
+    // Parts of it, each writing the window's own controls.
+    void ShowSMeter(const frmMainDSP::ReceiveReadings& readings);
+    void ShowStatistics(const frmMainDSP::ReceiveReadings& readings);
+    void ShowReceiverModel();
+    // A played block's one wake-up: the display redrawn, then the post-block work.
+    void PlayedBlock_Timer();
 
     QObject* msComm1_;  // the serial control (an MSComm); the serial handler drives it
     std::unique_ptr<clsWavFile> wavFile_;

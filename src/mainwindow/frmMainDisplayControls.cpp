@@ -186,5 +186,5 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
     steps.Run([&] { display.StripScale({display.StripScale().Left, display.SpectrumWidth}); });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXCentreIndex); });
-    v.FiltersChanged(true);
+    RequestFilters();
 }

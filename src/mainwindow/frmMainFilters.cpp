@@ -97,7 +97,7 @@ void frmMain::optFilter_Click(int16_t index) {
     steps.Run([&] { Path().SetPassband(v.FilterLo, v.FilterHi); });
     steps.Run([&] { PlacePassbandSlider(0, v.FilterLo); });
     steps.Run([&] { PlacePassbandSlider(1, v.FilterHi); });
-    v.FiltersChanged(true);
+    RequestFilters();
 }
 
 void frmMain::chkMusic_Click() {
@@ -116,7 +116,7 @@ void frmMain::chkMusic_Click() {
     const ErrorPolicy::Steps steps("frmMain.chkMusic_Click");
     steps.Run([] { modWheelMouse::RunHandler(lblFilterLoIndex); });
     steps.Run([&] { modWheelMouse::WriteValue(record); });
-    v.FiltersChanged(true);
+    RequestFilters();
 }
 
 void frmMain::chkDynFilter_Click() {
@@ -175,7 +175,7 @@ void frmMain::optIFFilter_Click(int16_t index) {
     MarkSelected(optIFFilter, size_t(index));
     optIFFilter[size_t(index)]->setChecked(true);
     steps.Run(RunIFEdgeHandlers);
-    v.FiltersChanged(true);
+    RequestFilters();
 }
 
 void frmMain::chkIFFilter_Click() {
@@ -200,7 +200,7 @@ void frmMain::chkIFFilter_Click() {
         Record(lblIFHiIndex).Disabled = true;
         Record(lblIFLoIndex).Disabled = true;
     }
-    v.FiltersChanged(true);
+    RequestFilters();
 }
 
 void frmMain::ConnectFilterHandlers() {

@@ -27,7 +27,7 @@ void frmMain::optMode_Click(int16_t index) {
     PumpMessages();
     PublicVars.DemodMode = index;
     ErrorPolicy::RunStep("frmMain.optMode_Click", [this, index] { Path().SetMode(index); });
-    PublicVars.FiltersChanged(true);
+    RequestFilters();
     if (previous != index) {
         if (previous == DRM) {
             // Take the card back from the decoder while the receiver is on.
@@ -47,5 +47,5 @@ void frmMain::optMode_Click(int16_t index) {
         }
     }
     optIFFilter_Click(int16_t(PublicVars.IFFilterMode));
-    PublicVars.FiltersChanged(true);
+    RequestFilters();
 }

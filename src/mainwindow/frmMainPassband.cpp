@@ -50,7 +50,7 @@ void frmMain::sldBW_Change(int16_t index) {
     if (!busy) return;
     const QSlider& slider = *sldBW.at(size_t(index));
     (index == 0 ? PublicVars.FilterLo : PublicVars.FilterHi) = Mirrored(slider, slider.value());
-    PublicVars.FiltersChanged(true);
+    RequestFilters();
     UpdatePassbandDisplay();
 }
 
@@ -84,7 +84,7 @@ void frmMain::sldBW_RightClick(int16_t index) {
                              ? MusicLowEdge
                              : VB::CLng(slider.property("Tag").toString().toDouble());
     PlacePassbandSlider(index, edge);
-    PublicVars.FiltersChanged(true);
+    RequestFilters();
 }
 
 void frmMain::sldBW_MouseMove(int16_t index, int32_t x, int32_t y) {

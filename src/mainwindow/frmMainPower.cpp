@@ -132,9 +132,8 @@ void frmMain::SwitchOn() {
     optPwr[2]->hide();
     Analyser().Freeze = false;
     tmrSpectrumDisplay.stop();
-    // From now on every played block arms the redraw once.
+    // From now on every played block arms the redraw once, through tmrPerfStats.
     tmrScopeRedraw.stop();
-    tmrScopeRedraw.setSingleShot(true);
     // A card that does not start (the user was told) leaves the receiver off, and the Power frame
     // says so: "Off" selected switches off what switching on has set so far.
     if (!soundCard_->StartSound()) {

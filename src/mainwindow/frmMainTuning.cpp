@@ -424,7 +424,7 @@ void frmMain::chkTuneLo_Click() {
     vfo.HiSideLo(!lowSide);
     PublicVars.HiSideLo = !lowSide;
     modWheelMouse::RunHandler(lblBFOIndex);
-    PublicVars.FiltersChanged(true);
+    RequestFilters();
     vfo.TunedFrequency(vfo.TunedFrequency());
     // The digits stay, the oscillator moved: its read-out is shown again.
     lastShownDigits_.clear();

@@ -194,8 +194,7 @@ void SoundCard_DataOut(ReceivePath& rx, std::span<const int16_t>, int32_t, int32
         loop.PlaybackEndBlock = -1;
         if (WavFileService* wavFile = Recorder(); wavFile != nullptr) wavFile->FinishPlayback();
     }
-    if (rx.Loop.ScopeRedrawTimer) rx.Loop.ScopeRedrawTimer->start(ScopeRedrawDelayMs);
-    if (rx.Loop.PostBlockTimer) rx.Loop.PostBlockTimer->start(PostBlockDelayMs);
+    if (rx.Loop.PostBlockTimer) rx.Loop.PostBlockTimer->start(ScopeRedrawDelayMs);
 }
 
 void ProcessBlockReal(ReceivePath& rx, int16_t* first, int16_t* second, int32_t) {
@@ -216,11 +215,9 @@ void SetBlockGeometry(RozadAV8& card) {
     card.Inp2OutpBufferRatio(2);
 }
 
-void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& scopeRedraw, QTimer& tmrPerfStats) {
+void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& tmrPerfStats) {
     rx.SoundCard = &card;
-    scopeRedraw.setSingleShot(true);
     tmrPerfStats.setSingleShot(true);
-    rx.Loop.ScopeRedrawTimer = &scopeRedraw;
     rx.Loop.PostBlockTimer = &tmrPerfStats;
     QObject::connect(&card, &RozadAV8::DataReady, &card,
                      [&rx](std::span<int16_t> first, std::span<int16_t> second, int32_t count) {

@@ -3,8 +3,8 @@
 // block goes through the receive chain for the receiver's kind (or, while a recording plays,
 // through the audio filter and the level stage only) into the sound card's output ring, with mute,
 // the recorder's hand-off, the display loaded once with the block its source shows (DisplayTap)
-// and the handler's own time measured. Every played block arms the display redraw and the
-// post-block work on one-shot timers, so that both run outside the audio path.
+// and the handler's own time measured. Every played block arms one one-shot timer, whose tick
+// redraws the display and then runs the post-block work, both outside the audio path.
 //
 // Errors: the real-input handler always skips a failing step; the I/Q handler skips it outside
 // development mode, and in it the error ends the handler. Either way the busy flag is cleared.
@@ -28,8 +28,8 @@ struct ReceivePath;
 
 constexpr int32_t StatsRingLength = 47;        // about 2 s of blocks
 constexpr float PumpLoad = 0.9f;               // above this share of the period the handler pumps
+// A played block's one wake-up: its redraw, then its post-block work.
 constexpr int32_t ScopeRedrawDelayMs = 1;
-constexpr int32_t PostBlockDelayMs = 10;
 
 // A receive chain: (path, first input, second input, count); the demodulated audio comes back in
 // the first input. DoDSP serves single-channel receivers, DoDSPIQ I/Q receivers; tests and
@@ -63,8 +63,8 @@ struct BlockLoopState {
     UpsamplingFilter PlaybackUpsampling{BlockSize, SampleRate};
     alignas(64) std::array<int16_t, BlockSize> PhaseBitScratch{};
     int16_t LastQSample = 0;  // the last Q sample of the previous block, for the one-sample delay
-    // The one-shot timers every played block arms: the display redraw and the post-block work.
-    QPointer<QTimer> ScopeRedrawTimer;
+    // The one-shot timer every played block arms; its tick redraws the display and then runs the
+    // post-block work.
     QPointer<QTimer> PostBlockTimer;
 };
 
@@ -72,8 +72,8 @@ struct BlockLoopState {
 // picks the handler, PublicVars.FlipIQ ("L<->R") the order of the channels.
 void SoundCard_DataReady(ReceivePath& rx, std::span<int16_t> Channel1, std::span<int16_t> Channel2,
                          int32_t NoSamples);
-// One played block (arguments not used): arms the display redraw at 1 ms and the post-block
-// work at 10 ms.
+// One played block (arguments not used): arms the one-shot timer whose tick redraws the display
+// and then runs the post-block work, at 1 ms (re-arming replaces a pending tick).
 void SoundCard_DataOut(ReceivePath& rx, std::span<const int16_t> Buffer, int32_t Offset, int32_t NoBytes);
 
 // The block handlers; each takes the block's two inputs of BlockSize samples, the count is not
@@ -86,9 +86,9 @@ void ProcessBlockIQ(ReceivePath& rx, int16_t* first, int16_t* second, int32_t co
 void SetBlockGeometry(RozadAV8& card);
 
 // Makes `card` the receive path's sound card (cleared when the card goes) and connects its
-// DataReady and DataOut to the path's loop. The two timers become one-shot; their owners connect
-// what they run: `scopeRedraw` the display redraw, `tmrPerfStats` the post-block work. The path
+// DataReady and DataOut to the path's loop. The timer becomes one-shot; its owner connects what it
+// runs: the display redraw and then the post-block work, one wake-up per played block. The path
 // must outlive the card's notifications.
-void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& scopeRedraw, QTimer& tmrPerfStats);
+void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& tmrPerfStats);
 
 }  // namespace frmMainDSP

@@ -87,8 +87,35 @@ void FilterRebuild::Run(ReceivePath& rx) {
     }
     do {
         again_ = false;
+        // The designs below read the settings as they are now, so what was asked so far is met.
+        requested_ = false;
         ErrorPolicy::RunStep(Where, [this, &rx] { RebuildOnce(rx); }, ErrorPolicy::Skip::Always);
+        ++rebuilds_;
     } while (again_);
+}
+
+void FilterRebuild::Request(const std::unique_ptr<ReceivePath>& rx) {
+    requested_ = true;
+    if (PublicVars.PowerOn || posted_) return;
+    posted_ = true;
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, &rx] {
+            posted_ = false;
+            // Switched on meanwhile: the post-block work takes the request between blocks. Once
+            // the unload has released the path there is nothing left to rebuild.
+            if (!PublicVars.PowerOn && rx != nullptr) RunRequested(*rx);
+        },
+        Qt::QueuedConnection);
+}
+
+void FilterRebuild::RunRequested(ReceivePath& rx) {
+    if (!requested_) return;
+    Run(rx);
+    ErrorPolicy::RunStep(Where, [&rx] { WaitForIdleChain(rx, Where, FirstPump::Yes); }, ErrorPolicy::Skip::Always);
+    ErrorPolicy::RunStep(
+        Where, [] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); },
+        ErrorPolicy::Skip::Always);
 }
 
 void FilterRebuild::RebuildOnce(ReceivePath& rx) {

@@ -1,9 +1,5 @@
-#include "app/MainWindowService.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
-#include "app/SpectrumAnalyserService.h"
 #include "app/frmLog.h"
-#include "support/FakeMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -11,71 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <string>
-#include <vector>
-
-namespace {
-
-// Records the filter rebuild, the display's marker and the message pumps in call order.
-struct RebuildFixture : ::testing::Test {
-    struct Window : FakeMainWindow {
-        std::vector<std::string>* calls;
-        void MakeFilters() override { calls->push_back("MakeFilters"); }
-    };
-    struct Display : SpectrumAnalyserService {
-        std::vector<std::string>* calls;
-        bool IQMode() const override { return false; }
-        void IQMode(bool) override {}
-        void LoadSamples_INT16(const int16_t*, const int16_t*) override {}
-        void LoadSamples_S(const float*, const float*) override {}
-        void UpdateShpScopeTune() override { calls->push_back("UpdateShpScopeTune"); }
-        void LoadFilterCoeffs_T_S(const float*, int32_t) override {}
-    };
-
-    void SetUp() override {
-        ResetPublicVarsForTest();
-        window.calls = &calls;
-        auto display = std::make_shared<Display>();
-        display->calls = &calls;
-        PublicVars.SpectrumAnalyser = display;
-        previousWindow = SetMainWindow(&window);
-        previousPump = SetPumpMessages([this] { calls.push_back("Pump"); });
-    }
-    void TearDown() override {
-        SetPumpMessages(previousPump);
-        SetMainWindow(previousWindow);
-        ResetPublicVarsForTest();
-    }
-
-    std::vector<std::string> calls;
-    Window window;
-    MainWindowService* previousWindow = nullptr;
-    std::function<void()> previousPump;
-};
-
-}  // namespace
-
-TEST_F(RebuildFixture, FiltersChangedWithReceiverOffRebuildsAtOnceAndKeepsTheFlag) {
-    PublicVars.PowerOn = false;
-    PublicVars.FiltersChanged(true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"MakeFilters", "Pump", "UpdateShpScopeTune", "Pump"}));
-    EXPECT_TRUE(PublicVars.FiltersChanged());
-
-    calls.clear();
-    PublicVars.FiltersChanged(false);  // a write of False rebuilds too while off
-    EXPECT_EQ(calls.size(), 4u);
-    EXPECT_FALSE(PublicVars.FiltersChanged());
-}
-
-TEST_F(RebuildFixture, FiltersChangedWithReceiverOnOnlyStores) {
-    PublicVars.PowerOn = true;
-    PublicVars.FiltersChanged(true);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(PublicVars.FiltersChanged());
-    PublicVars.FiltersChanged(false);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(PublicVars.FiltersChanged());
-}
 
 TEST(PublicVars, FirstValuesOfAFreshProgram) {
     ResetPublicVarsForTest();

@@ -24,14 +24,14 @@ TEST_F(OptionsPage, ThePhaseSliderSetsTheCorrectionTheFilterAndAsksARebuild) {
     };
     for (const Case& c : {Case{525, "05.25 Degrees", "0.0916 Radians"}, Case{-4500, "-45.00 Degrees", "-0.7854 Radians"},
                           Case{9000, "90.00 Degrees", "1.5708 Radians"}, Case{0, "00.00 Degrees", "0.0000 Radians"}}) {
-        const int32_t rebuilds = window.makeFilters;
+        const int32_t rebuilds = window.filterRequests;
         dialog->sldPhaseAngle->setValue(c.value);
         const double radians = c.value / 100.0 * FilterDesign::Pi / 180;
         EXPECT_EQ(dialog->lblPhaseAngle->text(), c.label);
         EXPECT_EQ(dialog->sldPhaseAngle->toolTip(), c.toolTip);
         EXPECT_DOUBLE_EQ(PublicVars.SoundcardCorrection, radians) << c.value;
         EXPECT_DOUBLE_EQ(receiver->Filters.HilbertFilter1->PhaseAngle, radians) << c.value;
-        EXPECT_EQ(window.makeFilters, rebuilds + 1) << c.value;
+        EXPECT_EQ(window.filterRequests, rebuilds + 1) << c.value;
     }
     EXPECT_NEAR(9000 / 100.0 * FilterDesign::Pi / 180, 1.5708, 1e-4);
 }
@@ -42,14 +42,14 @@ TEST_F(OptionsPage, TheGainSliderSetsTheBalanceWithoutARebuild) {
         const char* text;
         double balance;
     };
-    const int32_t rebuilds = window.makeFilters;
+    const int32_t rebuilds = window.filterRequests;
     for (const Case& c : {Case{2500, "0.2500", 0.25}, Case{-10000, "-1.0000", -1.0}, Case{1, "0.0001", 0.0001}}) {
         dialog->sldAmpBalance->setValue(c.value);
         EXPECT_EQ(dialog->lblAmplitudeGain->text(), c.text);
         EXPECT_EQ(dialog->sldAmpBalance->toolTip(), c.text);
         EXPECT_DOUBLE_EQ(PublicVars.SoundcardCorrectionAmpBalance, c.balance);
     }
-    EXPECT_EQ(window.makeFilters, rebuilds);
+    EXPECT_EQ(window.filterRequests, rebuilds);
     dialog->cmdCancel_Click();  // live: nothing to undo
     EXPECT_DOUBLE_EQ(PublicVars.SoundcardCorrectionAmpBalance, 0.0001);
 }
@@ -73,14 +73,14 @@ TEST_F(OptionsPage, ARightPressResetsASliderAndAnyPressRunsItsHandler) {
     QSlider& gain = *dialog->sldAmpBalance;
     phase.setValue(-4500);
     gain.setValue(2500);
-    int32_t rebuilds = window.makeFilters;
+    int32_t rebuilds = window.filterRequests;
     QTest::mousePress(&phase, Qt::RightButton);
     QTest::mouseRelease(&phase, Qt::RightButton);
     EXPECT_EQ(phase.value(), 0);
     EXPECT_EQ(dialog->lblPhaseAngle->text(), "00.00 Degrees");
     EXPECT_EQ(phase.toolTip(), "0.0000 Radians");
     EXPECT_DOUBLE_EQ(PublicVars.SoundcardCorrection, 0.0);
-    EXPECT_EQ(window.makeFilters, rebuilds + 1);
+    EXPECT_EQ(window.filterRequests, rebuilds + 1);
 
     QTest::mousePress(&gain, Qt::RightButton);
     QTest::mouseRelease(&gain, Qt::RightButton);
@@ -90,11 +90,11 @@ TEST_F(OptionsPage, ARightPressResetsASliderAndAnyPressRunsItsHandler) {
 
     // A left press on the handle moves nothing, yet the handler runs and asks a rebuild.
     PublicVars.SoundcardCorrection = 1;
-    rebuilds = window.makeFilters;
+    rebuilds = window.filterRequests;
     QTest::mouseClick(&phase, Qt::LeftButton, {}, phase.rect().center());
     EXPECT_EQ(phase.value(), 0);
     EXPECT_DOUBLE_EQ(PublicVars.SoundcardCorrection, 0.0);
-    EXPECT_EQ(window.makeFilters, rebuilds + 1);
+    EXPECT_EQ(window.filterRequests, rebuilds + 1);
 }
 
 TEST_F(OptionsPage, TheRecordingsFolderComesFromAFolderDialog) {

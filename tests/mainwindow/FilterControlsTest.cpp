@@ -1,6 +1,6 @@
 // The "Filters" and "IF Filtr" frames, the pass-band sliders, the edge labels' right button and
 // the input switches on a loaded window, with the real filter objects (the receiver is off, so a
-// rebuild request rebuilds at once).
+// rebuild request rebuilds once the handler has returned).
 
 #include "MainWindowFixture.h"
 
@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <functional>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -53,9 +54,40 @@ TEST_F(FilterControls, APresetSetsTheEdgesTheDynFilterAndTheSliders) {
     EXPECT_EQ(Record(lblFilterHiIndex).Default, 2300.0f);
     EXPECT_EQ(ForeColour(*main->optFilter[2]), Cyan);
     EXPECT_EQ(ForeColour(*main->optFilter[0]), Normal);
-    // The request rebuilt the audio filter.
+    // The request rebuilt the audio filter once the click's handler returned.
+    QCoreApplication::processEvents();
     EXPECT_EQ(rx->Filters.AFFilter->FLow, 150);
     EXPECT_EQ(rx->Filters.AFFilter->FHigh, 2300);
+}
+
+// However many settings one user action changes, the filters are rebuilt once, after its handler
+// has returned. The notch asks for no rebuild of them: its own filter is redesigned on its own.
+TEST_F(FilterControls, EachUserActionRebuildsTheFiltersOnce) {
+    struct Case {
+        const char* action;
+        std::function<void()> act;
+        int64_t rebuilds;
+    };
+    const Case cases[] = {
+        {"mode click", [&] { main->optMode[LSB]->click(); }, 1},
+        {"mode click back", [&] { main->optMode[AM]->click(); }, 1},
+        {"filter preset", [&] { main->optFilter[1]->click(); }, 1},
+        {"pass-band slider", [&] { main->sldBW[1]->setValue(1200); }, 1},
+        {"edge label to its default", [&] { QTest::mousePress(main->lblFilterHi, Qt::RightButton); }, 1},
+        {"IF filter on", [&] { main->chkIFFilter->click(); }, 1},
+        {"IF filter mode", [&] { main->optIFFilter[1]->click(); }, 1},
+        {"music", [&] { main->chkMusic->click(); }, 1},
+        {"notch on", [&] { main->chkNotchOn->click(); }, 0},
+    };
+    QCoreApplication::processEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const int64_t before = main->Filters().Rebuilds();
+        c.act();
+        EXPECT_EQ(main->Filters().Rebuilds(), before);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main->Filters().Rebuilds(), before + c.rebuilds);
+    }
 }
 
 TEST_F(FilterControls, MusicLowersTheLowEdgeAndKeepsTheOldOneForLater) {
@@ -190,6 +222,7 @@ TEST_F(FilterControls, AMovedSliderSetsItsEdgeEverywhere) {
     EXPECT_EQ(main->sldBW[1]->toolTip(), "Fhi : 4,000 Hz");
     EXPECT_EQ(Record(lblFilterHiIndex).Value, 4000.0f);
     EXPECT_EQ(main->lblFilterHi->text(), "4000");
+    QCoreApplication::processEvents();
     EXPECT_EQ(rx->Filters.AFFilter->FHigh, 4000);
 
     // The right button: the preset's edge again, or 50 in Music.

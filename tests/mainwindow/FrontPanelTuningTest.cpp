@@ -358,13 +358,16 @@ TEST_F(FrontPanelTuning, LowSideLORetunesTheSameFrequencyOnTheOtherSideAndAsksAR
     vfo->TunedFrequency(F);
     ASSERT_TRUE(vfo->HiSideLo());
     EXPECT_EQ(vfo->OscOut(), F + 4550000);
-    PublicVars.FiltersChanged(false);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(main->Filters().Requested());
+    PublicVars.PowerOn = true;  // the request waits for the post-block work
     main->chkTuneLo->setChecked(true);
     EXPECT_FALSE(vfo->HiSideLo());
     EXPECT_FALSE(PublicVars.HiSideLo);
     EXPECT_EQ(vfo->TunedFrequency(), F);
     EXPECT_EQ(vfo->OscOut(), F - 4550000);
-    EXPECT_TRUE(PublicVars.FiltersChanged());
+    EXPECT_TRUE(main->Filters().Requested());
+    PublicVars.PowerOn = false;
     EXPECT_EQ(main->lblStatsVal[ControlNames::StatsOscillator]->text(), QStringLiteral("6 600 123 Hz"));
 }
 

@@ -200,6 +200,7 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
                         SetMode(mode);
                         SetIFFilter(filter);
                         Tune(place.rf, place.offCentre);
+                        QCoreApplication::processEvents();  // the filters the controls asked for
                         EXPECT_NEAR(ReadOut(), place.rf, 0.5);
                         if (IQ(kind)) {
                             EXPECT_EQ(PublicVars.IQSelectUpper, kind == Kind::IQUpper);

@@ -275,8 +275,9 @@ TEST_F(AutoStart, SwitchesOnBetweenTheTimersAndTheNoiseReducer) {
     EXPECT_TRUE(subBandsTimerAtStart);
     EXPECT_FALSE(reducerOnAtStart);
     EXPECT_TRUE(main->chkNoiseReducer->isChecked());
-    // Once on, the played blocks arm the display's redraw.
-    EXPECT_TRUE(main->tmrScopeRedraw.isSingleShot());
+    // Once on, the played blocks arm the display's redraw (through tmrPerfStats), not the held
+    // picture's chain.
+    EXPECT_FALSE(main->tmrScopeRedraw.isActive());
 }
 
 }  // namespace

@@ -1,85 +1,59 @@
-// The post-block work on the real filters: the S-meter and its zero, the statistics read-outs
-// with their formats and colours, the deferred rebuild, Dyn tracking, the automatic notch, the
-// oscillator read-out and the receiver-model controls, as the main window would show them.
+// The post-block work on a loaded window: the S-meter and its zero, the statistics read-outs with
+// their formats and colours, the oscillator read-out and the receiver-model controls, on the
+// window's own controls; the filter half runs too (its cases are the receiver's FilterTracking).
 
-#include "mainwindow/PostBlock.h"
+#include "MainWindowFixture.h"
 
+#include "app/ControlNames.h"
+#include "app/DemodModes.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/SetupRXState.h"
-#include "receiver/ChainStageFixture.h"
-#include "receiver/FakeDisplay.h"
 #include "receiver/FakeVFO.h"
-#include "support/FakeClock.h"
-#include "support/FakeMainWindow.h"
+#include "receiver/ReceivePath.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <functional>
+#include <memory>
 
 namespace {
 
 using namespace frmMainDSP;
+using namespace ControlNames;
 
-const QString InPeak = QStringLiteral("lblStatsVal_0");
-const QString OutPeak = QStringLiteral("lblStatsVal_1");
-const QString Gain = QStringLiteral("lblStatsVal_2");
-const QString LO = QStringLiteral("lblStatsVal_3");
-const QString Load = QStringLiteral("lblStatsVal_4");
-const QString BlockTime = QStringLiteral("lblStatsVal_5");
-
-// The filter's taps were designed for the band it now has.
-bool DesignedFor(const clsFFTFilter& f) {
-    return f.BinFLow == int32_t(std::floor(f.FLow / f.HzPerBin)) &&
-           f.BinFHigh == int32_t(std::floor(f.FHigh / f.HzPerBin + 0.5));
-}
-
-class PostBlockTest : public ChainStageTest {
+class PostBlockTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        ChainStageTest::SetUp();
+        MainWindowFixture::SetUp();
         modSetupRX::VFOControl = modSetupRX::LowSideLOOption = modSetupRX::IQMode = false;
-        SetMainWindow(&window);
         PublicVars.VFO = vfo;
-        PublicVars.SpectrumAnalyser = display;
-        PublicVars.PowerOn = true;
+        main->NoiseFloor(0);  // the meter reads the level itself
         previousPump = SetPumpMessages([this] {
-            ++pumps;
             if (onPump) onPump();
         });
     }
     void TearDown() override {
         SetPumpMessages(previousPump);
-        SetMainWindow(nullptr);
         modSetupRX::VFOControl = modSetupRX::LowSideLOOption = modSetupRX::IQMode = false;
-        ChainStageTest::TearDown();
+        MainWindowFixture::TearDown();
     }
 
-    // The audio band 150..2300 Hz with the Dyn filter designed over 365..2085 Hz.
-    void DynBand(bool active) {
-        PublicVars.FilterLo = 150;
-        PublicVars.FilterHi = 2300;
-        PublicVars.DynFilterActive = true;
-        clsFFTFilter& dyn = *rx.Filters.DynFilter;
-        dyn.Active = active;
-        dyn.FLow = 365;
-        dyn.FHigh = 2085;
-        dyn.MakeFilter();
-        PublicVars.DynFilterLastPeak = 1000;
-    }
+    QLabel& Stat(int32_t index) const { return *main->lblStatsVal[size_t(index)]; }
+    QString Text(int32_t index) const { return Stat(index).text(); }
+    float Meter() const { return main->PostBlock().SMeterLevel; }
 
-    // One run of the work on this test's receive path, one that shows the read-outs.
+    // One run of the work on the window's receive path, as its tick runs it.
+    void Run() { main->RunPostBlock(*rx); }
+    // One run that shows the read-outs.
     void RunPostBlock() {
-        state.BlocksToReadout = 0;
-        tmrPerfStats_Timer(rx, state);
+        main->PostBlock().BlocksToReadout = 0;
+        Run();
     }
 
-    PostBlockState state;
-    FakeMainWindow window;
     std::shared_ptr<FakeVFO> vfo = std::make_shared<FakeVFO>();
-    std::shared_ptr<FakeDisplay> display = std::make_shared<FakeDisplay>();
-    int32_t pumps = 0;
     std::function<void()> onPump;
     std::function<void()> previousPump;
 };
@@ -99,16 +73,17 @@ TEST_F(PostBlockTest, InputPeakReadsInCountAndDecibelsColouredByLevel) {
         {-5, "-5  -76 dB", StatsRed},
     };
     PublicVars.PerfStatsOn = true;
+    const int32_t outColour = ForeColour(Stat(StatsOutPeak));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.peak);
-        rx.Loop.InPeakRing.fill(c.peak);
-        rx.Loop.OutPeakRing.fill(c.peak);
+        rx->Loop.InPeakRing.fill(c.peak);
+        rx->Loop.OutPeakRing.fill(c.peak);
         RunPostBlock();
-        EXPECT_EQ(window.captions[InPeak].toStdString(), c.text);
-        EXPECT_EQ(window.colours[InPeak], c.colour);
-        EXPECT_EQ(window.captions[OutPeak].toStdString(), c.text);
-        EXPECT_EQ(window.colours.count(OutPeak), 0u);  // the output peak keeps its colour
-        EXPECT_FLOAT_EQ(state.PeakMean, c.peak);
+        EXPECT_EQ(Text(StatsInPeak).toStdString(), c.text);
+        EXPECT_EQ(ForeColour(Stat(StatsInPeak)), c.colour);
+        EXPECT_EQ(Text(StatsOutPeak).toStdString(), c.text);
+        EXPECT_EQ(ForeColour(Stat(StatsOutPeak)), outColour);  // the output peak keeps its colour
+        EXPECT_FLOAT_EQ(main->PostBlock().PeakMean, c.peak);
     }
 }
 
@@ -124,217 +99,109 @@ TEST_F(PostBlockTest, LoadTimeAndGainReadOuts) {
         {38400, "90%", "38,400 uS", StatsRed},    // load 0.90
     };
     PublicVars.PerfStatsOn = true;
-    rx.Levels.AGCGain = 2.0f;
+    rx->Levels.AGCGain = 2.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blockTimeUs);
-        rx.Loop.BlockTimeRing.fill(c.blockTimeUs);
+        rx->Loop.BlockTimeRing.fill(c.blockTimeUs);
         RunPostBlock();
-        EXPECT_EQ(window.captions[Load], c.load);
-        EXPECT_EQ(window.captions[BlockTime], c.time);
-        EXPECT_EQ(window.colours[Load], c.colour);
-        EXPECT_EQ(window.colours[BlockTime], c.colour);
+        EXPECT_EQ(Text(StatsLoad), c.load);
+        EXPECT_EQ(Text(StatsBlockTime), c.time);
+        EXPECT_EQ(ForeColour(Stat(StatsLoad)), c.colour);
+        EXPECT_EQ(ForeColour(Stat(StatsBlockTime)), c.colour);
     }
-    EXPECT_EQ(window.captions[Gain], "2.00  6.0 dB");
+    EXPECT_EQ(Text(StatsGain), "2.00  6.0 dB");
 }
 
 // The read-outs change on one run in five, and at once when the statistics are switched on; the
 // S-meter follows every run.
 TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
     PublicVars.PerfStatsOn = true;
+    main->PostBlock().BlocksToReadout = 0;
     std::vector<int> shownAt;
     for (int run = 0; run < 11; ++run) {
-        rx.Loop.InPeakRing.fill(int16_t(100 + run));
+        rx->Loop.InPeakRing.fill(int16_t(100 + run));
         vfo->osc = 70'000'000 + 10'000 * run;  // tenths of a hertz
-        rx.Levels.RmsRing.fill(float(10 + run));
-        tmrPerfStats_Timer(rx, state);
-        if (window.captions[InPeak].startsWith(QString::number(100 + run) + QStringLiteral("  "))) {
+        rx->Levels.RmsRing.fill(float(10 + run));
+        Run();
+        if (Text(StatsInPeak).startsWith(QString::number(100 + run) + QStringLiteral("  "))) {
             shownAt.push_back(run);
-            EXPECT_EQ(window.captions[LO], QStringLiteral("7 0%1 000 Hz").arg(run, 2, 10, QChar('0')));
+            EXPECT_EQ(Text(StatsOscillator), QStringLiteral("7 0%1 000 Hz").arg(run, 2, 10, QChar('0')));
         }
-        ASSERT_EQ(window.sMeter.size(), size_t(run + 1));
-        EXPECT_FLOAT_EQ(window.sMeter.back(), float(10 + run));
+        EXPECT_FLOAT_EQ(Meter(), float(10 + run));
     }
     EXPECT_EQ(shownAt, (std::vector<int>{0, 5, 10}));
 
     // Switched off and on again between read-outs: they show on the next run.
     PublicVars.PerfStatsOn = false;
-    tmrPerfStats_Timer(rx, state);
+    Run();
     PublicVars.PerfStatsOn = true;
-    rx.Loop.InPeakRing.fill(int16_t(500));
-    tmrPerfStats_Timer(rx, state);
-    EXPECT_TRUE(window.captions[InPeak].startsWith(QStringLiteral("500  ")));
+    rx->Loop.InPeakRing.fill(int16_t(500));
+    Run();
+    EXPECT_TRUE(Text(StatsInPeak).startsWith(QStringLiteral("500  ")));
 }
 
 TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
     for (const bool minimised : {false, true}) {
         SCOPED_TRACE(minimised);
-        window = FakeMainWindow{};
-        window.windowState = minimised ? 1 : 0;
+        if (minimised) main->showMinimized();
         PublicVars.PerfStatsOn = minimised;
-        rx.Levels.RmsRing.fill(10.0f);
+        rx->Levels.RmsRing.fill(10.0f);
         vfo->osc = 70'000'000;
-        PublicVars.FiltersChanged(true);
+        rx->Loop.InPeakRing.fill(int16_t(1000 + minimised));
+        const int32_t statistics[] = {StatsInPeak, StatsOutPeak, StatsGain, StatsLoad, StatsBlockTime};
+        std::vector<QString> before;
+        for (const int32_t index : statistics) before.push_back(Text(index));
+        main->RequestFilters();
+        const int64_t rebuilds = main->Filters().Rebuilds();
         RunPostBlock();
 
-        for (const QString& label : {InPeak, OutPeak, Gain, Load, BlockTime}) {
-            EXPECT_EQ(window.captions.count(label), 0u) << label.toStdString();
-        }
-        EXPECT_EQ(window.captions[LO], "7 000 000 Hz");
-        EXPECT_EQ(window.sMeter, std::vector<float>{10.0f});
-        EXPECT_EQ(window.makeFilters, 1);
-        EXPECT_EQ(window.visible.size(), 4u);
+        for (size_t i = 0; i < std::size(statistics); ++i) EXPECT_EQ(Text(statistics[i]), before[i]) << i;
+        EXPECT_EQ(Text(StatsOscillator), "7 000 000 Hz");
+        EXPECT_FLOAT_EQ(Meter(), 10.0f);
+        EXPECT_EQ(main->Filters().Rebuilds(), rebuilds + 1);
+        EXPECT_TRUE(main->chkTuneLo->isHidden());
+        main->showNormal();
     }
 }
 
 TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNegative) {
     // Blocks of RMS 100: energy 2048 x 100^2 each.
-    rx.Levels.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
-    rx.Levels.RmsRing.fill(100.0f);
+    rx->Levels.EnergyRing.fill(2048.0f * 100.0f * 100.0f);
+    rx->Levels.RmsRing.fill(100.0f);
     RunPostBlock();
-    EXPECT_EQ(window.toolTips.count(QStringLiteral("picSmeter_2")), 0u);
+    EXPECT_FLOAT_EQ(Meter(), 100.0f);
 
-    state.SMeterZeroRequest = true;
+    // Minimised, the meter's own reading leaves the tool tip to the zero.
+    main->showMinimized();
+    main->cmdCalibrateSMeter_Click();
     RunPostBlock();
-    EXPECT_FALSE(state.SMeterZeroRequest);
-    EXPECT_FLOAT_EQ(state.NoiseFloor, 100.0f);
-    EXPECT_EQ(window.toolTips[QStringLiteral("picSmeter_2")], "Meter Backoff=40.00 dB");
+    EXPECT_FALSE(main->PostBlock().SMeterZeroRequest);
+    EXPECT_FLOAT_EQ(main->NoiseFloor(), 100.0f);
+    EXPECT_EQ(main->picSmeter[SmeterMeter]->toolTip(), "Meter Backoff=40.00 dB");
+    EXPECT_FLOAT_EQ(Meter(), 0.0f);
+    main->showNormal();
 
-    rx.Levels.RmsRing.fill(60.0f);
+    rx->Levels.RmsRing.fill(60.0f);
     RunPostBlock();
-    rx.Levels.RmsRing.fill(150.0f);
+    EXPECT_FLOAT_EQ(Meter(), 0.0f);
+    rx->Levels.RmsRing.fill(150.0f);
     RunPostBlock();
-    EXPECT_EQ(window.sMeter, (std::vector<float>{100.0f, 0.0f, 0.0f, 50.0f}));
-}
-
-TEST_F(PostBlockTest, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBand) {
-    struct Case {
-        int32_t move;
-        bool active;
-        int32_t low, high;
-        bool follows;  // DynFilterLastPeak takes the new peak
-    };
-    const Case cases[] = {
-        {+500, true, 365, 2300, true},
-        {-500, true, 150, 1870, true},
-        {+100, true, 365, 2085, false},
-        {-100, true, 365, 2085, false},
-        {+500, false, 865, 2585, true},  // not Active: moved, neither bounded nor redesigned
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.move);
-        DynBand(c.active);
-        rx.Audio.TrackedPeak = 1000 + c.move;
-        RunPostBlock();
-        const clsFFTFilter& dyn = *rx.Filters.DynFilter;
-        EXPECT_EQ(dyn.FLow, c.low);
-        EXPECT_EQ(dyn.FHigh, c.high);
-        EXPECT_EQ(DesignedFor(dyn), c.active);
-        EXPECT_EQ(PublicVars.DynFilterShift, c.move);
-        EXPECT_EQ(PublicVars.DynFilterLastPeak, c.follows ? 1000 + c.move : 1000);
-        EXPECT_EQ(PublicVars.NotchCentre, 1000 + c.move);
-    }
-}
-
-TEST_F(PostBlockTest, AutomaticNotchRebuildsOnlyForAMoveBeyondOneBin) {
-    clsFFTFilter& notch = *rx.Filters.NotchFilter;
-    clsFFTFilter& notch2 = *rx.Filters.NotchFilter2;
-    notch.Active = true;
-    PublicVars.NotchMode = 1;
-    PublicVars.NotchCentrePrevious = 1000;
-
-    rx.Audio.TrackedPeak = 1000;
-    RunPostBlock();
-    EXPECT_EQ(PublicVars.NotchLow, 900);
-    EXPECT_EQ(PublicVars.NotchHigh, 1100);
-
-    rx.Audio.TrackedPeak = 1011;  // below the bin width of 11.71875 Hz
-    RunPostBlock();
-    EXPECT_EQ(PublicVars.NotchLow, 911);
-    EXPECT_EQ(notch.FLow, 950);
-    EXPECT_EQ(notch2.FLow, 950);
-    EXPECT_EQ(PublicVars.NotchCentrePrevious, 1000);
-
-    rx.Audio.TrackedPeak = 1012;
-    RunPostBlock();
-    EXPECT_FALSE(PublicVars.NotchChanged);
-    EXPECT_EQ(PublicVars.NotchCentrePrevious, 1012);
-    for (const clsFFTFilter* f : {&notch, &notch2}) {
-        EXPECT_EQ(f->FLow, 912);
-        EXPECT_EQ(f->FHigh, 1112);
-        EXPECT_TRUE(f->Active);
-        EXPECT_TRUE(f->BandReject);
-        EXPECT_TRUE(DesignedFor(*f));
-    }
-}
-
-TEST_F(PostBlockTest, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
-    PublicVars.NotchMode = 0;
-    PublicVars.NotchMirror = true;
-    PublicVars.NotchCentre = 1500;
-    PublicVars.NotchLow = 1400;
-    PublicVars.NotchHigh = 1600;
-    PublicVars.NotchChanged = true;
-    rx.Audio.TrackedPeak = 700;  // a manual notch does not follow the tone
-    RunPostBlock();
-    for (const clsFFTFilter* f : {rx.Filters.NotchFilter.get(), rx.Filters.NotchFilter2.get()}) {
-        EXPECT_EQ(f->FLow, 1400);
-        EXPECT_EQ(f->FHigh, 1600);
-        EXPECT_FALSE(f->BandReject);
-        EXPECT_TRUE(DesignedFor(*f));
-    }
-    EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
-    EXPECT_EQ(PublicVars.TrackedPeakPrevious, 700);
-}
-
-TEST_F(PostBlockTest, PendingFilterChangeRunsExactlyOneRebuild) {
-    PublicVars.FiltersChanged(true);  // while the receiver runs: only stored
-    ASSERT_EQ(window.makeFilters, 0);
-    RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 1);
-    EXPECT_EQ(display->scopeTunes, 1);
-    EXPECT_FALSE(PublicVars.FiltersChanged());
-    RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 1);
-
-    // A late tick after the receiver went off: writing the flag rebuilds, and that is all.
-    PublicVars.FiltersChanged(true);
-    PublicVars.PowerOn = false;
-    RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 2);
-    EXPECT_EQ(display->scopeTunes, 2);
-    EXPECT_FALSE(PublicVars.FiltersChanged());
-}
-
-TEST_F(PostBlockTest, FiltersWaitForTheChainAndAreLeftWhenItStaysBusy) {
-    // A block that leaves the chain during the third pump.
-    rx.DSPBusy = true;
-    onPump = [this] { if (pumps == 3) rx.DSPBusy = false; };
-    PublicVars.FiltersChanged(true);
-    RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 1);
-
-    // Run from a pump inside the chain, the block cannot leave: the work gives up in time.
-    FakeClock clock(0, ChainIdleWaitTicks / 8);
-    onPump = nullptr;
-    rx.DSPBusy = true;
-    PublicVars.FiltersChanged(true);
-    DynBand(true);
-    rx.Audio.TrackedPeak = 1500;
-    vfo->osc = 35'000'000;
-    RunPostBlock();
-    EXPECT_EQ(window.makeFilters, 1);
-    EXPECT_TRUE(PublicVars.FiltersChanged());
-    EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2085);
-    EXPECT_EQ(window.captions[LO], "3 500 000 Hz");
-    EXPECT_FALSE(state.PerfStatsBusy);
+    EXPECT_FLOAT_EQ(Meter(), 50.0f);
 }
 
 TEST_F(PostBlockTest, RunFromItsOwnPumpReturnsAtOnce) {
-    rx.Levels.RmsRing.fill(1.0f);
-    onPump = [this] { RunPostBlock(); };
+    rx->Levels.RmsRing.fill(1.0f);
+    int32_t nested = 0;
+    onPump = [&] {
+        rx->Levels.RmsRing.fill(5.0f);
+        ++nested;
+        RunPostBlock();
+    };
     RunPostBlock();
-    EXPECT_EQ(window.sMeter.size(), 1u);
-    EXPECT_FALSE(state.PerfStatsBusy);
+    onPump = nullptr;
+    EXPECT_GT(nested, 0);
+    EXPECT_FLOAT_EQ(Meter(), 1.0f);  // the nested runs did not reach the meter
+    EXPECT_FALSE(main->PostBlock().PerfStatsBusy);
 }
 
 TEST_F(PostBlockTest, ControlsFollowTheReceiverModel) {
@@ -342,37 +209,21 @@ TEST_F(PostBlockTest, ControlsFollowTheReceiverModel) {
         bool vfoControl, lowSideLO, iq;
     };
     for (const Case c : {Case{false, false, false}, Case{true, true, true}}) {
-        window = FakeMainWindow{};
+        SCOPED_TRACE(c.iq);
         modSetupRX::VFOControl = c.vfoControl;
         modSetupRX::LowSideLOOption = c.lowSideLO;
         modSetupRX::IQMode = c.iq;
+        {
+            const QSignalBlocker quiet(main->chkTuneLo);  // ticked without tuning (no receiver here)
+            main->chkTuneLo->setChecked(true);
+        }
         RunPostBlock();
-        EXPECT_EQ(window.visible[QStringLiteral("chkIQSelectUpper")], !c.vfoControl);
-        EXPECT_EQ(window.visible[QStringLiteral("chkTuneLo")], c.lowSideLO);
-        EXPECT_EQ(window.visible[QStringLiteral("optMode_6")], !c.iq);
-        EXPECT_EQ(window.visible[QStringLiteral("optSpectrumSource_4")], c.iq);
+        EXPECT_EQ(main->chkIQSelectUpper->isHidden(), c.vfoControl);
+        EXPECT_EQ(main->chkTuneLo->isHidden(), !c.lowSideLO);
+        EXPECT_EQ(main->optMode[DemodModes::SAM]->isHidden(), c.iq);
+        EXPECT_EQ(main->optSpectrumSource[SpectrumSourceIQ]->isHidden(), !c.iq);
         // The low-side box is cleared only when the model does not offer it.
-        EXPECT_EQ(window.checked.count(QStringLiteral("chkTuneLo")), c.lowSideLO ? 0u : 1u);
-    }
-}
-
-// Every front-panel step fails without the window; in development mode too they are skipped.
-TEST_F(PostBlockTest, WithoutMainWindowTheFilterWorkStillRunsInBothModes) {
-    SetMainWindow(nullptr);
-    for (const bool development : {false, true}) {
-        SCOPED_TRACE(development);
-        PublicVars.RunningInIDE = development;
-        DynBand(true);
-        rx.Filters.NotchFilter->Active = true;
-        PublicVars.NotchMode = 1;
-        PublicVars.NotchCentrePrevious = 1000;
-        rx.Audio.TrackedPeak = 1500;
-        vfo->osc = 70'000'000;
-        EXPECT_NO_THROW(RunPostBlock());
-        EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2300);
-        EXPECT_EQ(rx.Filters.NotchFilter->FLow, 1400);  // the steps after the read-outs ran too
-        EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
-        EXPECT_FALSE(state.PerfStatsBusy);
+        EXPECT_EQ(main->chkTuneLo->isChecked(), c.lowSideLO);
     }
 }
 

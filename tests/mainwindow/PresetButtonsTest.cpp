@@ -290,10 +290,12 @@ TEST_F(PresetButtons, AFilterChosenInTheDialogIsTheFilterThatPlays) {
         EXPECT_TRUE(main->optFilter[2]->isChecked());
         EXPECT_EQ(PublicVars.FilterHi, table[2].DefHi);
         EXPECT_EQ(PublicVars.FilterLo, table[2].DefLo);
+        QCoreApplication::processEvents();  // the filters the dialog's choice asked for
         EXPECT_EQ(Rx().Filters.AFFilter->FHigh, table[2].DefHi);
         // Applied again, it plays the same.
         main->optFilter[4]->setChecked(true);
         main->optPreset_MouseUp(3, Qt::LeftButton, NoShift);
+        QCoreApplication::processEvents();
         EXPECT_EQ(Rx().Filters.AFFilter->FHigh, table[2].DefHi);
     }
 }

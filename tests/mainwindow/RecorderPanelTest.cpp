@@ -671,6 +671,7 @@ TEST_F(Transport, EveryRateAndSampleSizeRecordedPlaysBackAsRecorded) {
             WheelControl& filterHi = modWheelMouse::ctlArray[lblFilterHiIndex];
             filterHi.Value = filterHi.Max;
             modWheelMouse::RunHandler(lblFilterHiIndex);
+            QCoreApplication::processEvents();  // the rebuild the label asked for
             ASSERT_EQ(rx->Filters.AFFilter->FHigh, 12000) << "the audio filter at its widest";
             SCOPED_TRACE(main->optRecordSampleRate[size_t(rate)]->text().toStdString() + " " +
                          main->optRecordSamplePerBit[size_t(bits)]->text().toStdString());

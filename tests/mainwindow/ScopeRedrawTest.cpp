@@ -62,9 +62,10 @@ TEST_F(ScopeRedraw, RequestsFollowTheReceiverAndTheWindowState) {
     main->showNormal();
 }
 
-// Receiver on: every block the card plays arms the redraw, which draws one frame; none while the
-// window is minimised, and the first block after it is restored draws again.
-TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrame) {
+// Receiver on: every block the card plays arms one tick, which draws one frame and then runs the
+// post-block work once; no frame while the window is minimised (the post-block work still runs),
+// and the first block after it is restored draws again.
+TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrameThenRunsThePostBlockWork) {
     modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1000;
     clsSpectrumAnalyser& display = Display();
     display.Active = true;
@@ -74,14 +75,25 @@ TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrame) {
     // Playback starts once the first blocks are in hand.
     for (int k = 0; k < 16 && !Card().playing; ++k) ASSERT_TRUE(Card().CaptureBlock(silence));
     ASSERT_TRUE(Card().playing);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->tmrScopeRedraw.isActive(); }, 1000));
-    // Frames drawn by k played blocks, each redraw run before the next block comes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
+    // The post-block work's first step is a pump: the frames drawn by then, once per run.
+    std::vector<int32_t> framesAtPostBlock;
+    const auto previous = SetPumpMessages([&] { framesAtPostBlock.push_back(display.FrameCount()); });
+    // Frames drawn by k played blocks, each tick run before the next block comes.
     const auto framesFor = [&](int blocks) {
         const int32_t start = display.FrameCount();
         for (int k = 0; k < blocks; ++k) {
+            framesAtPostBlock.clear();
+            const int32_t before = display.FrameCount();
             EXPECT_TRUE(Card().PlayBlock());
-            EXPECT_TRUE(main->tmrScopeRedraw.isActive());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !main->tmrScopeRedraw.isActive(); }, 1000));
+            EXPECT_TRUE(main->tmrPerfStats.isActive());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
+            EXPECT_FALSE(framesAtPostBlock.empty());
+            // The frame came first.
+            if (!framesAtPostBlock.empty()) {
+                EXPECT_EQ(framesAtPostBlock.front(), display.FrameCount());
+            }
+            EXPECT_LE(display.FrameCount() - before, 1);
             EXPECT_TRUE(Card().CaptureBlock(silence));
         }
         return display.FrameCount() - start;
@@ -91,7 +103,9 @@ TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrame) {
     EXPECT_EQ(framesFor(2), 0);
     main->showNormal();
     EXPECT_EQ(framesFor(1), 1);
+    SetPumpMessages(previous);
     EXPECT_FALSE(main->tmrSpectrumDisplay.isActive());
+    EXPECT_FALSE(main->tmrScopeRedraw.isActive());
 }
 
 TEST_F(ScopeRedraw, StartUpTimerStopsOnceTheReceiverRuns) {

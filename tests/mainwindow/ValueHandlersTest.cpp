@@ -105,23 +105,21 @@ TEST_F(ValueHandlers, TheIFShiftMovesTheOscillatorOnly) {
     Set(lblIFShiftIndex, -300.5f);
     EXPECT_EQ(PublicVars.NCOFrequency, 11700);
     EXPECT_EQ(PublicVars.NCOPhaseInc, 4711);
-    EXPECT_TRUE(PublicVars.FiltersChanged());
+    EXPECT_EQ(window.filterRequests, 1);
     EXPECT_EQ(window.makeFilters, 0);
     EXPECT_EQ(labels[lblIFShiftIndex].text(), QStringLiteral("-301"));
 }
 
-// Receiver on: the BFO rebuilds once itself and leaves the IF shift's request to the post-block
-// work. Receiver off: the request rebuilds at once, then the BFO's own call.
-TEST_F(ValueHandlers, TheBFORebuildsTheFiltersAsOftenAsItsStepsAsk) {
-    PublicVars.PowerOn = true;
-    Set(lblBFOIndex, 100);
-    EXPECT_EQ(window.makeFilters, 1);
-    EXPECT_TRUE(PublicVars.FiltersChanged());
-
-    PublicVars.PowerOn = false;
-    window.makeFilters = 0;
-    Set(lblBFOIndex, 200);
-    EXPECT_EQ(window.makeFilters, 2);
+// The BFO rebuilds once itself; the IF shift it moves only asks (and that rebuild meets it).
+TEST_F(ValueHandlers, TheBFORebuildsTheFiltersOnceAndTheIFShiftOnlyAsks) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "receiver on" : "receiver off");
+        PublicVars.PowerOn = on;
+        window.makeFilters = window.filterRequests = 0;
+        Set(lblBFOIndex, on ? 100 : 200);
+        EXPECT_EQ(window.makeFilters, 1);
+        EXPECT_EQ(window.filterRequests, 1);
+    }
 }
 
 // Without a main window the rebuild fails and is skipped; the rest of the BFO's steps still run.
@@ -169,7 +167,7 @@ TEST_F(ValueHandlers, FilterEdgesWriteTheIFTableAsTheModesSay) {
         entry.Lo = 200;
         v.IFFilterHi = 5000;
         v.IFFilterLo = 300;
-        v.FiltersChanged(false);
+        window.filterRequests = 0;
         Set(c.record, 2500.5f);
         EXPECT_EQ(v.FilterHi, c.filterHi);
         EXPECT_EQ(v.FilterLo, c.filterLo);
@@ -177,7 +175,7 @@ TEST_F(ValueHandlers, FilterEdgesWriteTheIFTableAsTheModesSay) {
         EXPECT_EQ(entry.Lo, c.entryLo);
         EXPECT_EQ(v.IFFilterHi, c.ifHi);
         EXPECT_EQ(v.IFFilterLo, c.ifLo);
-        EXPECT_TRUE(v.FiltersChanged());
+        EXPECT_EQ(window.filterRequests, 1);
     }
     EXPECT_EQ(labels[lblIFHiIndex].text(), QStringLiteral("2501"));  // the label's format rounds half up
 }
@@ -191,7 +189,7 @@ TEST_F(ValueHandlers, AnIFModeOutsideTheTableIsRefused) {
     EXPECT_THROW(Set(lblIFLoIndex, 1000), SubscriptError);
     EXPECT_EQ(PublicVars.IFFilterHi, 0);
     EXPECT_EQ(PublicVars.IFFilterLo, 0);
-    EXPECT_FALSE(PublicVars.FiltersChanged());
+    EXPECT_EQ(window.filterRequests, 0);
 }
 
 // The BFO handler entered again from its own rebuild returns at once.

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -104,7 +105,7 @@ protected:
         device = owned.get();
         card = std::make_unique<RozadAV8>(std::move(owned));
         SetBlockGeometry(*card);
-        ConnectSoundCard(rx, *card, scopeRedraw, tmrPerfStats);
+        ConnectSoundCard(rx, *card, tmrPerfStats);
         ASSERT_TRUE(card->StartSound());
     }
 
@@ -141,7 +142,6 @@ protected:
     ReceivePath& rx = *path;
     FakeSoundDevice* device = nullptr;
     std::unique_ptr<RozadAV8> card;
-    QTimer scopeRedraw;
     QTimer tmrPerfStats;
 };
 
@@ -449,22 +449,20 @@ TEST_F(BlockLoop, FailingStepsAreSkippedAndTheBlockStillGoesOut) {
     EXPECT_FALSE(rx.Loop.IQBlockBusy);
 }
 
-TEST_F(BlockLoop, PlayedBlockArmsTheDisplayRedrawAndThePostBlockWorkOnce) {
-    int redraws = 0, postBlocks = 0;
-    QObject::connect(&scopeRedraw, &QTimer::timeout, [&] { ++redraws; });
-    QObject::connect(&tmrPerfStats, &QTimer::timeout, [&] { ++postBlocks; });
+// One wake-up per played block: the timer whose tick redraws and then runs the post-block work.
+TEST_F(BlockLoop, PlayedBlockArmsOneTickOnce) {
+    int ticks = 0;
+    QObject::connect(&tmrPerfStats, &QTimer::timeout, [&] { ++ticks; });
     for (int16_t k = 1; k <= 7; ++k) ASSERT_TRUE(device->CaptureBlock(Stereo(k, k)));
-    EXPECT_FALSE(scopeRedraw.isActive());
     EXPECT_FALSE(tmrPerfStats.isActive());
 
     ASSERT_TRUE(device->PlayBlock());
-    EXPECT_TRUE(scopeRedraw.isActive());
     EXPECT_TRUE(tmrPerfStats.isActive());
-    EXPECT_EQ(scopeRedraw.interval(), 1);
-    EXPECT_EQ(tmrPerfStats.interval(), 10);
-    QTest::qWait(60);
-    EXPECT_EQ(redraws, 1);
-    EXPECT_EQ(postBlocks, 1);
+    EXPECT_TRUE(tmrPerfStats.isSingleShot());
+    EXPECT_EQ(tmrPerfStats.interval(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 1000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(tmrPerfStats.isActive());
 }
 

@@ -8,7 +8,9 @@
 #include "receiver/FilterRebuild.h"
 #include "support/ScopedPump.h"
 
+#include <QCoreApplication>
 #include <string>
+#include <vector>
 
 using namespace DemodModes;
 
@@ -179,6 +181,54 @@ TEST_F(FilterRebuildTest, RequestDuringARebuildRunsOnceMoreAfterIt) {
     EXPECT_FALSE(rebuild.Busy());
     EXPECT_EQ(display->tapLoads, 2);
     EXPECT_EQ(rx.Filters.AFFilter->FHigh, 3100);
+}
+
+// With the receiver off, the requests of one handler meet in one rebuild once it has returned;
+// with it on, they wait for the post-block work.
+TEST_F(FilterRebuildTest, RequestsMeetInOneRebuildAfterTheHandler) {
+    std::vector<std::string> calls;
+    ScopedPump pump([&] { calls.push_back("Pump"); });
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "receiver on" : "receiver off");
+        PublicVars.PowerOn = on;
+        const int64_t before = rebuild.Rebuilds();
+        display->scopeTunes = 0;
+        calls.clear();
+        PublicVars.FilterHi = 2900;
+        rebuild.Request(path);
+        PublicVars.FilterLo = 400;
+        rebuild.Request(path);
+        rebuild.Request(path);
+        EXPECT_TRUE(rebuild.Requested());
+        EXPECT_EQ(rebuild.Rebuilds(), before);  // nothing runs inside the handler
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rebuild.Rebuilds(), before + (on ? 0 : 1));
+        if (on) {
+            rebuild.RunRequested(rx);  // the post-block work's turn
+            EXPECT_EQ(rebuild.Rebuilds(), before + 1);
+        }
+        EXPECT_FALSE(rebuild.Requested());
+        EXPECT_EQ(Edges(*rx.Filters.AFFilter), std::make_pair(400, 2900));
+        EXPECT_EQ(display->scopeTunes, 1);
+        EXPECT_EQ(calls.back(), "Pump");  // the last design waited for, then the marker placed
+        rebuild.RunRequested(rx);           // met already
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rebuild.Rebuilds(), before + 1);
+        PublicVars.FilterLo = 300;
+        PublicVars.FilterHi = 2700;
+    }
+}
+
+// A rebuild run directly (switching on) meets what was asked before it.
+TEST_F(FilterRebuildTest, ADirectRebuildMeetsAPendingRequest) {
+    PublicVars.PowerOn = false;
+    rebuild.Request(path);
+    PublicVars.PowerOn = true;
+    rebuild.Run(rx);
+    EXPECT_FALSE(rebuild.Requested());
+    QCoreApplication::processEvents();
+    rebuild.RunRequested(rx);
+    EXPECT_EQ(rebuild.Rebuilds(), 1);
 }
 
 TEST_F(FilterRebuildTest, WaitsForTheChainBetweenDesigns) {

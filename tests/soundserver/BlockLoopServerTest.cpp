@@ -45,7 +45,7 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     // The played audio comes back from the sink's monitor into both channels: 20 dB down, so
     // that the loop through the sink dies out.
     card.OutputAttenuation(-2000);
-    QTimer scopeRedraw, tmrPerfStats;
+    QTimer tmrPerfStats;
     int postBlocks = 0;
     QObject::connect(&tmrPerfStats, &QTimer::timeout, [&] { ++postBlocks; });
     std::vector<qint64> arrivals;
@@ -53,7 +53,7 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
         EXPECT_EQ(n, N);
         arrivals.push_back(clock.elapsed());
     });
-    frmMainDSP::ConnectSoundCard(rx, card, scopeRedraw, tmrPerfStats);
+    frmMainDSP::ConnectSoundCard(rx, card, tmrPerfStats);
 
     // The tone in the left channel only.
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));

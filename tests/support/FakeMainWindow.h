@@ -11,8 +11,7 @@
 class FakeMainWindow : public MainWindowService {
 public:
     void MakeFilters() override { ++makeFilters; }
-    int32_t WindowState() const override { return windowState; }
-    void UpdateSMeter(float& level) override { sMeter.push_back(level); }
+    void RequestFilters() override { ++filterRequests; }
     WavFileService* WavFile() override { return wavFile; }
     QObject* MSComm1() override { return serialControl; }
     void ControlCaption(const QString& control, const QString& text) override { captions[control] = text; }
@@ -40,13 +39,12 @@ public:
         appearance.push_back(show ? "ShowTitleBar on" : "ShowTitleBar off");
     }
 
-    int32_t windowState = 0;  // 1 minimised
     WavFileService* wavFile = nullptr;
     QObject* serialControl = nullptr;
     int32_t makeFilters = 0;
+    int32_t filterRequests = 0;
     std::vector<int32_t> display7Seg;  // every frequency shown
     int32_t shaftTimer = 0;             // runs of the shaft procedure
-    std::vector<float> sMeter;  // every level handed to the S-meter
     std::map<QString, QString> captions, toolTips;
     std::map<QString, int32_t> colours;
     std::map<QString, bool> visible, checked;
