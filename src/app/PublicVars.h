@@ -124,9 +124,6 @@ struct SharedState {
     int32_t NotchWidthPrevious = 200;
     std::array<NotchSetting, 2> NotchSettings{};  // 0 audio place, 1 IF place
     bool DynFilterActive = false;
-    int32_t TrackedPeakPrevious = 0;  // TrackedPeak at the end of the last post-block run
-    int32_t DynFilterLastPeak = 0;
-    int32_t DynFilterShift = 0;
 
     // Tuning.
     std::vector<int32_t> TuneStepTable;  // 0.1 Hz, largest first

@@ -39,6 +39,10 @@ struct AudioStageState {
     alignas(64) ChainArray NotchAverage{};  // averaged magnitude spectrum, never cleared
     int32_t NotchPeakIndex = 0;  // strongest averaged bin, counted from the search's start bin
     int32_t TrackedPeak = 0;     // Hz, the strongest tone of the audio band
+    // What the post-block tracking keeps between its runs.
+    int32_t TrackedPeakPrevious = 0;  // TrackedPeak at the end of the last post-block run
+    int32_t DynFilterLastPeak = 0;    // the peak the Dyn filter was last moved to
+    int32_t DynFilterShift = 0;       // Hz the Dyn filter moved at the last run
 };
 
 // Block and blockLength: the audio block and its length (the chains pass 2048; used up to 2048).

@@ -30,8 +30,8 @@ void PumpUntilIdle(const ReceivePath& rx) { WaitForIdleChain(rx, Where, FirstPum
 // upper edge stays within the top fifth of the audio band and its lower edge within the bottom
 // tenth.
 void TrackDynFilter(ReceivePath& rx) {
-    PublicVars.DynFilterShift = ReceiveReadings(rx).TrackedPeak() - PublicVars.DynFilterLastPeak;
-    const int32_t shift = PublicVars.DynFilterShift;
+    rx.Audio.DynFilterShift = ReceiveReadings(rx).TrackedPeak() - rx.Audio.DynFilterLastPeak;
+    const int32_t shift = rx.Audio.DynFilterShift;
     if (std::abs(shift) <= DynMoveHz) return;
     Steps.Run([&rx, shift] {
         clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
@@ -52,7 +52,7 @@ void TrackDynFilter(ReceivePath& rx) {
         });
         Steps.Run([&rx] { PumpUntilIdle(rx); });
     }
-    PublicVars.DynFilterLastPeak = ReceiveReadings(rx).TrackedPeak();
+    rx.Audio.DynFilterLastPeak = ReceiveReadings(rx).TrackedPeak();
 }
 
 // The automatic notch sits on the tracked tone; it is rebuilt only when the tone has moved by
@@ -113,7 +113,7 @@ void TrackFilters(FilterRebuild& rebuild, ReceivePath& rx) {
         TrackNotch(rx);
         RebuildNotch(rx);
     }
-    PublicVars.TrackedPeakPrevious = readings.TrackedPeak();
+    rx.Audio.TrackedPeakPrevious = readings.TrackedPeak();
 }
 
 }  // namespace frmMainDSP

@@ -54,7 +54,7 @@ protected:
         dyn.FLow = 365;
         dyn.FHigh = 2085;
         dyn.MakeFilter();
-        PublicVars.DynFilterLastPeak = 1000;
+        rx.Audio.DynFilterLastPeak = 1000;
     }
 
     FilterRebuild rebuild;
@@ -87,8 +87,8 @@ TEST_F(FilterTracking, DynFilterFollowsMovesAboveOneHundredHertzWithinTheAudioBa
         EXPECT_EQ(dyn.FLow, c.low);
         EXPECT_EQ(dyn.FHigh, c.high);
         EXPECT_EQ(DesignedFor(dyn), c.active);
-        EXPECT_EQ(PublicVars.DynFilterShift, c.move);
-        EXPECT_EQ(PublicVars.DynFilterLastPeak, c.follows ? 1000 + c.move : 1000);
+        EXPECT_EQ(rx.Audio.DynFilterShift, c.move);
+        EXPECT_EQ(rx.Audio.DynFilterLastPeak, c.follows ? 1000 + c.move : 1000);
         EXPECT_EQ(PublicVars.NotchCentre, 1000 + c.move);
     }
 }
@@ -141,7 +141,7 @@ TEST_F(FilterTracking, ManualNotchChangeRebuildsBothFiltersMirroredAsAPeak) {
         EXPECT_TRUE(DesignedFor(*f));
     }
     EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
-    EXPECT_EQ(PublicVars.TrackedPeakPrevious, 700);
+    EXPECT_EQ(rx.Audio.TrackedPeakPrevious, 700);
 }
 
 TEST_F(FilterTracking, PendingFilterChangeRunsExactlyOneRebuild) {
@@ -201,7 +201,7 @@ TEST_F(FilterTracking, AFailingStepIsSkippedInBothModes) {
         EXPECT_EQ(rx.Filters.DynFilter->FHigh, 2300);
         EXPECT_EQ(rx.Filters.NotchFilter->FLow, 1400);
         EXPECT_EQ(PublicVars.NotchCentrePrevious, 1500);
-        EXPECT_EQ(PublicVars.TrackedPeakPrevious, 1500);
+        EXPECT_EQ(rx.Audio.TrackedPeakPrevious, 1500);
     }
 }
 
