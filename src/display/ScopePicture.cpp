@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -52,7 +53,14 @@ void ScopePicture::Clear() {
 }
 
 void ScopePicture::Restore(const QImage& image, const std::vector<QString>& printed) {
-    image_ = image;
+    // A frame image of its own is overwritten where it lies: sharing the kept picture instead
+    // would make the next painter allocate and copy a whole new image on every frame.
+    if (image_.isDetached() && image_.constBits() != image.constBits() && image_.size() == image.size() &&
+        image_.format() == image.format() && image_.bytesPerLine() == image.bytesPerLine()) {
+        std::memcpy(image_.bits(), image.constBits(), size_t(image.sizeInBytes()));
+    } else {
+        image_ = image;
+    }
     printed_ = printed;
 }
 

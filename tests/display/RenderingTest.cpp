@@ -214,6 +214,21 @@ TEST_F(RenderingTest, OnePictureShowsEveryFrame) {
     }
 }
 
+// Each frame starts from the kept background, whatever the frames before it drew: a frame
+// drawn again after another one is the same picture, and the kept background never takes a trace.
+TEST_F(RenderingTest, ARenewedFrameLeavesNoTraceOfTheFrameBefore) {
+    clsSpectrumAnalyser& a = Ready(1);
+    a.FastMode(true);  // each frame shows its own block only
+    std::vector<QImage> shown;
+    for (const int hz : {3000, 9000, 3000}) {
+        Load(a, [&](int n) { return Tone(hz, n); }, [](int) { return 0; });
+        a.Display();
+        shown.push_back(pictures[0].Image().copy());
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(shown[2], shown[0]);
+}
+
 // The kept background follows what it shows between frames, not only when the picture is set up.
 TEST_F(RenderingTest, BackgroundFollowsTheRITLineAndTheLabelsBetweenFrames) {
     clsSpectrumAnalyser& a = Ready();
