@@ -34,13 +34,14 @@ void DrawPolyline(QPainter& painter, const ScopePicture& picture, std::vector<QP
         run = 0;
     };
     picture.Pen(painter);
+    const ScopePicture::ScaleMap pixel = picture.PixelMap();
     for (int32_t k = 0; k < count; ++k) {
         const auto [x, y] = at(k);
         if (!std::isfinite(x) || !std::isfinite(y)) {
             flush();
             continue;
         }
-        pixels[size_t(run++)] = picture.Pixel(x, y);
+        pixels[size_t(run++)] = pixel(x, y);
     }
     flush();
 }

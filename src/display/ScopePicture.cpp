@@ -8,20 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-// Pixels beyond this distance from the picture are never visible; it keeps the painter's
-// integer arithmetic safe.
-constexpr float FarPixels = 100000;
-
-int Bounded(float pixel) {
-    if (!std::isfinite(pixel)) return pixel > 0 ? int(FarPixels) : -int(FarPixels);
-    // A point that lands a hair short of a pixel boundary belongs to that pixel.
-    return int(std::floor(std::clamp(pixel, -FarPixels, FarPixels) + 0.001f));
-}
-
-}  // namespace
-
 QPainter::CompositionMode Composition(DrawMode mode) {
     switch (mode) {
     case DrawMode::MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
@@ -67,11 +53,6 @@ void ScopePicture::Restore(const QImage& image, const std::vector<QString>& prin
 bool ScopePicture::Scaled() const {
     return ScaleWidth != 0 && ScaleHeight != 0 && std::isfinite(ScaleWidth) && std::isfinite(ScaleHeight) &&
            std::isfinite(ScaleLeft) && std::isfinite(ScaleTop) && !image_.isNull();
-}
-
-QPoint ScopePicture::Pixel(float x, float y) const {
-    return {Bounded((x - ScaleLeft) * float(image_.width()) / ScaleWidth),
-            Bounded((y - ScaleTop) * float(image_.height()) / ScaleHeight)};
 }
 
 QPointF ScopePicture::UserPoint(QPointF pixel) const {
