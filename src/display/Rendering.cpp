@@ -142,6 +142,10 @@ void clsSpectrumAnalyser::DrawSpectrum(ScopePicture* picture) {
     if (picture == nullptr || !picture->Scaled()) return;
     steps.Run([&] {
         QPainter painter(&picture->Image());
+        // With a clip rectangle of its own the raster engine writes a one-pixel pen's pixels
+        // straight into the image; without one every pixel goes through its span blending (the
+        // same pixels, several times the work).
+        painter.setClipRect(picture->Image().rect());
         DrawTraces(painter, *picture);
     });
 }
