@@ -34,13 +34,14 @@ void DrawPolyline(QPainter& painter, const ScopePicture& picture, std::vector<QP
         run = 0;
     };
     picture.Pen(painter);
+    const ScopePicture::ScaleMap pixel = picture.PixelMap();
     for (int32_t k = 0; k < count; ++k) {
         const auto [x, y] = at(k);
         if (!std::isfinite(x) || !std::isfinite(y)) {
             flush();
             continue;
         }
-        pixels[size_t(run++)] = picture.Pixel(x, y);
+        pixels[size_t(run++)] = pixel(x, y);
     }
     flush();
 }
@@ -141,6 +142,10 @@ void clsSpectrumAnalyser::DrawSpectrum(ScopePicture* picture) {
     if (picture == nullptr || !picture->Scaled()) return;
     steps.Run([&] {
         QPainter painter(&picture->Image());
+        // With a clip rectangle of its own the raster engine writes a one-pixel pen's pixels
+        // straight into the image; without one every pixel goes through its span blending (the
+        // same pixels, several times the work).
+        painter.setClipRect(picture->Image().rect());
         DrawTraces(painter, *picture);
     });
 }

@@ -6,20 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Pixels beyond this distance from the picture are never visible; it keeps the painter's
-// integer arithmetic safe.
-constexpr float FarPixels = 100000;
-
-int Bounded(float pixel) {
-    if (!std::isfinite(pixel)) return pixel > 0 ? int(FarPixels) : -int(FarPixels);
-    // A point that lands a hair short of a pixel boundary belongs to that pixel.
-    return int(std::floor(std::clamp(pixel, -FarPixels, FarPixels) + 0.001f));
-}
-
-}  // namespace
+#include <cstring>
 
 QPainter::CompositionMode Composition(DrawMode mode) {
     switch (mode) {
@@ -52,18 +39,20 @@ void ScopePicture::Clear() {
 }
 
 void ScopePicture::Restore(const QImage& image, const std::vector<QString>& printed) {
-    image_ = image;
+    // A frame image of its own is overwritten where it lies: sharing the kept picture instead
+    // would make the next painter allocate and copy a whole new image on every frame.
+    if (image_.isDetached() && image_.constBits() != image.constBits() && image_.size() == image.size() &&
+        image_.format() == image.format() && image_.bytesPerLine() == image.bytesPerLine()) {
+        std::memcpy(image_.bits(), image.constBits(), size_t(image.sizeInBytes()));
+    } else {
+        image_ = image;
+    }
     printed_ = printed;
 }
 
 bool ScopePicture::Scaled() const {
     return ScaleWidth != 0 && ScaleHeight != 0 && std::isfinite(ScaleWidth) && std::isfinite(ScaleHeight) &&
            std::isfinite(ScaleLeft) && std::isfinite(ScaleTop) && !image_.isNull();
-}
-
-QPoint ScopePicture::Pixel(float x, float y) const {
-    return {Bounded((x - ScaleLeft) * float(image_.width()) / ScaleWidth),
-            Bounded((y - ScaleTop) * float(image_.height()) / ScaleHeight)};
 }
 
 QPointF ScopePicture::UserPoint(QPointF pixel) const {

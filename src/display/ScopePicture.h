@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +43,26 @@ public:
     bool Scaled() const;
     // The pixel of a point in the user scale, kept within a bound so that a far point (or one
     // that is not finite) cannot overflow the painter.
-    QPoint Pixel(float x, float y) const;
+    QPoint Pixel(float x, float y) const { return PixelMap()(x, y); }
+    // The same mapping taken once for a trace of many points, so that each point costs its
+    // arithmetic only, not looking up the scale and the image's size.
+    struct ScaleMap {
+        float left, top, width, height, pixelsWide, pixelsHigh;
+        QPoint operator()(float x, float y) const {
+            return {Bounded((x - left) * pixelsWide / width), Bounded((y - top) * pixelsHigh / height)};
+        }
+        static int Bounded(float pixel) {
+            // Pixels this far from the picture are never visible; the bound keeps the painter's
+            // integer arithmetic safe.
+            constexpr float Far = 100000;
+            if (!std::isfinite(pixel)) return pixel > 0 ? int(Far) : -int(Far);
+            // A point that lands a hair short of a pixel boundary belongs to that pixel.
+            return int(std::floor(std::clamp(pixel, -Far, Far) + 0.001f));
+        }
+    };
+    ScaleMap PixelMap() const {
+        return {ScaleLeft, ScaleTop, ScaleWidth, ScaleHeight, float(image_.width()), float(image_.height())};
+    }
     // The point of the user scale under a pixel of the widget (a mouse position).
     QPointF UserPoint(QPointF pixel) const;
     // Sets the painter to the fore colour and the draw mode, one pixel wide.

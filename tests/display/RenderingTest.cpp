@@ -214,6 +214,60 @@ TEST_F(RenderingTest, OnePictureShowsEveryFrame) {
     }
 }
 
+// Each frame starts from the kept background, whatever the frames before it drew: a frame
+// drawn again after another one is the same picture, and the kept background never takes a trace.
+TEST_F(RenderingTest, ARenewedFrameLeavesNoTraceOfTheFrameBefore) {
+    clsSpectrumAnalyser& a = Ready(1);
+    a.FastMode(true);  // each frame shows its own block only
+    std::vector<QImage> shown;
+    for (const int hz : {3000, 9000, 3000}) {
+        Load(a, [&](int n) { return Tone(hz, n); }, [](int) { return 0; });
+        a.Display();
+        shown.push_back(pictures[0].Image().copy());
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(shown[2], shown[0]);
+}
+
+// The traces are drawn with a clip rectangle so that the raster engine takes its direct path
+// for one-pixel lines; that path must give the very pixels of the unclipped one, in every draw
+// mode, for a jagged trace that also runs off the picture.
+TEST(TraceClipTest, ClippedTracesAreTheUnclippedPixels) {
+    ScopePicture picture;
+    picture.resize(300, 120);
+    picture.BackColor = 0x203040;
+    picture.Clear();
+    {
+        QPainter painter(&picture.Image());
+        painter.fillRect(40, 0, 60, 120, QColor(0x80, 0xC0, 0x10));  // something for the raster operations
+    }
+    std::vector<QPoint> trace;
+    uint32_t seed = 12345;
+    for (int x = -20; x < 330; x += 3) {
+        seed = seed * 1664525u + 1013904223u;
+        trace.emplace_back(x, int(seed >> 24) - 60);
+    }
+    const QImage background = picture.Image().copy();
+    for (const DrawMode mode : {DrawMode::CopyPen, DrawMode::NotXorPen, DrawMode::MergeNotPen, DrawMode::MaskNotPen}) {
+        picture.Mode = mode;
+        picture.ForeColor = 0x00FF00;
+        QImage plain = background.copy(), clipped = background.copy();
+        {
+            QPainter painter(&plain);
+            picture.Pen(painter);
+            painter.drawPolyline(trace.data(), int(trace.size()));
+        }
+        {
+            QPainter painter(&clipped);
+            painter.setClipRect(clipped.rect());
+            picture.Pen(painter);
+            painter.drawPolyline(trace.data(), int(trace.size()));
+        }
+        EXPECT_NE(plain, background) << int(mode);
+        EXPECT_EQ(clipped, plain) << int(mode);
+    }
+}
+
 // The kept background follows what it shows between frames, not only when the picture is set up.
 TEST_F(RenderingTest, BackgroundFollowsTheRITLineAndTheLabelsBetweenFrames) {
     clsSpectrumAnalyser& a = Ready();
