@@ -194,7 +194,7 @@ void SoundCard_DataOut(ReceivePath& rx, std::span<const int16_t>, int32_t, int32
         loop.PlaybackEndBlock = -1;
         if (WavFileService* wavFile = Recorder(); wavFile != nullptr) wavFile->FinishPlayback();
     }
-    if (rx.Loop.PostBlockTimer) rx.Loop.PostBlockTimer->start(ScopeRedrawDelayMs);
+    if (rx.Loop.PostBlockTimer) rx.Loop.PostBlockTimer->start(PlayedBlockTickMs);
 }
 
 void ProcessBlockReal(ReceivePath& rx, int16_t* first, int16_t* second, int32_t) {

@@ -29,7 +29,7 @@ struct ReceivePath;
 constexpr int32_t StatsRingLength = 47;        // about 2 s of blocks
 constexpr float PumpLoad = 0.9f;               // above this share of the period the handler pumps
 // A played block's one wake-up: its redraw, then its post-block work.
-constexpr int32_t ScopeRedrawDelayMs = 1;
+constexpr int32_t PlayedBlockTickMs = 1;
 
 // A receive chain: (path, first input, second input, count); the demodulated audio comes back in
 // the first input. DoDSP serves single-channel receivers, DoDSPIQ I/Q receivers; tests and
