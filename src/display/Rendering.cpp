@@ -5,6 +5,7 @@
 
 #include "app/BusyGuard.h"
 #include "app/DemodModes.h"
+#include "app/DisplaySources.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int32_t SetupForeColour = 0x00CF00;
-constexpr int32_t AFOutSource = 3;  // "AF Out": the spectrum of the audio played
 
 // Draws the points at(0) .. at(count - 1) (user-scale x and y) as one polyline; a point that is
 // not finite ends the line, the next one starts a new one.
@@ -209,7 +209,7 @@ float clsSpectrumAnalyser::NotchX() const {
     const int32_t fromIFCentre = (inverted ? -1 : 1) * (v.NotchCentre - v.IFCentre);
     const bool ifNotch = v.NotchType != 0;
     const int32_t ifPosition = ReceiveOffset::Centre(v.IQMode, inverted) + fromIFCentre;
-    if (v.ScopeSource == AFOutSource) {
+    if (v.ScopeSource == DisplaySource::AudioOut) {
         // The audio itself: the notched tone at its audio frequency.
         const auto audio = float(ifNotch ? std::abs(ifPosition - v.RITSetting) : v.NotchCentre);
         const float column = ColumnOf(audio);

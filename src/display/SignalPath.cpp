@@ -6,6 +6,7 @@
 #include "display/clsSpectrumAnalyser.h"
 
 #include "app/BusyGuard.h"
+#include "app/DisplaySources.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "dsp/Dorur.h"
@@ -18,8 +19,7 @@
 namespace {
 
 constexpr int32_t BlackmanWindow = 2;
-constexpr int32_t CorrectedIFSource = 4;  // the one source whose I/Q spectrum is one complex transform
-constexpr float Chn2TriggerBand = 400;    // channel 2 fires on leaving -400 upwards
+constexpr float Chn2TriggerBand = 400;  // channel 2 fires on leaving -400 upwards
 
 // first .. first + count - 1 kept inside a buffer of `size` values; the count of what is left.
 int32_t Within(int32_t& first, int32_t count, size_t size) {
@@ -110,7 +110,7 @@ void clsSpectrumAnalyser::Display_S(const float* SamplesI_S, const float* Sample
         const float* i = window(SamplesI_S, windowedI_);
         const float* q = window(SamplesQ_S, windowedQ_);
         // Display order: the highest positive frequency on the left, the most negative on the right.
-        if (PublicVars.ScopeSource == CorrectedIFSource) {
+        if (PublicVars.ScopeSource == DisplaySource::CorrectedIF) {
             complexFFT_.FFT_S_2(i, q, fftOutRe_.data(), fftOutIm_.data());
             Dorur::Magnitude(fftOutRe_.data(), fftOutIm_.data(), fftMagnitude_.data(), n);
             CopyRev_S(fftMagnitude_.data() + half, iqSpectrum_.data() + half, half);

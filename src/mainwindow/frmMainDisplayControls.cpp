@@ -6,6 +6,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/BusyGuard.h"
+#include "app/DisplaySources.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int16_t FreqMode = 0, TimeMode = 1;
-constexpr int16_t SoundcardSource = 0, PreDemodSource = 1, AFOutSource = 3;
 
 // A box in its third state is not ticked.
 bool Ticked(const QCheckBox& box) { return box.checkState() == Qt::Checked; }
@@ -120,8 +120,8 @@ void frmMain::chkScopeMode_Click(int16_t index) {
         lblScopeCtl[7]->show();
         frScopeYMode->setEnabled(true);
         frScopeYMode->show();
-        picSldScopeTune->setVisible(PublicVars.ScopeSource == SoundcardSource ||
-                                    PublicVars.ScopeSource == PreDemodSource);
+        picSldScopeTune->setVisible(PublicVars.ScopeSource == DisplaySource::SoundCard ||
+                                    PublicVars.ScopeSource == DisplaySource::BeforeDemod);
     } else {
         // The oscilloscope and the X-Y picture draw every block, linear.
         if (index == TimeMode) {
@@ -165,10 +165,10 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
     clsSpectrumAnalyser& display = Analyser();
     // "AF Out" shows what is heard, audio from 0 Hz, and leaves the tune buttons as they were.
     display.FStart = 0;
-    display.FEnd = index == AFOutSource ? display.FSampling / 8 : 2 * v.IFCentre;
+    display.FEnd = index == DisplaySource::AudioOut ? display.FSampling / 8 : 2 * v.IFCentre;
     frmMainDSP::PlaceChosenSource(display, index, v.IQMode);
-    if (index != AFOutSource) {
-        const bool complex = index == PreDemodSource && v.IQMode;
+    if (index != DisplaySource::AudioOut) {
+        const bool complex = index == DisplaySource::BeforeDemod && v.IQMode;
         display.IQMode(complex);
         const QString span = complex ? QStringLiteral("48") : QStringLiteral("24");
         cmdTune24Down->setToolTip(QStringLiteral("Tune Down -") + span + QStringLiteral(" KHz"));
@@ -177,7 +177,7 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
     picSldScopeTune->hide();
     display.ShowFilter(false);
     display.ShowRITLine(false);
-    if (display.mode() == FreqMode && (index == SoundcardSource || index == PreDemodSource)) {
+    if (display.mode() == FreqMode && (index == DisplaySource::SoundCard || index == DisplaySource::BeforeDemod)) {
         picSldScopeTune->show();
         if (Ticked(*chkScopeShowFilters)) display.ShowFilter(true);
         display.ShowRITLine(true);

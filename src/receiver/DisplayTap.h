@@ -10,6 +10,7 @@
 // The tap points at a block that nothing changes before the block ends; where the chain goes on
 // working on a block in place, the tap keeps a copy in arrays of its own (nothing is allocated).
 
+#include "app/DisplaySources.h"
 #include "receiver/BlockGeometry.h"
 
 #include <array>
@@ -21,15 +22,6 @@ class Steps;
 }
 
 namespace frmMainDSP {
-
-// The display sources, the values of PublicVars.ScopeSource.
-namespace DisplaySource {
-inline constexpr int32_t SoundCard = 0;
-inline constexpr int32_t BeforeDemod = 1;
-inline constexpr int32_t AfterDemod = 2;  // after the mixer: what the demodulator gets
-inline constexpr int32_t AudioOut = 3;
-inline constexpr int32_t CorrectedIF = 4;  // I/Q receivers: the channels as corrected, before the blanker
-}  // namespace DisplaySource
 
 // What a tapped block is: its source, the receiver's kind, and on an I/Q receiver the half that
 // was demodulated when the block was taken.
