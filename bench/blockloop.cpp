@@ -61,7 +61,7 @@ struct Receiver {
         device = owned.get();
         card = std::make_unique<RozadAV8>(std::move(owned));
         frmMainDSP::SetBlockGeometry(*card);
-        frmMainDSP::ConnectSoundCard(*path, *card, tmrPerfStats);
+        frmMainDSP::ConnectSoundCard(*path, *card, tmrPerfStats, nullptr);
         card->StartSound();
         for (int32_t i = 0; i < N; ++i) {
             const float phase = 2.0f * float(M_PI) * 1000.0f * float(i) / 48000.0f;

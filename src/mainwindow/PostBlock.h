@@ -1,10 +1,10 @@
 #pragma once
-// The post-block work: what follows every played block without delaying the audio. The block
-// loop arms the main window's one-shot tmrPerfStats for every played block, and each tick redraws
-// the display and then runs tmrPerfStats_Timer once: the S-meter from the level rings (less its
-// zero reference), the statistics read-outs while they are on, the filter work of the receive
-// path (a rebuild a setting asked for while the receiver ran, Dyn and notch tracking, the notch
-// rebuild: receiver/FilterTracking.h), the oscillator read-out and the controls that follow the
+// The post-block work: what follows every played block without delaying the audio. Every played
+// block owes one tick of the main window's tmrPerfStats (the block loop spreads them evenly), and
+// each tick redraws the display and then runs tmrPerfStats_Timer once: the S-meter from the level
+// rings (less its zero reference), the statistics read-outs while they are on, the filter work of
+// the receive path (a rebuild a setting asked for while the receiver ran, Dyn and notch tracking,
+// the notch rebuild: receiver/FilterTracking.h), the oscillator read-out and the controls that follow the
 // receiver model. The main window's members (PostBlock.cpp) write its own controls.
 //
 // Failing steps are skipped, in development mode too. The work pumps messages, so a nested run

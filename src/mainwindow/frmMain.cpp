@@ -39,7 +39,6 @@ frmMain::frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMa
     ConnectHandlers();
     ConnectFocusHandlers();
     tmrPerfStats.setObjectName(QStringLiteral("tmrPerfStats"));
-    connect(&tmrPerfStats, &QTimer::timeout, this, &frmMain::PlayedBlock_Timer);
     tmrRxReset.timer.setObjectName(QStringLiteral("tmrRxReset"));
     msComm1_->setObjectName(QStringLiteral("MSComm1"));
     setWindowTitle(App::Title());
@@ -144,12 +143,10 @@ void frmMain::tmrRxReset_Timer() {
 }
 
 void frmMain::tmrPerfStats_Timer() {
-    tmrPerfStats.stop();
     if (receivePath_ != nullptr) RunPostBlock(*receivePath_);
 }
 
 void frmMain::PlayedBlock_Timer() {
-    tmrPerfStats.stop();
     UpdateScopeDisplay();
     tmrPerfStats_Timer();
 }

@@ -83,7 +83,8 @@ public:
     void Caption(const QString& text) override { setWindowTitle(text); }
     void ShowTitleBar(bool show) override;
 
-    // Armed by every played block: its tick redraws the display and then runs the post-block work.
+    // The played blocks' wake-ups, one for each block and spread evenly (receiver/BlockLoop.h): each
+    // tick redraws the display and then runs the post-block work.
     QTimer tmrPerfStats;
     // The display redraw of timer 1 of the display-update window: the held picture's chain while
     // the receiver is off (while it runs, tmrPerfStats redraws).

@@ -272,7 +272,9 @@ void frmMain::ConnectReceiverObjects() {
     soundCard_ = std::make_unique<RozadAV8>(std::move(soundDevice_));
     // The sound card's notifications reach the receive path, as the event form's would.
     LoadTrace(QStringLiteral(":Loading frmDX8Events"));
-    steps.Run([&] { frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrPerfStats); });
+    steps.Run([&] {
+        frmMainDSP::ConnectSoundCard(*receivePath_, *soundCard_, tmrPerfStats, [this] { PlayedBlock_Timer(); });
+    });
 
     LoadTrace(QStringLiteral(":New clsFFTReal"));
     LoadTrace(QStringLiteral(":Initialising FFTReal"));

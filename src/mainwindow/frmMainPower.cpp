@@ -132,7 +132,7 @@ void frmMain::SwitchOn() {
     optPwr[2]->hide();
     Analyser().Freeze = false;
     tmrSpectrumDisplay.stop();
-    // From now on every played block arms the redraw once, through tmrPerfStats.
+    // From now on every played block owes one redraw, through tmrPerfStats.
     tmrScopeRedraw.stop();
     // A card that does not start (the user was told) leaves the receiver off, and the Power frame
     // says so: "Off" selected switches off what switching on has set so far.

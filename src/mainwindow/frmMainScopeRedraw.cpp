@@ -1,5 +1,5 @@
 // When the display is redrawn: never inside the audio path, only from the message loop, through
-// the tick every played block arms (which runs the post-block work after it), the redraw timer
+// the tick every played block owes (which runs the post-block work after it), the redraw timer
 // repeating while the receiver is off and, until the power switch is first used, the 100 ms
 // display timer.
 

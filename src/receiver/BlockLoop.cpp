@@ -11,6 +11,7 @@
 #include "app/VB.h"
 #include "app/WavFileService.h"
 #include "dsp/clsFFTFilter.h"
+#include "platform/Clock.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
@@ -58,6 +59,28 @@ bool PlaybackHoldsOutput() {
 }
 
 void AdvanceRing(int32_t& index) { index = (index + 1) % StatsRingLength; }
+
+constexpr int64_t TicksPerMs = Clock::TicksPerSecond / 1000;
+constexpr auto SpacingTicks = int64_t(PlayedBlockSpacing * Clock::TicksPerSecond);
+
+// Arms the next wake-up owed: at once, or a spacing after the last one was due.
+void ArmPlayedBlockTick(BlockLoopState& loop) {
+    if (!loop.PostBlockTimer || loop.PlayedBlocksOwed <= 0) return;
+    const int64_t now = CurrentClock().NowTicks();
+    int64_t due = now + PlayedBlockTickMs * TicksPerMs;
+    if (loop.LastTickDue) due = std::max(due, *loop.LastTickDue + SpacingTicks);
+    loop.NextTickDue = due;
+    loop.PostBlockTimer->start(int((due - now + TicksPerMs - 1) / TicksPerMs));
+}
+
+// A tick: its wake-up taken, the next one owed armed. A tick more than half a spacing late (the
+// desktop thread was held) spaces the next from now, so that those still owed do not come in a burst.
+void TakePlayedBlockTick(BlockLoopState& loop) {
+    const int64_t now = CurrentClock().NowTicks();
+    loop.LastTickDue = now - loop.NextTickDue > SpacingTicks / 2 ? now : loop.NextTickDue;
+    loop.PlayedBlocksOwed = std::max(loop.PlayedBlocksOwed - 1, 0);
+    ArmPlayedBlockTick(loop);
+}
 
 // The handler's steps: the real-input handler always skips a failing step, the I/Q handler
 // outside development mode only.
@@ -194,7 +217,11 @@ void SoundCard_DataOut(ReceivePath& rx, std::span<const int16_t>, int32_t, int32
         loop.PlaybackEndBlock = -1;
         if (WavFileService* wavFile = Recorder(); wavFile != nullptr) wavFile->FinishPlayback();
     }
-    if (rx.Loop.PostBlockTimer) rx.Loop.PostBlockTimer->start(PlayedBlockTickMs);
+    if (!loop.PostBlockTimer) return;
+    // While wake-ups are owed the timer is armed: one stopped from outside cancelled them.
+    if (!loop.PostBlockTimer->isActive()) loop.PlayedBlocksOwed = 0;
+    loop.PlayedBlocksOwed = std::min(loop.PlayedBlocksOwed + 1, MostPlayedBlocksOwed);
+    if (!loop.PostBlockTimer->isActive()) ArmPlayedBlockTick(loop);
 }
 
 void ProcessBlockReal(ReceivePath& rx, int16_t* first, int16_t* second, int32_t) {
@@ -215,10 +242,16 @@ void SetBlockGeometry(RozadAV8& card) {
     card.Inp2OutpBufferRatio(2);
 }
 
-void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& tmrPerfStats) {
+void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& tmrPerfStats, std::function<void()> playedBlockWork) {
     rx.SoundCard = &card;
     tmrPerfStats.setSingleShot(true);
+    // The wake-ups' spacing is a block period to the millisecond.
+    tmrPerfStats.setTimerType(Qt::PreciseTimer);
     rx.Loop.PostBlockTimer = &tmrPerfStats;
+    QObject::connect(&tmrPerfStats, &QTimer::timeout, &rx.Loop.TickReceiver, [&rx, work = std::move(playedBlockWork)] {
+        TakePlayedBlockTick(rx.Loop);
+        if (work) work();
+    });
     QObject::connect(&card, &RozadAV8::DataReady, &card,
                      [&rx](std::span<int16_t> first, std::span<int16_t> second, int32_t count) {
                          SoundCard_DataReady(rx, first, second, count);

@@ -62,9 +62,10 @@ TEST_F(ScopeRedraw, RequestsFollowTheReceiverAndTheWindowState) {
     main->showNormal();
 }
 
-// Receiver on: every block the card plays arms one tick, which draws one frame and then runs the
-// post-block work once; no frame while the window is minimised (the post-block work still runs),
-// and the first block after it is restored draws again.
+// Receiver on: every block the card plays owes one tick, which draws one frame and then runs the
+// post-block work once, also where the sound server takes several blocks at a time; no frame
+// while the window is minimised (the post-block work still runs), and the first block after it is
+// restored draws again.
 TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrameThenRunsThePostBlockWork) {
     modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1000;
     clsSpectrumAnalyser& display = Display();
@@ -103,6 +104,13 @@ TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrameThenRunsThePostBlockWork) {
     EXPECT_EQ(framesFor(2), 0);
     main->showNormal();
     EXPECT_EQ(framesFor(1), 1);
+    for (int group : {2, 3}) {
+        const int32_t before = display.FrameCount();
+        for (int k = 0; k < group; ++k) EXPECT_TRUE(Card().PlayBlock());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
+        EXPECT_EQ(display.FrameCount() - before, group);
+        for (int k = 0; k < group; ++k) EXPECT_TRUE(Card().CaptureBlock(silence));
+    }
     SetPumpMessages(previous);
     EXPECT_FALSE(main->tmrSpectrumDisplay.isActive());
     EXPECT_FALSE(main->tmrScopeRedraw.isActive());

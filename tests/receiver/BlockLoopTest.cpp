@@ -1,6 +1,6 @@
 // The block loop on a scripted sound card: which channel reaches which chain, the Q delay, the
 // busy drop, the statistics rings, mute and recording, the playback path, the display feeds and
-// the two timers a played block arms.
+// played blocks' wake-ups.
 
 #include "receiver/BlockLoop.h"
 
@@ -105,7 +105,7 @@ protected:
         device = owned.get();
         card = std::make_unique<RozadAV8>(std::move(owned));
         SetBlockGeometry(*card);
-        ConnectSoundCard(rx, *card, tmrPerfStats);
+        ConnectSoundCard(rx, *card, tmrPerfStats, [this] { wakeUps.push_back(CurrentClock().NowTicks()); });
         ASSERT_TRUE(card->StartSound());
     }
 
@@ -143,6 +143,7 @@ protected:
     FakeSoundDevice* device = nullptr;
     std::unique_ptr<RozadAV8> card;
     QTimer tmrPerfStats;
+    std::vector<int64_t> wakeUps;  // the clock at each played block's wake-up
 };
 
 TEST_F(BlockLoop, ReceiverKindAndChannelOrderPickTheChainAndItsInputs) {
@@ -449,21 +450,90 @@ TEST_F(BlockLoop, FailingStepsAreSkippedAndTheBlockStillGoesOut) {
     EXPECT_FALSE(rx.Loop.IQBlockBusy);
 }
 
-// One wake-up per played block: the timer whose tick redraws and then runs the post-block work.
-TEST_F(BlockLoop, PlayedBlockArmsOneTickOnce) {
-    int ticks = 0;
-    QObject::connect(&tmrPerfStats, &QTimer::timeout, [&] { ++ticks; });
-    for (int16_t k = 1; k <= 7; ++k) ASSERT_TRUE(device->CaptureBlock(Stereo(k, k)));
-    EXPECT_FALSE(tmrPerfStats.isActive());
+// The played blocks' wake-ups on the test clock: each one armed is let run when its interval has
+// passed on that clock; a group of blocks played at once comes `groupSize` block periods after
+// the last group. Returns the wake-ups' times.
+class PlayedBlockWakeUps : public BlockLoop {
+protected:
+    static constexpr int64_t Ms = Clock::TicksPerSecond / 1000;
+    static constexpr int64_t Period = int64_t(BlockPeriod * Clock::TicksPerSecond);
 
-    ASSERT_TRUE(device->PlayBlock());
-    EXPECT_TRUE(tmrPerfStats.isActive());
-    EXPECT_TRUE(tmrPerfStats.isSingleShot());
-    EXPECT_EQ(tmrPerfStats.interval(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 1000));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ticks, 1);
-    EXPECT_FALSE(tmrPerfStats.isActive());
+    void SetUp() override {
+        BlockLoop::SetUp();
+        // Playback runs once the ring holds its first blocks.
+        while (!device->playing) ASSERT_TRUE(device->CaptureBlock(Stereo(1, 1)));
+        wakeUps.clear();
+    }
+
+    void Play(int blocks) {
+        for (int k = 0; k < blocks; ++k) ASSERT_TRUE(device->PlayBlock());
+    }
+
+    // Moves the clock to each armed wake-up in turn (`most` of them) and lets it run, `late` after
+    // it was due.
+    void RunWakeUps(int64_t late = 0, int most = 1000) {
+        for (int k = 0; k < most && tmrPerfStats.isActive(); ++k) {
+            const size_t before = wakeUps.size();
+            clock.Advance(tmrPerfStats.interval() * Ms + late);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return wakeUps.size() > before; }, 1000));
+            ASSERT_EQ(wakeUps.size(), before + 1);
+        }
+    }
+
+    FakeClock clock{1'000'000'000};
+};
+
+TEST_F(PlayedBlockWakeUps, OnePerBlockSpreadEvenlyHoweverTheServerGroupsItsPulls) {
+    for (const std::vector<int>& groups : {std::vector<int>{1, 1, 1}, {2, 2, 2}, {3, 3}, {2, 1, 3, 2}, {4, 4}}) {
+        SCOPED_TRACE(testing::Message() << "groups of " << testing::PrintToString(groups));
+        wakeUps.clear();
+        int blocks = 0;
+        int64_t arrival = clock.now;
+        for (int group : groups) {
+            ASSERT_GE(arrival, clock.now);
+            clock.now = arrival;
+            Play(group);
+            RunWakeUps();
+            blocks += group;
+            arrival += group * Period;
+        }
+        ASSERT_EQ(int(wakeUps.size()), blocks);
+        // Evenly: a block period apart, give or take a tenth.
+        for (size_t k = 1; k < wakeUps.size(); ++k) {
+            EXPECT_NEAR(double(wakeUps[k] - wakeUps[k - 1]), double(Period), Period / 10.0) << k;
+        }
+        // The next group starts afresh.
+        clock.now = arrival + 10 * Period;
+    }
+}
+
+// Once the desktop thread was held: a late wake-up spaces the rest from its own time instead of
+// bringing them in a burst, more blocks than the playback buffer holds are not all owed, and
+// switching off (the timer stopped from outside) cancels those owed.
+TEST_F(PlayedBlockWakeUps, AfterAHeldThreadNoBurstNoBacklogAndStoppingCancels) {
+    Play(3);
+    RunWakeUps(20 * Period);
+    ASSERT_EQ(wakeUps.size(), 3u);
+    for (size_t k = 1; k < wakeUps.size(); ++k) {
+        EXPECT_GE(wakeUps[k] - wakeUps[k - 1], 20 * Period + Period * 9 / 10) << k;
+    }
+
+    wakeUps.clear();
+    clock.Advance(10 * Period);
+    Play(12);
+    RunWakeUps();
+    EXPECT_EQ(int(wakeUps.size()), MostPlayedBlocksOwed);
+
+    wakeUps.clear();
+    clock.Advance(10 * Period);
+    Play(3);
+    RunWakeUps(0, 1);
+    ASSERT_TRUE(tmrPerfStats.isActive());
+    tmrPerfStats.stop();
+    clock.Advance(10 * Period);
+    Play(1);
+    RunWakeUps();
+    EXPECT_EQ(wakeUps.size(), 2u);
 }
 
 TEST_F(BlockLoop, SoundCardPointerFollowsTheCard) {

@@ -47,13 +47,12 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     card.OutputAttenuation(-2000);
     QTimer tmrPerfStats;
     int postBlocks = 0;
-    QObject::connect(&tmrPerfStats, &QTimer::timeout, [&] { ++postBlocks; });
     std::vector<qint64> arrivals;
     QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t>, std::span<int16_t>, int32_t n) {
         EXPECT_EQ(n, N);
         arrivals.push_back(clock.elapsed());
     });
-    frmMainDSP::ConnectSoundCard(rx, card, tmrPerfStats);
+    frmMainDSP::ConnectSoundCard(rx, card, tmrPerfStats, [&] { ++postBlocks; });
 
     // The tone in the left channel only.
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
