@@ -1,17 +1,28 @@
-#!/usr/bin/env python3
 """The whole program as a listener runs it: the release build under a virtual display, on the
 private test sound server (scripts/soundserver.sh, started by scripts/bench), receiving USB with
-the display on at its default frame rate.
+the display on at its default frame rate, playing into a sink of its own as on a desktop.
 
-A steady band of tones in noise is fed for the measured run (60 s after 10 s of settling by
-default); then ten 30 ms bursts, each timed from its arrival on the sink's monitor to the
-demodulated tone the program plays into the same sink. Prints one FIGURE line per figure:
+The program's output goes to a second null sink that nothing reads at a low latency, so that the
+sink runs at the latency the program's own stream asks for (the test sink keeps the server's
+10 ms reader: it stands for the sound card's capture). Both sinks' monitors are recorded with
+one-second fragments (bench/tools/record_monitors), which set no sink's latency, and each
+recording is placed on the monotonic clock by its stream's timing: a frame's time is when it left
+its sink.
+
+Two runs: the desktop alone, then with the program and a competing load of one busy process per
+core held to two cores (taskset). In each, a steady band of tones in noise is fed for the measured
+run (45 s after 10 s of settling by default, 600 s with --long); then ten 30 ms bursts, each timed
+from its leaving the test sink to the demodulated tone leaving the program's sink. Prints one
+FIGURE line per figure, those of the loaded run named with "loaded-" before them:
   program-cpu-percent      utime+stime of the process over wall time of the measured run
-  display-frames-per-second, blocks-per-second, dropped-blocks, output-underruns
+  display-frames-per-second, blocks-per-second, dropped-blocks, output-underruns (and any other
+                           count of the run's trace line, as program-<count>)
                            from the program's own count of its run (its trace at the end)
+  output-gaps              runs of exact zeros of 5 ms or more in the recorded output of the
+                           measured run (the fed band has none)
   capture-to-speaker-ms    the median burst delay
 
-  bench/program.py <build folder> [measured seconds] [settle seconds]
+  bench/program.py <build folder> [--long] [measured seconds] [settle seconds]
 """
 
 import array
@@ -125,12 +136,64 @@ def close_window(display, title):
     d.flush()
 
 
-def main():
-    build = os.path.abspath(sys.argv[1])
-    measured = float(sys.argv[2]) if len(sys.argv) > 2 else 60
-    settle = float(sys.argv[3]) if len(sys.argv) > 3 else 10
+class Recording:
+    """One monitor's recording: its left channel and the monotonic time (s) of its first frame."""
+
+    def __init__(self, path, line):
+        _, _, first_us, _ = line.split()
+        self.start = int(first_us) / 1e6
+        with open(path, 'rb') as f:
+            raw = f.read()
+        self.left = array.array('h', raw[:len(raw) // 4 * 4])[::2]
+
+    def time(self, index):
+        return self.start + index / RATE
+
+    def index(self, time):
+        return round((time - self.start) * RATE)
+
+
+def record(recorder, seconds, root, name, sources, during=None):
+    """Records the sources' monitors for `seconds` (running `during` meanwhile)."""
+    paths = [os.path.join(root, f'{name}-{k}.raw') for k in range(len(sources))]
+    args = [recorder, str(seconds)]
+    for source, path in zip(sources, paths):
+        args += [f'{source}.monitor', path]
+    rec = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
+    if during:
+        during()
+    out, _ = rec.communicate()
+    if rec.returncode != 0:
+        raise RuntimeError('record_monitors failed')
+    return [Recording(path, line) for path, line in zip(paths, out.splitlines())]
+
+
+def zero_runs(samples, shortest):
+    """Lengths of the runs of exact zeros of at least `shortest` samples."""
+    runs, run = [], 0
+    for v in samples:
+        if v == 0:
+            run += 1
+            continue
+        if run >= shortest:
+            runs.append(run)
+        run = 0
+    if run >= shortest:
+        runs.append(run)
+    return runs
+
+
+def busy_load(cores, count):
+    """`count` busy processes held to `cores`: a bounded competing load, ended by the caller."""
+    return [subprocess.Popen(['taskset', '-c', cores, sys.executable, '-c', 'while True: pass'])
+            for _ in range(count)]
+
+
+def run(build, recorder, measured, settle, out_sink, loaded):
+    """One run of the program; returns its figures, by name, and prints its details on stderr."""
     sink = os.environ['ROVUVOZI_TEST_SINK']
     root = tempfile.mkdtemp(prefix='rovuvozi-bench.')
+    figures = {}
     try:
         program = os.path.join(root, 'prog')
         shutil.copytree(os.path.join(build, 'bin'), program)
@@ -164,33 +227,34 @@ def main():
         pacat = ['pacat', '--playback', '--raw', '--format=s16le', f'--rate={RATE}', '--channels=2',
                  '--channel-map=front-left,front-right', f'--device={sink}']
         feeder = subprocess.Popen(pacat + ['--latency-msec=200', band_file])
-        rx = subprocess.Popen([os.path.join(program, 'rovuvozi'), 'trace'], env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        command = [os.path.join(program, 'rovuvozi'), 'trace']
+        load = []
+        if loaded:
+            cores = loaded_cores()
+            command = ['taskset', '-c', cores] + command
+            load = busy_load(cores, 2)
+        rx = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             time.sleep(settle)
             ticks0, wall0 = cpu_ticks(rx.pid), time.monotonic()
-            time.sleep(measured)
+            heard_in, heard_out = record(recorder, measured, root, 'run', [sink, out_sink])
             ticks1, wall1 = cpu_ticks(rx.pid), time.monotonic()
             feeder.terminate()
             feeder.wait()
             time.sleep(1)
 
-            # The bursts and the program's answers, on one recording of the sink's monitor.
-            monitor = os.path.join(root, 'monitor.raw')
-            with open(monitor, 'wb') as out:
-                recorder = subprocess.Popen(['parec', '--raw', '--format=s16le', f'--rate={RATE}', '--channels=2',
-                                             '--latency-msec=10', f'--device={sink}.monitor'], stdout=out)
-                time.sleep(0.5)
-                subprocess.run(pacat + ['--latency-msec=10', bursts_file], check=True)
-                time.sleep(1.5)
-                recorder.terminate()
-                recorder.wait()
-            with open(monitor, 'rb') as f:
-                raw = f.read()
+            # The bursts on the test sink and the program's answers on its own sink.
+            bursts_in, answers_out = record(
+                recorder, 17.5, root, 'bursts', [sink, out_sink],
+                during=lambda: (time.sleep(1.5), subprocess.run(pacat + ['--latency-msec=10', bursts_file],
+                                                                check=True)))
 
             close_window(x_display, 'RovuvOZI')
             rx.wait(timeout=20)
         finally:
+            for p in load:
+                p.kill()
+                p.wait()
             if rx.poll() is None:
                 rx.kill()
             if feeder.poll() is None:
@@ -198,44 +262,90 @@ def main():
             xvfb.terminate()
             xvfb.wait()
 
-        cpu = (ticks1 - ticks0) / os.sysconf('SC_CLK_TCK') / (wall1 - wall0) * 100
-        print(f'FIGURE program-cpu-percent {cpu:.2f}')
+        figures['program-cpu-percent'] = f'{(ticks1 - ticks0) / os.sysconf("SC_CLK_TCK") / (wall1 - wall0) * 100:.2f}'
 
         with open(os.path.join(program, 'RovuvOZI.log'), errors='replace') as f:
-            runs = re.findall(r'frmMain\.Run:([\d.]+) s, (\d+) blocks, (\d+) dropped, (\d+) output underruns, '
-                              r'(\d+) frames shown', f.read())
+            runs = re.findall(r'frmMain\.Run:([\d.]+) s, (.*)', f.read())
         if runs:
-            seconds, blocks, dropped, underruns, frames = (float(v) for v in runs[-1])
-            print(f'FIGURE display-frames-per-second {frames / seconds:.1f}')
-            print(f'FIGURE blocks-per-second {blocks / seconds:.2f}')
-            print(f'FIGURE dropped-blocks {int(dropped)}')
-            print(f'FIGURE output-underruns {int(underruns)}')
+            seconds = float(runs[-1][0])
+            named = {'blocks': 'blocks-per-second', 'frames shown': 'display-frames-per-second',
+                     'dropped': 'dropped-blocks', 'output underruns': 'output-underruns'}
+            for count, what in re.findall(r'(\d+) ([a-z][a-z ]*)', runs[-1][1]):
+                what = what.strip()
+                name = named.get(what, 'program-' + what.replace(' ', '-'))
+                if name.endswith('-per-second'):
+                    figures[name] = f'{int(count) / seconds:.{2 if what == "blocks" else 1}f}'
+                else:
+                    figures[name] = count
         else:
             print('program: no run counts in the trace', file=sys.stderr)
 
-        left = array.array('h', raw[:len(raw) // 4 * 4])[::2]
+        shortest = RATE * 5 // 1000
+        gaps = zero_runs(heard_out.left, shortest)
+        figures['output-gaps'] = str(len(gaps))
+        quiet_in = zero_runs(heard_in.left, shortest)
+        print(f'program: output {len(heard_out.left) / RATE:.1f} s with {len(gaps)} runs of zeros '
+              f'({sum(gaps) / RATE:.2f} s, longest {max(gaps, default=0)} samples); input '
+              f'{len(heard_in.left) / RATE:.1f} s with {len(quiet_in)}', file=sys.stderr)
+
         window = RATE // 200  # 5 ms
-        marks = onsets(left, LO_TO_CENTRE, window, 0.1 * 32767 * 0.2)
-        # Each burst's answer: where the tone first reaches half its loudest within 1.4 s
-        # after the burst. The program answers a block (42.7 ms) after the burst at the soonest:
-        # what comes before is the burst's own edges.
+        marks = onsets(bursts_in.left, LO_TO_CENTRE, window, 0.1 * 32767 * 0.2)
+        # Each burst's answer: where the tone first reaches half its loudest within 1.4 s after
+        # the burst left the test sink.
+        out = answers_out.left
         delays = []
         for mark in marks:
-            starts = range(mark + 2048, min(mark + RATE * 14 // 10, len(left) - window), window // 2)
-            levels = [(goertzel(left, s, window, AUDIO_TONE), s) for s in starts]
+            first = max(0, answers_out.index(bursts_in.time(mark)))
+            starts = range(first, min(first + RATE * 14 // 10, len(out) - window), window // 2)
+            levels = [(goertzel(out, s, window, AUDIO_TONE), s) for s in starts]
             if not levels:
                 continue
             loudest = max(level for level, _ in levels)
             answer = next(s for level, s in levels if level >= loudest / 2)
-            delays.append((answer - mark) * 1000 / RATE)
+            delays.append((answers_out.time(answer) - bursts_in.time(mark)) * 1000)
         if delays:
-            print(f'FIGURE capture-to-speaker-ms {statistics.median(delays):.0f}')
+            figures['capture-to-speaker-ms'] = f'{statistics.median(delays):.0f}'
             print(f'program: {len(delays)} of {len(marks)} bursts answered, '
                   f'delays {", ".join(f"{d:.0f}" for d in delays)} ms', file=sys.stderr)
         else:
             print(f'program: no burst answered ({len(marks)} bursts seen)', file=sys.stderr)
     finally:
         shutil.rmtree(root, ignore_errors=True)
+    return figures
+
+
+def loaded_cores():
+    """The machine's last two cores."""
+    last = os.cpu_count() - 1
+    return f'{max(0, last - 1)},{last}'
+
+
+def pactl(*args):
+    return subprocess.run(['pactl', *args], check=True, capture_output=True, text=True).stdout.strip()
+
+
+def main():
+    args = sys.argv[1:]
+    long_run = '--long' in args
+    args = [a for a in args if a != '--long']
+    build = os.path.abspath(args[0])
+    measured = float(args[1]) if len(args) > 1 else (600 if long_run else 45)
+    settle = float(args[2]) if len(args) > 2 else 10
+    recorder = os.environ.get('ROVUVOZI_BENCH_RECORDER', os.path.join(build, 'bench', 'record_monitors'))
+    # The program's own sink, the server's default; nothing else reads it but the recorder.
+    out_sink = 'rvz_bench_out'
+    module = pactl('load-module', 'module-null-sink', f'sink_name={out_sink}', f'rate={RATE}', 'channels=2',
+                   'sink_properties=device.description=RovuvOZI_Bench_Output')
+    default = pactl('get-default-sink')
+    pactl('set-default-sink', out_sink)
+    try:
+        for loaded in (False, True):
+            print(f'program: {"loaded" if loaded else "alone"}, {measured:.0f} s measured', file=sys.stderr)
+            for name, value in run(build, recorder, measured, settle, out_sink, loaded).items():
+                print(f'FIGURE {"loaded-" if loaded else ""}{name} {value}', flush=True)
+    finally:
+        pactl('set-default-sink', default)
+        pactl('unload-module', module)
 
 
 if __name__ == '__main__':
