@@ -19,7 +19,8 @@ FIGURE line per figure, those of the loaded run named with "loaded-" before them
                            count of the run's trace line, as program-<count>)
                            from the program's own count of its run (its trace at the end)
   output-gaps              runs of exact zeros of 5 ms or more in the recorded output of the
-                           measured run (the fed band has none)
+                           measured run that the recorded input lacks (the fed band has none
+                           unless its feeder falls behind)
   capture-to-speaker-ms    the median burst delay
 
   bench/program.py <build folder> [--long] [measured seconds] [settle seconds]
@@ -169,18 +170,26 @@ def record(recorder, seconds, root, name, sources, during=None):
 
 
 def zero_runs(samples, shortest):
-    """Lengths of the runs of exact zeros of at least `shortest` samples."""
+    """The runs of exact zeros of at least `shortest` samples: (first index, length) each."""
     runs, run = [], 0
-    for v in samples:
+    for i, v in enumerate(samples):
         if v == 0:
             run += 1
             continue
         if run >= shortest:
-            runs.append(run)
+            runs.append((i - run, run))
         run = 0
     if run >= shortest:
-        runs.append(run)
+        runs.append((len(samples) - run, run))
     return runs
+
+
+def gaps_of_its_own(output, heard_out, heard_in, shortest):
+    """The output's runs of zeros that the input lacks: no run of the input at least as long
+    came in the two seconds before (the program's delay is under one)."""
+    quiet_in = [(heard_in.time(first), length) for first, length in zero_runs(heard_in.left, shortest)]
+    return [(first, length) for first, length in output
+            if not any(0 <= heard_out.time(first) - t < 2 and n >= length for t, n in quiet_in)], quiet_in
 
 
 def busy_load(cores, count):
@@ -281,12 +290,14 @@ def run(build, recorder, measured, settle, out_sink, loaded):
             print('program: no run counts in the trace', file=sys.stderr)
 
         shortest = RATE * 5 // 1000
-        gaps = zero_runs(heard_out.left, shortest)
+        quiet_out = zero_runs(heard_out.left, shortest)
+        gaps, quiet_in = gaps_of_its_own(quiet_out, heard_out, heard_in, shortest)
         figures['output-gaps'] = str(len(gaps))
-        quiet_in = zero_runs(heard_in.left, shortest)
-        print(f'program: output {len(heard_out.left) / RATE:.1f} s with {len(gaps)} runs of zeros '
-              f'({sum(gaps) / RATE:.2f} s, longest {max(gaps, default=0)} samples); input '
-              f'{len(heard_in.left) / RATE:.1f} s with {len(quiet_in)}', file=sys.stderr)
+        lengths = [length for _, length in gaps]
+        print(f'program: output {len(heard_out.left) / RATE:.1f} s with {len(quiet_out)} runs of zeros, '
+              f'{len(gaps)} of them not in the input ({sum(lengths) / RATE:.2f} s, longest '
+              f'{max(lengths, default=0)} samples); input {len(heard_in.left) / RATE:.1f} s with '
+              f'{len(quiet_in)}', file=sys.stderr)
 
         window = RATE // 200  # 5 ms
         marks = onsets(bursts_in.left, LO_TO_CENTRE, window, 0.1 * 32767 * 0.2)

@@ -51,12 +51,15 @@ int64_t Median(std::vector<int64_t> values) {
 }
 
 void Fail(const char* what, pa_context* context) {
-    std::fprintf(stderr, "record_monitors: %s: %s\n", what, context ? pa_strerror(pa_context_errno(context)) : "");
+    const char* why = context != nullptr ? pa_strerror(pa_context_errno(context)) : "";
+    std::fprintf(stderr, "record_monitors: %s: %s\n", what, why);
     std::exit(1);
 }
 
-void OnContextState(pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
-void OnStreamState(pa_stream*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+// State changes wake the main thread's waits.
+void Wake(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+void OnContextState(pa_context*, void* loop) { Wake(loop); }
+void OnStreamState(pa_stream*, void* loop) { Wake(loop); }
 
 void OnRead(pa_stream* stream, size_t, void* userdata) {
     auto& rec = *static_cast<Recording*>(userdata);
@@ -118,7 +121,9 @@ int main(int argc, char** argv) {
         if (rec->stream == nullptr) Fail("stream", context);
         pa_stream_set_state_callback(rec->stream, OnStreamState, loop);
         pa_stream_set_read_callback(rec->stream, OnRead, rec.get());
-        if (pa_stream_connect_record(rec->stream, rec->source.c_str(), &attr, flags) < 0) Fail(rec->source.c_str(), context);
+        if (pa_stream_connect_record(rec->stream, rec->source.c_str(), &attr, flags) < 0) {
+            Fail(rec->source.c_str(), context);
+        }
     }
     for (auto& rec : recordings) {
         for (pa_stream_state_t s; (s = pa_stream_get_state(rec->stream)) != PA_STREAM_READY;) {
@@ -127,12 +132,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The stream's clock settles within its first second.
+    // A stream's clock settles within its first second: the readings start after it.
     const int64_t start = MonotonicUs();
     const int64_t end = start + int64_t(seconds * 1e6);
+    const int64_t firstReading = start + (seconds > 2 ? 1'000'000 : 0);
     while (MonotonicUs() < end) {
         for (auto& rec : recordings) {
-            if (MonotonicUs() - start < 1'000'000 && seconds > 2) break;
+            if (MonotonicUs() < firstReading) break;
             pa_usec_t streamUs = 0;
             const pa_timing_info* timing = pa_stream_get_timing_info(rec->stream);
             // The stream's clock: the frame at the sink's output now, counted from the first.
@@ -157,9 +163,13 @@ int main(int argc, char** argv) {
 
     for (auto& rec : recordings) {
         std::fclose(rec->file);
-        if (rec->holes > 0) std::fprintf(stderr, "record_monitors: %s: %llu holes\n", rec->source.c_str(), (unsigned long long)rec->holes);
-        std::printf("%s %llu %lld %lld\n", rec->source.c_str(), (unsigned long long)rec->bytes,
-                    (long long)Median(rec->firstFrameUs), (long long)Median(rec->sinkLatencyUs));
+        if (rec->holes > 0) {
+            std::fprintf(stderr, "record_monitors: %s: %llu holes\n", rec->source.c_str(),
+                         static_cast<unsigned long long>(rec->holes));
+        }
+        std::printf("%s %llu %lld %lld\n", rec->source.c_str(), static_cast<unsigned long long>(rec->bytes),
+                    static_cast<long long>(Median(rec->firstFrameUs)),
+                    static_cast<long long>(Median(rec->sinkLatencyUs)));
     }
     return 0;
 }

@@ -4,8 +4,8 @@
 // each tick redraws the display and then runs tmrPerfStats_Timer once: the S-meter from the level
 // rings (less its zero reference), the statistics read-outs while they are on, the filter work of
 // the receive path (a rebuild a setting asked for while the receiver ran, Dyn and notch tracking,
-// the notch rebuild: receiver/FilterTracking.h), the oscillator read-out and the controls that follow the
-// receiver model. The main window's members (PostBlock.cpp) write its own controls.
+// the notch rebuild: receiver/FilterTracking.h), the oscillator read-out and the controls that
+// follow the receiver model. The main window's members (PostBlock.cpp) write its own controls.
 //
 // Failing steps are skipped, in development mode too. The work pumps messages, so a nested run
 // returns at once; filters change only while no block is inside a receive chain.

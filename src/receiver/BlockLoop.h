@@ -77,10 +77,10 @@ struct BlockLoopState {
     // The one-shot timer of the played blocks' wake-ups; its tick redraws the display and then runs
     // the post-block work.
     QPointer<QTimer> PostBlockTimer;
-    QObject TickReceiver;  // the context of the tick's connection, which ends with the loop
-    int32_t PlayedBlocksOwed = 0;             // played blocks whose wake-up has not run yet
-    int64_t NextTickDue = 0;                  // clock ticks: when the armed wake-up is due
-    std::optional<int64_t> LastTickDue;       // clock ticks: when the last wake-up was due
+    QObject TickReceiver;                // the context of the tick's connection: it ends with the loop
+    int32_t PlayedBlocksOwed = 0;        // played blocks whose wake-up has not run yet
+    int64_t NextTickDue = 0;             // clock ticks: when the armed wake-up is due
+    std::optional<int64_t> LastTickDue;  // clock ticks: when the last wake-up was due
 };
 
 // One captured block (Channel1 left, Channel2 right; NoSamples is not used): PublicVars.IQMode

@@ -450,9 +450,8 @@ TEST_F(BlockLoop, FailingStepsAreSkippedAndTheBlockStillGoesOut) {
     EXPECT_FALSE(rx.Loop.IQBlockBusy);
 }
 
-// The played blocks' wake-ups on the test clock: each one armed is let run when its interval has
-// passed on that clock; a group of blocks played at once comes `groupSize` block periods after
-// the last group. Returns the wake-ups' times.
+// The played blocks' wake-ups on the test clock, which the fixture moves to each armed one before
+// letting it run: the fixture's wakeUps are their times.
 class PlayedBlockWakeUps : public BlockLoop {
 protected:
     static constexpr int64_t Ms = Clock::TicksPerSecond / 1000;
@@ -483,6 +482,7 @@ protected:
     FakeClock clock{1'000'000'000};
 };
 
+// Groups of blocks played at once, each group as many block periods after the last as it holds.
 TEST_F(PlayedBlockWakeUps, OnePerBlockSpreadEvenlyHoweverTheServerGroupsItsPulls) {
     for (const std::vector<int>& groups : {std::vector<int>{1, 1, 1}, {2, 2, 2}, {3, 3}, {2, 1, 3, 2}, {4, 4}}) {
         SCOPED_TRACE(testing::Message() << "groups of " << testing::PrintToString(groups));
