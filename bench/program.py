@@ -186,7 +186,7 @@ def zero_runs(samples, shortest):
 
 def gaps_of_its_own(output, heard_out, heard_in, shortest):
     """The output's runs of zeros that the input lacks: no run of the input at least as long
-    came in the two seconds before (the program's delay is under one)."""
+    came in the two seconds before (the program's delay is well under that)."""
     quiet_in = [(heard_in.time(first), length) for first, length in zero_runs(heard_in.left, shortest)]
     return [(first, length) for first, length in output
             if not any(0 <= heard_out.time(first) - t < 2 and n >= length for t, n in quiet_in)], quiet_in
