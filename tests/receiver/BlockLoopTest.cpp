@@ -1,6 +1,6 @@
 // The block loop on a scripted sound card: which channel reaches which chain, the Q delay, the
 // busy drop, the statistics rings, mute and recording, the playback path, the display feeds and
-// played blocks' wake-ups.
+// the played blocks' wake-ups.
 
 #include "receiver/BlockLoop.h"
 
@@ -502,7 +502,7 @@ TEST_F(PlayedBlockWakeUps, OnePerBlockSpreadEvenlyHoweverTheServerGroupsItsPulls
         for (size_t k = 1; k < wakeUps.size(); ++k) {
             EXPECT_NEAR(double(wakeUps[k] - wakeUps[k - 1]), double(Period), Period / 10.0) << k;
         }
-        // The next group starts afresh.
+        // The next pattern starts afresh.
         clock.now = arrival + 10 * Period;
     }
 }
