@@ -141,8 +141,9 @@ class Recording:
     """One monitor's recording: its left channel and the monotonic time (s) of its first frame."""
 
     def __init__(self, path, line):
-        _, _, first_us, _ = line.split()
+        _, _, first_us, latency_us = line.split()
         self.start = int(first_us) / 1e6
+        self.sink_latency = int(latency_us) / 1e6
         with open(path, 'rb') as f:
             raw = f.read()
         self.left = array.array('h', raw[:len(raw) // 4 * 4])[::2]
