@@ -30,6 +30,13 @@ inline constexpr int32_t Quarter = 12000;
 // I/Q half the oscillator's side puts the tuned frequency in (below a high-side oscillator).
 inline int32_t Centre(bool iq, bool hiSideLo) { return iq && !hiSideLo ? 3 * Quarter : Quarter; }
 
+// Hz the receiver hears above its tuned frequency: the span position's offset from the tuned
+// frequency's own, where the oscillator follows the tuning (a fixed one is tuned to the place).
+inline int32_t HeardAbove(bool vfoControl, int32_t position, bool iq, bool hiSideLo)
+{
+    return vfoControl ? position - Centre(iq, hiSideLo) : 0;
+}
+
 // I/Q: a position in the upper half of the span (at or above the oscillator).
 inline bool UpperHalf(int32_t position) { return position >= 2 * Quarter; }
 

@@ -8,6 +8,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
+#include "app/SetupRXState.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -110,9 +111,12 @@ void frmMain::picScope_MouseMove(int16_t index, float x, float y) {
 void frmMain::picScope_MouseDown(Qt::MouseButton button, float x) {
     if (!RFView(Analyser())) return;
     if (button == Qt::LeftButton) {
-        // The nearest kHz, a half rounding up; the VFO keeps it within the receiver's range.
+        // The nearest kHz, a half rounding up, is heard: the receive offset stays, so the tuned
+        // frequency goes that far below it. The VFO keeps it within the receiver's range.
         ErrorPolicy::RunStep("frmMain.picScope_MouseDown", [this] {
-            SharedVFO().TunedFrequency(VB::CLng(VB::Int(scopeCursorHz_ / 1000 + 0.5) * 10000));
+            const SharedState& v = PublicVars;
+            const int32_t above = ReceiveOffset::HeardAbove(modSetupRX::VFOControl, v.RITSetting, v.IQMode, v.HiSideLo);
+            SharedVFO().TunedFrequency(VB::CLng((VB::Int(scopeCursorHz_ / 1000 + 0.5) * 1000 - above) * 10));
         }, ErrorPolicy::Skip::Always);
     } else if (button == Qt::RightButton) {
         MoveMarkerToColumn(x);

@@ -7,7 +7,9 @@
 #include "MainWindowLoadFixture.h"
 
 #include "app/DemodModes.h"
+#include "app/DisplaySources.h"
 #include "app/PublicVars.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using namespace DemodModes;
+using namespace DisplaySource;
 
 enum class Kind { RealHigh, RealLow, IQLower, IQUpper };
 enum IFFilter { Off, Man = 1, Track = 2 };
@@ -44,7 +47,7 @@ QByteArray Settings(Kind kind) {
     case Kind::RealHigh:
     case Kind::RealLow:
         return "[frmMain]\r\nSDRModelNo=0\r\n" + window +
-               "[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\nRXMinFreq=1000\r\n"
+               "[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=12000\r\nRXMinFreq=1000\r\n"
                "RXMaxFreq=120000000\r\nLowSideLOOption=True\r\nHiSideLo=" +
                (kind == Kind::RealHigh ? "True" : "False") + "\r\n";
     default: return "[frmMain]\r\nSDRModelNo=13\r\n" + window;
@@ -104,10 +107,9 @@ protected:
                     const Signals::IQ iq = Signals::ComplexTone(rf - SoftRockLO, amplitude, N, sample_);
                     for (int k = 0; k < N; ++k) left[k] += iq.i[k], right[k] += iq.q[k];
                 } else {
-                    // The oscillator at the tuned frequency puts it at the IF centre, inverted
-                    // by a high-side oscillator.
-                    const double above = rf - vfo_->TunedFrequency() / 10.0;
-                    const double f = PublicVars.IFCentre + (PublicVars.HiSideLo ? -above : above);
+                    // The front end mixes with the oscillator as the hardware was told it: 12 kHz
+                    // from the tuned frequency on the side the receiver chose.
+                    const double f = std::abs(rf - vfo_->OscOut() / 10.0);
                     const std::vector<float> tone = Signals::Tone(f, amplitude, N, sample_);
                     for (int k = 0; k < N; ++k) left[k] += tone[k];
                 }
@@ -148,6 +150,7 @@ protected:
         }
         if (best < 0) return -1;
         const QPointF at = picture.UserPoint(QPointF(best + 0.5, bestY));
+        peakX_ = float(at.x());
         main->picScope_MouseMove(0, float(at.x()), float(at.y()));
         return VB::Val(main->lblSpectrumFreq[0]->text().section(QLatin1Char(':'), 0, 0).remove(QLatin1Char(' ')));
     }
@@ -162,12 +165,14 @@ protected:
     clsVFO* vfo_ = nullptr;
     size_t sample_ = 0;
     std::vector<int16_t> heard_;
+    float peakX_ = 0;  // the column DrawnPeak found, in the picture's scale
 };
 
 struct Place {
     const char* name;
     double rf;          // Hz the receiver listens to
     double offCentre;   // Hz the BFO moves it from the tuned frequency
+    int32_t across = -1;  // the side band whose pass band reaches over the oscillator, left out
 };
 
 // Where each kind listens: the span's centre and off it.
@@ -175,8 +180,12 @@ std::vector<Place> Places(Kind kind) {
     switch (kind) {
     case Kind::RealHigh:
     case Kind::RealLow: return {{"centre", RealTuned, 0}, {"off centre", RealTuned + 3000, 3000}};
-    case Kind::IQLower: return {{"half's centre", SoftRockLO - 12000, 0}, {"off centre", SoftRockLO - 5000, 0}};
-    case Kind::IQUpper: return {{"half's centre", SoftRockLO + 12000, 0}, {"off centre", SoftRockLO + 6200, 0}};
+    case Kind::IQLower:
+        return {{"half's centre", SoftRockLO - 12000, 0}, {"off centre", SoftRockLO - 5000, 0},
+                {"by the oscillator", SoftRockLO - 2500, 0, USB}};
+    case Kind::IQUpper:
+        return {{"half's centre", SoftRockLO + 12000, 0}, {"off centre", SoftRockLO + 6200, 0},
+                {"by the oscillator", SoftRockLO + 2000, 0, LSB}};
     }
     return {};
 }
@@ -191,9 +200,10 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
         Open(kind);
         if (HasFatalFailure()) return;
         for (const Place& place : Places(kind)) {
-            for (const int32_t source : {0, 1}) {
+            for (int32_t source = 0; source <= (IQ(kind) ? CorrectedIF : AudioOut); ++source) {
                 main->optSpectrumSource[size_t(source)]->setChecked(true);
                 for (const int32_t mode : {USB, LSB, AM}) {
+                    if (mode == place.across) continue;
                     for (const IFFilter filter : {Off, Track, Man}) {
                         SCOPED_TRACE(testing::Message() << place.name << ", display source " << source << ", mode "
                                                         << mode << ", IF filter " << int(filter));
@@ -217,12 +227,35 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
                         if (mode != AM) {
                             EXPECT_GT(wanted - HeardDb(Image), 20);
                         }
-                        const double drawnAt = mode == AM ? place.rf : place.rf + side * Audio;
-                        EXPECT_NEAR(DrawnPeak(), drawnAt, 2.5 * Display().HzPerBin());
-                        // The tune marker's tool tip names the frequency heard, as the post-block
-                        // work places it.
-                        Display().UpdateShpScopeTune();
-                        EXPECT_EQ(VB::Val(main->picSldScopeTune->toolTip().remove(QLatin1Char(','))), place.rf);
+                        const double drawn = DrawnPeak();
+                        const double tolerance = 2.5 * Display().HzPerBin();
+                        if (source == AudioOut) {
+                            EXPECT_NEAR(drawn, Audio, tolerance);
+                        } else if (source == AfterDemod) {
+                            // On the sound card's band: the IF where the demodulator takes it
+                            // unmixed, else either product of the mixer (the sum folded at 24 kHz).
+                            const TunedIF tuned = TunedIF::Now();
+                            const double n = tuned.Carrier;
+                            const double sum = n + tuned.IFOf(mode == LSB ? -Audio : Audio);
+                            const double folded = sum > 24000 ? 48000 - sum : sum;
+                            if (mode == AM) {
+                                EXPECT_NEAR(drawn, n, tolerance);
+                            } else if (std::abs(drawn - Audio) > tolerance) {
+                                EXPECT_NEAR(drawn, folded, 2 * tolerance);
+                            }
+                        } else {
+                            EXPECT_NEAR(drawn, mode == AM ? place.rf : place.rf + side * Audio, tolerance);
+                            // The tune marker's tool tip names the frequency heard, as the post-block
+                            // work places it.
+                            Display().UpdateShpScopeTune();
+                            EXPECT_EQ(VB::Val(main->picSldScopeTune->toolTip().remove(QLatin1Char(','))), place.rf);
+                            // A click on the drawn carrier tunes to it, to the nearest kHz.
+                            if (mode == AM && filter == Man) {
+                                main->picScope_MouseDown(Qt::LeftButton, peakX_);
+                                main->tmrTune_Timer();
+                                EXPECT_NEAR(ReadOut(), place.rf, 500);
+                            }
+                        }
                     }
                 }
             }
