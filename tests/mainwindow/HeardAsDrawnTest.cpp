@@ -24,7 +24,9 @@
 #include <QDial>
 #include <QLabel>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,6 +72,7 @@ protected:
         Display().Active = true;
         Display().Freeze = false;
         Display().SmoothSpectrum = false;
+        main->chkScopeShowFilters->setChecked(true);
         // The real receiver's "Low Side LO" box as the user sets it.
         if (!IQ(kind)) main->chkTuneLo->setChecked(kind == Kind::RealLow);
     }
@@ -151,8 +154,30 @@ protected:
         if (best < 0) return -1;
         const QPointF at = picture.UserPoint(QPointF(best + 0.5, bestY));
         peakX_ = float(at.x());
+        peakPixel_ = best;
         main->picScope_MouseMove(0, float(at.x()), float(at.y()));
         return VB::Val(main->lblSpectrumFreq[0]->text().section(QLatin1Char(':'), 0, 0).remove(QLatin1Char(' ')));
+    }
+
+    // The filter box's left and right ends on the rendered frame, from its top or bottom edge: the
+    // row with the most pixels of the box's colour (merged over the background, a grid line or the
+    // RIT line, whose colour is &H00C0C0), where the box runs off the picture at its edge.
+    std::optional<std::pair<int, int>> BoxEdges() const {
+        const QImage& image = main->picScope[0]->Image();
+        const int32_t inverse = ~Display().FilterCurveColour() & 0xFFFFFF;
+        const auto rgb = [](int32_t c) { return QRgb(qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF); };
+        const QRgb over[] = {rgb(Display().ScopeBackColour() | inverse), rgb(Display().GraticuleColour() | inverse),
+                             rgb(0x00C0C0 | inverse)};
+        std::vector<int> edge;
+        for (int y = 0; y < image.height(); ++y) {
+            std::vector<int> columns;
+            for (int x = 0; x < image.width(); ++x) {
+                if (std::ranges::find(over, image.pixel(x, y) & 0xFFFFFF) != std::end(over)) columns.push_back(x);
+            }
+            if (columns.size() > edge.size()) edge = columns;
+        }
+        if (edge.size() < 2) return std::nullopt;
+        return std::pair{edge.front(), edge.back()};
     }
 
     void SetMode(int32_t mode) { main->optMode[size_t(mode)]->setChecked(true); }
@@ -166,6 +191,7 @@ protected:
     size_t sample_ = 0;
     std::vector<int16_t> heard_;
     float peakX_ = 0;  // the column DrawnPeak found, in the picture's scale
+    int peakPixel_ = 0;  // and in pixels
 };
 
 struct Place {
@@ -245,6 +271,13 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
                             }
                         } else {
                             EXPECT_NEAR(drawn, mode == AM ? place.rf : place.rf + side * Audio, tolerance);
+                            // The filter box stands over the side band heard.
+                            if (mode != AM) {
+                                const std::optional<std::pair<int, int>> box = BoxEdges();
+                                ASSERT_TRUE(box.has_value());
+                                EXPECT_LT(box->first, peakPixel_);
+                                EXPECT_GT(box->second, peakPixel_);
+                            }
                             // The tune marker's tool tip names the frequency heard, as the post-block
                             // work places it.
                             Display().UpdateShpScopeTune();
