@@ -17,8 +17,10 @@ struct TunedIF {
     int32_t Carrier = 0;        // Hz: the tuned carrier's IF frequency, where the receive oscillator stands
     int32_t IFCentre = ReceiveOffset::Quarter;  // Hz
 
-    // The IF frequency of the radio frequency `above` Hz above the tuned carrier, and back.
-    double IFOf(double above) const { return Inverted ? Carrier - above : Carrier + above; }
+    // The IF frequency of the radio frequency `above` Hz above the one at IF frequency `from` (by
+    // default the tuned carrier, so that `above` is the audio frequency a tone is heard at), and back.
+    double IFOf(double above, double from) const { return Inverted ? from - above : from + above; }
+    double IFOf(double above) const { return IFOf(above, Carrier); }
     double AboveCarrier(double ifHz) const { return Inverted ? Carrier - ifHz : ifHz - Carrier; }
 
     // The span position (Hz from the span's left edge, the lowest radio frequency) of an IF
