@@ -2,6 +2,7 @@
 
 #include "app/BusyGuard.h"
 #include "app/DemodModes.h"
+#include "app/TunedIF.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
@@ -135,7 +136,8 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     float* audio = rx.AudioBuf.data();
 
     SetUpOscillator(chain.NCOIQ);
-    const bool upper = InUpperHalf(PublicVars.RITSetting);
+    const TunedIF tuned = TunedIF::Now();
+    const bool upper = tuned.Upper;
     PublicVars.IQSelectUpper = upper;
 
     // The correction belongs to the sound card's channels, so it runs before the half puts them
@@ -186,7 +188,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
 
     const int32_t mode = PublicVars.DemodMode;
     if (mode == AM || mode == BC || mode == SAM || mode == AM1) LevelAndAGC(rx);
-    chain.NCOIQ.Frequency(PublicVars.NCOFrequency);
+    chain.NCOIQ.Frequency(tuned.Carrier);
     Mix(rx, mode, n, upper, steps);
 
     // The demodulators filter the mixer's outputs in place.

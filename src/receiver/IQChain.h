@@ -13,8 +13,8 @@
 //
 // Errors: outside development mode a failing step is skipped; in it the error passes to the
 // caller. The path's DSPBusy is set while the chain runs and cleared on every exit. The half
-// follows PublicVars.RITSetting, which the tuning places together with the oscillator
-// (app/ReceiveOffset.h).
+// and the carrier are the tuned IF's (app/TunedIF.h): the half follows PublicVars.RITSetting,
+// which the tuning places together with the oscillator (app/ReceiveOffset.h).
 
 #include "dsp/clsNCO.h"
 #include "receiver/BlockGeometry.h"
@@ -25,10 +25,6 @@
 namespace frmMainDSP {
 
 struct ReceivePath;
-
-// PublicVars.RITSetting from this value up (Hz in the 48000 Hz span) selects the upper half.
-inline constexpr int32_t UpperHalfFrom = 24000;
-inline bool InUpperHalf(int32_t ritSetting) { return ritSetting >= UpperHalfFrom; }
 
 // The I/Q chain's state.
 struct IQChainState {

@@ -27,6 +27,11 @@ const Half Halves[] = {
 
 class IQChainTest : public ChainTest {
 protected:
+    void SetUp() override
+    {
+        ChainTest::SetUp();
+        PublicVars.IQMode = true;
+    }
     void Tune(const Half& half)
     {
         PublicVars.RITSetting = half.rit;
