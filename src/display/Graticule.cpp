@@ -71,7 +71,7 @@ clsSpectrumAnalyser::GraticuleKey clsSpectrumAnalyser::GraticuleInputs(const Sco
                   ifFilter != nullptr ? double(ifFilter->FHigh) : 0.0, double(ifFilter != nullptr),
                   ifFilter != nullptr ? double(ifFilter->Active) : 0.0,
                   // The side of the IF and the half of an I/Q span place the RIT line and the box.
-                  double(v.HiSideLo), double(v.IFCentre), double(v.IQMode), double(v.IQSelectUpper)};
+                  double(v.HiSideLo), double(v.IFCentre), double(v.IQMode)};
     key.font = p.LabelFont();
     return key;
 }
