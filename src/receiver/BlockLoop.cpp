@@ -8,6 +8,7 @@
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/SpectrumAnalyserService.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "app/WavFileService.h"
 #include "dsp/clsFFTFilter.h"
@@ -100,10 +101,10 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     if (steps.Holds(PlaybackHoldsOutput)) steps.Run([&] { WavFile().GetNextSamples(first, BlockSize); });
 
     // The sound card's block as it arrives (the chain and the Q delay change it in place), in the
-    // half the last block was demodulated in.
+    // half the chain demodulates it in.
     rx.Tap.Clear();
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::SoundCard; })) {
-        rx.Tap.Keep({DisplaySource::SoundCard, iq, PublicVars.IQSelectUpper}, first, second);
+        rx.Tap.Keep({DisplaySource::SoundCard, iq, iq && TunedIF::Now().Upper}, first, second);
     }
 
     // Q one sample late against I, carried on across blocks.
