@@ -912,7 +912,8 @@ private:
     PresetRecord& TargetPreset();
     // Shows the dialog on PublicVars.EditPreset; true when it was saved.
     bool ShowPresetDialog();
-    // The dialog's copy into the target preset, its button captioned in whole kHz, and applied.
+    // The dialog's copy into the target preset, its button captioned with the preset's name or in
+    // whole kHz (captionFormat), and applied.
     void StoreEditedPreset(const QString& captionFormat);
     struct PresetPlace {
         int32_t band, subBand, preset;
