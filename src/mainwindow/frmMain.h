@@ -580,6 +580,8 @@ public:
     // Set while the load runs; the sub-band buttons then leave the tuning step alone.
     bool LoadBusy = false;
     bool Loading = false;
+    // Set once the window's close has begun.
+    bool Unloading = false;
     // Where a sub-band's or preset's description pops up over its button, twips of the client
     // area; placed once at load.
     struct DescPos {
