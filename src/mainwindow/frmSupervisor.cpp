@@ -127,7 +127,8 @@ frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& ar
     connect(Timer1, &QTimer::timeout, this, &frmSupervisor::Timer1_Timer);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form_Terminate);
     // The desktop session's end. Its request to save is answered first; the close follows.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmSupervisor::EndSession, Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this] { QMetaObject::invokeMethod(this, &frmSupervisor::EndSession, Qt::QueuedConnection); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmSupervisor::EndSession);
     App::Path(programFolder_);
 }

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int Handled[] = {SIGTERM, SIGHUP};
+static_assert(std::size(Handled) == 2, "one action kept per signal handled");
 
 // The pipe's writing end, for the handler; -1 while no object lives.
 std::atomic<int> writeEnd{-1};
@@ -24,13 +25,6 @@ extern "C" void OnEndSignal(int signal) {
     errno = saved;
 }
 
-void Handle(int signal, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(signal, &action, nullptr);
-}
 
 }  // namespace
 
@@ -43,12 +37,20 @@ EndSignals::EndSignals(std::function<void(int signal)> received) : received_(std
     writeEnd = pipe_[1];
     notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &EndSignals::Read);
-    for (const int signal : Handled) Handle(signal, OnEndSignal);
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(Handled); ++i) {
+        ::sigaction(Handled[i], nullptr, &before_[i]);
+        // Started under nohup, the program keeps out of the terminal's hang-up.
+        if (before_[i].sa_handler != SIG_IGN) ::sigaction(Handled[i], &action, nullptr);
+    }
 }
 
 EndSignals::~EndSignals() {
     if (pipe_[0] < 0) return;
-    for (const int signal : Handled) Handle(signal, SIG_DFL);
+    for (size_t i = 0; i < std::size(Handled); ++i) ::sigaction(Handled[i], &before_[i], nullptr);
     writeEnd = -1;
     delete notifier_;
     ::close(pipe_[0]);
