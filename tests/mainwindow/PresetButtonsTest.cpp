@@ -307,11 +307,11 @@ TEST_F(PresetButtons, ANamedPresetKeepsItsNameWhereAMadeCaptionFollowsTheFrequen
         const char* caption;
     } cases[] = {
         {"Update", 2, [&] { edit(2, "7 040 000"); }, 7040000, "PA1"},
-        {"Save to Preset", 2, [&] { Tune(7123000), save(2); }, 7123000, "PA1"},
-        {"Shift + right click", 2, [&] { Tune(7100000), store(2); }, 7100000, "PA1"},
+        {"Save to Preset", 2, [&] { Tune(7123000); save(2); }, 7123000, "PA1"},
+        {"Shift + right click", 2, [&] { Tune(7100000); store(2); }, 7100000, "PA1"},
         {"Update, slot caption", 5, [&] { edit(5, "7 045 000"); }, 7045000, "7045"},
-        {"Save to Preset, kHz caption", 5, [&] { Tune(7052400), save(5); }, 7052400, "7052"},
-        {"Shift + right click, kHz caption", 5, [&] { Tune(7061600), store(5); }, 7061600, "7062"},
+        {"Save to Preset, kHz caption", 5, [&] { Tune(7052400); save(5); }, 7052400, "7052"},
+        {"Shift + right click, kHz caption", 5, [&] { Tune(7061600); store(5); }, 7061600, "7062"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
