@@ -73,8 +73,17 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
     float* squares = rx.LMSBlock.data();
     Int16ToFloat_S_2(first, audio, BlockSize);
     // Brought back to the recorded level in floating point, where no sample can clip, and rid of
-    // the images the zero-stuffing made.
-    steps.Run([&] { rx.Loop.PlaybackUpsampling.Filter(audio, WavFile().PlaybackGain()); });
+    // the images the zero-stuffing made; a playback started anew without the last samples of the
+    // place played before.
+    steps.Run([&] {
+        const WavFileService& wavFile = WavFile();
+        BlockLoopState& loop = rx.Loop;
+        if (wavFile.PlaybackStarts() != loop.PlaybackStartsFiltered) {
+            loop.PlaybackStartsFiltered = wavFile.PlaybackStarts();
+            loop.PlaybackUpsampling.Clear();
+        }
+        loop.PlaybackUpsampling.Filter(audio, wavFile.PlaybackGain());
+    });
     steps.Run([&] { RequireObject(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
     if (steps.Holds([&] { return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
         steps.Run([&] { RequireObject(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });

@@ -163,6 +163,12 @@ int32_t clsWavFile::OpenRecording() {
     rec_.RecordRing.assign(2 * size_t(recBlockSize_), 0);
     // A write takes at most the whole ring.
     rec_.DiskBlock.assign(size_t(2 * recBlockSize_ / rec_.Decimator + 1) * size_t(rec_.BytesPerSample), 0);
+    rec_.Staged = 0;
+    if (rec_.Decimator > 1) {
+        rec_.AntiAlias = std::make_unique<RateChangeFilter>(FilterPoints, samplingRate_, RateChangeFilter::Use::Decimation);
+        rec_.FilterBlock.assign(2 * size_t(FilterPoints), 0.0f);
+        rec_.Filtered.assign(size_t(FilterPoints), 0);
+    }
     rec_.SamplesWritten = 0;
     rec_.DataSize = 0;
     logCount_ = 0;
@@ -240,6 +246,9 @@ int32_t clsWavFile::CloseRecording() {
     }
     rec_.RecordRing = {};
     rec_.DiskBlock = {};
+    rec_.AntiAlias.reset();
+    rec_.FilterBlock = {};
+    rec_.Filtered = {};
     PublicVars.RecordingLog.assign(1, LogRecord{});
     samplesQueued_ = 0;
     totSamplesOut_ = 0;

@@ -12,12 +12,15 @@
 
 #include "app/OneShotTimer.h"
 #include "app/WavFileService.h"
+#include "dsp/AlignedVector.h"
+#include "dsp/RateChangeFilter.h"
 #include "recorder/RecordingFile.h"
 #include "recorder/WavFormat.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace WavMediaStatus {
@@ -136,6 +139,7 @@ public:
     bool PlaybackPaused() const override;
     // The upsampling factor of the file played.
     int32_t PlaybackGain() const override;
+    int64_t PlaybackStarts() const override { return player_.Starts; }
     // A whole ring half waits to be written.
     bool BufferFull() const { return bufferFull_; }
     // The temporary file holds a recording not yet saved.
@@ -196,6 +200,9 @@ public:
 private:
     static constexpr int32_t PlayBlockSize = 32768;
     static constexpr int32_t DefaultRecBlockSize = 131072;
+    // The block of the decimation filter: the block loop's block, so that each block handed over
+    // is filtered and queued at once; blocks of other lengths are filtered in pieces of it.
+    static constexpr int32_t FilterPoints = 2048;
 
     // The recording: its file, ring and counters. Capture-rate sample s lives in the ring at
     // s mod its size; the file holds every Decimator-th one of those written, s = 0, D, 2D, ...
@@ -207,6 +214,12 @@ private:
         int32_t BytesPerSample = 2;
         std::vector<int16_t> RecordRing;
         std::vector<char> DiskBlock;  // the decimated samples of one write, as file bytes
+        // Decimated, the recording is first rid of what lies above its Nyquist frequency, which
+        // would fold back under it. The samples of a filter block not yet full wait in it.
+        std::unique_ptr<RateChangeFilter> AntiAlias;
+        AlignedVector<float> FilterBlock;  // 2 x FilterPoints: the block and the filter's room
+        std::vector<int16_t> Filtered;     // the filtered block, as the ring takes it
+        int32_t Staged = 0;                // capture samples waiting in FilterBlock
         int64_t SamplesWritten = 0;   // capture-rate samples taken out of the ring
         int64_t DataSize = 0;         // bytes of samples in the file
     };
@@ -233,8 +246,11 @@ private:
         int64_t FileSize = 0;
         int64_t numsamples = 0;
         int32_t TrackCount = 0;
+        int64_t Starts = 0;  // changes at each Play and each seek
     };
 
+    // Copies samples into the ring and arms the write when enough waits.
+    void Queue(const int16_t* samples, int32_t count);
     // File samples of the recording that stand before capture sample captureSample.
     int64_t FileSamplesBefore(int64_t captureSample) const;
     // Writes every sample waiting in the ring, as far as MaxDataSize allows (atLimit tells when it
