@@ -72,18 +72,21 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
     float* audio = rx.AudioBuf.data();
     float* squares = rx.LMSBlock.data();
     Int16ToFloat_S_2(first, audio, BlockSize);
-    // Brought back to the recorded level in floating point, where no sample can clip, and rid of
-    // the images the zero-stuffing made; a playback started anew without the last samples of the
-    // place played before.
+    // A playback started anew (Play, a seek, another file) holds nothing of the place played
+    // before: each filter on its way forgets the last samples it has.
     steps.Run([&] {
-        const WavFileService& wavFile = WavFile();
         BlockLoopState& loop = rx.Loop;
-        if (wavFile.PlaybackStarts() != loop.PlaybackStartsFiltered) {
-            loop.PlaybackStartsFiltered = wavFile.PlaybackStarts();
-            loop.PlaybackUpsampling.Clear();
+        const int64_t starts = WavFile().PlaybackStarts();
+        if (starts == loop.PlaybackStartsFiltered) return;
+        loop.PlaybackStartsFiltered = starts;
+        loop.PlaybackUpsampling.Clear();
+        for (clsFFTFilter* filter : {rx.Filters.AFFilter.get(), rx.Filters.NotchFilter.get()}) {
+            if (filter != nullptr) filter->ClearOverlap();
         }
-        loop.PlaybackUpsampling.Filter(audio, wavFile.PlaybackGain());
     });
+    // Brought back to the recorded level in floating point, where no sample can clip, and rid of
+    // the images the zero-stuffing made.
+    steps.Run([&] { rx.Loop.PlaybackUpsampling.Filter(audio, WavFile().PlaybackGain()); });
     steps.Run([&] { RequireObject(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
     if (steps.Holds([&] { return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
         steps.Run([&] { RequireObject(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });

@@ -622,6 +622,56 @@ TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
     EXPECT_GT(Run(20), LiveRms) << "the live receiver after";
 }
 
+// A playback started anew holds nothing of the place played before: the first block after a
+// seek from a 700 Hz tone into silence, or after another file (silent) is opened and played, is
+// silent, whatever filters the playback goes through. (The signal meter's entry reads the block
+// as the loop hands it on; the card's output lags by the blocks it holds.)
+TEST_F(Transport, APlaybackStartedAnewHoldsNothingOfThePlaceBefore) {
+    constexpr int32_t Rate = 12000;
+    const auto writeFile = [this](const char* name, bool toneFirst) {
+        // One second of 700 Hz (or silence), then one of silence, a cue on each.
+        QByteArray bytes = WavFormat::Header(Rate, 16, 1, 2 * Rate * 2);
+        for (int32_t n = 0; n < 2 * Rate; ++n) {
+            const auto s = toneFirst && n < Rate ? int16_t(std::lround(8000 * std::sin(2 * M_PI * 700.0 * n / Rate))) : int16_t(0);
+            bytes.append(char(s & 0xFF)).append(char(s >> 8));
+        }
+        const QDateTime when = QDateTime::currentDateTime();
+        const std::vector<LogRecord> cues = {{when, 70000000, 44, 44 + 2 * Rate}, {when, 71000000, 44 + 2 * Rate, 44 + 4 * Rate}};
+        bytes.append(WavFormat::Tag, WavFormat::TagSize).append(WavFormat::CatalogueBytes(cues));
+        const QString path = files.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    // The meter's entry for the block: about 0.9 of a tone's amplitude.
+    const auto blockLevel = [this] { return rx->Levels.RmsRing[0]; };
+    for (const bool seek : {true, false}) {
+        SCOPED_TRACE(seek ? "a seek into the silence" : "a silent file");
+        SetUp();
+        Power(0);
+        OpenFile(writeFile("tone.wav", true));
+        Click(Play);
+        Run(10);
+        ASSERT_GT(blockLevel(), 5000) << "the tone";
+        if (seek) {
+            Wav().PlayFrom(1);  // as the cue list's second line does
+        } else {
+            Click(Stop);
+            Click(Close);
+            OpenFile(writeFile("silence.wav", false));
+            Click(Play);
+        }
+        for (int b = 0; b < 3; ++b) {
+            RunBlock();
+            EXPECT_LT(blockLevel(), 1) << "block " << b << " after the start";
+        }
+        Click(Stop);
+        Click(Close);
+        TearDown();
+    }
+}
+
 // The end of a file that does not loop is heard: the blocks the card still holds when the data
 // ends are played, silent after the data, before the end stops the transport and the card; at
 // the lower rates too, whose upsampling filter delays the audio.
