@@ -103,6 +103,9 @@ void frmMain::WavCtlsEnabled(WavCtlsState state) {
     };
     const char* row = Rows[int(state)];
     for (size_t i = 0; i < cmdWavCtls.size(); ++i) cmdWavCtls[i]->setEnabled(row[i] == '1');
+    // Save stays available while a recording waits to be saved: after a save that failed, one
+    // recovered at start-up, one left by Close.
+    if (wavFile_ != nullptr && wavFile_->StatusOfMedia() == WavMediaStatus::Recording) cmdWavCtls[Save]->setEnabled(true);
 }
 
 void frmMain::RecordOptionsLocked(bool locked) {
@@ -199,8 +202,8 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         WavCtlsEnabled(WavCtlsState::Opened);
         break;
     case Save:
-        if (const int32_t mode = wav->PlayerMode(); mode == WavPlayerMode::Recording ||
-                                                    mode == WavPlayerMode::Paused || mode == WavPlayerMode::Stopped) {
+        if (const int32_t mode = wav->PlayerMode(); mode == WavPlayerMode::Recording || mode == WavPlayerMode::Paused ||
+                                                    mode == WavPlayerMode::Stopped || mode == WavPlayerMode::Closed) {
             steps.Run([&] { wav->Save(); });
         }
         txtRecordFileName->clear();

@@ -40,6 +40,7 @@ enum : int { Record, Play, Pause, Stop, NextTrack, PreviousTrack, Loop, Open, Sa
 constexpr int32_t Block = 2048;
 constexpr const char* AfterClose = "1000000100";
 constexpr const char* WhileRecording = "0111000011";
+constexpr const char* AfterCloseWithARecordingWaiting = "1000000110";
 constexpr double LiveRms = 10;  // well above the silence of a stopped or paused output
 
 class RecorderPanel : public MainWindowFixture {
@@ -350,7 +351,7 @@ TEST_F(RecorderPanel, AnUnsavedRecordingIsNeverLostWithoutAsking) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].prompt, QStringLiteral("Current Recording Not Saved\nDo you want to Save it ?"));
     EXPECT_EQ(dialogs.shown[0].style & 0x7, MsgBoxStyle::YesNo);
-    EXPECT_EQ(Enabled(), AfterClose);
+    EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
     QFile temp(TempFile());
     ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
     const QByteArray kept = temp.readAll();
@@ -367,13 +368,52 @@ TEST_F(RecorderPanel, AnUnsavedRecordingIsNeverLostWithoutAsking) {
         ASSERT_EQ(dialogs.shown.size(), 2u) << folder.toStdString();
         EXPECT_EQ(dialogs.shown[1].style & 0x7, MsgBoxStyle::YesNoCancel);
         EXPECT_FALSE(Wav().IsRecording());
-        EXPECT_EQ(Enabled(), AfterClose);
+        EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
         ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
         EXPECT_EQ(temp.readAll(), kept);
         temp.close();
         EXPECT_TRUE(dialogs.modalShown.empty()) << "Cancel is no error";
     }
     EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("~DorurWAV.TMP"))));
+}
+
+// A save that fails (here into a folder that is not there; a full disk fails the same way) keeps
+// the recording, and Save with it; so do Close's No and a start that finds a recording left.
+TEST_F(RecorderPanel, SaveStaysAvailableWhileARecordingWaits) {
+    Click(Record);
+    RecordBlocks(3);
+    Click(Stop);
+    dialogs.fileAnswers.push_back({true, {files.filePath(QStringLiteral("gone/r.wav"))}, 1});
+    Click(Save);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Problem creating "))) << dialogs.shown[0].prompt.toStdString();
+    EXPECT_EQ(Enabled(), "1111111111");
+    const QString saved = files.filePath(QStringLiteral("r.wav"));
+    dialogs.fileAnswers.push_back({true, {saved}, 1});
+    Click(Save);
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_FALSE(QFile::exists(TempFile()));
+    EXPECT_EQ(Enabled(), "1111111101") << "nothing waits";
+
+    Click(Close);
+    Click(Record);
+    RecordBlocks(2);
+    dialogs.msgBoxAnswers = {MsgBoxResult::No};
+    Click(Close);
+    EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
+    dialogs.fileAnswers.push_back({true, {files.filePath(QStringLiteral("after close.wav"))}, 1});
+    Click(Save);
+    EXPECT_TRUE(QFile::exists(files.filePath(QStringLiteral("after close.wav"))));
+    EXPECT_FALSE(QFile::exists(TempFile()));
+
+    // Left by a program that ended while recording, it is found at the next start.
+    Click(Close);
+    Click(Record);
+    RecordBlocks(2);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Wav().StatusOfMedia(), WavMediaStatus::Recording);
+    EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
 }
 
 TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownInTheErrorWindow) {
