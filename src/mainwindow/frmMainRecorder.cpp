@@ -148,6 +148,12 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         }
         steps.Run([&] { RecordOptionsLocked(true); });
         WavCtlsEnabled(WavCtlsState::Recording);
+        // Record leaves the receiver as it is (Stop switched it off): the user is told why the
+        // recording stays empty.
+        if (!PublicVars.PowerOn) {
+            Dialogs().MsgBox(QStringLiteral("The receiver is off, so nothing is recorded until it is switched on (On)."),
+                             MsgBoxStyle::OKOnly | MsgBoxStyle::Information, App::Title());
+        }
         break;
     }
     case Play:

@@ -57,6 +57,23 @@ void Tell(const QString& text) { Dialogs().MsgBox(text, MsgBoxStyle::OKOnly, App
 
 bool EndsInWav(const QString& name) { return name.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive); }
 
+// The data size a header gives (its bytes 40 to 43).
+int64_t DataSizeOf(const QByteArray& header) {
+    return uint8_t(header[40]) | uint8_t(header[41]) << 8 | uint8_t(header[42]) << 16 | int64_t(uint8_t(header[43])) << 24;
+}
+
+// The bytes of samples a closed recording holds; -1 when its header cannot be read.
+int64_t RecordedBytes(const QString& path) {
+    RecordingFile file;
+    QByteArray header(WavFormat::HeaderSize, '\0');
+    size_t got = 0;
+    if (file.Open(path, false) != 0 || file.ReadAt(0, header.data(), size_t(header.size()), got) != 0 ||
+        int64_t(got) < WavFormat::HeaderSize) {
+        return -1;
+    }
+    return DataSizeOf(header);
+}
+
 }  // namespace
 
 clsWavFile::clsWavFile()
@@ -296,6 +313,17 @@ void clsWavFile::Save() {
         return;
     }
 
+    // The receiver off all along, nothing came in: no file is made as if something had.
+    if (RecordedBytes(tempFileName_) == 0) {
+        Tell(QStringLiteral("Nothing has been recorded, so there is nothing to save: no audio came in (the receiver was "
+                            "off).\nSwitch the receiver on (On) to record what it hears."));
+        DeleteFile(tempFileName_);
+        unsaved_ = false;
+        statusOfMedia_ = WavMediaStatus::Nothing;
+        RememberWaitingRecording();
+        return;
+    }
+
     QString name = saveFileName_;
     if (name.isEmpty()) {
         clsComDlg& dialog = PublicVars.ComDlg();
@@ -349,8 +377,7 @@ void clsWavFile::RecoverRecording(const QString& path) {
     tempFileName_ = path;
 
     // A closed recording has the tag right behind its data.
-    const int64_t dataSize = uint8_t(header[40]) | uint8_t(header[41]) << 8 | uint8_t(header[42]) << 16 |
-                             int64_t(uint8_t(header[43])) << 24;
+    const int64_t dataSize = DataSizeOf(header);
     QByteArray tag(WavFormat::TagSize, '\0');
     const bool closed = file.ReadAt(WavFormat::HeaderSize + dataSize, tag.data(), size_t(tag.size()), got) == 0 &&
                         tag == QByteArrayView(WavFormat::Tag, WavFormat::TagSize);

@@ -131,11 +131,15 @@ TEST_F(RecorderPanel, EnabledStatesFollowTheTransport) {
     EXPECT_FALSE(PublicVars.PowerOn) << "Stop switches the receiver off";
     EXPECT_TRUE(main->optPwr[1]->isChecked());
 
-    // Record again: the same file goes on, only the receiver must be switched on again.
+    // Record again: the same file goes on, only the receiver must be switched on again, as the
+    // user is told.
     Click(Record);
     EXPECT_EQ(Enabled(), WhileRecording);
     EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Recording);
     EXPECT_FALSE(PublicVars.PowerOn);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt, QStringLiteral("The receiver is off, so nothing is recorded until it is switched on (On)."));
+    dialogs.shown.clear();
     RecordBlocks(1);
 
     const QString saved = files.filePath(QStringLiteral("three blocks.wav"));
@@ -202,8 +206,7 @@ TEST_F(RecorderPanel, RateAndSizeOptionsSetTheRecordingAndItsMegabytesAnHour) {
     EXPECT_EQ(Wav().Decimator(), 2);
     EXPECT_EQ(Wav().BitsPerSample(), 16);
     Click(Stop);
-    dialogs.fileAnswers.push_back({true, {files.filePath(QStringLiteral("r.wav"))}, 1});
-    Click(Save);
+    Click(Save);  // nothing recorded: nothing saved
     Click(Close);
 
     // A loaded file selects its own rate, and the rate may change while it plays.
@@ -344,6 +347,7 @@ TEST_F(RecorderPanel, RecordAfterAPausedPlaybackStartsANewRecording) {
 }
 
 TEST_F(RecorderPanel, AnUnsavedRecordingIsNeverLostWithoutAsking) {
+    main->optPwr[0]->setChecked(true);
     Click(Record);
     RecordBlocks(2);
     dialogs.msgBoxAnswers = {MsgBoxResult::No};
@@ -377,9 +381,32 @@ TEST_F(RecorderPanel, AnUnsavedRecordingIsNeverLostWithoutAsking) {
     EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("~DorurWAV.TMP"))));
 }
 
+// Record with the receiver off says why nothing comes in, and Save of a recording that holds
+// nothing says so and makes no file.
+TEST_F(RecorderPanel, RecordWithTheReceiverOffSaysSoAndNothingEmptyIsSaved) {
+    Click(Record);
+    EXPECT_TRUE(Wav().IsRecording());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt, QStringLiteral("The receiver is off, so nothing is recorded until it is switched on (On)."));
+    Click(Save);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[1].prompt.startsWith(QStringLiteral("Nothing has been recorded, so there is nothing to save")))
+        << dialogs.shown[1].prompt.toStdString();
+    EXPECT_TRUE(dialogs.fileRequests.empty()) << "no name asked for";
+    EXPECT_FALSE(QFile::exists(TempFile()));
+    EXPECT_FALSE(Wav().UnsavedRecording());
+    EXPECT_EQ(Enabled(), "1111111101");
+
+    // With the receiver on, Record says nothing.
+    main->optPwr[0]->setChecked(true);
+    Click(Record);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+}
+
 // A save that fails (here into a folder that is not there; a full disk fails the same way) keeps
 // the recording, and Save with it; so do Close's No and a start that finds a recording left.
 TEST_F(RecorderPanel, SaveStaysAvailableWhileARecordingWaits) {
+    main->optPwr[0]->setChecked(true);
     Click(Record);
     RecordBlocks(3);
     Click(Stop);
