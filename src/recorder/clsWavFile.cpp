@@ -401,29 +401,46 @@ void clsWavFile::RecoverRecording(const QString& path) {
     statusOfMedia_ = WavMediaStatus::Recording;
 }
 
+int clsWavFile::CarryOnIn(const QString& path) {
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(path.left(path.lastIndexOf(QChar('/')))).toStdString(), made);
+    int error = made.value();
+    RecordingFile fresh;
+    if (error == 0) error = fresh.Create(path);
+    // The open file still holds everything recorded so far.
+    if (error == 0 && (error = rec_.File.CopyTo(fresh)) != 0) {
+        fresh.Close();
+        DeleteFile(path);
+    }
+    if (error == 0) rec_.File.Swap(fresh);  // the nameless file closes with `fresh`
+    return error;
+}
+
 int32_t clsWavFile::CarryOnInNewFile() {
     if (!lostReason_.isEmpty()) return WavFileResult::RecordingLost;
     const QString folder = tempFileName_.left(tempFileName_.lastIndexOf(QChar('/')));
     const QString removed = QFileInfo(folder).isDir() ? QStringLiteral("temporary file ") + tempFileName_
                                                       : QStringLiteral("recordings folder ") + folder;
-    std::error_code made;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
-    int error = made.value();
-    RecordingFile fresh;
-    if (error == 0) error = fresh.Create(tempFileName_);
-    // The open file still holds everything recorded so far.
-    if (error == 0 && (error = rec_.File.CopyTo(fresh)) != 0) {
-        fresh.Close();
-        DeleteFile(tempFileName_);
-    }
+    const int error = CarryOnIn(tempFileName_);
     if (error == 0) {
-        rec_.File.Swap(fresh);  // the nameless file closes with `fresh`
         notice_ = QStringLiteral("The ") + removed + QStringLiteral(" was removed while recording.\nIt has been made again; the recording goes on in ") +
                   tempFileName_ + QStringLiteral(" with everything recorded so far.");
         return 0;
     }
-    lostReason_ = QStringLiteral("the ") + removed + QStringLiteral(" was removed while recording and the recording could not go on there: ") +
-                  ErrorText(error);
+    // Where it cannot be made again (a file in its place, a full disk), the recording goes on in
+    // the settings folder, the one folder the program keeps for itself.
+    const QString fallback = SettingsFolder() + QStringLiteral("/") + TempName;
+    const int elsewhere = CarryOnIn(fallback);
+    if (elsewhere == 0) {
+        tempFileName_ = fallback;
+        RememberWaitingRecording();
+        notice_ = QStringLiteral("The ") + removed + QStringLiteral(" was removed while recording and cannot be made again: ") +
+                  ErrorText(error) + QStringLiteral(".\nThe recording goes on in ") + fallback +
+                  QStringLiteral(" with everything recorded so far; Save keeps it where you choose.");
+        return 0;
+    }
+    lostReason_ = QStringLiteral("the ") + removed + QStringLiteral(" was removed while recording and the recording could go on neither there (") +
+                  ErrorText(error) + QStringLiteral(") nor in ") + fallback + QStringLiteral(" (") + ErrorText(elsewhere) + QStringLiteral(")");
     notice_ = QStringLiteral("Recording stopped: ") + lostReason_ + QStringLiteral("\nWhat was recorded is lost.");
     return WavFileResult::RecordingLost;
 }

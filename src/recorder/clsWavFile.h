@@ -281,9 +281,12 @@ private:
     // Stores where the unsaved recording lies, so that the next start finds it.
     void RememberWaitingRecording() const;
     // The temporary file lost its name while recording: makes its folder again and goes on in a
-    // new temporary file holding what was recorded so far. 0, or RecordingLost when it cannot
-    // (the user is told either way).
+    // new temporary file holding what was recorded so far, or else in one in the settings folder.
+    // 0, or RecordingLost when neither can be made (the user is told either way).
     int32_t CarryOnInNewFile();
+    // Makes the file `path` (and its folder) with what the recording holds so far and goes on in
+    // it; 0 or the error number, when the recording stays where it was.
+    int CarryOnIn(const QString& path);
     // Shows notice_ once no write is under way, so that the writes go on while the box is open.
     void TellNotice();
     void RaiseSamplesPlayed(int64_t count);
