@@ -5,6 +5,7 @@
 #include "recorder/clsWavFile.h"
 
 #include "app/BusyGuard.h"
+#include "app/PublicVars.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
@@ -134,9 +135,14 @@ int32_t clsWavFile::WritePending(bool& atLimit) {
     if (error != 0) return error;
     rec_.DataSize += bytes;
     totSamplesOut_ += count;
-    // The header describes the data written, so that the file reads as WAV should the program die.
+    // The header describes the data written, and the catalogue follows it (its running record
+    // not yet ended), so that the file reads as WAV with its cues should the program die.
     const auto dataSize = uint32_t(rec_.DataSize);
     error = rec_.File.WriteAt(WavFormat::RiffSizeOffset, WavFormat::RiffSizeField(dataSize));
     if (error == 0) error = rec_.File.WriteAt(WavFormat::DataSizeOffset, WavFormat::DataSizeField(dataSize));
+    if (error == 0 && logCount_ > 0) {
+        error = rec_.File.WriteAt(WavFormat::HeaderSize + rec_.DataSize, QByteArray(WavFormat::Tag, WavFormat::TagSize) +
+                                                                              WavFormat::CatalogueBytes(PublicVars.RecordingLog));
+    }
     return error;
 }

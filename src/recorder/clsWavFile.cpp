@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <filesystem>
@@ -376,19 +377,26 @@ void clsWavFile::RecoverRecording(const QString& path) {
     }
     tempFileName_ = path;
 
-    // A closed recording has the tag right behind its data.
+    // A closed recording has the tag and its catalogue right behind its data, every record
+    // ended. One that was still open has them there too, its running record not yet ended, as
+    // the last write left them; or, killed before its first record, nothing.
     const int64_t dataSize = DataSizeOf(header);
-    QByteArray tag(WavFormat::TagSize, '\0');
-    const bool closed = file.ReadAt(WavFormat::HeaderSize + dataSize, tag.data(), size_t(tag.size()), got) == 0 &&
-                        tag == QByteArrayView(WavFormat::Tag, WavFormat::TagSize);
-    if (!closed) {
+    const int64_t trailerAt = WavFormat::HeaderSize + dataSize;
+    QByteArray trailer(std::clamp<int64_t>(length - trailerAt, 0, WavFormat::MaxCatalogueBytes), '\0');
+    const bool tagged = file.ReadAt(trailerAt, trailer.data(), size_t(trailer.size()), got) == 0 &&
+                        trailer.first(qsizetype(got)).startsWith(QByteArrayView(WavFormat::Tag, WavFormat::TagSize));
+    std::vector<LogRecord> cues = tagged ? WavFormat::ReadCatalogue(trailer.first(qsizetype(got))) : std::vector<LogRecord>{};
+    const auto running = std::find_if(cues.begin(), cues.end(), [](const LogRecord& cue) { return cue.EndOffset == 0; });
+    if (!tagged || running != cues.end()) {
         const int64_t bytesPerSample = uint8_t(header[34]) == 8 ? 1 : 2;
-        const int64_t data = std::min((length - WavFormat::HeaderSize) / bytesPerSample * bytesPerSample, maxDataSize_);
+        const int64_t data =
+            tagged ? dataSize : std::min((length - WavFormat::HeaderSize) / bytesPerSample * bytesPerSample, maxDataSize_);
         const int64_t end = WavFormat::HeaderSize + data;
+        if (running != cues.end()) running->EndOffset = int32_t(end + 1);
         int error = file.Truncate(end);
         if (error == 0) error = file.WriteAt(WavFormat::RiffSizeOffset, WavFormat::RiffSizeField(uint32_t(data)));
         if (error == 0) error = file.WriteAt(WavFormat::DataSizeOffset, WavFormat::DataSizeField(uint32_t(data)));
-        if (error == 0) error = file.WriteAt(end, QByteArrayView(WavFormat::Tag, WavFormat::TagSize));
+        if (error == 0) error = file.WriteAt(end, QByteArray(WavFormat::Tag, WavFormat::TagSize) + WavFormat::CatalogueBytes(cues));
         if (error != 0) {
             ErrorPolicy::TraceLine(QStringLiteral("clsWavFile.init:cannot repair ") + tempFileName_ +
                                    QStringLiteral(": ") + ErrorText(error));

@@ -18,10 +18,6 @@ namespace {
 
 class Recorder : public RecorderFixture {};
 
-// Capture samples a recording at a lower rate lags behind what was handed over: the centre tap
-// of the low-pass it goes through first.
-constexpr int64_t FilterDelay = 1023;
-
 // Capture sample n of a 200 Hz tone, well inside the pass band of every lower rate.
 int16_t SlowTone(int64_t n) { return int16_t(std::lround(12000.0 * std::sin(2.0 * M_PI * 200.0 * double(n) / 48000.0))); }
 
@@ -59,7 +55,9 @@ TEST_F(Recorder, HalfASecondNeverWaits) {
         RunDiskTimers(*wav);
         const QByteArray bytes = FileBytes(TempFile());
         const int64_t written = (b / 11) * 11 * Block * 2;
-        EXPECT_EQ(bytes.size(), 44 + written) << b;
+        // Each write is followed by the catalogue as it stands.
+        const QByteArray catalogue = QByteArray(WavFormat::Tag, WavFormat::TagSize) + WavFormat::CatalogueBytes(PublicVars.RecordingLog);
+        EXPECT_EQ(bytes.mid(44 + written), written == 0 ? QByteArray() : catalogue) << b;
         EXPECT_EQ(Le32(bytes, 40), written) << b;
         EXPECT_EQ(Le32(bytes, 4), written + 36) << b;
     }
