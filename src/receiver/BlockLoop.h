@@ -61,7 +61,7 @@ struct BlockLoopState {
     // Brings a played file of a lower rate, zero-stuffed by the player, back to its level without
     // the images of its spectrum.
     RateChangeFilter PlaybackUpsampling{BlockSize, SampleRate, RateChangeFilter::Use::Upsampling};
-    int64_t PlaybackStartsFiltered = 0;  // the player's count of starts the filter's samples belong to
+    int64_t PlaybackStartsFiltered = 0;  // the player's count of starts the filters' samples belong to
     alignas(64) std::array<int16_t, BlockSize> PhaseBitScratch{};
     int16_t LastQSample = 0;  // the last Q sample of the previous block, for the one-sample delay
     // The one-shot timer every played block arms; its tick redraws the display and then runs the

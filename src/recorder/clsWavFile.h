@@ -1,14 +1,15 @@
 #pragma once
 // The WAV recorder and player. While recording, each block of demodulated audio is copied into a
-// memory ring and the write timer puts it on disk, decimated to the recording rate, into the
-// temporary file, with a catalogue of the frequencies heard. While playing, each block handed to
-// the receive chain comes from a second ring, zero-stuffed up to the capture rate, which the read
-// timer keeps filled one half ahead. The block path never touches the disk.
+// memory ring (for a lower recording rate low-passed under its Nyquist frequency first) and the
+// write timer puts it on disk, decimated to the recording rate, into the temporary file, with a
+// catalogue of the frequencies heard. While playing, each block handed to the receive chain comes
+// from a second ring, zero-stuffed up to the capture rate, which the read timer keeps filled one
+// half ahead. The block path never touches the disk.
 //
 // Crash safety: whenever half a second of samples waits, the write timer writes it and rewrites
-// the header's sizes, so a killed program loses at most the last half second; the next start
-// repairs a temporary file left without its trailer. An unsaved recording in the temporary file is
-// never deleted without asking.
+// the header's sizes and the catalogue behind the data, so a killed program loses at most the
+// last half second and none of its cues; the next start repairs a temporary file left unclosed.
+// An unsaved recording in the temporary file is never deleted without asking.
 
 #include "app/OneShotTimer.h"
 #include "app/WavFileService.h"
