@@ -227,10 +227,10 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     }
 
     Demodulate(rx, mode, steps);
-    // The AGC takes its gain from the audio before the notch takes a tone out of it: after the
-    // notch it would raise what the notch left back to the full level.
-    BlockLevelAGC(rx, audio, audio, VolumeGain::Leave);
+    // The AGC levels what the notch and the Dyn filter leave: a notched carrier must not hold the
+    // gain down on the station beside it.
     steps.Run([&] { AutoNotchAndIFFilter(rx, audio, std::clamp(numsamples, 0, BlockSize)); });
+    BlockLevelAGC(rx, audio, audio, VolumeGain::Leave);
     AudioLC(rx, audio);
     FloatToInt16_S_2(audio, Channel1, BlockSize);
 }
