@@ -8,6 +8,7 @@
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
 #include "receiver/DisplayTap.h"
+#include "receiver/IFFilterStage.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -175,8 +176,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     steps.Run([&] { TrackIFPeak(rx, audio); });
     if (steps.Holds([&] { return Filter(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
         steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([&] { return Filter(rx.Filters.IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(rx.Filters.IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
+    RunIFFilter(rx, audio, steps);
 
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::BeforeDemod; })) {
         const ShownBlock shown{DisplaySource::BeforeDemod, true, upper};

@@ -11,6 +11,7 @@
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
 #include "receiver/DisplayTap.h"
+#include "receiver/IFFilterStage.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -205,8 +206,7 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
         steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
     const auto displayActive = [&] { return steps.Holds([] { return Display().Active; }); };
     if (displayActive()) Copy_S(block, chain.SpectrumCopy.data(), BlockSize);
-    if (steps.Holds([&] { return Filter(rx.Filters.IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(rx.Filters.IFFilter, "IFFilter").Filter_FFT_S_1(block); });
+    RunIFFilter(rx, block, steps);
     // The SAM carrier's rejection goes on working on the IF block in place.
     if (displayActive() && PublicVars.ScopeSource == DisplaySource::BeforeDemod) {
         rx.Tap.Keep({DisplaySource::BeforeDemod}, chain.SpectrumCopy.data(), block);
