@@ -15,10 +15,10 @@ namespace frmMainDSP {
 struct ReceivePath;
 
 struct IFFilterStageState {
-    bool WasActive = false;                // the filter ran on the last block
+    bool WasActive = false;  // the filter ran on the last block
     alignas(64) ChainArray Unfiltered{};  // the last block as it came, with the filter's room
     alignas(64) std::array<float, BlockSize> Switching{};  // the block of a switch as it came
-    alignas(64) std::array<float, BlockSize> Fade{};       // 0 rising to 1 over a block
+    alignas(64) std::array<float, BlockSize> Fade{};  // 0 rising to 1 over a block
 };
 
 // The IF filter on `block` (BlockSize samples, with the filter's working room behind them) while
