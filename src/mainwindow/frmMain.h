@@ -780,9 +780,17 @@ private:
     void ConnectScopeMouse();
     // The tune marker moved to display column x.
     void MoveMarkerToColumn(float x);
+    // The read-out of the cursor's last place on the display, worked out on the axis as it is
+    // now; shown only over the spectrum.
+    void ShowScopeReadOut();
     bool scopeModeBusy_ = false;  // chkScopeMode_Click
     bool trigOnBusy_ = false;     // chkTrigOn_Click
     double scopeCursorHz_ = 0;
+    struct ScopeCursor {
+        int16_t index;  // the picture
+        float x, y;     // in its scale
+    };
+    std::optional<ScopeCursor> scopeCursor_;  // none once the mouse has left the display
 
     // The noise blanker, the noise reducer, the LMS panel, the "NR" level and the output volume
     // (frmMainNoise.cpp).
