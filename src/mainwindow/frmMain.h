@@ -580,6 +580,8 @@ public:
     // Set while the load runs; the sub-band buttons then leave the tuning step alone.
     bool LoadBusy = false;
     bool Loading = false;
+    // Set once the window's close has begun.
+    bool Unloading = false;
     // Where a sub-band's or preset's description pops up over its button, twips of the client
     // area; placed once at load.
     struct DescPos {
@@ -912,7 +914,8 @@ private:
     PresetRecord& TargetPreset();
     // Shows the dialog on PublicVars.EditPreset; true when it was saved.
     bool ShowPresetDialog();
-    // The dialog's copy into the target preset, its button captioned in whole kHz, and applied.
+    // The dialog's copy into the target preset, its button captioned with the preset's name or in
+    // whole kHz (captionFormat), and applied.
     void StoreEditedPreset(const QString& captionFormat);
     struct PresetPlace {
         int32_t band, subBand, preset;
