@@ -19,6 +19,7 @@ struct ReceivePath;
 }
 
 class QTimer;
+class SoundDevice;
 class frmLog;
 class frmMain;
 class frmSplash1;
@@ -59,6 +60,8 @@ public:
     std::function<void(int status)> EndProgram;
     // Closes the external decoder's windows. Tests replace it.
     std::function<void()> CloseDecoderWindows;
+    // Makes the sound card the main window gets. Tests give a scripted one.
+    std::function<std::unique_ptr<SoundDevice>()> CreateSoundDevice;
 
     frmLog* LogWindow() const { return log_.get(); }
     frmMain* MainForm() const;

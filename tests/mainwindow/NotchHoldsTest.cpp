@@ -8,11 +8,11 @@
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
 #include "support/Signals.h"
+#include "support/WaitFor.h"
 #include "tuning/clsVFO.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
-#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -80,7 +80,7 @@ protected:
             EXPECT_TRUE(Card().CaptureBlock(frames));
             if (!Card().playing) continue;
             EXPECT_TRUE(Card().PlayBlock());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
+            EXPECT_TRUE(WaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
             const std::vector<int16_t>& out = Card().played.back();
             played.emplace_back(out.begin(), out.end());
             centres_.push_back(PublicVars.NotchCentre);

@@ -134,11 +134,15 @@ TEST_F(StartedProgram, WithoutTraceAnExistingLogIsLeftByteIdentical) {
         file.write(old);
     }
     Start({"-x"});
-    // The lock file shows that start-up is under way; give it time to run through.
+    // The lock file shows that start-up is under way, the end signal's handler set. The signal is
+    // taken once the start-up and the window's load have run through; the close it makes then
+    // ends the run: its whole life, the close included, has passed when the process has ended.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QDir(runtime.path()).filePath("RovuvOZI.lock")); },
                                 30000));
-    QTest::qWait(1500);
-    EXPECT_EQ(process.state(), QProcess::Running);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(ReadLog(), old);
 }
 

@@ -6,6 +6,7 @@
 #include "RecorderFixture.h"
 
 #include "platform/SettingsStore.h"
+#include "support/FailingFsync.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -226,6 +227,44 @@ TEST_F(RecordingPlace, ASaveThatRunsOutOfSpaceKeepsTheOldFileAndTheRecording) {
     AnswerSave(QStringLiteral("roomy.wav"));
     wav->Save();
     EXPECT_EQ(Le32(FileBytes(Saved(QStringLiteral("roomy.wav"))), 40), 30u * Block * 2);
+}
+
+// Whether the save renames the recording or copies it to another file system, the file it replaces
+// stays until the recording is on the disk: a crash right after the save must not leave the
+// user's file empty.
+TEST_F(RecordingPlace, ASaveWhoseDataCannotReachTheDiskKeepsTheOldFileAndTheRecording) {
+    SmallFileSystem other("1m");
+    for (const bool sameFileSystem : {true, false}) {
+        SCOPED_TRACE(sameFileSystem ? "the same file system" : "another file system");
+        if (!sameFileSystem && !other.Mounted()) {
+            std::cout << "[  SKIPPED ] another file system: a tmpfs cannot be mounted here (needs root)\n";
+            continue;
+        }
+        const QString old = sameFileSystem ? Saved(QStringLiteral("old.wav")) : other.FilePath(QStringLiteral("old.wav"));
+        const QByteArray oldBytes(5000, 'o');
+        WriteBytes(old, oldBytes);
+        dialogs.shown.clear();
+        ASSERT_EQ(wav->OpenRecording(), 0);
+        Record(*wav, 0, 20);
+        {
+            // Across file systems the recording is on the disk already; its copy is not.
+            FailingFsync failing(sameFileSystem ? 0 : 1);
+            dialogs.fileAnswers.push_back({true, {old}, 1});
+            wav->Save();
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Problem creating ") + old));
+        EXPECT_TRUE(dialogs.shown[0].prompt.contains(QStringLiteral("Input/output error")));
+        EXPECT_EQ(FileBytes(old), oldBytes);
+        EXPECT_EQ(QFileInfo(old).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.wav")});
+        EXPECT_TRUE(wav->UnsavedRecording());
+        // Once the disk takes it, the same save replaces the file whole.
+        dialogs.fileAnswers.push_back({true, {old}, 1});
+        wav->Save();
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(Le32(FileBytes(old), 40), 20u * Block * 2);
+        EXPECT_FALSE(wav->UnsavedRecording());
+    }
 }
 
 // --- The recordings folder removed while recording ---------------------------------------------
