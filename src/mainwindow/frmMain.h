@@ -599,8 +599,7 @@ private:
     void SetUpAGCAndDisplay(const std::shared_ptr<clsSpectrumAnalyser>& analyser);
     // The display's offset puts the tuned frequency in the middle of its span.
     void CentreDisplayOnTunedFrequency();
-    // The load's steps after the default tables.
-    void ApplyRestoredSettings();
+
     void SetUpRecorderPanel();
     void StartTimers();
     void FillTuningSteps();
@@ -618,6 +617,8 @@ private:
         bool stored = false;     // the settings hold a tuning of this model
     };
     SavedTuning TakeSavedTuning() const;
+    // The load's steps after the default tables.
+    void ApplyRestoredSettings(const SavedTuning& saved);
     // The saved tuning wins over a sub-band that does not hold it or that the model cannot reach.
     void KeepSavedTuning(const SavedTuning& saved);
     void ShowIFAttenuation();

@@ -86,7 +86,10 @@ void frmMain::Form_Load() {
     FillDefaultTables();
     LoadTrace(QStringLiteral(":Restoring SDR Settings"));
     steps.Run([&] { RestoreSettings(); });
-    ApplyRestoredSettings();
+    // Taken before the panel's handlers and the band plan move the receiver.
+    SavedTuning saved;
+    steps.Run([&] { saved = TakeSavedTuning(); });
+    ApplyRestoredSettings(saved);
 
     LoadTrace(QStringLiteral(":Set the last tuned frequency for Spectrum Analyser"));
     steps.Run([&] { CentreDisplayOnTunedFrequency(); });
@@ -167,7 +170,7 @@ void frmMain::Form_Load() {
 void frmMain::CentreDisplayOnTunedFrequency() { frmMainDSP::CentreOnTunedFrequency(Analyser()); }
 
 // The check boxes, mute, injection side, output level, band, notch and IF filter as restored.
-void frmMain::ApplyRestoredSettings() {
+void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     const ErrorPolicy::Steps steps(LoadWhere);
     SharedState& v = PublicVars;
     steps.Run([&] { chkSpectrumAnalyser->setChecked(Analyser().Active); });
@@ -200,8 +203,6 @@ void frmMain::ApplyRestoredSettings() {
 
     // The display knows the I/Q span before the band's settings place the RIT in one of its halves.
     steps.Run([&] { Analyser().IQMode(v.IQMode); });
-    SavedTuning saved;
-    steps.Run([&] { saved = TakeSavedTuning(); });
     LoadTrace(QStringLiteral(":Select Band in use last time"));
     // Its click loads the band plan and applies its preset or sub-band.
     steps.Run([&] {
