@@ -372,4 +372,43 @@ TEST_F(HeardAsDrawn, AStoredOffsetPlaysWhereItWasStoredOnEitherSide) {
     }
 }
 
+// At either edge of the span, where half the pass band lies beyond it, noise in gives noise out:
+// not digital silence, and no tone made by the chain.
+TEST_F(HeardAsDrawn, AtTheSpansEdgesNoiseGivesNoiseNeitherSilenceNorATone) {
+    const struct {
+        Kind kind;
+        double rf;         // Hz the receiver listens to
+        double offCentre;  // Hz the BFO moves it from the tuned frequency
+    } edges[] = {{Kind::RealHigh, RealTuned - 12000, -12000}, {Kind::RealHigh, RealTuned + 12000, 12000},
+                 {Kind::RealLow, RealTuned - 12000, -12000},  {Kind::RealLow, RealTuned + 12000, 12000},
+                 {Kind::IQLower, SoftRockLO - 24000, 0},      {Kind::IQUpper, SoftRockLO + 24000, 0}};
+    for (const auto& edge : edges) {
+        Open(edge.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const int32_t mode : {AM, USB, LSB}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(edge.kind) << " at " << edge.rf << " Hz, mode " << mode);
+            SetMode(mode);
+            Tune(edge.rf, edge.offCentre);
+            QCoreApplication::processEvents();  // the filters the controls asked for
+            for (int b = 0; b < 24; ++b) {
+                const std::vector<float> i = Signals::Noise(300, N, uint32_t(2 * b + 1));
+                const std::vector<float> q = Signals::Noise(300, N, uint32_t(2 * b + 2));
+                std::vector<int16_t> first = Signals::ToInt16(i), second = Signals::ToInt16(q);
+                emit main->SoundCard().DataReady(first, second, N);
+                const std::vector<int16_t>& audio = IQ(edge.kind) ? second : first;
+                heard_.assign(audio.begin(), audio.end());
+            }
+            const std::vector<float> audio(heard_.begin(), heard_.end());
+            const double rms = Signals::Rms(audio.data(), audio.size());
+            EXPECT_GT(Signals::Db(rms / 32768), -60) << "silence";
+            // A tone of the output's power would read 1.4 times its RMS; noise spreads it thin.
+            double loudest = 0;
+            for (double f = 100; f <= 4000; f += 25) loudest = std::max(loudest, Signals::GoertzelAmplitude(audio, f));
+            EXPECT_LT(loudest, 0.5 * rms) << "a tone";
+        }
+        Close();
+        SetUp();
+    }
+}
+
 }  // namespace
