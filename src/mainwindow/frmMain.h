@@ -599,7 +599,6 @@ private:
     void SetUpAGCAndDisplay(const std::shared_ptr<clsSpectrumAnalyser>& analyser);
     // The display's offset puts the tuned frequency in the middle of its span.
     void CentreDisplayOnTunedFrequency();
-
     void SetUpRecorderPanel();
     void StartTimers();
     void FillTuningSteps();

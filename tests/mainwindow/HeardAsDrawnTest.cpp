@@ -284,7 +284,7 @@ QByteArray RestartPlan(Kind kind, double rf, Remembered remembered, bool preset)
     double low = rf - 3000, high = rf + 3000, current = rf - 2000;
     if (remembered == Remembered::OutOfRange) low = rf + 8000, high = rf + 10000, current = rf + 9000;
     if (remembered == Remembered::OutOfReach) {
-        current = IQ(kind) ? 6000000 : 130000000;  // the Soft Rock's span, the DDS model's 120 MHz
+        current = IQ(kind) ? 6000000 : 130000000;  // beyond the Soft Rock's span and the DDS model
         low = current - 100000, high = current + 100000;
     }
     const auto hz = [](double f) { return QByteArray::number(qint64(f)); };
