@@ -63,6 +63,15 @@ inline int32_t FromShown(int32_t shown, bool iq, bool displayIQ, bool upper) {
     return iq && !displayIQ && upper ? shown + 2 * Quarter : shown;
 }
 
+// A band plan's "RITCurrent" as band plans have always kept it: on a real-IF receiver with a
+// high-side oscillator, the receive oscillator's place in the IF (the IF centre plus the BFO
+// offset), which is the span position mirrored about the middle, as the IF is inverted; on every
+// other receiver the span position itself. The mirror is its own inverse: reading and writing
+// both go through here.
+inline int32_t StoredPosition(int32_t position, bool iq, bool hiSideLo) {
+    return !iq && hiSideLo ? 2 * Quarter - position : position;
+}
+
 // The fixed oscillator of a receiver without oscillator control, Hz: the driver's base frequency
 // over the multiplier.
 inline double FixedOscillator(const VFOService& vfo) {

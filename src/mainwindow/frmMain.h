@@ -601,8 +601,6 @@ private:
     void SetUpAGCAndDisplay(const std::shared_ptr<clsSpectrumAnalyser>& analyser);
     // The display's offset puts the tuned frequency in the middle of its span.
     void CentreDisplayOnTunedFrequency();
-    // The load's steps after the default tables.
-    void ApplyRestoredSettings();
     void SetUpRecorderPanel();
     void StartTimers();
     void FillTuningSteps();
@@ -610,6 +608,20 @@ private:
     void SetUpScopeTuneStrip();
     void ArmHardwareReset();
     void ApplyRIT();
+    // Where the last close left the receiver (on a first start the model's own tuning), taken
+    // before the band plan applies its sub-band.
+    struct SavedTuning {
+        int32_t tunedFrequency = 0;  // 0.1 Hz
+        int32_t ritSetting = 0;
+        bool hiSideLo = true;
+        int32_t demodMode = -1;  // none stored
+        bool stored = false;     // the settings hold a tuning of this model
+    };
+    SavedTuning TakeSavedTuning() const;
+    // The load's steps after the default tables.
+    void ApplyRestoredSettings(const SavedTuning& saved);
+    // The saved tuning wins over a sub-band that does not hold it or that the model cannot reach.
+    void KeepSavedTuning(const SavedTuning& saved);
     void ShowIFAttenuation();
     void ShowNoiseReducer();
     // The dial and sliders that mirror value record 1, 9 or 10.
@@ -893,6 +905,7 @@ private:
     // The last apply got the receiver to the block's frequency (a model may not reach it).
     bool appliedFrequencyReached_ = false;
     int32_t savedAGCMode_ = 0;  // the mode in force when an apply last switched to the user row
+    int32_t restoredDemodMode_ = -1;  // the mode the settings hold, -1 for none
     bool applyPresetBusy_ = false;
     bool subBandsTickBusy_ = false;
     bool selectBandPlanBusy_ = false;

@@ -121,7 +121,6 @@ void frmMain::SelectBandPlan(int32_t index) {
         optPreset[i]->setText(QString());
         ShowPreset(*optPreset[i], subBand.Presets[i], i);
     }
-    if (subBand.ActivePreset < 0 || subBand.ActivePreset >= PresetsPerSubBandSlots) subBand.ActivePreset = 0;
     ApplySubBand(band.ActiveSubBand);
 }
 

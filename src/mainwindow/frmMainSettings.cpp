@@ -110,7 +110,7 @@ Key Device(int16_t read, const QString& name, const std::unique_ptr<RozadAV8>& c
             [name, made, get] { Write(name, (made().*get)()); }};
 }
 
-std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundCard) {
+std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundCard, int32_t& restoredDemodMode) {
     SharedState& v = PublicVars;
     SDRColourScheme& colours = v.SDRColourSchemes;
     DRMOptions& drm = v.DRM;
@@ -200,6 +200,14 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         // 12000, not 0: the IF centre, no receive offset. 0 put a first start's receiver 12 kHz
         // below the frequency it showed, demodulating at the edge of the span.
         Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(12000)),
+        // The mode at the close, with the tuned frequency and the offset the tuning a restart
+        // comes back to where the band plan's sub-band does not hold it (the load applies it).
+        {37, QStringLiteral("DemodMode"),
+         [&restoredDemodMode] {
+             restoredDemodMode =
+                 GetSettingLongWithin(Section, QStringLiteral("DemodMode"), -1, -1, ControlNames::optModeCount - 1);
+         },
+         [&v] { Write(QStringLiteral("DemodMode"), v.DemodMode); }},
     };
 }
 
@@ -209,7 +217,7 @@ void frmMain::RestoreSettings() {
     ErrorPolicy::TraceLine(QStringLiteral("RestoreSettings : Start"));
     {
         const ErrorPolicy::Steps steps("frmMain.RestoreSettings");
-        std::vector<Key> keys = Keys(postBlock_.NoiseFloor, soundCard_);
+        std::vector<Key> keys = Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_);
         std::erase_if(keys, [](const Key& key) { return key.read == 0; });
         std::ranges::sort(keys, {}, &Key::read);
         for (const Key& key : keys) steps.Run(key.restore);
@@ -219,5 +227,5 @@ void frmMain::RestoreSettings() {
 
 void frmMain::SaveSettings() {
     const ErrorPolicy::Steps steps("frmMain.SaveSettings");
-    for (const Key& key : Keys(postBlock_.NoiseFloor, soundCard_)) steps.Run(key.save);
+    for (const Key& key : Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_)) steps.Run(key.save);
 }

@@ -194,6 +194,10 @@ void InitialiseRX(int32_t& model) {
         else Handler().Initialise();
         step = 7;
         Driver().Initialise();
+        // The first tuning met a driver without its clock and base. A receiver without
+        // oscillator control is held to the span those give: tuned again now, or its first
+        // start ended at the span's edge.
+        if (!VFOControl) vfo.TunedFrequency(TunedFrequency);
         step = 8;
         if (DDSChip == ExtIOCode) Driver().LibraryName(App::Path() + QStringLiteral("/") + ExtIODLLName);
     } catch (const VBError& error) {

@@ -89,7 +89,7 @@ protected:
         BandSettings b;
         b.FreqCurrent = 7012345;
         b.RITCurrent = 12150;
-        b.BFOCurrent = -150;  // a high-side LO: the oscillator 150 Hz below the IF centre
+        b.BFOCurrent = 150;  // a high-side LO: the oscillator 150 Hz above the IF centre
         b.LowSideLO = false;
         b.TuneStep = 500;
         b.FilterMode = 1;
@@ -153,8 +153,10 @@ TEST_F(BandPlanInUse, AFixtureBlockDrivesTheFrontPanelAndACaptureGivesItBack) {
         double expected;
     } results[] = {
         {"tuned dHz", double(vfo->TunedFrequency()), 70123450},
-        {"BFOOffset", double(v.BFOOffset), -150},
-        {"RITSetting", double(v.RITSetting), 12150},
+        {"BFOOffset", double(v.BFOOffset), 150},
+        {"NCOFrequency", double(v.NCOFrequency), 12150},
+        // The inverted IF puts the oscillator's 150 Hz above its centre 150 Hz below the tuning.
+        {"RITSetting", double(v.RITSetting), 11850},
         {"HiSideLo", double(v.HiSideLo), 1},
         {"chkTuneLo", double(main->chkTuneLo->isChecked()), 0},
         {"DemodMode", double(v.DemodMode), 1},

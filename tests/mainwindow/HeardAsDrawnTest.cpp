@@ -76,6 +76,16 @@ protected:
         // The real receiver's "Low Side LO" box as the user sets it.
         if (!IQ(kind)) main->chkTuneLo->setChecked(kind == Kind::RealLow);
     }
+    // Closes the window and starts again from the settings the close wrote.
+    void Restart(Kind kind) {
+        Close();
+        QFile saved(settings.FilePath());
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        Load(saved.readAll());
+        kind_ = kind;
+        vfo_ = &SharedVFO();
+        main->tmrTune_Timer();
+    }
     static clsSpectrumAnalyser& Display() { return dynamic_cast<clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser); }
 
     // The keypad: the digits of kHz, then "kHz".
@@ -316,17 +326,9 @@ TEST_F(HeardAsDrawn, ARestartComesBackTunedAndHearingTheSameTone) {
     // The sub-band's tick takes the receiver's state into the band plan, as it does while in use.
     main->tmrSubBands_Timer();
 
-    // The band plans stay as the close wrote them.
-    Close();
-    // The start reads what the close wrote.
-    QFile saved(settings.FilePath());
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    Load(saved.readAll());
+    Restart(Kind::IQUpper);
     ASSERT_NE(main, nullptr);
-    kind_ = Kind::IQUpper;
-    vfo_ = &SharedVFO();
     EXPECT_EQ(vfo_->TunedFrequency(), VB::CLng(rf * 10));
-    main->tmrTune_Timer();
     EXPECT_NEAR(ReadOut(), rf, 0.5);
     EXPECT_TRUE(PublicVars.IQSelectUpper);
     EXPECT_TRUE(main->chkIQSelectUpper->isChecked());
@@ -336,6 +338,143 @@ TEST_F(HeardAsDrawn, ARestartComesBackTunedAndHearingTheSameTone) {
     Feed({{rf + Audio, 8000}, {rf - Image, 4000}}, 12);
     EXPECT_NEAR(HeardDb(Audio), before, 1);
     EXPECT_GT(HeardDb(Audio) - HeardDb(Image), 20);
+}
+
+// The sub-band the band plan remembers, against the tuning at the close.
+enum class Remembered { Holding, OutOfRange, OutOfReach };
+
+// A one-sub-band plan. Holding: a range around `rf` that the tick follows the receiver in;
+// out of range: a range 8 to 10 kHz above it, in LSB; out of reach: beyond the model's limits.
+// With a preset, it is active and the load applies it, 300 Hz below the range's frequency.
+QByteArray RestartPlan(Kind kind, double rf, Remembered remembered, bool preset) {
+    double low = rf - 3000, high = rf + 3000, current = rf - 2000;
+    if (remembered == Remembered::OutOfRange) low = rf + 8000, high = rf + 10000, current = rf + 9000;
+    if (remembered == Remembered::OutOfReach) {
+        current = IQ(kind) ? 6000000 : 130000000;  // beyond the Soft Rock's span and the DDS model
+        low = current - 100000, high = current + 100000;
+    }
+    const auto hz = [](double f) { return QByteArray::number(qint64(f)); };
+    QByteArray plan = "[MainBand]\r\nActiveSubBand=0\r\nNumSubBands=0\r\n[SubBand.0]\r\nCaption=Here\r\nFreqMin=" + hz(low) +
+                      "\r\nFreqMax=" + hz(high) + "\r\nFreqCurrent=" + hz(current) +
+                      "\r\nDemodMode=2\r\nAGCMode=-1\r\nActivePreset=" + (preset ? "0" : "-1") + "\r\n";
+    if (preset) plan += "[Preset.0.0]\r\nActive=True\r\nFreqCurrent=" + hz(current - 300) + "\r\nDemodMode=2\r\nAGCMode=-1\r\n";
+    return plan;
+}
+
+// Each kind of receiver, tuned on the span's centre and off it, closed and started again with the
+// band plan remembering a sub-band that holds the tuning, one tuned elsewhere and one the model
+// cannot reach, with and without an active preset: the same read-out and the same tone heard.
+TEST_F(HeardAsDrawn, ARestartComesBackWhereTheCloseLeftItWhateverTheBandPlanRemembers) {
+    const struct {
+        Kind kind;
+        bool offCentre;
+        Remembered remembered;
+        bool preset;
+    } cases[] = {
+        {Kind::RealHigh, false, Remembered::Holding, true},     {Kind::RealHigh, true, Remembered::OutOfRange, false},
+        {Kind::RealHigh, true, Remembered::OutOfReach, true},   {Kind::RealLow, true, Remembered::Holding, false},
+        {Kind::RealLow, false, Remembered::OutOfRange, true},   {Kind::RealLow, false, Remembered::OutOfReach, false},
+        {Kind::IQLower, true, Remembered::Holding, true},       {Kind::IQLower, false, Remembered::OutOfRange, false},
+        {Kind::IQLower, true, Remembered::OutOfReach, false},   {Kind::IQUpper, false, Remembered::Holding, false},
+        {Kind::IQUpper, true, Remembered::OutOfRange, true},    {Kind::IQUpper, false, Remembered::OutOfReach, true},
+    };
+    for (const auto& c : cases) {
+        const Place place = Places(c.kind)[c.offCentre ? 1 : 0];
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", " << place.name << ", sub-band "
+                                        << int(c.remembered) << (c.preset ? ", preset active" : ""));
+        WriteBandPlan("Amateur.bpl", RestartPlan(c.kind, place.rf, c.remembered, c.preset));
+        Open(c.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        // A first start with a sub-band out of reach keeps the model's own tuning, in the middle
+        // of the Soft Rock's lower half, not at the edge of its span.
+        if (c.remembered == Remembered::OutOfReach && IQ(c.kind)) {
+            EXPECT_EQ(vfo_->TunedFrequency(), VB::CLng((SoftRockLO - 12000) * 10));
+        }
+        SetMode(USB);
+        Tune(place.rf, place.offCentre);
+        main->tmrSubBands_Timer();
+        const double readOut = ReadOut();
+        EXPECT_NEAR(readOut, place.rf, 0.5);
+        const std::vector<std::pair<double, double>> tones = {{place.rf + Audio, 8000}, {place.rf - Image, 4000}};
+        Feed(tones, 12);
+        const double before = HeardDb(Audio);
+        EXPECT_GT(before, -40);
+
+        Restart(c.kind);
+        ASSERT_NE(main, nullptr);
+        EXPECT_NEAR(ReadOut(), readOut, 0.5);
+        EXPECT_EQ(PublicVars.DemodMode, USB);
+        Feed(tones, 12);
+        EXPECT_NEAR(HeardDb(Audio), before, 1);
+        EXPECT_GT(HeardDb(Audio) - HeardDb(Image), 20);
+        Close();
+        SetUp();
+    }
+}
+
+// Band plans keep a real IF's receive offset as they always have: below a high-side oscillator
+// the oscillator's place in the inverted IF, above a low-side one the place of the signal. Both
+// blocks below were stored listening 150 Hz below the tuned frequency, and play there.
+TEST_F(HeardAsDrawn, AStoredOffsetPlaysWhereItWasStoredOnEitherSide) {
+    const struct {
+        Kind kind;
+        const char* block;
+    } cases[] = {{Kind::RealHigh, "RITCurrent=12150\r\nBFOCurrent=150\r\nLowSideLO=False\r\n"},
+                 {Kind::RealLow, "RITCurrent=11850\r\nBFOCurrent=-150\r\nLowSideLO=True\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        WriteBandPlan("Amateur.bpl", QByteArray("[MainBand]\r\nNumSubBands=0\r\n[SubBand.0]\r\nFreqCurrent=7100000\r\n"
+                                                "DemodMode=1\r\nAGCMode=-1\r\n") + c.block);
+        Open(c.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        main->tmrTune_Timer();
+        const double rf = RealTuned - 150;
+        EXPECT_NEAR(ReadOut(), rf, 0.5);
+        Feed({{rf + Audio, 8000}, {rf - Image, 4000}}, 12);
+        EXPECT_GT(HeardDb(Audio), -40);
+        EXPECT_GT(HeardDb(Audio) - HeardDb(Image), 20);
+        Close();
+        SetUp();
+    }
+}
+
+// At either edge of the span, where half the pass band lies beyond it, noise in gives noise out:
+// not digital silence, and no tone made by the chain.
+TEST_F(HeardAsDrawn, AtTheSpansEdgesNoiseGivesNoiseNeitherSilenceNorATone) {
+    const struct {
+        Kind kind;
+        double rf;         // Hz the receiver listens to
+        double offCentre;  // Hz the BFO moves it from the tuned frequency
+    } edges[] = {{Kind::RealHigh, RealTuned - 12000, -12000}, {Kind::RealHigh, RealTuned + 12000, 12000},
+                 {Kind::RealLow, RealTuned - 12000, -12000},  {Kind::RealLow, RealTuned + 12000, 12000},
+                 {Kind::IQLower, SoftRockLO - 24000, 0},      {Kind::IQUpper, SoftRockLO + 24000, 0}};
+    for (const auto& edge : edges) {
+        Open(edge.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const int32_t mode : {AM, USB, LSB}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(edge.kind) << " at " << edge.rf << " Hz, mode " << mode);
+            SetMode(mode);
+            Tune(edge.rf, edge.offCentre);
+            QCoreApplication::processEvents();  // the filters the controls asked for
+            for (int b = 0; b < 24; ++b) {
+                const std::vector<float> i = Signals::Noise(300, N, uint32_t(2 * b + 1));
+                const std::vector<float> q = Signals::Noise(300, N, uint32_t(2 * b + 2));
+                std::vector<int16_t> first = Signals::ToInt16(i), second = Signals::ToInt16(q);
+                emit main->SoundCard().DataReady(first, second, N);
+                const std::vector<int16_t>& audio = IQ(edge.kind) ? second : first;
+                heard_.assign(audio.begin(), audio.end());
+            }
+            const std::vector<float> audio(heard_.begin(), heard_.end());
+            const double rms = Signals::Rms(audio.data(), audio.size());
+            EXPECT_GT(Signals::Db(rms / 32768), -60) << "silence";
+            // A tone of the output's power would read 1.4 times its RMS; noise spreads it thin.
+            double loudest = 0;
+            for (double f = 100; f <= 4000; f += 25) loudest = std::max(loudest, Signals::GoertzelAmplitude(audio, f));
+            EXPECT_LT(loudest, 0.5 * rms) << "a tone";
+        }
+        Close();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
     PublicVars.SoundcardCorrection = -0.25;
     PublicVars.SoundcardCorrectionAmpBalance = 0.03;
     PublicVars.RITSetting = -1500;
+    PublicVars.DemodMode = 2;
 
     EXPECT_EQ(Saved(), QStringList({"[frmMain]",
                                     "SDRModelNo=2",
@@ -163,7 +164,8 @@ TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
                                     "SoundcardCorrectionAmpBalance=0.03",
                                     "DDSIFType=0",
                                     "RunPriority=256",
-                                    "RITSetting=-1500"}));
+                                    "RITSetting=-1500",
+                                    "DemodMode=2"}));
 
     // What was written comes back.
     main.NoiseFloor(0);

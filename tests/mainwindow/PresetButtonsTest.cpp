@@ -95,7 +95,7 @@ TEST_F(PresetButtons, ALeftClickAppliesAUsedPresetAndOnAnUnusedOneTheLastOfTheSu
     Tune(7123000);
     main->optPreset_MouseUp(7, Qt::LeftButton, NoShift);
     EXPECT_EQ(TunedHz(), 7123000);
-    EXPECT_EQ(SubBand(0).ActivePreset, 0);
+    EXPECT_EQ(SubBand(0).ActivePreset, -1) << "no preset chosen: the sub-band keeps none";
     EXPECT_TRUE(Preset(5).Active);
 
     main->optPreset_MouseUp(3, Qt::LeftButton, NoShift);
