@@ -116,7 +116,7 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     // half the chain demodulates it in.
     rx.Tap.Clear();
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::SoundCard; })) {
-        rx.Tap.Keep({DisplaySource::SoundCard, iq, iq && TunedIF::Now().Upper}, first, second);
+        rx.Tap.Keep({DisplaySource::SoundCard, iq, TunedIF::Now().Upper}, first, second);
     }
 
     // Q one sample late against I, carried on across blocks.

@@ -2,11 +2,11 @@
 
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/FilterRebuild.h"
 #include "receiver/IdleChainWait.h"
-#include "app/TunedIF.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 

@@ -1,8 +1,9 @@
 // What is drawn is what is heard, on every kind of receiver: a window loaded by the real start-up
 // is tuned by its own keypad, dial and BFO wheel; tones placed at known radio frequencies go
 // through the window's sound-card path; the tone heard (level, frequency) is held against its
-// column on a rendered frame, read through the display's own read-out, and against the frequency
-// read-out. Then a close and a new start come back tuned and hearing the same tone.
+// column on a rendered frame of every display source, read through the display's own read-out,
+// against the filter box and the frequency read-out, and a click on it tunes to it. Then a close
+// and a new start come back tuned and hearing the same tone.
 
 #include "MainWindowLoadFixture.h"
 
@@ -208,10 +209,13 @@ struct Place {
     const char* name;
     double rf;          // Hz the receiver listens to
     double offCentre;   // Hz the BFO moves it from the tuned frequency
-    int32_t across = -1;  // the side band whose pass band reaches over the oscillator, left out
+    // The side band whose audio pass band would reach over the I/Q oscillator, left out: there the
+    // chain's real IF folds over at 0 Hz, and a tone comes with a mirror of itself.
+    int32_t across = -1;
 };
 
-// Where each kind listens: the span's centre and off it.
+// Where each kind listens: the span's centre, off it, and on I/Q within 3 kHz of the oscillator,
+// where a misplaced half boundary shows.
 std::vector<Place> Places(Kind kind) {
     switch (kind) {
     case Kind::RealHigh:
