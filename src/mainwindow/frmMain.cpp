@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/SettingWithin.h"
 #include "bandplan/BandPlanKeys.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"

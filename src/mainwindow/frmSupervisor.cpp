@@ -161,6 +161,7 @@ int32_t frmSupervisor::Initialise() {
     // The program's own path is not searched: a folder named "...trace..." is no switch.
     PublicVars.TraceOn = arguments_.mid(1).join(u' ').toLower().contains(QStringLiteral("trace"));
     log_ = std::make_unique<frmLog>(programFolder_);
+    SetSettingsReport([](const QString& line) { ErrorPolicy::TraceLine(line); });
     if (PublicVars.TraceOn) {
         log_->show();
         PumpMessages();
