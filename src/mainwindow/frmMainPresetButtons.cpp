@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/BusyGuard.h"
+#include "app/PlainToolTip.h"
 #include "app/TracedEventFilter.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
@@ -153,7 +154,7 @@ void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t s
     } else if (button == Qt::RightButton && shift == ShiftAlone) {
         StorePreset(preset);
         optPreset[size_t(index)]->setText(preset.Caption);
-        optPreset[size_t(index)]->setToolTip(preset.Description);
+        optPreset[size_t(index)]->setToolTip(PlainToolTip(preset.Description));
         ApplyPresetGuarded(preset);
         lblPresetDesc->setText(preset.Description);
     } else if (button == Qt::RightButton) {
@@ -259,7 +260,7 @@ void frmMain::StoreEditedPreset(const QString& captionFormat) {
     preset.Settings.Changed = true;
     QRadioButton* button = optPreset[size_t(CurrentSubBand().ActivePreset)];
     button->setText(VB::Format(VB::Int(preset.Settings.FreqCurrent / 1000.0 + 0.5), captionFormat));
-    button->setToolTip(preset.Description);
+    button->setToolTip(PlainToolTip(preset.Description));
     button->setChecked(true);
     ApplyPresetGuarded(preset);
     lblPresetDesc->setText(preset.Description);
