@@ -146,6 +146,11 @@ void frmSupervisor::Form_Load() {
     Timer1->start();
 }
 
+void frmSupervisor::End(int status) {
+    instance_.Release();
+    EndProgram(status);
+}
+
 void frmSupervisor::Trace(const QString& text) { ErrorPolicy::TraceLine(QString::fromLatin1(Where) + text); }
 
 int32_t frmSupervisor::Initialise() {
@@ -196,7 +201,7 @@ int32_t frmSupervisor::Initialise() {
     Trace(QStringLiteral(" : Dorur.DLL : Path=") + QString::fromStdString(Dorur::DLLPath));
     Trace(QStringLiteral(" : Dorur.DLL : Ver=") + QString::fromStdString(Dorur::DLLVersion));
     if (!CheckDSPLibrary(Dorur::DLLVersion, Dorur::DLLBuild, Dorur::DLLPath)) {
-        EndProgram(EXIT_FAILURE);
+        End(EXIT_FAILURE);
         return Ended;
     }
     RunStep(Where, [] { Dorur::InitDDS(30, 16, 2048); });
@@ -215,7 +220,7 @@ int32_t frmSupervisor::Initialise() {
     }
 
     if (!ListBandPlans()) {
-        EndProgram(EXIT_FAILURE);
+        End(EXIT_FAILURE);
         return Ended;
     }
 
@@ -316,5 +321,5 @@ void frmSupervisor::Timer1_Timer() {
         }
     }
     PublicVars.ReleaseComDlg();
-    EndProgram(EXIT_SUCCESS);
+    End(EXIT_SUCCESS);
 }

@@ -61,6 +61,8 @@ public:
     const frmMainDSP::ReceivePath* ReceiverMade() const;
 
 private:
+    // The lock given up, then EndProgram.
+    void End(int status);
     void Trace(const QString& text);
     bool ListBandPlans();
     void CreateDSPFilters();
