@@ -175,7 +175,7 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
              v.RunPriority = ProcessPriority::NiceOfClass(stored) ? stored : ProcessPriority::Realtime;
              if (v.RunPriority != stored) {
                  ReportSettingNotUsed(Section, key, QString::number(stored),
-                                      QStringLiteral("is none of the classes 256, 128, 32, 64"),
+                                      QStringLiteral("is no priority class (256, 128, 32 or 64)"),
                                       QString::number(v.RunPriority));
              }
          },
