@@ -42,8 +42,9 @@ int32_t GetSettingLongWithin(const QString& section, const QString& key, int32_t
 
 // A hand-edited value the program does not use is reported in one line that names the section,
 // the key, the stored text, why, and the value used instead:
-//     Settings: [RXModel.Soft Rock 40] OscMultiplier=0 is outside 1..8, 1 used
-// The program sends these lines to its trace log; until a receiver is set they go nowhere.
+//     Settings: [RXModel.Soft Rock 40-7.055MHz] OscMultiplier=0 is outside 1..8, 4 used
+// A line is reported once for each reading of the file. The program sends these lines to its
+// trace log; until a receiver of them is set they go nowhere.
 void SetSettingsReport(std::function<void(const QString& line)> report);
 void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
                           const QString& used);

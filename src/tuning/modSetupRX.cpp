@@ -58,7 +58,8 @@ void ReadSettings(const RxDefinition& row) {
     SDATABitNo = GetSettingByte(s, "SDATABitNo", row.SDATABitNo);
     Inverting = GetSettingBool(s, "Inverting", row.Inverting);
     // A line delay beyond a second would stall every tuning.
-    WaitTime = SettingWithin(s, "WaitTime", GetSettingDouble(s, "WaitTime", 5e-06), 5e-06, 0.0, 1.0);
+    constexpr double waitTime = 5e-06;
+    WaitTime = SettingWithin(s, "WaitTime", GetSettingDouble(s, "WaitTime", waitTime), waitTime, 0.0, 1.0);
     RXMaxFreq = GetSettingLongWithin(s, "RXMaxFreq", row.RXMaxFreq, 0, maxHz);
     // The lower limit lies at or below the upper one, which the VFO would otherwise give way to.
     RXMinFreq = GetSettingLongWithin(s, "RXMinFreq", std::min(row.RXMinFreq, RXMaxFreq), 0, RXMaxFreq);
