@@ -181,8 +181,9 @@ void clsSpectrumAnalyser::DrawTraces(QPainter& painter, ScopePicture& picture) {
         return;
     }
     case 2: {
-        // Channel 2 across, channel 1 up, in the colour the background left.
+        // Channel 2 across, channel 1 up, in channel 1's colour, so that its "Brite" dims it.
         if (!Inside(startBin_, drawn1_) || !Inside(stopBin_ - 1, drawn1_)) return;
+        picture.ForeColor = Y1Colour;
         DrawPolyline(painter, picture, polyline_, stopBin_ - startBin_, [&](int32_t k) {
             const auto i = size_t(startBin_ + k);
             return std::pair{drawn2_[i], drawn1_[i]};

@@ -59,6 +59,7 @@ frmMain::~frmMain() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    Unloading = true;
     Form_Unload();
     Form_Terminate();
     QWidget::closeEvent(event);

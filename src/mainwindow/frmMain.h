@@ -580,6 +580,8 @@ public:
     // Set while the load runs; the sub-band buttons then leave the tuning step alone.
     bool LoadBusy = false;
     bool Loading = false;
+    // Set once the window's close has begun.
+    bool Unloading = false;
     // Where a sub-band's or preset's description pops up over its button, twips of the client
     // area; placed once at load.
     struct DescPos {
@@ -778,9 +780,17 @@ private:
     void ConnectScopeMouse();
     // The tune marker moved to display column x.
     void MoveMarkerToColumn(float x);
+    // The read-out of the cursor's last place on the display, worked out on the axis as it is
+    // now; shown only over the spectrum.
+    void ShowScopeReadOut();
     bool scopeModeBusy_ = false;  // chkScopeMode_Click
     bool trigOnBusy_ = false;     // chkTrigOn_Click
     double scopeCursorHz_ = 0;
+    struct ScopeCursor {
+        int16_t index;  // the picture
+        float x, y;     // in its scale
+    };
+    std::optional<ScopeCursor> scopeCursor_;  // none once the mouse has left the display
 
     // The noise blanker, the noise reducer, the LMS panel, the "NR" level and the output volume
     // (frmMainNoise.cpp).
@@ -912,7 +922,8 @@ private:
     PresetRecord& TargetPreset();
     // Shows the dialog on PublicVars.EditPreset; true when it was saved.
     bool ShowPresetDialog();
-    // The dialog's copy into the target preset, its button captioned in whole kHz, and applied.
+    // The dialog's copy into the target preset, its button captioned with the preset's name or in
+    // whole kHz (captionFormat), and applied.
     void StoreEditedPreset(const QString& captionFormat);
     struct PresetPlace {
         int32_t band, subBand, preset;

@@ -44,10 +44,12 @@ SubBandRecord& SubBandAt(MainBandRecord& band, int32_t index) {
     return band.SubBands[size_t(index)];
 }
 
-// A preset button's face: the frequency in whole kHz (cut), or "P<n>" for an unused preset.
+// A preset button's face: the preset's own name, or else its frequency in whole kHz (cut), or
+// "P<n>" for an unused preset.
 void ShowPreset(QRadioButton& button, const PresetRecord& preset, size_t index) {
     if (preset.Settings.FreqCurrent > 0) {
-        button.setText(QString::number(preset.Settings.FreqCurrent / 1000));
+        button.setText(modBandPlan::CaptionFollowsFrequency(preset) ? QString::number(preset.Settings.FreqCurrent / 1000)
+                                                                    : modBandPlan::ShownCaption(preset));
         button.setToolTip(PlainToolTip(preset.Description));
     } else {
         button.setText(QStringLiteral("P%1").arg(index + 1));

@@ -157,6 +157,7 @@ void frmMain::chkScopeMode_Click(int16_t index) {
     modWheelMouse::RunHandler(lblScopeChn2ShiftIndex);
     modWheelMouse::RunHandler(lblScopeXCentreIndex);
     modWheelMouse::RunHandler(lblScopeXWidthIndex);
+    ShowScopeReadOut();
 }
 
 void frmMain::optSpectrumSource_Click(int16_t index) {

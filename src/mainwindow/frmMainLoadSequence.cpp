@@ -252,7 +252,7 @@ void frmMain::SetUpRecorderPanel() {
     // The panel's two rows (the buttons over the file name, the time and the size) keep their
     // places: each centred on its own they would lie over one another.
     steps.Run([&] {
-        for (size_t i = 0; i < cmdWavCtls.size(); ++i) cmdWavCtls[i]->setEnabled(i == 0 || i == 7);
+        WavCtlsEnabled(WavCtlsState::Closed);
         txtRecordFileName->setReadOnly(true);
     });
 }

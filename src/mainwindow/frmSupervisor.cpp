@@ -120,12 +120,17 @@ frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& ar
           std::_Exit(status);
       }),
       CloseDecoderWindows(&modIsProcessRunning::CloseProcessWindows),
+      CreateSoundDevice(&CreateQtSoundDevice),
       programFolder_(programFolder),
       arguments_(arguments) {
     setObjectName(QStringLiteral("frmSupervisor"));
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmSupervisor::Timer1_Timer);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form_Terminate);
+    // The desktop session's end. Its request to save is answered first; the close follows.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this] { QMetaObject::invokeMethod(this, &frmSupervisor::EndSession, Qt::QueuedConnection); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmSupervisor::EndSession);
     App::Path(programFolder_);
 }
 
@@ -139,7 +144,7 @@ void frmSupervisor::Form_Load() {
     const int32_t status = Initialise();
     if (status == Ended) return;
     if (status == Completed) {
-        main_ = new frmMain(CreateQtSoundDevice(), std::move(receivePath_));
+        main_ = new frmMain(CreateSoundDevice(), std::move(receivePath_));
         main_->Form_Load();
     }
     Timer1->setInterval(1000);
@@ -311,6 +316,23 @@ void frmSupervisor::Timer1_Timer() {
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (window->objectName().toUpper() == QStringLiteral("FRMMAIN")) return;
     }
+    EndRun();
+}
+
+void frmSupervisor::EndSession() {
+    frmMain* main = main_;
+    if (main != nullptr && main->Loading) {
+        EndProgram(EXIT_SUCCESS);
+        return;
+    }
+    if (main != nullptr && main->Unloading) return;
+    // The program ends before this returns: a modal dialog open on the window (the Close button
+    // cannot be reached then) never resumes its caller on a window that has gone.
+    if (main != nullptr) main->close();
+    EndRun();
+}
+
+void frmSupervisor::EndRun() {
     Timer1->stop();
     if (PublicVars.DRM.DreamCloseOnExit) CloseDecoderWindows();
     for (QWidget* window : QApplication::topLevelWidgets()) {

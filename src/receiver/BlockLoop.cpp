@@ -72,6 +72,18 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
     float* audio = rx.AudioBuf.data();
     float* squares = rx.LMSBlock.data();
     Int16ToFloat_S_2(first, audio, BlockSize);
+    // A playback started anew (Play, a seek, another file) holds nothing of the place played
+    // before: each filter on its way forgets the last samples it has.
+    steps.Run([&] {
+        BlockLoopState& loop = rx.Loop;
+        const int64_t starts = WavFile().PlaybackStarts();
+        if (starts == loop.PlaybackStartsFiltered) return;
+        loop.PlaybackStartsFiltered = starts;
+        loop.PlaybackUpsampling.Clear();
+        for (clsFFTFilter* filter : {rx.Filters.AFFilter.get(), rx.Filters.NotchFilter.get()}) {
+            if (filter != nullptr) filter->ClearOverlap();
+        }
+    });
     // Brought back to the recorded level in floating point, where no sample can clip, and rid of
     // the images the zero-stuffing made.
     steps.Run([&] { rx.Loop.PlaybackUpsampling.Filter(audio, WavFile().PlaybackGain()); });

@@ -8,6 +8,7 @@
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
 #include "receiver/DisplayTap.h"
+#include "receiver/IFFilterStage.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -175,8 +176,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     steps.Run([&] { TrackIFPeak(rx, audio); });
     if (steps.Holds([&] { return Filter(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
         steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([&] { return Filter(rx.Filters.IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(rx.Filters.IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
+    RunIFFilter(rx, audio, steps);
 
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::BeforeDemod; })) {
         const ShownBlock shown{DisplaySource::BeforeDemod, true, upper};
@@ -195,10 +195,10 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     }
 
     Demodulate(rx, mode, steps);
-    // The AGC takes its gain from the audio before the notch takes a tone out of it: after the
-    // notch it would raise what the notch left back to the full level.
-    if (mode != AM) LevelAndAGC(rx);
+    // The AGC levels what the notch and the Dyn filter leave: a notched carrier must not hold the
+    // gain down on the station beside it.
     steps.Run([&] { AutoNotchAndIFFilter(rx, audio, n); });
+    if (mode != AM) LevelAndAGC(rx);
     AudioLC(rx, audio);
     FloatToInt16_S_2(audio, Channel1, BlockSize);
 }

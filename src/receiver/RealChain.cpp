@@ -11,6 +11,7 @@
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
 #include "receiver/DisplayTap.h"
+#include "receiver/IFFilterStage.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -205,8 +206,7 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
         steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
     const auto displayActive = [&] { return steps.Holds([] { return Display().Active; }); };
     if (displayActive()) Copy_S(block, chain.SpectrumCopy.data(), BlockSize);
-    if (steps.Holds([&] { return Filter(rx.Filters.IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(rx.Filters.IFFilter, "IFFilter").Filter_FFT_S_1(block); });
+    RunIFFilter(rx, block, steps);
     // The SAM carrier's rejection goes on working on the IF block in place.
     if (displayActive() && PublicVars.ScopeSource == DisplaySource::BeforeDemod) {
         rx.Tap.Keep({DisplaySource::BeforeDemod}, chain.SpectrumCopy.data(), block);
@@ -227,10 +227,10 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     }
 
     Demodulate(rx, mode, steps);
-    // The AGC takes its gain from the audio before the notch takes a tone out of it: after the
-    // notch it would raise what the notch left back to the full level.
-    BlockLevelAGC(rx, audio, audio, VolumeGain::Leave);
+    // The AGC levels what the notch and the Dyn filter leave: a notched carrier must not hold the
+    // gain down on the station beside it.
     steps.Run([&] { AutoNotchAndIFFilter(rx, audio, std::clamp(numsamples, 0, BlockSize)); });
+    BlockLevelAGC(rx, audio, audio, VolumeGain::Leave);
     AudioLC(rx, audio);
     FloatToInt16_S_2(audio, Channel1, BlockSize);
 }

@@ -346,6 +346,11 @@ TEST_F(RenderingTest, XYWithEqualTracesDrawsTheRisingDiagonal) {
     EXPECT_TRUE(lit(-20000, -20000));
     EXPECT_FALSE(lit(20000, -20000));
     EXPECT_FALSE(lit(-20000, 20000));
+
+    // Channel 1's brightness dims the picture: half of the green.
+    a.SetChannelBrightness(0, 50);
+    a.Display();
+    EXPECT_EQ(p.Image().pixel(p.Pixel(20000, 20000)) & 0xFFFFFF, Rgb(0x008000) & 0xFFFFFF);
 }
 
 // The notch bar sits over the tone the notch takes out. The tone is placed as the receiver meets

@@ -499,7 +499,7 @@ TEST_F(BandPlanInUse, SelectingBandPlansAndSubBands) {
     main->optSubBand[1]->setChecked(true);
     EXPECT_EQ(vfo->TunedFrequency(), 71009990);
     EXPECT_EQ(PublicVars.DemodMode, 1);
-    EXPECT_EQ(main->optPreset[0]->text(), QStringLiteral("7100"));
+    EXPECT_EQ(main->optPreset[0]->text(), QStringLiteral("Net"));  // the name the file gives it
     EXPECT_EQ(main->optPreset[2]->text(), QStringLiteral("P3"));
     EXPECT_EQ(main->optPreset[2]->toolTip(), QStringLiteral("Unused - Shift + Right Click to set"));
     EXPECT_EQ(vfo->TuneStep(), 100000);

@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "support/EndedProcess.h"
+#include "support/FailingFsync.h"
 #include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 
@@ -259,4 +260,23 @@ TEST_F(SettingsStore, AFailedSaveSaysWhy) {
     FlushSettings();
     ASSERT_EQ(dialogs.shown.size(), 1u);  // said once
     EXPECT_EQ(dialogs.shown[0].prompt, "The settings could not be saved to " + path + ": Not a directory.");
+}
+
+// A save whose data cannot be made to reach the disk never replaces the file: a crash after the
+// rename would leave an empty or partial settings file where the user's was.
+TEST_F(SettingsStore, ASaveThatCannotReachTheDiskKeepsTheOldFile) {
+    SaveSetting("A", "k", "1");
+    FlushSettings();
+    const QByteArray old = FileBytes();
+    ASSERT_TRUE(old.contains("k=1"));
+    {
+        FailingFsync failing;
+        SaveSetting("A", "k", "2");
+        FlushSettings();
+        EXPECT_GT(FailingFsync::Refused(), 0);
+    }
+    EXPECT_EQ(FileBytes(), old);
+    EXPECT_EQ(SettingsFolder(), QStringList{"RovuvOZI.ini"});  // no temporary file left
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt, "The settings could not be saved to " + path + ": Input/output error.");
 }
