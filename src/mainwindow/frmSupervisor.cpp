@@ -322,7 +322,7 @@ void frmSupervisor::Timer1_Timer() {
 void frmSupervisor::EndSession() {
     frmMain* main = main_;
     if (main != nullptr && main->Loading) {
-        EndProgram(EXIT_SUCCESS);
+        End(EXIT_SUCCESS);
         return;
     }
     if (main != nullptr && main->Unloading) return;
