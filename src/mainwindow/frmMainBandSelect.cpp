@@ -7,6 +7,7 @@
 
 #include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
+#include "app/PlainToolTip.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "bandplan/frmPresetDesc.h"
@@ -49,7 +50,7 @@ void ShowPreset(QRadioButton& button, const PresetRecord& preset, size_t index) 
     if (preset.Settings.FreqCurrent > 0) {
         button.setText(modBandPlan::CaptionFollowsFrequency(preset) ? QString::number(preset.Settings.FreqCurrent / 1000)
                                                                     : modBandPlan::ShownCaption(preset));
-        button.setToolTip(preset.Description);
+        button.setToolTip(PlainToolTip(preset.Description));
     } else {
         button.setText(QStringLiteral("P%1").arg(index + 1));
         button.setToolTip(UnusedPresetTip);
@@ -105,7 +106,7 @@ void frmMain::SelectBandPlan(int32_t index) {
             const SubBandRecord& subBand = band.SubBands[size_t(i)];
             QRadioButton* button = optSubBand[size_t(i)];
             button->setText(modBandPlan::ShownCaption(subBand));
-            button->setToolTip(subBand.Description);
+            button->setToolTip(PlainToolTip(subBand.Description));
             button->setVisible(subBand.Visible);
             cboSubBandSelect->addItem(subBand.Caption);
             lstSubBandSelect->addItem(subBand.Caption);

@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/BusyGuard.h"
+#include "app/PlainToolTip.h"
 #include "app/TracedEventFilter.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
@@ -153,7 +154,7 @@ void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t s
     } else if (button == Qt::RightButton && shift == ShiftAlone) {
         StorePreset(preset);
         optPreset[size_t(index)]->setText(modBandPlan::ShownCaption(preset));
-        optPreset[size_t(index)]->setToolTip(preset.Description);
+        optPreset[size_t(index)]->setToolTip(PlainToolTip(preset.Description));
         ApplyPresetGuarded(preset);
         lblPresetDesc->setText(preset.Description);
     } else if (button == Qt::RightButton) {
@@ -265,7 +266,7 @@ void frmMain::StoreEditedPreset(const QString& captionFormat) {
     button->setText(modBandPlan::CaptionFollowsFrequency(preset)
                         ? VB::Format(VB::Int(preset.Settings.FreqCurrent / 1000.0 + 0.5), captionFormat)
                         : modBandPlan::ShownCaption(preset));
-    button->setToolTip(preset.Description);
+    button->setToolTip(PlainToolTip(preset.Description));
     button->setChecked(true);
     ApplyPresetGuarded(preset);
     lblPresetDesc->setText(preset.Description);

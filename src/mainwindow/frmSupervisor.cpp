@@ -151,6 +151,11 @@ void frmSupervisor::Form_Load() {
     Timer1->start();
 }
 
+void frmSupervisor::End(int status) {
+    instance_.Release();
+    EndProgram(status);
+}
+
 void frmSupervisor::Trace(const QString& text) { ErrorPolicy::TraceLine(QString::fromLatin1(Where) + text); }
 
 int32_t frmSupervisor::Initialise() {
@@ -166,6 +171,7 @@ int32_t frmSupervisor::Initialise() {
     // The program's own path is not searched: a folder named "...trace..." is no switch.
     PublicVars.TraceOn = arguments_.mid(1).join(u' ').toLower().contains(QStringLiteral("trace"));
     log_ = std::make_unique<frmLog>(programFolder_);
+    SetSettingsReport([](const QString& line) { ErrorPolicy::TraceLine(line); });
     if (PublicVars.TraceOn) {
         log_->show();
         PumpMessages();
@@ -200,7 +206,7 @@ int32_t frmSupervisor::Initialise() {
     Trace(QStringLiteral(" : Dorur.DLL : Path=") + QString::fromStdString(Dorur::DLLPath));
     Trace(QStringLiteral(" : Dorur.DLL : Ver=") + QString::fromStdString(Dorur::DLLVersion));
     if (!CheckDSPLibrary(Dorur::DLLVersion, Dorur::DLLBuild, Dorur::DLLPath)) {
-        EndProgram(EXIT_FAILURE);
+        End(EXIT_FAILURE);
         return Ended;
     }
     RunStep(Where, [] { Dorur::InitDDS(30, 16, 2048); });
@@ -219,7 +225,7 @@ int32_t frmSupervisor::Initialise() {
     }
 
     if (!ListBandPlans()) {
-        EndProgram(EXIT_FAILURE);
+        End(EXIT_FAILURE);
         return Ended;
     }
 
@@ -316,7 +322,7 @@ void frmSupervisor::Timer1_Timer() {
 void frmSupervisor::EndSession() {
     frmMain* main = main_;
     if (main != nullptr && main->Loading) {
-        EndProgram(EXIT_SUCCESS);
+        End(EXIT_SUCCESS);
         return;
     }
     if (main != nullptr && main->Unloading) return;
@@ -337,5 +343,5 @@ void frmSupervisor::EndRun() {
         }
     }
     PublicVars.ReleaseComDlg();
-    EndProgram(EXIT_SUCCESS);
+    End(EXIT_SUCCESS);
 }

@@ -69,6 +69,8 @@ public:
     const frmMainDSP::ReceivePath* ReceiverMade() const;
 
 private:
+    // The lock given up, then EndProgram.
+    void End(int status);
     void Trace(const QString& text);
     // Once the main window has gone: the decoder's windows closed if asked, every other window
     // closed, and the program ended with status 0.

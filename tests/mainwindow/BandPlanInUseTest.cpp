@@ -25,6 +25,10 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -634,6 +638,33 @@ TEST_F(OutOfReachBandPlan, ASubBandTheModelCannotReachIsWrittenBackAsItWas) {
         EXPECT_EQ(written.Value(name, QStringLiteral("TuneStep")), QStringLiteral("50000"));
         EXPECT_EQ(written.Value(name, QStringLiteral("IFFilterLo")), std::nullopt);
     }
+}
+
+using BandPlanText = MainWindowLoad;
+
+// A description is shown as the words the band plan holds, markup included: a tool tip taken as
+// rich text would load the image (this one a FIFO, which never answers) and enlarge the font.
+TEST_F(BandPlanText, DescriptionsHoldingMarkupAreShownAsText) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString marked = QStringLiteral("<font size=7>Big</font><img src=\"%1\">").arg(fifo);
+    WriteBandPlan("Amateur.bpl", "[MainBand]\r\nCaption=Forty\r\nNumSubBands=1\r\n"
+                                 "[SubBand.0]\r\nCaption=CW\r\nDescription=" + marked.toUtf8() +
+                                 "\r\nFreqMin=7000000\r\nFreqMax=7040000\r\nFreqCurrent=7010000\r\n"
+                                 "[SubBand.1]\r\nCaption=SSB\r\nDescription=Phone\r\n"
+                                 "[Preset.0.0]\r\nCaption=Net\r\nDescription=" + marked.toUtf8() +
+                                 "\r\nFreqCurrent=7010000\r\n");
+    Load(OscillatorModel);
+    const auto shown = [](const QWidget* widget) {
+        QTextDocument tip;
+        tip.setHtml(widget->toolTip());
+        return Qt::mightBeRichText(widget->toolTip()) ? tip.toPlainText() : widget->toolTip();
+    };
+    EXPECT_EQ(shown(main->optSubBand[0]), marked);
+    EXPECT_EQ(shown(main->optPreset[0]), marked);
+    EXPECT_EQ(main->optSubBand[1]->toolTip(), QStringLiteral("Phone"));  // plain text stays as it is
+    Close();
 }
 
 }  // namespace

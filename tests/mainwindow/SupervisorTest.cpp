@@ -281,6 +281,12 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
 
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), before);
+
+    // The second's end leaves the first's lock alone; the first's own end removes it.
+    const QString lock = runtimeFolder.filePath("RovuvOZI.lock");
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_TRUE(TickUntilEnded(*first, 1));
+    EXPECT_FALSE(QFile::exists(lock));
 }
 
 TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {

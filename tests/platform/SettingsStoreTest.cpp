@@ -117,6 +117,29 @@ TEST_F(SettingsStore, TypedReadsConvertOrKeepTheDefault) {
     }
 }
 
+// A value that is not used is reported once, with why and what was used instead; a missing key
+// and a value that is used are not.
+TEST_F(SettingsStore, AValueNotUsedIsReportedOnce) {
+    SaveSetting("T", "Empty", "");
+    SaveSetting("T", "Text", "abc");
+    SaveSetting("T", "Huge", "1e12");
+    SaveSetting("T", "Number", "3");
+    settings.reported.clear();
+    for (int reading = 0; reading < 2; ++reading) {
+        GetSettingLong("T", "Empty", 7);
+        GetSettingBool("T", "Text", true);
+        GetSettingLong("T", "Huge", 7);
+        GetSettingLong("T", "Number", 7);
+        GetSettingDouble("T", "Missing", 2.25);
+        GetSettingLongWithin("T", "Number", 1, 1, 2);
+        EXPECT_EQ(SettingWithin("T", "Ratio", 0.5, 0.25, 0.0, 1.0), 0.5);
+    }
+    EXPECT_EQ(settings.reported, QStringList({"Settings: [T] Empty= is empty, 7 used",
+                                              "Settings: [T] Text=abc is no number, True used",
+                                              "Settings: [T] Huge=1e12 is too large, 7 used",
+                                              "Settings: [T] Number=3 is outside 1..2, 1 used"}));
+}
+
 TEST_F(SettingsStore, FlushWritesAtOnceAndKeepsOtherLines) {
     WriteFile("; kept\r\n[ComDlg]\r\nCustomColour0=255\r\n");
     SaveSetting("ComDlg", "customcolour0", "65535");
