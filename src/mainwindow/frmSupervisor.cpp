@@ -139,7 +139,7 @@ void frmSupervisor::Form_Load() {
     const int32_t status = Initialise();
     if (status == Ended) return;
     if (status == Completed) {
-        main_ = new frmMain(CreateQtSoundDevice(), std::move(receivePath_));
+        main_ = new frmMain(CreateSoundDevice(), std::move(receivePath_));
         main_->Form_Load();
     }
     Timer1->setInterval(1000);

@@ -72,8 +72,8 @@ public:
     virtual void WritePlayback(int32_t startByte, std::span<const int16_t> source) = 0;
 };
 
-// The desktop's sound server through Qt Multimedia.
-std::unique_ptr<SoundDevice> CreateQtSoundDevice();
+// The desktop's sound server (PulseAudio, or PipeWire's PulseAudio service) through libpulse.
+std::unique_ptr<SoundDevice> CreateSoundDevice();
 
 // The linear gain of an attenuation in hundredths of a dB (clamped to -10000 .. 0).
 double GainFromAttenuation(int32_t hundredthsDb);

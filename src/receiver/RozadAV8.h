@@ -20,7 +20,7 @@ class RozadAV8 : public QObject {
 public:
     static constexpr int32_t OutSlots = 8;
 
-    explicit RozadAV8(std::unique_ptr<SoundDevice> device = CreateQtSoundDevice(), QObject* parent = nullptr);
+    explicit RozadAV8(std::unique_ptr<SoundDevice> device = CreateSoundDevice(), QObject* parent = nullptr);
     ~RozadAV8() override;
 
     // The output ring's read or write index wrapped to 0 at its last step.

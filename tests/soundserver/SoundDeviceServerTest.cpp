@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <algorithm>
 #include <vector>
 
@@ -21,8 +20,8 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnInTwentyMillisecondPieces) {
     // A notification every 10 ms of 48 kHz stereo.
     constexpr int32_t Piece = 480 * 4;
     constexpr int32_t Pieces = 40;
-    const std::unique_ptr<SoundDevice> device = CreateQtSoundDevice();
-    device->OpenCapture(DeviceIndex(QMediaDevices::audioInputs(), "ROVUVOZI_TEST_SOURCE"), {2, 48000, 16},
+    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceName), {2, 48000, 16},
                         Piece * Pieces);
     std::vector<SoundNotification> table;
     for (int32_t i = 0; i < Pieces; ++i) table.push_back({(i + 1) * Piece - 1, i + 1});
