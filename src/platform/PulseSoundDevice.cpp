@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -32,8 +31,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The server's playback buffer: three blocks, refilled a block at a time.
-constexpr uint32_t PlaybackBufferBlocks = 3;
+// The server's playback buffer: four blocks, refilled a block at a time.
+constexpr uint32_t PlaybackBufferBlocks = 4;
 
 struct Device {
     std::string name;
@@ -163,7 +162,7 @@ public:
             block = BlockBytes(playback_, playbackNotes_, playbackOpen_->spec);
             const SteadyClock::time_point now = SteadyClock::now();
             playbackStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
-            handed_ = played_ = 0;
+            startOffset_ = played_ = 0;
         }
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
@@ -441,11 +440,12 @@ private:
         {
             const std::lock_guard lock(mutex_);
             if (playbackStart_) {
-                // The first bytes are heard once the server has passed them through its device
-                // (its latency is not known yet: taken as what it asks for now).
-                const size_t skip = StartLag(SteadyClock::now() - *playbackStart_) + bytes / frame * frame;
+                // Where a card would be by now: what it has played since it was told to start
+                // (notifications included) is passed over.
+                const size_t skip = StartLag(SteadyClock::now() - *playbackStart_);
                 playback_.Skip(skip, [](int32_t) {});
-                handed_ = played_ = int64_t(skip);
+                playCursor_.Skip(skip, [this](int32_t id) { pending_.push_back(id); });
+                startOffset_ = played_ = int64_t(skip);
                 playbackStart_.reset();
             }
         }
@@ -457,7 +457,6 @@ private:
             {
                 const std::lock_guard lock(mutex_);
                 playback_.StreamOut(static_cast<char*>(data), count, [](int32_t) {});
-                handed_ += int64_t(count);
                 if (gain_ != 1.0) {
                     auto* samples = static_cast<int16_t*>(data);
                     for (size_t i = 0; i < count / 2; ++i) samples[i] = int16_t(std::lround(samples[i] * gain_));
@@ -468,19 +467,18 @@ private:
         }
     }
 
-    // The library's thread, on its timer: the notifications follow what has been played, not what
-    // has been handed over (the server's buffer and its device's latency are still to be heard,
-    // as a card's buffer ahead of its play position would be), one at each block's end, and the
-    // timer is set for the next block's end.
+    // The library's thread, on its timer: the notifications follow what the server has played
+    // (its stream time), not what it has been handed (its buffer and its device's latency are
+    // still to be heard, as a card's buffer ahead of its play position would be), one at each
+    // block's end; the timer is set for the next block's end.
     void PlayTick(pa_time_event* event) {
-        pa_usec_t latency = 0;
-        int negative = 0;
-        const bool timed = play_ != nullptr && pa_stream_get_latency(play_, &latency, &negative) == 0 && !negative;
+        pa_usec_t time = 0;
+        const bool timed = play_ != nullptr && pa_stream_get_time(play_, &time) == 0;
         int64_t wait = 0;
         {
             const std::lock_guard lock(mutex_);
             if (timed && !playbackStart_) {
-                const int64_t played = handed_ - int64_t(pa_usec_to_bytes(latency, &playbackOpen_->spec));
+                const int64_t played = startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->spec));
                 if (played > played_) {
                     playCursor_.Skip(size_t(played - played_), [this](int32_t id) { pending_.push_back(id); });
                     played_ = played;
@@ -562,8 +560,8 @@ private:
     LoopBuffer capture_;
     LoopBuffer playback_;    // the bytes, handed to the server
     LoopBuffer playCursor_;  // the notifications, passed as the server plays
-    int64_t handed_ = 0;     // bytes handed over since the start, with the first write's skip
-    int64_t played_ = 0;     // of those, bytes played
+    int64_t startOffset_ = 0;  // where the stream's first byte lies: the first write's skip
+    int64_t played_ = 0;       // the play position, from the start on
     std::vector<SoundNotification> captureNotes_;
     int32_t playbackNotes_ = 0;
     std::deque<int32_t> pending_;

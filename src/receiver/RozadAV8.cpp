@@ -19,9 +19,11 @@ const char* const ChannelsText = "Unknown Number of channels, only Mono or Stere
 constexpr int32_t ChannelsErr = 1001;
 constexpr int32_t PlaybackRate = 48000;
 constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
-// The ring's fill is averaged over this many played blocks (2.7 s); a mean a block's worth off
-// the distance is clock drift, taken up by one block dropped or repeated.
-constexpr int32_t DriftWindow = 64;
+// The ring's fill after each captured and each played block, averaged over this many of them
+// (2.7 s): half a block below the distance while they alternate, whichever comes first where
+// they come close together. A mean further off than this is clock drift (or what a stall left),
+// taken up by the blocks it is off dropped or repeated (each moves the mean by one).
+constexpr int32_t DriftWindow = 128;
 constexpr double DriftThreshold = 0.75;
 // Where to take it up: the next block that peaks below an eighth of the window's loudest, or,
 // in a signal with no such pause, after this many blocks anyway.
@@ -246,11 +248,14 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
     if (Channel1.size() < n || Channel2.size() < n || slotValues < n * size_t(noChannelsOut_)) {
         throw SubscriptError("RozadAV8.Output");
     }
-    // A full ring: the writer's slot holds the oldest block, not yet played. It is lost (and
-    // counted); the reader goes on from the next one, so the distance stays what it was.
+    // A full ring (playback has stalled): the writer's slot holds the oldest block, not yet
+    // played. The oldest blocks are let go (each counted) down to the distance, so that the
+    // sound comes back with the delay it had, not the stall's on top.
     if (HeldBlocks() >= OutSlots) {
-        ++overwrittenBlocks_;
-        AdvanceReader();
+        while (HeldBlocks() >= RingDistance()) {
+            ++overwrittenBlocks_;
+            AdvanceReader();
+        }
     }
     int16_t* slot = outBuffer_.data() + outBufferWritePtr_;
     if (noChannelsOut_ == 1) {
@@ -263,6 +268,7 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
     }
     OutBufferWritePtrWrap = false;
     ++outputBlocks_;
+    NoteFill();
     outBufferWritePtr_ += int32_t(slotValues);
     if (size_t(outBufferWritePtr_) >= outBuffer_.size()) {
         outBufferWritePtr_ = 0;
@@ -328,6 +334,7 @@ bool RozadAV8::EventHandler(int32_t eventid) {
             std::fill(slot.begin(), slot.end(), int16_t(0));
             AdvanceReader();
         }
+        NoteFill();
         return false;
     }
     return false;
@@ -348,35 +355,45 @@ void RozadAV8::AdvanceReader() {
 }
 
 // Capture and playback run on clocks of their own: where they drift apart, the ring's mean fill
-// at the played notifications moves off its distance. One block is then dropped (the reader skips
-// it) or repeated (the reader stays), at a quiet block where there is one. True for a repeat.
+// moves off its distance. The blocks it is off are then dropped (the reader skips one) or
+// repeated (the reader stays), from a quiet block on where there is one. True for a repeat.
 bool RozadAV8::TakeUpDrift() {
     const int32_t peak = Peak(ReadSlot());
-    distanceSum_ += int32_t(HeldBlocks());
     quietLevel_ = std::max(quietLevel_, peak);
-    if (++distanceCount_ == DriftWindow) {
-        const double mean = double(distanceSum_) / DriftWindow;
-        if (mean >= RingDistance() + DriftThreshold) driftDue_ = 1;
-        if (mean <= RingDistance() - DriftThreshold) driftDue_ = -1;
-        distanceSum_ = distanceCount_ = 0;
-        driftWait_ = 0;
-    }
     if (driftDue_ == 0 || (peak * QuietDivisor > quietLevel_ && ++driftWait_ < QuietWaitBlocks)) return false;
-    const int32_t due = driftDue_;
-    driftDue_ = 0;
-    distanceSum_ = distanceCount_ = 0;
-    quietLevel_ = 0;
+    if (driftDue_ > 0 && HeldBlocks() < 2) {
+        driftDue_ = 0;  // the fill has come back meanwhile
+        return false;
+    }
+    // Once begun, the blocks due go one after the other.
+    driftWait_ = QuietWaitBlocks;
     ++driftCorrections_;
-    if (due > 0 && HeldBlocks() >= 2) {
+    const bool repeat = driftDue_ < 0;
+    if (!repeat) {
+        --driftDue_;
         ++driftDrops_;
         const std::span<int16_t> dropped = ReadSlot();
         std::fill(dropped.begin(), dropped.end(), int16_t(0));
         AdvanceReader();
-        return false;
+    } else {
+        ++driftDue_;
+        ++driftRepeats_;
     }
-    if (due > 0) return false;
-    ++driftRepeats_;
-    return true;
+    if (driftDue_ == 0) driftWait_ = quietLevel_ = distanceSum_ = distanceCount_ = 0;
+    return repeat;
+}
+
+void RozadAV8::NoteFill() {
+    if (playedBlocks_ == 0 || refilling_ || driftDue_ != 0) return;
+    distanceSum_ += int32_t(HeldBlocks());
+    if (++distanceCount_ < DriftWindow) return;
+    const double offset = double(distanceSum_) / DriftWindow - (RingDistance() - 0.5);
+    // A stall's leftover may be several blocks; drift is one.
+    if (std::abs(offset) >= DriftThreshold) {
+        driftDue_ = int32_t(std::lround(offset));
+        if (driftDue_ > 0) driftDue_ = int32_t(std::min<int64_t>(driftDue_, HeldBlocks() - 1));
+    }
+    distanceSum_ = distanceCount_ = 0;
 }
 
 int64_t RozadAV8::DroppedBlocks() const {

@@ -1,6 +1,6 @@
 #pragma once
 // The sound card: captures blocks of SamplesPerEvent frames from the capture device and plays
-// the processed blocks back through an output ring of eight slots. Every captured block raises
+// the processed blocks back through an output ring. Every captured block raises
 // DataReady with the block split into its two channels; the owner processes it and calls Output
 // from within that event. Every block the playback device consumes raises DataOut. Playback
 // starts NoBlocksInBuffer x Inp2OutpBufferRatio - 1 capture blocks after StartSound, when that
@@ -18,7 +18,11 @@
 class RozadAV8 : public QObject {
     Q_OBJECT
 public:
-    static constexpr int32_t OutSlots = 8;
+    // Playback reads the ring seven blocks behind the writer (NoBlocksInBuffer x
+    // Inp2OutpBufferRatio - 1 with the receiver's geometry). Twice the eight slots that needs leave
+    // room for a sound server that delivers several capture blocks before the next playback
+    // notification: with eight, two in a row had the writer overwrite a block not yet played.
+    static constexpr int32_t OutSlots = 16;
 
     explicit RozadAV8(std::unique_ptr<SoundDevice> device = CreateSoundDevice(), QObject* parent = nullptr);
     ~RozadAV8() override;
@@ -119,6 +123,7 @@ private:
     std::span<int16_t> ReadSlot();
     void AdvanceReader();
     bool TakeUpDrift();
+    void NoteFill();
 
     std::unique_ptr<SoundDevice> device_;
 
@@ -153,11 +158,11 @@ private:
     int64_t driftDrops_ = 0;
     int64_t driftRepeats_ = 0;
     bool refilling_ = false;     // after an underrun: silence until the ring holds its distance again
-    int32_t distanceSum_ = 0;    // the ring's fill at the played notifications of this window
+    int32_t distanceSum_ = 0;    // the ring's fill after the notifications of this window
     int32_t distanceCount_ = 0;
     int32_t driftDue_ = 0;       // +1 drop a block, -1 repeat one, at the next quiet block
     int32_t driftWait_ = 0;      // played blocks waited for a quiet one
-    int32_t quietLevel_ = 0;     // the loudest sample of the window's played blocks
+    int32_t quietLevel_ = 0;     // the loudest sample played since the last correction
     std::vector<SoundNotification> captureNotify_;
     std::vector<SoundNotification> playbackNotify_;
     int32_t nextEventId_ = 1;

@@ -176,7 +176,8 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
                           Case{"playback in pairs", "PPCC", 60, false},
                           Case{"capture clock fast", times("CP", 300) + "C", 3, true},
                           Case{"playback clock fast", times("PC", 300) + "P", 3, true},
-                          Case{"capture stalls", times("CP", 40) + "PPPPPPPPP" + times("C", 9), 3, false}}) {
+                          Case{"capture stalls", times("CP", 40) + "PPPPPPPPP" + times("C", 9), 3, false},
+                          Case{"playback stalls", times("CP", 40) + times("C", 12), 3, false}}) {
         SCOPED_TRACE(c.name);
         SetUp();
         LoopBack();
