@@ -135,7 +135,9 @@ public:
             static_cast<PulseSoundDevice*>(self)->CaptureOverflowed();
         }, this);
         const char* device = captureOpen_->device.empty() ? nullptr : captureOpen_->device.c_str();
-        if (pa_stream_connect_record(record_, device, &attr, PA_STREAM_ADJUST_LATENCY) < 0 || !WaitReady(record_)) {
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                             PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_record(record_, device, &attr, flags) < 0 || !WaitReady(record_)) {
             const int error = pa_context_errno(context_);
             DropStream(record_);
             throw DeviceError(error, std::string("capture start: ") + pa_strerror(error));
@@ -398,6 +400,15 @@ private:
 
     // The library's thread: a fragment of capture into the looping buffer.
     void Captured(pa_stream* stream) {
+        // How long ago the newest byte waiting here was captured: the source's latency, the
+        // stream's latency less what waits to be read.
+        pa_usec_t latency = 0;
+        int negative = 0;
+        pa_usec_t sourceLatency = 0;
+        if (pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative) {
+            const pa_usec_t waiting = pa_bytes_to_usec(pa_stream_readable_size(stream), &captureOpen_->spec);
+            sourceLatency = latency > waiting ? latency - waiting : 0;
+        }
         const void* data = nullptr;
         size_t count = 0;
         while (pa_stream_peek(stream, &data, &count) == 0 && count > 0) {
@@ -417,7 +428,7 @@ private:
                         capture_.StreamIn(silence_.data(), std::min(silence_.size(), count - done), passed);
                     }
                 }
-                if (last != 0) NoteBlockEnd(last);
+                if (last != 0) NoteBlockEnd(last, sourceLatency);
             }
             pa_stream_drop(stream);
         }
@@ -491,14 +502,16 @@ private:
         pa_context_rttime_restart(context_, event, pa_rtclock_now() + delay);
     }
 
-    // When the block of notification `id` ended: now, less the bytes captured since its end.
-    void NoteBlockEnd(int32_t id) {
+    // When the block of notification `id` ended: now, less the source's latency and the bytes
+    // captured since its end.
+    void NoteBlockEnd(int32_t id, pa_usec_t sourceLatency) {
         const auto note = std::find_if(captureNotes_.begin(), captureNotes_.end(),
                                        [id](const SoundNotification& n) { return n.eventId == id; });
         if (note == captureNotes_.end() || capture_.Size() == 0 || !captureOpen_) return;
         const int64_t after = ((int64_t(capture_.Position()) - note->position - 1) % capture_.Size() + capture_.Size()) %
                               capture_.Size();
-        captureBlockEnd_ = SteadyClock::now() - std::chrono::microseconds(pa_bytes_to_usec(uint64_t(after), &captureOpen_->spec));
+        captureBlockEnd_ = SteadyClock::now() -
+                           std::chrono::microseconds(sourceLatency + pa_bytes_to_usec(uint64_t(after), &captureOpen_->spec));
     }
 
     // One capture block's time, bounding how far back a playback start may reach.
