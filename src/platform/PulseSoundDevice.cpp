@@ -165,6 +165,7 @@ public:
             const SteadyClock::time_point now = SteadyClock::now();
             playbackStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
             startOffset_ = played_ = 0;
+            sinkLatencyTaken_ = false;
         }
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
@@ -489,6 +490,17 @@ private:
         {
             const std::lock_guard lock(mutex_);
             if (timed && !playbackStart_) {
+                if (!sinkLatencyTaken_) {
+                    // The first bytes went out through the device's own latency, known only now:
+                    // what it played meanwhile is passed over as at the start.
+                    const pa_timing_info* timing = pa_stream_get_timing_info(play_);
+                    const size_t frame = pa_frame_size(&playbackOpen_->spec);
+                    const size_t extra =
+                        timing == nullptr ? 0 : pa_usec_to_bytes(timing->sink_usec, &playbackOpen_->spec) / frame * frame;
+                    playback_.Skip(extra, [](int32_t) {});
+                    startOffset_ += int64_t(extra);
+                    sinkLatencyTaken_ = true;
+                }
                 const int64_t played = startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->spec));
                 if (played > played_) {
                     playCursor_.Skip(size_t(played - played_), [this](int32_t id) { pending_.push_back(id); });
@@ -575,6 +587,7 @@ private:
     LoopBuffer playCursor_;  // the notifications, passed as the server plays
     int64_t startOffset_ = 0;  // where the stream's first byte lies: the first write's skip
     int64_t played_ = 0;       // the play position, from the start on
+    bool sinkLatencyTaken_ = false;
     std::vector<SoundNotification> captureNotes_;
     int32_t playbackNotes_ = 0;
     std::deque<int32_t> pending_;
