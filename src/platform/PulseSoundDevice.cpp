@@ -4,9 +4,11 @@
 // streams and the looping buffers and queues the notifications passed; they reach the event
 // handler through a call queued to the GUI thread, never from the library's thread.
 //
-// Playback asks the server for no pre-buffering: its play position runs on from the moment the
-// stream starts, as a card's does, and bytes written too late are dropped by the server rather
-// than played late, so a stall loses sound but never adds to the delay.
+// Playback asks the server for no pre-buffering, so that its play position runs on from the
+// moment the stream starts, as a card's does. Playback notifications follow that position, not
+// the bytes handed over: what the server holds is counted inside the looping buffer, as a card's
+// hardware buffer would be (so PlaybackBytesHeld stays 0), and a stall of the server holds the
+// notifications back for as long as it lasts.
 
 #include "platform/SoundDevice.h"
 
@@ -204,15 +206,6 @@ public:
         playbackStart_.reset();
     }
     bool Playing() override { return Running(play_); }
-
-    int32_t PlaybackBytesHeld() override {
-        if (loop_ == nullptr || !playbackOpen_) return 0;
-        const LoopLock lock(loop_);
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (play_ == nullptr || pa_stream_get_latency(play_, &latency, &negative) < 0 || negative) return 0;
-        return int32_t(pa_usec_to_bytes(latency, &playbackOpen_->spec));
-    }
 
     GapCounts Gaps() override {
         const std::lock_guard lock(mutex_);

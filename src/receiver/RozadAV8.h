@@ -160,7 +160,7 @@ private:
     bool refilling_ = false;     // after an underrun: silence until the ring holds its distance again
     int32_t distanceSum_ = 0;    // the ring's fill after the notifications of this window
     int32_t distanceCount_ = 0;
-    int32_t driftDue_ = 0;       // +1 drop a block, -1 repeat one, at the next quiet block
+    int32_t driftDue_ = 0;       // blocks still to drop (above 0) or repeat (below), from a quiet one on
     int32_t driftWait_ = 0;      // played blocks waited for a quiet one
     int32_t quietLevel_ = 0;     // the loudest sample played since the last correction
     std::vector<SoundNotification> captureNotify_;
