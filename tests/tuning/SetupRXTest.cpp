@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
 #include "receiver/FakeDisplay.h"
+#include "support/FakeClock.h"
 #include "support/FakeFtdi.h"
 #include "support/FakeHamlibApi.h"
 #include "support/FakeMainWindow.h"
@@ -302,6 +303,9 @@ TEST_F(SetupRX, EveryNumberOfAModelsSectionIsHeldToItsRange) {
         {"IFCount", [] { return IFCount; }, {}},
         {"TuneResolution", [] { return TuneResolution; }, std::pair(0.0, 214748364.0)},
     };
+    // The chip's settling waits, some hundred set-ups of them, pass on a clock that steps 10 ms
+    // a reading.
+    FakeClock clock(0, Clock::TicksPerSecond / 100);
     constexpr int32_t model = 2;
     std::map<std::string, double> tableValue;
     SetUpModel(model);
