@@ -64,8 +64,8 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
         // The real IF holds every tone twice, at +f and at -f. Mixed as it is, the one at -f lands
         // at the carrier plus f (folded at 24 kHz), and where the pass band reaches over 0 Hz (the
         // carrier by the I/Q oscillator) or up to 24 kHz it is heard at the tone's level. So the
-        // mixer takes the IF's analytic pair, which holds +f alone: its complex product with the
-        // oscillator is the wanted side of the real product, with nothing at the mirror.
+        // mixer takes the IF's analytic pair, which holds one of the two alone: its complex
+        // product with the oscillator is the wanted side of the real product, with no mirror.
         float* re = chain.AnalyticI.data();
         float* im = chain.AnalyticQ.data();
         float* product = chain.MixProduct.data();
@@ -73,8 +73,9 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
         Copy_S(audio, im, BlockSize);
         steps.Run([&] { Filter(rx.Filters.WideFilterI, "WideFilterI").Filter_FFT_S_1(re); });
         steps.Run([&] { Filter(rx.Filters.WideFilterQ, "WideFilterQ").Filter_FFT_S_1(im); });
-        // Half of each, as the real product's wanted side is half the tone; the lower half's
-        // oscillator turns the other way, so its pair is taken conjugated.
+        // Half of each, as the real product's wanted side is half the tone. The sign of the
+        // quadrature side picks the tone the pair keeps: +f on the upper half's upright IF, -f on
+        // the lower half's turned-over one, whose oscillator turns the other way.
         Mpy_S_1(0.5f, re, BlockSize);
         Mpy_S_1(upper ? -0.5f : 0.5f, im, BlockSize);
         // With the oscillator's cosine first and sine second, the products taken the other way
