@@ -64,7 +64,7 @@ class frmMain : public QWidget, public MainWindowService {
     Q_OBJECT
 public:
     // The sound card plays through `soundDevice`.
-    explicit frmMain(std::unique_ptr<SoundDevice> soundDevice = CreateQtSoundDevice());
+    explicit frmMain(std::unique_ptr<SoundDevice> soundDevice = CreateSoundDevice());
     // With the receive path as start-up made it, its DSP objects in it.
     frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMainDSP::ReceivePath> receivePath);
     ~frmMain() override;

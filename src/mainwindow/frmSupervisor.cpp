@@ -120,7 +120,7 @@ frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& ar
           std::_Exit(status);
       }),
       CloseDecoderWindows(&modIsProcessRunning::CloseProcessWindows),
-      CreateSoundDevice(&CreateQtSoundDevice),
+      MakeSoundDevice(&CreateSoundDevice),
       programFolder_(programFolder),
       arguments_(arguments) {
     setObjectName(QStringLiteral("frmSupervisor"));
@@ -144,7 +144,7 @@ void frmSupervisor::Form_Load() {
     const int32_t status = Initialise();
     if (status == Ended) return;
     if (status == Completed) {
-        main_ = new frmMain(CreateSoundDevice(), std::move(receivePath_));
+        main_ = new frmMain(MakeSoundDevice(), std::move(receivePath_));
         main_->Form_Load();
     }
     Timer1->setInterval(1000);

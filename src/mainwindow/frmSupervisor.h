@@ -61,7 +61,7 @@ public:
     // Closes the external decoder's windows. Tests replace it.
     std::function<void()> CloseDecoderWindows;
     // Makes the sound card the main window gets. Tests give a scripted one.
-    std::function<std::unique_ptr<SoundDevice>()> CreateSoundDevice;
+    std::function<std::unique_ptr<SoundDevice>()> MakeSoundDevice;
 
     frmLog* LogWindow() const { return log_.get(); }
     frmMain* MainForm() const;

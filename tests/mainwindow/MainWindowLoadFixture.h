@@ -37,7 +37,7 @@ protected:
     void Load(const QByteArray& settingsFile) {
         settings.WriteFile(settingsFile);
         supervisor = MakeSupervisor({"trace"});
-        supervisor->CreateSoundDevice = [] { return std::make_unique<FakeSoundDevice>(); };
+        supervisor->MakeSoundDevice = [] { return std::make_unique<FakeSoundDevice>(); };
         supervisor->Form_Load();
         main = supervisor->MainForm();
         ASSERT_NE(main, nullptr);
