@@ -133,6 +133,11 @@ void FilterRebuild::RebuildOnce(ReceivePath& rx) {
     if (tuned.IQ) Design(rx, hilbert0, 0, IQTopEdge, false);
     else Design(rx, hilbert0, ifFilter.FLow, ifFilter.FHigh, false);
     Design(rx, RequireObject(rx.Filters.HilbertFilter1, "HilbertFilter1"), hilbert0.FLow, hilbert0.FHigh, !hilbert0.QPhase);
+    // The I/Q chain's mixer takes the IF's analytic pair from the wide pair, over the whole IF.
+    if (tuned.IQ) {
+        Design(rx, RequireObject(rx.Filters.WideFilterI, "WideFilterI"), 0, IQTopEdge, false);
+        Design(rx, RequireObject(rx.Filters.WideFilterQ, "WideFilterQ"), 0, IQTopEdge, true);
+    }
 
     clsFFTFilter& carrierReject = RequireObject(rx.Filters.CarrierRejectFilter, "CarrierRejectFilter");
     carrierReject.BandReject = true;

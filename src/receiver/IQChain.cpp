@@ -58,15 +58,39 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
         break;
     case USB:
     case LSB:
-    case AM1:
+    case AM1: {
         if (upper) chain.NCOIQ.MakeFreq_S(rx.NCOBufA.data(), rx.NCOBufB.data());
         else chain.NCOIQ.MakeFreq_S(rx.NCOBufB.data(), rx.NCOBufA.data());
+        // The real IF holds every tone twice, at +f and at -f. Mixed as it is, the one at -f lands
+        // at the carrier plus f (folded at 24 kHz), and where the pass band reaches over 0 Hz (the
+        // carrier by the I/Q oscillator) or up to 24 kHz it is heard at the tone's level. So the
+        // mixer takes the IF's analytic pair, which holds one of the two alone: its complex
+        // product with the oscillator is the wanted side of the real product, with no mirror.
+        float* re = chain.AnalyticI.data();
+        float* im = chain.AnalyticQ.data();
+        float* product = chain.MixProduct.data();
+        Copy_S(audio, re, BlockSize);
+        Copy_S(audio, im, BlockSize);
+        steps.Run([&] { Filter(rx.Filters.WideFilterI, "WideFilterI").Filter_FFT_S_1(re); });
+        steps.Run([&] { Filter(rx.Filters.WideFilterQ, "WideFilterQ").Filter_FFT_S_1(im); });
+        // Half of each, as the real product's wanted side is half the tone. The sign of the
+        // quadrature side picks the tone the pair keeps: +f on the upper half's upright IF, -f on
+        // the lower half's turned-over one, whose oscillator turns the other way.
+        Mpy_S_1(0.5f, re, BlockSize);
+        Mpy_S_1(upper ? -0.5f : 0.5f, im, BlockSize);
         // With the oscillator's cosine first and sine second, the products taken the other way
-        // round (A into I, B into Q) would hand DemodSSB the opposite sideband in both halves;
-        // the real-input chain's mixer gives I the sine product, and so does this one.
-        Mpy_S_3(rx.NCOBufB.data(), audio, i, n);
-        Mpy_S_3(rx.NCOBufA.data(), audio, q, n);
+        // round would hand DemodSSB the opposite sideband in both halves; the real-input chain's
+        // mixer gives I the sine product, and so does this one: I = re B - im A, Q = re A + im B.
+        const float* a = rx.NCOBufA.data();
+        const float* b = rx.NCOBufB.data();
+        Mpy_S_3(b, re, i, n);
+        Mpy_S_3(a, im, product, n);
+        Sub_S_3(i, product, i, n);
+        Mpy_S_3(a, re, q, n);
+        Mpy_S_3(b, im, product, n);
+        Add_S_3(q, product, q, n);
         break;
+    }
     case SAM: {
         float* carrierI = chain.SAMCarrierI.data();
         float* carrierQ = chain.SAMCarrierQ.data();

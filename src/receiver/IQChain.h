@@ -34,6 +34,9 @@ struct IQChainState {
     alignas(64) ChainArray CorrBuf{};  // the correction's scaled copy of the first input
     alignas(64) ChainArray SumBuf{};   // I + Q before the IF filters, for the display
     alignas(64) ChainArray DiffBuf{};  // I - Q, for the display
+    alignas(64) ChainArray AnalyticI{};    // the mixing modes: the IF's analytic pair, in phase
+    alignas(64) ChainArray AnalyticQ{};    // and in quadrature
+    alignas(64) ChainArray MixProduct{};   // one product of the complex mix
     alignas(64) ChainArray SAMCarrierI{};  // SAM: the hard-limited IF, band-passed in phase
     alignas(64) ChainArray SAMCarrierQ{};  // and in quadrature
     // SAM: the IF delayed as the carrier band-pass delays the carrier (history, then the block).

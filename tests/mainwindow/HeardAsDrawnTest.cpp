@@ -191,6 +191,18 @@ protected:
         return std::pair{edge.front(), edge.back()};
     }
 
+    // An I/Q receiver's real IF holds a tone twice, at +f and -f; the mixer moves the one at -f
+    // to the carrier's IF plus the tone's, folded at 24 kHz. Where that lands in the pass band
+    // (the band reaching over the oscillator, or up to 24 kHz), it must stay 40 dB under the tone
+    // heard `above` Hz above the tuned carrier at `wanted` dB.
+    void ExpectNoMirror(double above, double wanted) const {
+        const TunedIF tuned = TunedIF::Now();
+        double mirror = tuned.IFOf(above) + tuned.Carrier;
+        if (mirror > 24000) mirror = 48000 - mirror;
+        if (std::abs(mirror - std::abs(above)) < 100 || std::abs(mirror - Image) < 100) return;
+        EXPECT_LT(HeardDb(mirror), wanted - 40) << "a mirror at " << mirror << " Hz";
+    }
+
     void SetMode(int32_t mode) { main->optMode[size_t(mode)]->setChecked(true); }
     void SetIFFilter(IFFilter filter) {
         main->chkIFFilter->setChecked(filter != Off);
@@ -209,9 +221,6 @@ struct Place {
     const char* name;
     double rf;          // Hz the receiver listens to
     double offCentre;   // Hz the BFO moves it from the tuned frequency
-    // The side band whose audio pass band would reach over the I/Q oscillator, left out: there the
-    // chain's real IF folds over at 0 Hz, and a tone comes with a mirror of itself.
-    int32_t across = -1;
 };
 
 // Where each kind listens: the span's centre, off it, and on I/Q within 3 kHz of the oscillator,
@@ -222,10 +231,10 @@ std::vector<Place> Places(Kind kind) {
     case Kind::RealLow: return {{"centre", RealTuned, 0}, {"off centre", RealTuned + 3000, 3000}};
     case Kind::IQLower:
         return {{"half's centre", SoftRockLO - 12000, 0}, {"off centre", SoftRockLO - 5000, 0},
-                {"by the oscillator", SoftRockLO - 2500, 0, USB}};
+                {"by the oscillator", SoftRockLO - 2500, 0}};
     case Kind::IQUpper:
         return {{"half's centre", SoftRockLO + 12000, 0}, {"off centre", SoftRockLO + 6200, 0},
-                {"by the oscillator", SoftRockLO + 2000, 0, LSB}};
+                {"by the oscillator", SoftRockLO + 2000, 0}};
     }
     return {};
 }
@@ -243,7 +252,6 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
             for (int32_t source = 0; source <= (IQ(kind) ? CorrectedIF : AudioOut); ++source) {
                 main->optSpectrumSource[size_t(source)]->setChecked(true);
                 for (const int32_t mode : {USB, LSB, AM}) {
-                    if (mode == place.across) continue;
                     for (const IFFilter filter : {Off, Track, Man}) {
                         SCOPED_TRACE(testing::Message() << place.name << ", display source " << source << ", mode "
                                                         << mode << ", IF filter " << int(filter));
@@ -266,6 +274,7 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
                         EXPECT_GT(wanted, -40);
                         if (mode != AM) {
                             EXPECT_GT(wanted - HeardDb(Image), 20);
+                            if (IQ(kind)) ExpectNoMirror(side * Audio, wanted);
                         }
                         const double drawn = DrawnPeak();
                         const double tolerance = 2.5 * Display().HzPerBin();
@@ -306,6 +315,42 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
                     }
                 }
             }
+        }
+        Close();
+        SetUp();
+    }
+}
+
+// An I/Q receiver with the audio filter widened to 12 kHz by its value label's wheel, tuned by the
+// oscillator and near the edge of either half: the side band whose pass band reaches over the
+// oscillator or up to 24 kHz plays a tone once, at its place.
+TEST_F(HeardAsDrawn, AWidenedAudioFilterPlaysAnIQToneOnceAtItsPlace) {
+    constexpr double Tone = 1500;  // Hz heard
+    const struct {
+        Kind kind;
+        double rf;  // Hz the receiver listens to
+    } places[] = {{Kind::IQUpper, SoftRockLO + 2500},
+                  {Kind::IQUpper, SoftRockLO + 18000},
+                  {Kind::IQLower, SoftRockLO - 2500},
+                  {Kind::IQLower, SoftRockLO - 18000}};
+    for (const auto& place : places) {
+        Open(place.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const int32_t mode : {USB, LSB}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(place.kind) << " at " << place.rf << " Hz, mode " << mode);
+            SetMode(mode);
+            SetIFFilter(Off);
+            Tune(place.rf, 0);
+            WheelControl& filterHi = modWheelMouse::ctlArray[lblFilterHiIndex];
+            filterHi.Value = 12000;
+            modWheelMouse::RunHandler(lblFilterHiIndex);
+            QCoreApplication::processEvents();  // the rebuild the label asked for
+            ASSERT_EQ(PublicVars.FilterHi, 12000);
+            const double above = mode == LSB ? -Tone : Tone;
+            Feed({{place.rf + above, 8000}}, 12);
+            const double wanted = HeardDb(Tone);
+            EXPECT_GT(wanted, -40);
+            ExpectNoMirror(above, wanted);
         }
         Close();
         SetUp();
@@ -443,7 +488,8 @@ TEST_F(HeardAsDrawn, AStoredOffsetPlaysWhereItWasStoredOnEitherSide) {
 }
 
 // At either edge of the span, where half the pass band lies beyond it, noise in gives noise out:
-// not digital silence, and no tone made by the chain.
+// not digital silence, and no tone made by the chain. An I/Q receiver's side band that lies wholly
+// beyond its span has nothing to play: there the noise inside the span must not come back mirrored.
 TEST_F(HeardAsDrawn, AtTheSpansEdgesNoiseGivesNoiseNeitherSilenceNorATone) {
     const struct {
         Kind kind;
@@ -455,6 +501,8 @@ TEST_F(HeardAsDrawn, AtTheSpansEdgesNoiseGivesNoiseNeitherSilenceNorATone) {
     for (const auto& edge : edges) {
         Open(edge.kind);
         ASSERT_FALSE(HasFatalFailure());
+        const int32_t beyond = edge.kind == Kind::IQUpper ? USB : edge.kind == Kind::IQLower ? LSB : -1;
+        double heardDb[LSB + 1] = {};
         for (const int32_t mode : {AM, USB, LSB}) {
             SCOPED_TRACE(testing::Message() << "kind " << int(edge.kind) << " at " << edge.rf << " Hz, mode " << mode);
             SetMode(mode);
@@ -470,11 +518,16 @@ TEST_F(HeardAsDrawn, AtTheSpansEdgesNoiseGivesNoiseNeitherSilenceNorATone) {
             }
             const std::vector<float> audio(heard_.begin(), heard_.end());
             const double rms = Signals::Rms(audio.data(), audio.size());
-            EXPECT_GT(Signals::Db(rms / 32768), -60) << "silence";
+            heardDb[mode] = Signals::Db(rms / 32768);
+            if (mode == beyond) continue;
+            EXPECT_GT(heardDb[mode], -60) << "silence";
             // A tone of the output's power would read 1.4 times its RMS; noise spreads it thin.
             double loudest = 0;
             for (double f = 100; f <= 4000; f += 25) loudest = std::max(loudest, Signals::GoertzelAmplitude(audio, f));
             EXPECT_LT(loudest, 0.5 * rms) << "a tone";
+        }
+        if (beyond >= 0) {
+            EXPECT_LT(heardDb[beyond], heardDb[beyond == USB ? LSB : USB] - 20) << "the noise inside, mirrored";
         }
         Close();
         SetUp();
