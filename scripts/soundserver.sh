@@ -1,7 +1,7 @@
 # Sourced by scripts/test: a private PulseAudio server for the tests that use real audio devices.
 # It offers a null sink "rvz_test_sink" at 48000 Hz and "rvz_test_source", a source remapped
-# from the sink's monitor (Qt hides monitor sources from its device lists). Tests find both
-# through ROVUVOZI_TEST_SINK and ROVUVOZI_TEST_SOURCE.
+# from the sink's monitor (the program lists no monitor sources among its capture devices).
+# Tests find both through ROVUVOZI_TEST_SINK and ROVUVOZI_TEST_SOURCE.
 
 soundserver_start() {
   SOUNDSERVER_DIR=$(mktemp -d /tmp/rovuvozi-pulse.XXXXXX)

@@ -1,6 +1,7 @@
 // RovuvOZI: the receiver program.
 
 #include "mainwindow/frmSupervisor.h"
+#include "platform/EndSignals.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -39,6 +40,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     frmSupervisor supervisor(QCoreApplication::applicationDirPath(), QCoreApplication::arguments());
+    // Log-off, shutdown and kill close the program as its Close button does.
+    const EndSignals endSignals([&supervisor](int) { supervisor.EndSession(); });
     supervisor.Form_Load();
     const int result = QApplication::exec();
 

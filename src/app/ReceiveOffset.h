@@ -30,6 +30,13 @@ inline constexpr int32_t Quarter = 12000;
 // I/Q half the oscillator's side puts the tuned frequency in (below a high-side oscillator).
 inline int32_t Centre(bool iq, bool hiSideLo) { return iq && !hiSideLo ? 3 * Quarter : Quarter; }
 
+// Hz the receiver hears above its tuned frequency: the span position's offset from the tuned
+// frequency's own, where the oscillator follows the tuning (a fixed one is tuned to the place).
+inline int32_t HeardAbove(bool vfoControl, int32_t position, bool iq, bool hiSideLo)
+{
+    return vfoControl ? position - Centre(iq, hiSideLo) : 0;
+}
+
 // I/Q: a position in the upper half of the span (at or above the oscillator).
 inline bool UpperHalf(int32_t position) { return position >= 2 * Quarter; }
 
@@ -54,6 +61,15 @@ inline int32_t Shown(int32_t position, bool iq, bool displayIQ, bool upper) {
 }
 inline int32_t FromShown(int32_t shown, bool iq, bool displayIQ, bool upper) {
     return iq && !displayIQ && upper ? shown + 2 * Quarter : shown;
+}
+
+// A band plan's "RITCurrent" as band plans have always kept it: on a real-IF receiver with a
+// high-side oscillator, the receive oscillator's place in the IF (the IF centre plus the BFO
+// offset), which is the span position mirrored about the middle, as the IF is inverted; on every
+// other receiver the span position itself. The mirror is its own inverse: reading and writing
+// both go through here.
+inline int32_t StoredPosition(int32_t position, bool iq, bool hiSideLo) {
+    return !iq && hiSideLo ? 2 * Quarter - position : position;
 }
 
 // The fixed oscillator of a receiver without oscillator control, Hz: the driver's base frequency

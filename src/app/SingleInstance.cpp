@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "platform/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -47,6 +48,15 @@ SingleInstance::SingleInstance() {
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::TryAcquire() { return lock_ && (lock_->isLocked() || lock_->tryLock(0)); }
+
+void SingleInstance::Release() {
+    if (!lock_ || !lock_->isLocked()) return;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    // A file someone put in its place since is theirs: it stays.
+    if (lock_->getLockInfo(&pid, &host, &application) && pid == QCoreApplication::applicationPid()) lock_->unlock();
+}
 
 QString SingleInstance::Refusal() const {
     if (!lock_) {

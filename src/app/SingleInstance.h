@@ -17,6 +17,9 @@ public:
     // True when this program now holds the lock (held until destruction); false when another
     // running program holds it, or no private folder can hold it.
     bool TryAcquire();
+    // Gives the lock up, removing its file while it still names this process; the program ends
+    // without running destructors, so it calls this on its way out.
+    void Release();
     // The lock file, or empty when no folder that only the user can write was found.
     QString LockFile() const { return path_; }
     // Why TryAcquire failed, in words for the user: who holds the lock file, or why there is none.

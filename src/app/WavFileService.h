@@ -23,6 +23,9 @@ public:
     // multiplies the played samples by it, or a file of a lower rate would be that many times too
     // quiet once its images have been filtered out.
     virtual int32_t PlaybackGain() const { return 1; }
+    // Counts the starts of a playback from a new place (Play, a seek, a loop, another file): when
+    // it changes, the block path's filters forget the samples of the place played before.
+    virtual int64_t PlaybackStarts() const { return 0; }
     // A file that does not loop has handed out its last sample: it goes on with silence until
     // the sound card has played what it holds, then FinishPlayback ends it.
     virtual bool DataEnded() const { return false; }

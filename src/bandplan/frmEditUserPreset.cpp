@@ -4,6 +4,7 @@
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
+#include "bandplan/modBandPlan.h"
 #include "platform/UserDialogs.h"
 
 #include <QCheckBox>
@@ -159,6 +160,7 @@ void frmEditUserPreset::cmdSave_Click() {
         return;
     }
     PresetRecord& preset = v.EditPreset;
+    const bool madeCaption = modBandPlan::CaptionFollowsFrequency(preset);
     ChoosePresetModes(preset.Settings, Chosen(optDemodulationValue, preset.Settings.DemodMode),
                       Chosen(optFilteringValues, preset.Settings.FilterMode));
     preset.Settings.LowSideLO = chkPresetTuneImage->isChecked();
@@ -166,7 +168,7 @@ void frmEditUserPreset::cmdSave_Click() {
     preset.Settings.FreqCurrent = VB::CLng(frequency);
     const QString date = txtPresetValues[2]->text(), time = txtPresetValues[3]->text();
     if (date != loadedDate_ || time != loadedTime_) preset.When = (date + u' ' + time).trimmed();
-    preset.Caption = VB::Format(VB::Int(preset.Settings.FreqCurrent / 1000.0 + 0.5), QStringLiteral("#0"));
+    if (madeCaption) preset.Caption = modBandPlan::FrequencyCaption(preset.Settings.FreqCurrent);
     v.EditPresetResult = true;
     accept();
 }

@@ -4,6 +4,7 @@
 #include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
 #include "app/PumpMessages.h"
+#include "app/VB.h"
 #include "bandplan/BandPlanKeys.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
@@ -421,6 +422,20 @@ void WriteBandPlanItem(const QString& key, const QString& value) {
 
 QString ShownCaption(const SubBandRecord& subBand) { return subBand.Caption.left(6); }
 QString ShownCaption(const PresetRecord& preset) { return preset.Caption.left(7); }
+
+QString FrequencyCaption(int32_t hz) { return VB::Format(VB::Int(hz / 1000.0 + 0.5), QStringLiteral("#0")); }
+
+bool CaptionFollowsFrequency(const PresetRecord& preset) {
+    const int64_t hz = preset.Settings.FreqCurrent;
+    const QString& caption = preset.Caption;
+    if (hz < 1 || caption.isEmpty() || caption == QStringLiteral("P%1").arg(preset.Index + 1)) return true;
+    // Digits only: a saved preset's button showed kHz below 10 with a leading zero.
+    if (caption.size() > 10 || !std::ranges::all_of(caption, [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return false;
+    }
+    const int64_t kHz = caption.toLongLong();
+    return kHz == hz / 1000 || kHz == (hz + 500) / 1000;
+}
 
 int32_t MainBandIndexInRange(int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(MainBands.size()) ? index : 0;

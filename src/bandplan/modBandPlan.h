@@ -63,6 +63,13 @@ void WriteBandPlanItem(const QString& key, const QString& value);
 QString ShownCaption(const SubBandRecord& subBand);
 QString ShownCaption(const PresetRecord& preset);
 
+// The caption a preset is given from its frequency: whole kHz, halves up.
+QString FrequencyCaption(int32_t hz);
+// Whether a preset's caption is one the program made: that of an unused preset, its slot's
+// "P<n>", none, or its own frequency in whole kHz (cut or rounded). Such a caption follows a new
+// frequency; a name the file or the user gave stays.
+bool CaptionFollowsFrequency(const PresetRecord& preset);
+
 // index when it names a band plan, else 0.
 int32_t MainBandIndexInRange(int32_t index);
 

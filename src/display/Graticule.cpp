@@ -7,10 +7,11 @@
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "display/ScopePicture.h"
 #include "dsp/clsFFTFilter.h"
-#include "tuning/modSetupRX.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,10 +67,11 @@ clsSpectrumAnalyser::GraticuleKey clsSpectrumAnalyser::GraticuleInputs(const Sco
                   double(iqMode_), double(ReverseSpectrum), hzPerBin_, ScaleFactor, double(ScreenWidth),
                   double(startBin_), double(stopBin_), double(FOffset), double(v.RITSetting),
                   double(v.DemodMode), double(v.FilterLo), double(v.FilterHi), double(v.IFFilterLo),
-                  double(modSetupRX::IFCount), ifFilter != nullptr ? double(ifFilter->FLow) : 0.0,
+                  ifFilter != nullptr ? double(ifFilter->FLow) : 0.0,
                   ifFilter != nullptr ? double(ifFilter->FHigh) : 0.0, double(ifFilter != nullptr),
+                  ifFilter != nullptr ? double(ifFilter->Active) : 0.0,
                   // The side of the IF and the half of an I/Q span place the RIT line and the box.
-                  double(v.HiSideLo), double(v.IFCentre), double(v.IQMode), double(v.IQSelectUpper)};
+                  double(v.HiSideLo), double(v.IFCentre), double(v.IQMode)};
     key.font = p.LabelFont();
     return key;
 }
@@ -135,34 +137,30 @@ void clsSpectrumAnalyser::DrawRITLine(QPainter& painter, ScopePicture& p) const 
 void clsSpectrumAnalyser::DrawFilterBox(QPainter& painter, ScopePicture& p) const {
     if (hzPerBin_ == 0) return;
     const SharedState& v = PublicVars;
-    const int32_t rit = ShownRIT();
-    const bool oddOrIQ = iqMode_ || modSetupRX::IFCount % 2 != 0;
+    const TunedIF tuned = TunedIF::Now();
     const clsFFTFilter* ifFilter = IFFilter.get();
-    // The IF filter's lower edge on the span: a high-side oscillator inverts the IF, so its band
-    // is drawn from the mirror of its upper edge.
-    const auto ifLow = [&] {
-        if (ifFilter == nullptr) return 0;
-        return v.HiSideLo ? 2 * v.IFCentre - ifFilter->FHigh : ifFilter->FLow;
-    };
-    const float ifBand = ifFilter != nullptr ? float(ifFilter->FHigh - ifFilter->FLow) : 0;
-    const auto afBand = float(v.FilterHi - v.FilterLo);
-    float left = 0;
-    float band = ifBand;
-    switch (v.DemodMode) {
-    case DemodModes::USB:
-        left = oddOrIQ ? float(rit + v.FilterLo) : float(ifLow());
-        band = afBand;
-        break;
-    case DemodModes::LSB:
-        left = oddOrIQ ? float(rit - v.FilterHi) : float(std::abs(ifLow()));
-        band = afBand;
-        break;
-    default:
-        // An I/Q box sits over the IF filter's pass band on the trace, like every other row.
-        left = iqMode_ ? float(rit - v.IFFilterLo)
-                       : oddOrIQ ? float(rit - v.FilterHi) : float(std::abs(ifLow()));
-        break;
+    // The IF filter's pass band on the span (its edges may come in either order).
+    float ifLow = 0, ifHigh = 0;
+    if (ifFilter != nullptr) {
+        const auto a = float(tuned.PositionOf(ifFilter->FLow)), b = float(tuned.PositionOf(ifFilter->FHigh));
+        ifLow = std::min(a, b);
+        ifHigh = std::max(a, b);
     }
+    const auto rit = float(v.RITSetting);
+    float low = ifLow, high = ifHigh;
+    if (v.DemodMode == DemodModes::USB || v.DemodMode == DemodModes::LSB) {
+        // The side band heard, narrowed to the IF filter's pass band while that is on.
+        const bool usb = v.DemodMode == DemodModes::USB;
+        low = usb ? rit + float(v.FilterLo) : rit - float(v.FilterHi);
+        high = usb ? rit + float(v.FilterHi) : rit - float(v.FilterLo);
+        if (ifFilter != nullptr && ifFilter->Active) {
+            low = std::max(low, ifLow);
+            high = std::min(high, ifHigh);
+        }
+    }
+    if (high < low) return;  // nothing passes both filters
+    const float left = float(ReceiveOffset::Shown(0, v.IQMode, iqMode_, tuned.Upper)) + low;
+    const float band = high - low;
     const float c = ScaleFactor;
     const int32_t x = VB::CLng(double(c) * (double(stopBin_) - (double(ScreenWidth) - left / hzPerBin_)));
     const int32_t w = VB::CLng(std::fabs(band) / hzPerBin_ * c);

@@ -9,6 +9,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -181,8 +182,9 @@ void clsSpectrumAnalyser::DrawTraces(QPainter& painter, ScopePicture& picture) {
         return;
     }
     case 2: {
-        // Channel 2 across, channel 1 up, in the colour the background left.
+        // Channel 2 across, channel 1 up, in channel 1's colour, so that its "Brite" dims it.
         if (!Inside(startBin_, drawn1_) || !Inside(stopBin_ - 1, drawn1_)) return;
+        picture.ForeColor = Y1Colour;
         DrawPolyline(painter, picture, polyline_, stopBin_ - startBin_, [&](int32_t k) {
             const auto i = size_t(startBin_ + k);
             return std::pair{drawn2_[i], drawn1_[i]};
@@ -202,13 +204,11 @@ float clsSpectrumAnalyser::NotchX() const {
     const SharedState& v = PublicVars;
     // The span position (the RIT line's frame) of the tone the notch takes out. The audio notch
     // sits the audio frequency from the tuned position, above it in USB and below in LSB. The IF
-    // notch acts on the IF before the receive oscillator, so it stays put in the span: the IF
-    // centre's position, offset by the notch's distance from the IF centre, the other way on an
-    // inverted IF (a high-side oscillator, or the lower half of an I/Q span).
-    const bool inverted = v.IQMode ? !v.IQSelectUpper : v.HiSideLo;
-    const int32_t fromIFCentre = (inverted ? -1 : 1) * (v.NotchCentre - v.IFCentre);
+    // notch acts on the IF before the receive oscillator, so it stays put in the span: where the
+    // tuned IF puts its IF frequency.
+    const TunedIF tuned = TunedIF::Now();
     const bool ifNotch = v.NotchType != 0;
-    const int32_t ifPosition = ReceiveOffset::Centre(v.IQMode, inverted) + fromIFCentre;
+    const auto ifPosition = int32_t(tuned.PositionOf(v.NotchCentre));
     if (v.ScopeSource == DisplaySource::AudioOut) {
         // The audio itself: the notched tone at its audio frequency.
         const auto audio = float(ifNotch ? std::abs(ifPosition - v.RITSetting) : v.NotchCentre);
@@ -217,7 +217,7 @@ float clsSpectrumAnalyser::NotchX() const {
     }
     const int32_t position =
         ifNotch ? ifPosition : v.RITSetting + (v.DemodMode == DemodModes::LSB ? -v.NotchCentre : v.NotchCentre);
-    const int32_t shown = ReceiveOffset::Shown(position, v.IQMode, iqMode_, v.IQSelectUpper);
+    const int32_t shown = ReceiveOffset::Shown(position, v.IQMode, iqMode_, tuned.Upper);
     // As the RIT line and the filter box place a span position (the spectrum's direction is
     // already in the position).
     return (float(stopBin_) - (float(ScreenWidth) - float(shown) / hzPerBin_)) * polyStep_;

@@ -160,10 +160,16 @@ void clsSpectrumAnalyser::Trigger() {
     }
     // The ScreenWidth + 1 samples drawn from TrigBin lie inside the block.
     for (int32_t i = 0; i <= n - ScreenWidth - 1; ++i) {
-        const float now = trigSign_[size_t(i)];
-        const float next = trigSign_[size_t(i) + 1];
-        // Channel 1: the first rising zero crossing; channel 2: the first rise out of the band's floor.
-        if (now < 0 && (channel == 1 ? next > 0 : next >= 0)) {
+        if (trigSign_[size_t(i)] >= 0) continue;
+        // Channel 1: the first rising zero crossing, also one through samples of exactly 0 (a tone
+        // of a whole number of samples a period has one at each crossing, and the trace would run
+        // free); channel 2: the first rise out of the band's floor.
+        int32_t next = i + 1;
+        if (channel == 1) {
+            while (next < n && trigSign_[size_t(next)] == 0) ++next;
+        }
+        const float after = trigSign_[size_t(next)];
+        if (channel == 1 ? after > 0 : after >= 0) {
             TrigBin = i;
             break;
         }

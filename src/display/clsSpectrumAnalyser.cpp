@@ -7,6 +7,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 
@@ -223,7 +224,7 @@ void clsSpectrumAnalyser::UpdateShpScopeTune() {
 
 int32_t clsSpectrumAnalyser::ShownRIT() const {
     const SharedState& v = PublicVars;
-    return ReceiveOffset::Shown(v.RITSetting, v.IQMode, iqMode_, v.IQSelectUpper);
+    return ReceiveOffset::Shown(v.RITSetting, v.IQMode, iqMode_, TunedIF::Now().Upper);
 }
 
 void clsSpectrumAnalyser::LoadFilterCoeffs_T_S(const float*, int32_t) {}

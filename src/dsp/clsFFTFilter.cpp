@@ -89,6 +89,11 @@ void clsFFTFilter::Filter_FFT_S_1(float* SamplesInOut)
     Dorur::CopySingle(SamplesInOut + n, OverlapTail.data(), n - 2);
 }
 
+void clsFFTFilter::ClearOverlap()
+{
+    if (Sized()) Dorur::ZeroSingle(OverlapTail.data(), Points - 2);
+}
+
 void clsFFTFilter::GetFilterCoeffs_T_S(float* Coeffs) const
 {
     if (Sized()) Dorur::CopySingle(TapsS.data(), Coeffs, Points);

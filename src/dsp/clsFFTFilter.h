@@ -52,6 +52,8 @@ public:
     // Filters the block in SamplesInOut[0..N-1] in place. The array must hold 2 N elements:
     // N..2N-1 are working room, left holding this block's unfinished tail.
     void Filter_FFT_S_1(float* SamplesInOut);
+    // Forgets the unfinished tail of the blocks filtered so far: the next block starts a stream.
+    void ClearOverlap();
     // Copies the N taps out.
     void GetFilterCoeffs_T_S(float* Coeffs) const;
 

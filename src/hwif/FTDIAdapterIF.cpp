@@ -27,7 +27,7 @@ int32_t FTDIAdapterIF::UpdateDevice() {
         TraceTransfer(QStringLiteral(" Device Open "));
         status = driver_.Open_USB_Device_By_Device_Description(description_);
         failure = " Open Failed";
-        if (status != 0) ReportAbsent();
+        if (status != 0) ReportAbsent(status);
         else absenceReported_ = false;
         if (status == 0) {
             TraceTransfer(QStringLiteral(" Setting Async Bit Bang Mode"));
@@ -56,14 +56,24 @@ int32_t FTDIAdapterIF::UpdateDevice() {
 }
 
 // Every switch and tuning step tries the adapter again; the user hears of its absence once, until
-// it has opened again.
-void FTDIAdapterIF::ReportAbsent() {
+// it has opened again. The message waits for no one: the load, and the tuning, go on behind it.
+void FTDIAdapterIF::ReportAbsent(int32_t status) {
     if (absenceReported_) return;
     absenceReported_ = true;
-    const QString text = QStringLiteral("Unable to open USB Interface \"") + description_ +
-                         QStringLiteral("\": the adapter is not connected, or not accessible");
+    const QString adapter = QStringLiteral("USB Interface \"") + description_ + u'"';
+    const QString text = QStringLiteral("Unable to open ") + adapter +
+                         QStringLiteral(": the adapter is not connected, or not accessible");
     ErrorPolicy::TraceLine(Name() + QStringLiteral(".UpdateDevice ") + text);
-    Dialogs().MsgBox(text, MsgBoxStyle::OKOnly, App::Title());
+    const QString cause =
+        status == FtdiDeviceNotFound
+            ? QStringLiteral("No adapter of that name is plugged in.\nPlug it in; it is tried again at the next "
+                             "tuning.")
+            : QStringLiteral("The adapter is plugged in but could not be opened (no permission, or another program "
+                             "holds it).\nInstall the udev rule scripts/60-rovuvozi-ftdi.rules and join the "
+                             "\"plugdev\" group, as the README says, then replug the adapter.");
+    Dialogs().Notice(text + QStringLiteral(".\n") + cause +
+                         QStringLiteral("\nIf your receiver has no such adapter, pick its model in Config and Apply."),
+                     App::Title());
 }
 
 void FTDIAdapterIF::Append(uint8_t state) {

@@ -48,7 +48,7 @@ protected:
 
 private:
     // The trace line and the message that the adapter did not open, once until it opens.
-    void ReportAbsent();
+    void ReportAbsent(int32_t status);
 
     uint8_t pinMask_;
     bool absenceReported_ = false;

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/ErrorPolicy.h"
+#include "app/PlainToolTip.h"
 #include "app/PublicVars.h"
-#include "app/SettingWithin.h"
 #include "bandplan/BandPlanKeys.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
@@ -58,6 +58,7 @@ frmMain::~frmMain() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    Unloading = true;
     Form_Unload();
     Form_Terminate();
     QWidget::closeEvent(event);
@@ -117,7 +118,7 @@ void frmMain::ControlForeColor(const QString& control, int32_t colour) {
 }
 
 void frmMain::ControlToolTip(const QString& control, const QString& text) {
-    if (auto* widget = Named<QWidget>(control)) widget->setToolTip(text);
+    if (auto* widget = Named<QWidget>(control)) widget->setToolTip(PlainToolTip(text));
 }
 
 void frmMain::ControlVisible(const QString& control, bool visible) {

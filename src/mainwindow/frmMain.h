@@ -64,7 +64,7 @@ class frmMain : public QWidget, public MainWindowService {
     Q_OBJECT
 public:
     // The sound card plays through `soundDevice`.
-    explicit frmMain(std::unique_ptr<SoundDevice> soundDevice = CreateQtSoundDevice());
+    explicit frmMain(std::unique_ptr<SoundDevice> soundDevice = CreateSoundDevice());
     // With the receive path as start-up made it, its DSP objects in it.
     frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMainDSP::ReceivePath> receivePath);
     ~frmMain() override;
@@ -581,6 +581,8 @@ public:
     // Set while the load runs; the sub-band buttons then leave the tuning step alone.
     bool LoadBusy = false;
     bool Loading = false;
+    // Set once the window's close has begun.
+    bool Unloading = false;
     // Where a sub-band's or preset's description pops up over its button, twips of the client
     // area; placed once at load.
     struct DescPos {
@@ -600,8 +602,6 @@ private:
     void SetUpAGCAndDisplay(const std::shared_ptr<clsSpectrumAnalyser>& analyser);
     // The display's offset puts the tuned frequency in the middle of its span.
     void CentreDisplayOnTunedFrequency();
-    // The load's steps after the default tables.
-    void ApplyRestoredSettings();
     void SetUpRecorderPanel();
     void StartTimers();
     void FillTuningSteps();
@@ -609,6 +609,20 @@ private:
     void SetUpScopeTuneStrip();
     void ArmHardwareReset();
     void ApplyRIT();
+    // Where the last close left the receiver (on a first start the model's own tuning), taken
+    // before the band plan applies its sub-band.
+    struct SavedTuning {
+        int32_t tunedFrequency = 0;  // 0.1 Hz
+        int32_t ritSetting = 0;
+        bool hiSideLo = true;
+        int32_t demodMode = -1;  // none stored
+        bool stored = false;     // the settings hold a tuning of this model
+    };
+    SavedTuning TakeSavedTuning() const;
+    // The load's steps after the default tables.
+    void ApplyRestoredSettings(const SavedTuning& saved);
+    // The saved tuning wins over a sub-band that does not hold it or that the model cannot reach.
+    void KeepSavedTuning(const SavedTuning& saved);
     void ShowIFAttenuation();
     void ShowNoiseReducer();
     // The dial and sliders that mirror value record 1, 9 or 10.
@@ -779,9 +793,17 @@ private:
     void ConnectScopeMouse();
     // The tune marker moved to display column x.
     void MoveMarkerToColumn(float x);
+    // The read-out of the cursor's last place on the display, worked out on the axis as it is
+    // now; shown only over the spectrum.
+    void ShowScopeReadOut();
     bool scopeModeBusy_ = false;  // chkScopeMode_Click
     bool trigOnBusy_ = false;     // chkTrigOn_Click
     double scopeCursorHz_ = 0;
+    struct ScopeCursor {
+        int16_t index;  // the picture
+        float x, y;     // in its scale
+    };
+    std::optional<ScopeCursor> scopeCursor_;  // none once the mouse has left the display
 
     // The noise blanker, the noise reducer, the LMS panel, the "NR" level and the output volume
     // (frmMainNoise.cpp).
@@ -884,6 +906,7 @@ private:
     // The last apply got the receiver to the block's frequency (a model may not reach it).
     bool appliedFrequencyReached_ = false;
     int32_t savedAGCMode_ = 0;  // the mode in force when an apply last switched to the user row
+    int32_t restoredDemodMode_ = -1;  // the mode the settings hold, -1 for none
     bool applyPresetBusy_ = false;
     bool subBandsTickBusy_ = false;
     bool selectBandPlanBusy_ = false;
@@ -913,7 +936,8 @@ private:
     PresetRecord& TargetPreset();
     // Shows the dialog on PublicVars.EditPreset; true when it was saved.
     bool ShowPresetDialog();
-    // The dialog's copy into the target preset, its button captioned in whole kHz, and applied.
+    // The dialog's copy into the target preset, its button captioned with the preset's name or in
+    // whole kHz (captionFormat), and applied.
     void StoreEditedPreset(const QString& captionFormat);
     struct PresetPlace {
         int32_t band, subBand, preset;

@@ -7,6 +7,7 @@
 
 #include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
+#include "app/PlainToolTip.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "bandplan/frmPresetDesc.h"
@@ -43,11 +44,13 @@ SubBandRecord& SubBandAt(MainBandRecord& band, int32_t index) {
     return band.SubBands[size_t(index)];
 }
 
-// A preset button's face: the frequency in whole kHz (cut), or "P<n>" for an unused preset.
+// A preset button's face: the preset's own name, or else its frequency in whole kHz (cut), or
+// "P<n>" for an unused preset.
 void ShowPreset(QRadioButton& button, const PresetRecord& preset, size_t index) {
     if (preset.Settings.FreqCurrent > 0) {
-        button.setText(QString::number(preset.Settings.FreqCurrent / 1000));
-        button.setToolTip(preset.Description);
+        button.setText(modBandPlan::CaptionFollowsFrequency(preset) ? QString::number(preset.Settings.FreqCurrent / 1000)
+                                                                    : modBandPlan::ShownCaption(preset));
+        button.setToolTip(PlainToolTip(preset.Description));
     } else {
         button.setText(QStringLiteral("P%1").arg(index + 1));
         button.setToolTip(UnusedPresetTip);
@@ -103,7 +106,7 @@ void frmMain::SelectBandPlan(int32_t index) {
             const SubBandRecord& subBand = band.SubBands[size_t(i)];
             QRadioButton* button = optSubBand[size_t(i)];
             button->setText(modBandPlan::ShownCaption(subBand));
-            button->setToolTip(subBand.Description);
+            button->setToolTip(PlainToolTip(subBand.Description));
             button->setVisible(subBand.Visible);
             cboSubBandSelect->addItem(subBand.Caption);
             lstSubBandSelect->addItem(subBand.Caption);
@@ -119,7 +122,6 @@ void frmMain::SelectBandPlan(int32_t index) {
         optPreset[i]->setText(QString());
         ShowPreset(*optPreset[i], subBand.Presets[i], i);
     }
-    if (subBand.ActivePreset < 0 || subBand.ActivePreset >= PresetsPerSubBandSlots) subBand.ActivePreset = 0;
     ApplySubBand(band.ActiveSubBand);
 }
 

@@ -231,6 +231,10 @@ void frmMain::CreateCompactControls(const QFont& digits) {
     Make(CONTROL(lblVer), this, {11640, 500, 1500, 250});
     Make(CONTROL(frPower), this, {11640, 1320, 1500, 1440}, "Power");
     MakeArray(optPwr, "optPwr", frPower, Column(120, 300, 1260, 300, 360), {"On", "Off", "&Close"});
+    // Beside "Power", so that every window size shows the way to the others.
+    Make(CONTROL(frDispMode), this, {10080, 1320, 1440, 1440}, "Display");
+    MakeArray(optDisplaySize, "optDisplaySize", frDispMode, Column(100, 260, 1100, 240, 280),
+              {"Comp", "Std", "Ext", "Full"});
 }
 
 void frmMain::CreateStandardControls() {
@@ -347,9 +351,6 @@ void frmMain::CreateStandardControls() {
              {chkNB, "Experimental Noise Reducer"},
              {lblNB, "Noise Reduction"},
              {lblOutVol, "AF Out Level"}});
-    Make(CONTROL(frDispMode), this, {11700, 2820, 1440, 1320}, "Display");
-    MakeArray(optDisplaySize, "optDisplaySize", frDispMode, Column(100, 220, 1100, 240, 250),
-              {"Comp", "Std", "Ext", "Full"});
     Make(CONTROL(chkFlipIQ), this, {5340, 4260, 1200, 250}, "L<->R");
     chkFlipIQ->setToolTip(QStringLiteral("Swap Left & Right Input Channels"));
     // The pass band's edges; each slider's value runs against its edge, its appearance with it.

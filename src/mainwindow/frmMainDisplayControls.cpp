@@ -157,6 +157,7 @@ void frmMain::chkScopeMode_Click(int16_t index) {
     modWheelMouse::RunHandler(lblScopeChn2ShiftIndex);
     modWheelMouse::RunHandler(lblScopeXCentreIndex);
     modWheelMouse::RunHandler(lblScopeXWidthIndex);
+    ShowScopeReadOut();
 }
 
 void frmMain::optSpectrumSource_Click(int16_t index) {
@@ -168,7 +169,7 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
     display.FEnd = index == DisplaySource::AudioOut ? display.FSampling / 8 : 2 * v.IFCentre;
     frmMainDSP::PlaceChosenSource(display, index, v.IQMode);
     if (index != DisplaySource::AudioOut) {
-        const bool complex = index == DisplaySource::BeforeDemod && v.IQMode;
+        const bool complex = (index == DisplaySource::BeforeDemod || index == DisplaySource::CorrectedIF) && v.IQMode;
         display.IQMode(complex);
         const QString span = complex ? QStringLiteral("48") : QStringLiteral("24");
         cmdTune24Down->setToolTip(QStringLiteral("Tune Down -") + span + QStringLiteral(" KHz"));
@@ -177,7 +178,8 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
     picSldScopeTune->hide();
     display.ShowFilter(false);
     display.ShowRITLine(false);
-    if (display.mode() == FreqMode && (index == DisplaySource::SoundCard || index == DisplaySource::BeforeDemod)) {
+    // The strip, the box and the RIT line where the axis is radio frequencies.
+    if (display.mode() == FreqMode && index != DisplaySource::AfterDemod && index != DisplaySource::AudioOut) {
         picSldScopeTune->show();
         if (Ticked(*chkScopeShowFilters)) display.ShowFilter(true);
         display.ShowRITLine(true);

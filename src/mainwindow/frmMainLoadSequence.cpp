@@ -17,6 +17,7 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "hwif/modEncoder.h"
 #include "mainwindow/LoadTrace.h"
+#include "platform/SettingsStore.h"
 #include "receiver/AGC.h"
 #include "receiver/BlockLoop.h"
 #include "receiver/DisplayTap.h"
@@ -85,7 +86,10 @@ void frmMain::Form_Load() {
     FillDefaultTables();
     LoadTrace(QStringLiteral(":Restoring SDR Settings"));
     steps.Run([&] { RestoreSettings(); });
-    ApplyRestoredSettings();
+    // Taken before the panel's handlers and the band plan move the receiver.
+    SavedTuning saved;
+    steps.Run([&] { saved = TakeSavedTuning(); });
+    ApplyRestoredSettings(saved);
 
     LoadTrace(QStringLiteral(":Set the last tuned frequency for Spectrum Analyser"));
     steps.Run([&] { CentreDisplayOnTunedFrequency(); });
@@ -166,7 +170,7 @@ void frmMain::Form_Load() {
 void frmMain::CentreDisplayOnTunedFrequency() { frmMainDSP::CentreOnTunedFrequency(Analyser()); }
 
 // The check boxes, mute, injection side, output level, band, notch and IF filter as restored.
-void frmMain::ApplyRestoredSettings() {
+void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     const ErrorPolicy::Steps steps(LoadWhere);
     SharedState& v = PublicVars;
     steps.Run([&] { chkSpectrumAnalyser->setChecked(Analyser().Active); });
@@ -205,6 +209,7 @@ void frmMain::ApplyRestoredSettings() {
         const int32_t band = modBandPlan::CurrentMainBandIndex;
         cboBandSelect->setCurrentIndex(band >= 0 && band < cboBandSelect->count() ? band : 0);
     });
+    steps.Run([&] { KeepSavedTuning(saved); });
 
     steps.Run([&] { chkNotchOn->setChecked(v.NotchActive); });
     steps.Run([&] { chkNotchType->setChecked(v.NotchType != 0); });
@@ -234,6 +239,42 @@ void frmMain::ApplyRestoredSettings() {
     steps.Run([&] { optFilter[3]->setText(VB::Format(3150 / 1000.0, QStringLiteral("0.0 kHz"))); });
 }
 
+frmMain::SavedTuning frmMain::TakeSavedTuning() const {
+    const clsVFO& vfo = SharedVFO();
+    return {vfo.TunedFrequency(), PublicVars.RITSetting, vfo.HiSideLo(), restoredDemodMode_,
+            !GetSetting(modSetupRX::RXModelSection, QStringLiteral("TunedFrequency")).isEmpty()};
+}
+
+// A sub-band follows the receiver only inside its own range, and a preset holds its frequency,
+// so neither holds the tuning of a receiver tuned elsewhere; one the model cannot reach would
+// leave the receiver at the limit it stopped at. The tuning saved at the close wins then: it is
+// put back whenever the apply moved off it. A first start keeps the sub-band's tuning where the
+// model reaches it.
+void frmMain::KeepSavedTuning(const SavedTuning& saved) {
+    if (!saved.stored && appliedFrequencyReached_) return;
+    const ErrorPolicy::Steps steps(LoadWhere);
+    SharedState& v = PublicVars;
+    clsVFO& vfo = SharedVFO();
+    steps.Run([&] {
+        if (vfo.HiSideLo() == saved.hiSideLo) return;
+        chkTuneLo->setChecked(!saved.hiSideLo);
+        chkTuneLo_Click();
+    });
+    steps.Run([&] {
+        if (saved.demodMode < 0 || saved.demodMode == v.DemodMode) return;
+        optMode.at(size_t(saved.demodMode))->setChecked(true);
+        optMode_Click(int16_t(saved.demodMode));
+    });
+    steps.Run([&] {
+        vfo.TunedFrequency(saved.tunedFrequency);
+        Display7Seg(vfo.FormattedTunedFreq());
+    });
+    steps.Run([&] {
+        v.RITSetting = saved.ritSetting;
+        ApplyValue(lblBFOIndex, float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo)));
+    });
+}
+
 // An empty name, the recorder's own settings, its bit and rate options, and its idle panel.
 void frmMain::SetUpRecorderPanel() {
     const ErrorPolicy::Steps steps(LoadWhere);
@@ -252,7 +293,7 @@ void frmMain::SetUpRecorderPanel() {
     // The panel's two rows (the buttons over the file name, the time and the size) keep their
     // places: each centred on its own they would lie over one another.
     steps.Run([&] {
-        for (size_t i = 0; i < cmdWavCtls.size(); ++i) cmdWavCtls[i]->setEnabled(i == 0 || i == 7);
+        WavCtlsEnabled(WavCtlsState::Closed);
         txtRecordFileName->setReadOnly(true);
     });
 }

@@ -170,7 +170,7 @@ void frmMain::TraceRunCounts() {
     ErrorPolicy::TraceLine(QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 dropped, %4 output underruns, %5 frames shown")
                                .arg(double(runClock_.elapsed()) / 1000.0, 0, 'f', 1)
                                .arg(soundCard_->CapturedBlocks())
-                               .arg(frmMainDSP::ReceiveReadings(*receivePath_).DroppedBlocks())
+                               .arg(frmMainDSP::ReceiveReadings(*receivePath_).DroppedBlocks() + soundCard_->DroppedBlocks())
                                .arg(soundCard_->OutputUnderruns())
                                .arg(Analyser().FramesShown() - framesAtSwitchOn_));
 }

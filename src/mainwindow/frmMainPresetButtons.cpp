@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/BusyGuard.h"
+#include "app/PlainToolTip.h"
 #include "app/TracedEventFilter.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
@@ -152,8 +153,8 @@ void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t s
         lblPresetDesc->setText(target.Description);
     } else if (button == Qt::RightButton && shift == ShiftAlone) {
         StorePreset(preset);
-        optPreset[size_t(index)]->setText(preset.Caption);
-        optPreset[size_t(index)]->setToolTip(preset.Description);
+        optPreset[size_t(index)]->setText(modBandPlan::ShownCaption(preset));
+        optPreset[size_t(index)]->setToolTip(PlainToolTip(preset.Description));
         ApplyPresetGuarded(preset);
         lblPresetDesc->setText(preset.Description);
     } else if (button == Qt::RightButton) {
@@ -207,8 +208,9 @@ void frmMain::ApplyPresetGuarded(PresetRecord& preset) {
 }
 
 void frmMain::StorePreset(PresetRecord& preset) {
+    const bool madeCaption = modBandPlan::CaptionFollowsFrequency(preset);
     CapturePreset(preset.Settings);
-    preset.Caption = VB::Format(preset.Settings.FreqCurrent / 1000.0, QStringLiteral("#0"));
+    if (madeCaption) preset.Caption = modBandPlan::FrequencyCaption(preset.Settings.FreqCurrent);
     preset.When = Now();
     preset.Description = VB::Format(preset.Settings.FreqCurrent, QStringLiteral("#,###0 Hz"))
                              .replace(u',', QLocale().groupSeparator());
@@ -235,7 +237,10 @@ void frmMain::mnuUserPresets_Save_Click() {
     edited.Active = false;
     edited.When = Now();
     ChoosePresetModes(edited.Settings, v.DemodMode, v.FilterMode);
+    // A caption made from the preset's frequency is made from the receiver's now.
+    const bool madeCaption = modBandPlan::CaptionFollowsFrequency(edited);
     edited.Settings.FreqCurrent = VB::CLng(vfo.TunedFrequency() / 10.0);
+    if (madeCaption) edited.Caption = modBandPlan::FrequencyCaption(edited.Settings.FreqCurrent);
     edited.Settings.LowSideLO = !vfo.HiSideLo();
     v.EditPresetCaption = QStringLiteral("Save Current Settings to Preset %1").arg(edited.Index + 1);
     v.EditPresetButton = QStringLiteral("&Save");
@@ -258,8 +263,10 @@ void frmMain::StoreEditedPreset(const QString& captionFormat) {
     preset = PublicVars.EditPreset;
     preset.Settings.Changed = true;
     QRadioButton* button = optPreset[size_t(CurrentSubBand().ActivePreset)];
-    button->setText(VB::Format(VB::Int(preset.Settings.FreqCurrent / 1000.0 + 0.5), captionFormat));
-    button->setToolTip(preset.Description);
+    button->setText(modBandPlan::CaptionFollowsFrequency(preset)
+                        ? VB::Format(VB::Int(preset.Settings.FreqCurrent / 1000.0 + 0.5), captionFormat)
+                        : modBandPlan::ShownCaption(preset));
+    button->setToolTip(PlainToolTip(preset.Description));
     button->setChecked(true);
     ApplyPresetGuarded(preset);
     lblPresetDesc->setText(preset.Description);

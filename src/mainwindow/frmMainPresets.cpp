@@ -80,10 +80,13 @@ void frmMain::ApplyPreset(BandSettings& block) {
         });
     }
     steps.Run([&] {
+        // The block's position is read on the side it was stored on, which the block names and
+        // the apply selects below; the offset from that side's centre is what the side keeps.
+        const bool hiSideLo = !block.LowSideLO;
         v.BFOOffset = block.BFOCurrent;
-        v.RITSetting = block.RITCurrent;
+        v.RITSetting = ReceiveOffset::StoredPosition(block.RITCurrent, v.IQMode, hiSideLo);
         // The offset's handler works the oscillator out again from the block's span position.
-        ApplyValue(lblBFOIndex, float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo)));
+        ApplyValue(lblBFOIndex, float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, hiSideLo)));
     });
     imgTuneStepLock->setVisible(vfo.TuneStepLock());
     steps.Run([&] {
@@ -231,7 +234,7 @@ void frmMain::CapturePreset(BandSettings& block) {
     const SharedState& v = PublicVars;
     block.Changed = true;
     block.FreqCurrent = VB::CLng(SharedVFO().TunedFrequency() / 10.0);
-    block.RITCurrent = v.RITSetting;
+    block.RITCurrent = ReceiveOffset::StoredPosition(v.RITSetting, v.IQMode, v.HiSideLo);
     block.BFOCurrent = v.BFOOffset;
     block.LowSideLO = !v.HiSideLo;
     block.FilterMode = v.FilterMode;

@@ -103,6 +103,9 @@ void frmMain::WavCtlsEnabled(WavCtlsState state) {
     };
     const char* row = Rows[int(state)];
     for (size_t i = 0; i < cmdWavCtls.size(); ++i) cmdWavCtls[i]->setEnabled(row[i] == '1');
+    // Save stays available while a recording waits to be saved: after a save that failed, one
+    // recovered at start-up, one left by Close.
+    if (wavFile_ != nullptr && wavFile_->StatusOfMedia() == WavMediaStatus::Recording) cmdWavCtls[Save]->setEnabled(true);
 }
 
 void frmMain::RecordOptionsLocked(bool locked) {
@@ -145,6 +148,12 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         }
         steps.Run([&] { RecordOptionsLocked(true); });
         WavCtlsEnabled(WavCtlsState::Recording);
+        // Record leaves the receiver as it is (Stop switched it off): the user is told why the
+        // recording stays empty.
+        if (!PublicVars.PowerOn) {
+            Dialogs().MsgBox(QStringLiteral("The receiver is off, so nothing is recorded until it is switched on (On)."),
+                             MsgBoxStyle::OKOnly | MsgBoxStyle::Information, App::Title());
+        }
         break;
     }
     case Play:
@@ -199,8 +208,8 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         WavCtlsEnabled(WavCtlsState::Opened);
         break;
     case Save:
-        if (const int32_t mode = wav->PlayerMode(); mode == WavPlayerMode::Recording ||
-                                                    mode == WavPlayerMode::Paused || mode == WavPlayerMode::Stopped) {
+        if (const int32_t mode = wav->PlayerMode(); mode == WavPlayerMode::Recording || mode == WavPlayerMode::Paused ||
+                                                    mode == WavPlayerMode::Stopped || mode == WavPlayerMode::Closed) {
             steps.Run([&] { wav->Save(); });
         }
         txtRecordFileName->clear();

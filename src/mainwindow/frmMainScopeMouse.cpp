@@ -8,6 +8,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
+#include "app/SetupRXState.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -63,7 +64,6 @@ void frmMain::ConnectScopeMouse() {
 void frmMain::picScope_MouseMove(int16_t index, float x, float y) {
     UnFocusFrames();
     SharedState& v = PublicVars;
-    clsSpectrumAnalyser& display = Analyser();
     ScopePicture& box = *picScope.at(size_t(index));
     WheelControl& stepRecord = modWheelMouse::ctlArray[PicScopeIndex];
     if (v.ScrollWheelEnableOverScope) {
@@ -81,6 +81,16 @@ void frmMain::picScope_MouseMove(int16_t index, float x, float y) {
         v.FocusArea = 0;
     }
 
+    scopeCursor_ = ScopeCursor{index, x, y};
+    ShowScopeReadOut();
+}
+
+void frmMain::ShowScopeReadOut() {
+    if (!scopeCursor_) return;
+    const auto [index, x, y] = *scopeCursor_;
+    const clsSpectrumAnalyser& display = Analyser();
+    ScopePicture& box = *picScope.at(size_t(index));
+    const WheelControl& stepRecord = modWheelMouse::ctlArray[PicScopeIndex];
     const bool rf = RFView(display);
     if (display.IQMode()) {
         scopeCursorHz_ = double(display.SpectrumWidth) * x / display.ScreenWidth +
@@ -89,7 +99,7 @@ void frmMain::picScope_MouseMove(int16_t index, float x, float y) {
         scopeCursorHz_ = double(display.HzPerBin()) * x + 0.5 + (rf ? display.FOffset : 0);
     }
     QString caption = VB::Format(scopeCursorHz_, rf ? QStringLiteral("#0 000 000") : QStringLiteral("###0"));
-    if (v.ScrollWheelEnableOverScope) {
+    if (PublicVars.ScrollWheelEnableOverScope) {
         caption += QStringLiteral(" : ") + VB::Format(VB::Val(stepRecord.Text), QStringLiteral("###0"));
     }
 
@@ -102,17 +112,20 @@ void frmMain::picScope_MouseMove(int16_t index, float x, float y) {
     label.move(at);
     lblSpectrumFreq[1]->setText(caption);
     lblSpectrumFreq[1]->setGeometry(label.geometry());
-    for (size_t i = 0; i < lblSpectrumFreq.size(); ++i) {
-        lblSpectrumFreq[i]->setVisible(int16_t(i) == index && !display.HideFreqToolTip());
-    }
+    // Only the spectrum has a frequency across.
+    const bool shown = display.mode() == 0 && !display.HideFreqToolTip();
+    for (size_t i = 0; i < lblSpectrumFreq.size(); ++i) lblSpectrumFreq[i]->setVisible(int16_t(i) == index && shown);
 }
 
 void frmMain::picScope_MouseDown(Qt::MouseButton button, float x) {
     if (!RFView(Analyser())) return;
     if (button == Qt::LeftButton) {
-        // The nearest kHz, a half rounding up; the VFO keeps it within the receiver's range.
+        // The nearest kHz, a half rounding up, is heard: the receive offset stays, so the tuned
+        // frequency goes that far below it. The VFO keeps it within the receiver's range.
         ErrorPolicy::RunStep("frmMain.picScope_MouseDown", [this] {
-            SharedVFO().TunedFrequency(VB::CLng(VB::Int(scopeCursorHz_ / 1000 + 0.5) * 10000));
+            const SharedState& v = PublicVars;
+            const int32_t above = ReceiveOffset::HeardAbove(modSetupRX::VFOControl, v.RITSetting, v.IQMode, v.HiSideLo);
+            SharedVFO().TunedFrequency(VB::CLng((VB::Int(scopeCursorHz_ / 1000 + 0.5) * 1000 - above) * 10));
         }, ErrorPolicy::Skip::Always);
     } else if (button == Qt::RightButton) {
         MoveMarkerToColumn(x);
@@ -162,6 +175,7 @@ int32_t frmMain::ShownRIT() {
 }
 
 void frmMain::picScopeContainer_MouseMove() {
+    scopeCursor_.reset();
     for (QLabel* label : lblSpectrumFreq) label->hide();
     UnFocusFrames();
     UnhighlightLabel(0);

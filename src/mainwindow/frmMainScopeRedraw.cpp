@@ -18,6 +18,8 @@ void frmMain::UpdateScopeDisplay() {
     } else {
         display.Display();
     }
+    // The axis may have moved under a cursor that stood still.
+    ShowScopeReadOut();
 }
 
 void frmMain::tmrSpectrumDisplay_Timer() {
@@ -25,8 +27,9 @@ void frmMain::tmrSpectrumDisplay_Timer() {
     clsSpectrumAnalyser& display = Analyser();
     if (display.Freeze) {
         display.DisplayFrozen();
-        return;
+    } else {
+        tmrSpectrumDisplay.stop();
+        display.Display();
     }
-    tmrSpectrumDisplay.stop();
-    display.Display();
+    ShowScopeReadOut();
 }

@@ -4,16 +4,16 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/App.h"
+#include "app/DisplaySources.h"
 #include "app/ErrorPolicy.h"
 #include "app/HiLiteBorder.h"
 #include "app/PublicVars.h"
-#include "app/SettingWithin.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
 #include "dsp/Dorur.h"
+#include "platform/ProcessPriority.h"
 #include "platform/SettingsStore.h"
-#include "platform/ValueText.h"
 #include "platform/VBError.h"
 #include "receiver/RozadAV8.h"
 #include "tuning/RXDefinitions.h"
@@ -32,27 +32,12 @@ const QString Section = QStringLiteral("frmMain");
 // The stored noise floor is the floor times this.
 constexpr double NoiseFloorScale = 100000;
 
-// A stored text converted as the settings are read: a text that is no value of the type raises
-// TypeMismatch, and the key's destination keeps its value.
-double Number(const QString& key, const QString& text) {
-    const std::optional<double> number = NumberFromText(text);
-    if (!number) throw TypeMismatchError(key.toStdString());
-    return *number;
-}
-
-template <typename T>
-T Converted(const QString& key, const QString& text) {
-    if constexpr (std::is_same_v<T, bool>) return Number(key, text) != 0;
-    else if constexpr (std::is_same_v<T, int32_t>) return VB::CLng(Number(key, text));
-    else if constexpr (std::is_same_v<T, double>) return Number(key, text);
-    else return text;
-}
-
-// A value as a default text: what the store would hold for it.
-QString Text(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
-QString Text(int32_t value) { return QString::number(value); }
-QString Text(double value) { return QString::number(value, 'g', 17); }
-QString Text(const QString& value) { return value; }
+// A key read as its destination's type; a text that is none (an empty one too) gives the
+// default, which the settings store reports.
+bool Read(const QString& key, bool fallback) { return GetSettingBool(Section, key, fallback); }
+int32_t Read(const QString& key, int32_t fallback) { return GetSettingLong(Section, key, fallback); }
+double Read(const QString& key, double fallback) { return GetSettingDouble(Section, key, fallback); }
+QString Read(const QString& key, const QString& fallback) { return GetSetting(Section, key, fallback); }
 
 void Write(const QString& key, bool value) { SaveSettingBool(Section, key, value); }
 void Write(const QString& key, int32_t value) { SaveSettingLong(Section, key, value); }
@@ -72,20 +57,15 @@ struct Key {
 template <typename T>
 Key Stored(int16_t read, const QString& name, T& value, std::optional<T> fallback = std::nullopt) {
     return {read, name,
-            [name, &value, fallback] {
-                value = Converted<T>(name, GetSetting(Section, name, Text(fallback.value_or(value))));
-            },
+            [name, &value, fallback] { value = Read(name, fallback.value_or(value)); },
             [name, &value] { Write(name, value); }};
 }
 
-// A Long used as an index, read as Stored reads it (`fallback` when missing), then held to
-// low..high: a number outside it becomes the fallback, traced.
+// A Long used as an index or a code, read as Stored reads it (`fallback` when missing), then held
+// to low..high: a number outside it becomes the fallback, reported.
 Key Within(int16_t read, const QString& name, int32_t& value, int32_t fallback, int32_t low, int32_t high) {
     return {read, name,
-            [name, &value, fallback, low, high] {
-                const int32_t stored = Converted<int32_t>(name, GetSetting(Section, name, Text(fallback)));
-                value = SettingWithin(Section, name, stored, fallback, low, high);
-            },
+            [name, &value, fallback, low, high] { value = GetSettingLongWithin(Section, name, fallback, low, high); },
             [name, &value] { Write(name, value); }};
 }
 
@@ -104,13 +84,11 @@ Key Device(int16_t read, const QString& name, const std::unique_ptr<RozadAV8>& c
         return *card;
     };
     return {read, name,
-            [name, made, set] {
-                (made().*set)(Converted<int32_t>(name, GetSetting(Section, name, QStringLiteral("1"))));
-            },
+            [name, made, set] { (made().*set)(Read(name, int32_t(1))); },
             [name, made, get] { Write(name, (made().*get)()); }};
 }
 
-std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundCard) {
+std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundCard, int32_t& restoredDemodMode) {
     SharedState& v = PublicVars;
     SDRColourScheme& colours = v.SDRColourSchemes;
     DRMOptions& drm = v.DRM;
@@ -135,11 +113,11 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         // The S-meter's zero, stored as the whole part of the floor times 100000.
         {3, QStringLiteral("NoiseFloor"),
          [&noiseFloor] {
-             const double floor = Number(QStringLiteral("NoiseFloor"),
-                                         GetSetting(Section, QStringLiteral("NoiseFloor"), QStringLiteral("1000000"))) /
-                                  NoiseFloorScale;
-             if (std::abs(floor) > std::numeric_limits<float>::max()) throw OverflowError("NoiseFloor");
-             noiseFloor = float(floor);
+             constexpr double fallback = 1000000;
+             const QString key = QStringLiteral("NoiseFloor");
+             noiseFloor = float(SettingWithin(Section, key, Read(key, fallback), fallback, 0.0,
+                                              std::numeric_limits<float>::max() * NoiseFloorScale) /
+                                NoiseFloorScale);
          },
          [&noiseFloor] { Write(QStringLiteral("NoiseFloor"), VB::Int(double(noiseFloor) * NoiseFloorScale)); }},
         Within(4, QStringLiteral("DisplayMode"), v.DisplayMode, 2, 0, 3),
@@ -148,26 +126,19 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         {7, QStringLiteral("UseSPL"),
          [] {
              if (!Dorur::SPLAvailable) return;
-             Dorur::UseSPL = Converted<bool>(QStringLiteral("UseSPL"),
-                                             GetSetting(Section, QStringLiteral("UseSPL"), QStringLiteral("False")));
+             Dorur::UseSPL = Read(QStringLiteral("UseSPL"), false);
          },
          [] { Write(QStringLiteral("UseSPL"), Dorur::UseSPL); }},
         Stored(8, QStringLiteral("ShaftAutoRate"), v.ShaftAutoRate, std::optional(false)),
         // Read by the load before receiver set-up already: that value is the default here.
         Stored(9, QStringLiteral("EnableShaftEncoder"), v.EnableShaftEncoder),
         Stored(10, QStringLiteral("ScrollWheelEnableOverScope"), v.ScrollWheelEnableOverScope, std::optional(false)),
-        // Any text: its leading number, 0 when none.
-        {5, QStringLiteral("ScopeSource"),
-         [] {
-             PublicVars.ScopeSource =
-                 VB::CLng(VB::Val(GetSetting(Section, QStringLiteral("ScopeSource"), QStringLiteral("0"))));
-         },
-         [] { Write(QStringLiteral("ScopeSource"), PublicVars.ScopeSource); }},
+        Within(5, QStringLiteral("ScopeSource"), v.ScopeSource, 0, 0, DisplaySource::CorrectedIF),
         Stored(14, QStringLiteral("NBOn"), v.NBOn, std::optional(false)),
         {0, QStringLiteral("NB"), nullptr,
          [] { SaveSettingSingle(Section, QStringLiteral("NB"), modWheelMouse::ctlArray[lblNBIndex].Value); }},
         Stored(15, QStringLiteral("NROn"), v.NROn, std::optional(false)),
-        Stored(16, QStringLiteral("NRLevel"), v.NRLevel, std::optional(0)),
+        Within(16, QStringLiteral("NRLevel"), v.NRLevel, 0, 0, 2),
         Device(11, QStringLiteral("CurrentPlaybackDevice"), soundCard, &RozadAV8::CurrentPlaybackDevice,
                &RozadAV8::CurrentPlaybackDevice),
         Device(12, QStringLiteral("CurrentCaptureDevice"), soundCard, &RozadAV8::CurrentCaptureDevice,
@@ -196,10 +167,30 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Stored(34, QStringLiteral("SoundcardCorrectionAmpBalance"), v.SoundcardCorrectionAmpBalance,
                std::optional(0.0)),
         Written(QStringLiteral("DDSIFType"), v.DDSIFType),
-        Stored(35, QStringLiteral("RunPriority"), v.RunPriority, std::optional(256)),
+        // One of the four classes the configuration offers.
+        {35, QStringLiteral("RunPriority"),
+         [&v] {
+             const QString key = QStringLiteral("RunPriority");
+             const int32_t stored = Read(key, ProcessPriority::Realtime);
+             v.RunPriority = ProcessPriority::NiceOfClass(stored) ? stored : ProcessPriority::Realtime;
+             if (v.RunPriority != stored) {
+                 ReportSettingNotUsed(Section, key, QString::number(stored),
+                                      QStringLiteral("is no priority class (256, 128, 32 or 64)"),
+                                      QString::number(v.RunPriority));
+             }
+         },
+         [&v] { Write(QStringLiteral("RunPriority"), v.RunPriority); }},
         // 12000, not 0: the IF centre, no receive offset. 0 put a first start's receiver 12 kHz
         // below the frequency it showed, demodulating at the edge of the span.
         Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(12000)),
+        // The mode at the close, with the tuned frequency and the offset the tuning a restart
+        // comes back to where the band plan's sub-band does not hold it (the load applies it).
+        {37, QStringLiteral("DemodMode"),
+         [&restoredDemodMode] {
+             restoredDemodMode =
+                 GetSettingLongWithin(Section, QStringLiteral("DemodMode"), -1, -1, ControlNames::optModeCount - 1);
+         },
+         [&v] { Write(QStringLiteral("DemodMode"), v.DemodMode); }},
     };
 }
 
@@ -209,7 +200,7 @@ void frmMain::RestoreSettings() {
     ErrorPolicy::TraceLine(QStringLiteral("RestoreSettings : Start"));
     {
         const ErrorPolicy::Steps steps("frmMain.RestoreSettings");
-        std::vector<Key> keys = Keys(postBlock_.NoiseFloor, soundCard_);
+        std::vector<Key> keys = Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_);
         std::erase_if(keys, [](const Key& key) { return key.read == 0; });
         std::ranges::sort(keys, {}, &Key::read);
         for (const Key& key : keys) steps.Run(key.restore);
@@ -219,5 +210,5 @@ void frmMain::RestoreSettings() {
 
 void frmMain::SaveSettings() {
     const ErrorPolicy::Steps steps("frmMain.SaveSettings");
-    for (const Key& key : Keys(postBlock_.NoiseFloor, soundCard_)) steps.Run(key.save);
+    for (const Key& key : Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_)) steps.Run(key.save);
 }

@@ -547,7 +547,7 @@ void frmMain::tmrTune_Timer() {
     }
     // The read-out shows what is heard: the span position's offset from the tuned frequency's own.
     const int64_t offset =
-        modSetupRX::VFOControl ? int64_t(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo)) * 10 : 0;
+        int64_t(ReceiveOffset::HeardAbove(modSetupRX::VFOControl, v.RITSetting, v.IQMode, v.HiSideLo)) * 10;
     Display7SegInt32(int32_t(std::clamp<int64_t>(vfo.TunedFrequency() + offset, 0, INT32_MAX)));
     ShowIQHalf();
     lblTuneDialRate->setText(lblTuningRate->text());

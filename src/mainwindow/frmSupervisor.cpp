@@ -120,12 +120,17 @@ frmSupervisor::frmSupervisor(const QString& programFolder, const QStringList& ar
           std::_Exit(status);
       }),
       CloseDecoderWindows(&modIsProcessRunning::CloseProcessWindows),
+      MakeSoundDevice(&CreateSoundDevice),
       programFolder_(programFolder),
       arguments_(arguments) {
     setObjectName(QStringLiteral("frmSupervisor"));
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &frmSupervisor::Timer1_Timer);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Form_Terminate);
+    // The desktop session's end. Its request to save is answered first; the close follows.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this] { QMetaObject::invokeMethod(this, &frmSupervisor::EndSession, Qt::QueuedConnection); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmSupervisor::EndSession);
     App::Path(programFolder_);
 }
 
@@ -139,11 +144,16 @@ void frmSupervisor::Form_Load() {
     const int32_t status = Initialise();
     if (status == Ended) return;
     if (status == Completed) {
-        main_ = new frmMain(CreateQtSoundDevice(), std::move(receivePath_));
+        main_ = new frmMain(MakeSoundDevice(), std::move(receivePath_));
         main_->Form_Load();
     }
     Timer1->setInterval(1000);
     Timer1->start();
+}
+
+void frmSupervisor::End(int status) {
+    instance_.Release();
+    EndProgram(status);
 }
 
 void frmSupervisor::Trace(const QString& text) { ErrorPolicy::TraceLine(QString::fromLatin1(Where) + text); }
@@ -161,6 +171,7 @@ int32_t frmSupervisor::Initialise() {
     // The program's own path is not searched: a folder named "...trace..." is no switch.
     PublicVars.TraceOn = arguments_.mid(1).join(u' ').toLower().contains(QStringLiteral("trace"));
     log_ = std::make_unique<frmLog>(programFolder_);
+    SetSettingsReport([](const QString& line) { ErrorPolicy::TraceLine(line); });
     if (PublicVars.TraceOn) {
         log_->show();
         PumpMessages();
@@ -195,7 +206,7 @@ int32_t frmSupervisor::Initialise() {
     Trace(QStringLiteral(" : Dorur.DLL : Path=") + QString::fromStdString(Dorur::DLLPath));
     Trace(QStringLiteral(" : Dorur.DLL : Ver=") + QString::fromStdString(Dorur::DLLVersion));
     if (!CheckDSPLibrary(Dorur::DLLVersion, Dorur::DLLBuild, Dorur::DLLPath)) {
-        EndProgram(EXIT_FAILURE);
+        End(EXIT_FAILURE);
         return Ended;
     }
     RunStep(Where, [] { Dorur::InitDDS(30, 16, 2048); });
@@ -214,7 +225,7 @@ int32_t frmSupervisor::Initialise() {
     }
 
     if (!ListBandPlans()) {
-        EndProgram(EXIT_FAILURE);
+        End(EXIT_FAILURE);
         return Ended;
     }
 
@@ -305,6 +316,23 @@ void frmSupervisor::Timer1_Timer() {
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (window->objectName().toUpper() == QStringLiteral("FRMMAIN")) return;
     }
+    EndRun();
+}
+
+void frmSupervisor::EndSession() {
+    frmMain* main = main_;
+    if (main != nullptr && main->Loading) {
+        End(EXIT_SUCCESS);
+        return;
+    }
+    if (main != nullptr && main->Unloading) return;
+    // The program ends before this returns: a modal dialog open on the window (the Close button
+    // cannot be reached then) never resumes its caller on a window that has gone.
+    if (main != nullptr) main->close();
+    EndRun();
+}
+
+void frmSupervisor::EndRun() {
     Timer1->stop();
     if (PublicVars.DRM.DreamCloseOnExit) CloseDecoderWindows();
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -315,5 +343,5 @@ void frmSupervisor::Timer1_Timer() {
         }
     }
     PublicVars.ReleaseComDlg();
-    EndProgram(EXIT_SUCCESS);
+    End(EXIT_SUCCESS);
 }

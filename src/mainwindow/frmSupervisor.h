@@ -19,6 +19,7 @@ struct ReceivePath;
 }
 
 class QTimer;
+class SoundDevice;
 class frmLog;
 class frmMain;
 class frmSplash1;
@@ -39,6 +40,11 @@ public:
     int32_t Initialise();
     // The watch tick.
     void Timer1_Timer();
+    // The desktop ends the program (log-off, shutdown, SIGTERM, SIGHUP): the main window closes
+    // as its Close button closes it, asking nothing, and the program ends with status 0. A main
+    // window still loading holds nothing of the user's yet; one already closing ends the program
+    // itself.
+    void EndSession();
 
     // The shared objects made at start-up before the filters, in creation order; each is a
     // step of its own under start-up's error policy. Tests replace a step.
@@ -54,6 +60,8 @@ public:
     std::function<void(int status)> EndProgram;
     // Closes the external decoder's windows. Tests replace it.
     std::function<void()> CloseDecoderWindows;
+    // Makes the sound card the main window gets. Tests give a scripted one.
+    std::function<std::unique_ptr<SoundDevice>()> MakeSoundDevice;
 
     frmLog* LogWindow() const { return log_.get(); }
     frmMain* MainForm() const;
@@ -61,7 +69,12 @@ public:
     const frmMainDSP::ReceivePath* ReceiverMade() const;
 
 private:
+    // The lock given up, then EndProgram.
+    void End(int status);
     void Trace(const QString& text);
+    // Once the main window has gone: the decoder's windows closed if asked, every other window
+    // closed, and the program ended with status 0.
+    void EndRun();
     bool ListBandPlans();
     void CreateDSPFilters();
 

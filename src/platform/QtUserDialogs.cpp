@@ -50,7 +50,9 @@ public:
     }
 
     void Notice(const QString& prompt, const QString& title) override {
-        auto* box = new QMessageBox(QMessageBox::Warning, title, prompt, QMessageBox::Ok, QApplication::activeWindow());
+        auto* box = new QMessageBox(QMessageBox::Warning, title, {}, QMessageBox::Ok, QApplication::activeWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setText(prompt);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);
         box->show();

@@ -46,6 +46,17 @@ bool TermiosSerialLines::IsConsole(const std::string& device) const {
 }
 
 int32_t TermiosSerialLines::Open(const std::string& device, int& error) {
+    // What is no character device is never opened: opening a file read-write, or a FIFO, has
+    // effects of its own.
+    struct stat named {};
+    if (stat(device.c_str(), &named) != 0) {
+        error = errno;
+        return 0;
+    }
+    if (!S_ISCHR(named.st_mode)) {
+        error = ENOTTY;
+        return 0;
+    }
     if (IsConsole(device)) {
         error = ConsoleRefused;
         return 0;
@@ -53,6 +64,14 @@ int32_t TermiosSerialLines::Open(const std::string& device, int& error) {
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
+        return 0;
+    }
+    // The name may have been pointed elsewhere since it was looked at: what opened must be the
+    // device that was checked.
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != named.st_rdev) {
+        error = ENOTTY;
+        close(fd);
         return 0;
     }
     if (fd == 0) {  // standard input was closed; handle 0 means a closed port

@@ -45,8 +45,9 @@ std::string SerialDeviceName(int32_t portNo);
 
 // The lines of real ports through termios and ioctl. Open takes the device for itself
 // (exclusive), sets raw 9600 baud 8N1 with no modem control and no flow control, and clears RTS
-// and DTR, which the kernel raises on open. It refuses a path that is not a terminal, and the
-// device the kernel writes its console to, named in `consoleList`.
+// and DTR, which the kernel raises on open. It refuses a path that is not a terminal (one that is
+// no character device without opening it, ENOTTY), and the device the kernel writes its console
+// to, named in `consoleList`.
 class TermiosSerialLines final : public SerialLines {
 public:
     explicit TermiosSerialLines(std::string consoleList = "/sys/class/tty/console/active");

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
 
 #include <optional>
@@ -25,7 +26,13 @@ struct Store {
     bool dirty = false;
     bool flushQueued = false;
     bool writeFailureReported = false;
+    QSet<QString> reported;      // a value read again is reported once
 };
+
+std::function<void(const QString&)>& Report() {
+    static std::function<void(const QString&)> report;
+    return report;
+}
 
 Store& TheStore() {
     static Store store;
@@ -93,24 +100,80 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
     QTimer::singleShot(0, QCoreApplication::instance(), &FlushSettings);
 }
 
-bool GetSettingBool(const QString& section, const QString& key, bool defaultValue) {
+namespace {
+
+QString TextOf(bool value) { return BoolText(value); }
+QString TextOf(int32_t value) { return LongText(value); }
+QString TextOf(float value) { return SingleText(value); }
+QString TextOf(double value) { return DoubleText(value); }
+
+// The stored text as a value of the type; the default, reported, for a text that is none.
+template <typename T>
+T Typed(const QString& section, const QString& key, T defaultValue, std::optional<T> (*parse)(const QString&)) {
     const std::optional<QString> text = ReadValue(section, key);
-    return text ? BoolFromText(*text).value_or(defaultValue) : defaultValue;
+    if (!text) return defaultValue;
+    if (const std::optional<T> value = parse(*text)) return *value;
+    const QString why = text->trimmed().isEmpty()    ? QStringLiteral("is empty")
+                        : !NumberFromText(*text)     ? QStringLiteral("is no number")
+                                                     : QStringLiteral("is too large");
+    ReportSettingNotUsed(section, key, *text, why, TextOf(defaultValue));
+    return defaultValue;
+}
+
+template <typename T>
+T Within(const QString& section, const QString& key, T stored, T fallback, T low, T high) {
+    if (stored >= low && stored <= high) return stored;
+    ReportSettingNotUsed(section, key, TextOf(stored),
+                         QStringLiteral("is outside %1..%2").arg(TextOf(low), TextOf(high)), TextOf(fallback));
+    return fallback;
+}
+
+}  // namespace
+
+bool GetSettingBool(const QString& section, const QString& key, bool defaultValue) {
+    return Typed(section, key, defaultValue, &BoolFromText);
 }
 
 int32_t GetSettingLong(const QString& section, const QString& key, int32_t defaultValue) {
-    const std::optional<QString> text = ReadValue(section, key);
-    return text ? LongFromText(*text).value_or(defaultValue) : defaultValue;
+    return Typed(section, key, defaultValue, &LongFromText);
 }
 
 float GetSettingSingle(const QString& section, const QString& key, float defaultValue) {
-    const std::optional<QString> text = ReadValue(section, key);
-    return text ? SingleFromText(*text).value_or(defaultValue) : defaultValue;
+    return Typed(section, key, defaultValue, &SingleFromText);
 }
 
 double GetSettingDouble(const QString& section, const QString& key, double defaultValue) {
-    const std::optional<QString> text = ReadValue(section, key);
-    return text ? DoubleFromText(*text).value_or(defaultValue) : defaultValue;
+    return Typed(section, key, defaultValue, &DoubleFromText);
+}
+
+int32_t SettingWithin(const QString& section, const QString& key, int32_t stored, int32_t fallback, int32_t low,
+                      int32_t high) {
+    return Within(section, key, stored, fallback, low, high);
+}
+
+float SettingWithin(const QString& section, const QString& key, float stored, float fallback, float low, float high) {
+    return Within(section, key, stored, fallback, low, high);
+}
+
+double SettingWithin(const QString& section, const QString& key, double stored, double fallback, double low,
+                     double high) {
+    return Within(section, key, stored, fallback, low, high);
+}
+
+int32_t GetSettingLongWithin(const QString& section, const QString& key, int32_t fallback, int32_t low, int32_t high) {
+    return SettingWithin(section, key, GetSettingLong(section, key, fallback), fallback, low, high);
+}
+
+void SetSettingsReport(std::function<void(const QString& line)> report) { Report() = std::move(report); }
+
+void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
+                          const QString& used) {
+    const QString line = QStringLiteral("Settings: [%1] %2=%3 %4, %5 used").arg(section, key, stored, why, used);
+    Store& store = TheStore();
+    if (Report() && !store.reported.contains(line)) {
+        store.reported.insert(line);
+        Report()(line);
+    }
 }
 
 void SaveSettingBool(const QString& section, const QString& key, bool value) {

@@ -13,13 +13,14 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = {});
 void SaveSetting(const QString& section, const QString& key, const QString& value);
 
 // Typed settings: Booleans are "True"/"False", numbers are in the C locale. A text that is no
-// value of the type (also "nan" and "inf") reads as the default. Numbers read as Booleans are true when non-zero;
-// "True" and "False" read as numbers are -1 and 0.
+// value of the type (also an empty one, "nan" and "inf") reads as the default, reported. Numbers
+// read as Booleans are true when non-zero; "True" and "False" read as numbers are -1 and 0.
 bool GetSettingBool(const QString& section, const QString& key, bool defaultValue);
 int32_t GetSettingLong(const QString& section, const QString& key, int32_t defaultValue);
 float GetSettingSingle(const QString& section, const QString& key, float defaultValue);
@@ -28,6 +29,25 @@ void SaveSettingBool(const QString& section, const QString& key, bool value);
 void SaveSettingLong(const QString& section, const QString& key, int32_t value);
 void SaveSettingSingle(const QString& section, const QString& key, float value);
 void SaveSettingDouble(const QString& section, const QString& key, double value);
+
+// A number read from the store and used as an index, a limit or a divisor: `stored` when it lies
+// in low..high, otherwise `fallback` (the model table's or the key's default), reported.
+int32_t SettingWithin(const QString& section, const QString& key, int32_t stored, int32_t fallback, int32_t low,
+                      int32_t high);
+float SettingWithin(const QString& section, const QString& key, float stored, float fallback, float low, float high);
+double SettingWithin(const QString& section, const QString& key, double stored, double fallback, double low,
+                     double high);
+// The key read as a Long (`fallback` when missing or unreadable), then held to low..high as above.
+int32_t GetSettingLongWithin(const QString& section, const QString& key, int32_t fallback, int32_t low, int32_t high);
+
+// A hand-edited value the program does not use is reported in one line that names the section,
+// the key, the stored text, why, and the value used instead:
+//     Settings: [RXModel.Soft Rock 40-7.055MHz] OscMultiplier=0 is outside 1..8, 4 used
+// A line is reported once for each reading of the file. The program sends these lines to its
+// trace log; until a receiver of them is set they go nowhere.
+void SetSettingsReport(std::function<void(const QString& line)> report);
+void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
+                          const QString& used);
 
 // Writes pending changes to the file now.
 void FlushSettings();

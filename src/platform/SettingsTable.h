@@ -12,8 +12,8 @@
 //
 // The getter's type is the stored type: bool a Boolean, int32_t a Long, float a Single, double a
 // Double, QString plain text. Restoring reads each key with the current value as the default, so
-// a missing or unreadable key, and a value outside the range (or NaN, which compares with
-// nothing), hand the setter the current value. An entry with a getter alone (a const member
+// a missing or unreadable key, and a number outside the range, hand the setter the current value;
+// the settings store reports the last two. An entry with a getter alone (a const member
 // function or a data member) is saved, never restored; a data member marked Restored{} is both.
 // A key suffix such as "(2)" makes indexed keys.
 
@@ -87,8 +87,13 @@ public:
               restore_([get, set, range](Object& object, const QString& section, const QString& key) {
                   const Stored<Value> current = (object.*get)();
                   const Stored<Value> stored = Read(section, key, current);
-                  const bool within = !range || (stored >= range->first && stored <= range->second);
-                  (object.*set)(within ? stored : current);
+                  if constexpr (std::is_arithmetic_v<Stored<Value>> && !std::same_as<Stored<Value>, bool>) {
+                      if (range) {
+                          (object.*set)(SettingWithin(section, key, stored, current, range->first, range->second));
+                          return;
+                      }
+                  }
+                  (object.*set)(stored);
               }) {}
 
         template <typename Getter>

@@ -55,6 +55,14 @@ public:
     // the buffer is all there is.
     virtual int32_t PlaybackBytesHeld() { return 0; }
 
+    // Since the device was made: capture bytes the sound server had to throw away because they
+    // were not read in time, and the times playback ran dry (the server played silence).
+    struct GapCounts {
+        int64_t captureBytesLost = 0;
+        int64_t playbackUnderflows = 0;
+    };
+    virtual GapCounts Gaps() { return {}; }
+
     // Playback volume in hundredths of a dB, -10000 (silent) to 0 (full).
     virtual void SetPlaybackVolume(int32_t hundredthsDb) = 0;
 
@@ -64,8 +72,8 @@ public:
     virtual void WritePlayback(int32_t startByte, std::span<const int16_t> source) = 0;
 };
 
-// The desktop's sound server through Qt Multimedia.
-std::unique_ptr<SoundDevice> CreateQtSoundDevice();
+// The desktop's sound server (PulseAudio, or PipeWire's PulseAudio service) through libpulse.
+std::unique_ptr<SoundDevice> CreateSoundDevice();
 
 // The linear gain of an attenuation in hundredths of a dB (clamped to -10000 .. 0).
 double GainFromAttenuation(int32_t hundredthsDb);

@@ -2,6 +2,7 @@
 
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "dsp/clsFFTFilter.h"
 #include "dsp/clsFFTReal.h"
@@ -9,7 +10,6 @@
 #include "receiver/AGC.h"
 #include "receiver/BlockSpectrum.h"
 #include "receiver/ChainSteps.h"
-#include "receiver/NotchFrame.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
@@ -113,12 +113,13 @@ void TrackIFPeak(ReceivePath& rx, const float* Block)
     const clsFFTFilter& notch = RequireObject(rx.Filters.NotchFilter, "NotchFilter");
     // An inverted audio band keeps the last peak, as on the audio.
     if (!NotchOnTheIF(notch) || PublicVars.FilterLo > PublicVars.FilterHi) return;
-    // The audio band as the IF holds it, upright or turned over.
-    const double a = IFOfAudio(PublicVars.FilterLo), b = IFOfAudio(PublicVars.FilterHi);
+    // The audio band as the IF holds it about the carrier, upright or turned over.
+    const TunedIF tuned = TunedIF::Now();
+    const double a = tuned.IFOf(PublicVars.FilterLo), b = tuned.IFOf(PublicVars.FilterHi);
     const int32_t lo = std::clamp(VB::CLng(std::min(a, b)), 0, SampleRate / 2);
     const int32_t hi = std::clamp(VB::CLng(std::max(a, b)), 0, SampleRate / 2);
     const auto peak = TrackPeak(rx, Block, BlockSize, notch.HzPerBin, lo, hi);
-    if (peak) rx.Audio.TrackedPeak = VB::CLng(AudioOfIF(*peak));
+    if (peak) rx.Audio.TrackedPeak = VB::CLng(tuned.AboveCarrier(*peak));
 }
 
 void AudioLC(ReceivePath& rx, float* Samples)

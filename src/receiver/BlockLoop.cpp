@@ -8,6 +8,7 @@
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/SpectrumAnalyserService.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "app/WavFileService.h"
 #include "dsp/clsFFTFilter.h"
@@ -95,6 +96,18 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
     float* audio = rx.AudioBuf.data();
     float* squares = rx.LMSBlock.data();
     Int16ToFloat_S_2(first, audio, BlockSize);
+    // A playback started anew (Play, a seek, another file) holds nothing of the place played
+    // before: each filter on its way forgets the last samples it has.
+    steps.Run([&] {
+        BlockLoopState& loop = rx.Loop;
+        const int64_t starts = WavFile().PlaybackStarts();
+        if (starts == loop.PlaybackStartsFiltered) return;
+        loop.PlaybackStartsFiltered = starts;
+        loop.PlaybackUpsampling.Clear();
+        for (clsFFTFilter* filter : {rx.Filters.AFFilter.get(), rx.Filters.NotchFilter.get()}) {
+            if (filter != nullptr) filter->ClearOverlap();
+        }
+    });
     // Brought back to the recorded level in floating point, where no sample can clip, and rid of
     // the images the zero-stuffing made.
     steps.Run([&] { rx.Loop.PlaybackUpsampling.Filter(audio, WavFile().PlaybackGain()); });
@@ -123,10 +136,10 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     if (steps.Holds(PlaybackHoldsOutput)) steps.Run([&] { WavFile().GetNextSamples(first, BlockSize); });
 
     // The sound card's block as it arrives (the chain and the Q delay change it in place), in the
-    // half the last block was demodulated in.
+    // half the chain demodulates it in.
     rx.Tap.Clear();
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::SoundCard; })) {
-        rx.Tap.Keep({DisplaySource::SoundCard, iq, PublicVars.IQSelectUpper}, first, second);
+        rx.Tap.Keep({DisplaySource::SoundCard, iq, TunedIF::Now().Upper}, first, second);
     }
 
     // Q one sample late against I, carried on across blocks.

@@ -10,7 +10,7 @@
 // Errors: the real-input handler always skips a failing step; the I/Q handler skips it outside
 // development mode, and in it the error ends the handler. Either way the busy flag is cleared.
 
-#include "dsp/UpsamplingFilter.h"
+#include "dsp/RateChangeFilter.h"
 #include "receiver/BlockGeometry.h"
 #include "receiver/IQChain.h"
 #include "receiver/RealChain.h"
@@ -71,7 +71,8 @@ struct BlockLoopState {
     int64_t PlaybackEndBlock = -1;
     // Brings a played file of a lower rate, zero-stuffed by the player, back to its level without
     // the images of its spectrum.
-    UpsamplingFilter PlaybackUpsampling{BlockSize, SampleRate};
+    RateChangeFilter PlaybackUpsampling{BlockSize, SampleRate, RateChangeFilter::Use::Upsampling};
+    int64_t PlaybackStartsFiltered = 0;  // the player's count of starts the filters' samples belong to
     alignas(64) std::array<int16_t, BlockSize> PhaseBitScratch{};
     int16_t LastQSample = 0;  // the last Q sample of the previous block, for the one-sample delay
     // The one-shot timer of the played blocks' wake-ups; its tick redraws the display and then runs

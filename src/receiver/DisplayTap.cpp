@@ -4,13 +4,13 @@
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
+#include "app/TunedIF.h"
 #include "app/SpectrumAnalyserService.h"
 #include "app/VB.h"
 #include "receiver/ChainSteps.h"
 #include "vectorlib/DorurLib.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace frmMainDSP {
 
@@ -62,21 +62,29 @@ void CentreOn(SpectrumAnalyserService& display, double centreHz)
 
 double TunedHz() { return VFO().TunedFrequency() / 10.0; }
 
-// Which way a block of `shown` is drawn, or nothing where the source selector's stays.
-// ReverseSpectrum draws bin 0 at the left and the unreversed axis counts from the top bin down,
-// so a block whose frequencies run as the radio's is drawn reversed and an inverted one not.
-std::optional<bool> Reversed(const ShownBlock& shown)
+// Whether a block of `shown` lies on the sound card's own band from 0 Hz, not on radio
+// frequencies: the audio, and what the demodulator gets (in most modes mixed down to audio).
+bool SoundCardBand(const ShownBlock& shown) { return shown.Source == AudioOut || shown.Source == AfterDemod; }
+
+// Whether the display shows a block of `shown` as the whole I/Q span (0 Hz in the middle).
+bool WholeSpan(const ShownBlock& shown)
 {
-    if (shown.Source == AudioOut) return true;  // the audio from 0 Hz at the left
-    if (!shown.IQ) return !PublicVars.HiSideLo;  // a real IF, inverted by a high-side oscillator
+    return shown.IQ && (shown.Source == BeforeDemod || shown.Source == CorrectedIF);
+}
+
+// Which way a block of `shown` is drawn. ReverseSpectrum draws bin 0 at the left and the
+// unreversed axis counts from the top bin down, so a block whose frequencies run as the radio's
+// is drawn reversed and an inverted one not.
+bool Reversed(const ShownBlock& shown)
+{
+    if (SoundCardBand(shown)) return true;
+    if (!shown.IQ) return !TunedIF::Now().Inverted;  // a real IF, turned over by a high-side oscillator
     switch (shown.Source) {
     case BeforeDemod: return false;  // the whole I/Q span, which the display orders itself
-    // One channel of the I/Q input, its halves folded over 0 Hz: upright for the upper half. The
-    // chain swaps the upper half's channels, which mirrors them: after the mixer the lower half is
-    // the upright one.
+    // The chain swaps the upper half's channels, which mirrors them: one channel of the input is
+    // upright for the upper half, the corrected pair (swapped) for the lower.
     case SoundCard: return shown.Upper;
-    case AfterDemod: return !shown.Upper;
-    default: return std::nullopt;  // the corrected I/Q spectrum, ordered by the display
+    default: return !shown.Upper;
     }
 }
 
@@ -84,20 +92,22 @@ std::optional<bool> Reversed(const ShownBlock& shown)
 
 void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, const ErrorPolicy::Steps& steps)
 {
-    steps.Run([&] { display.IQMode(shown.IQ && (shown.Source == BeforeDemod || shown.Source == CorrectedIF)); });
-    // The scale: a real IF about the tuned frequency; the I/Q span about the oscillator; one
-    // channel of it about the receive oscillator. "AF Out" and the corrected I/Q spectrum keep
-    // the selector's.
-    if (shown.Source != AudioOut && shown.Source != CorrectedIF) {
+    steps.Run([&] { display.IQMode(WholeSpan(shown)); });
+    // The scale: "Post Demod" on the sound card's band from 0 Hz ("AF Out" keeps the selector's);
+    // a real IF about the tuned frequency; the I/Q span about the oscillator; one channel of it
+    // about the receive oscillator.
+    if (shown.Source == AfterDemod) {
+        steps.Run([&] { display.FOffset = 0; });
+    } else if (shown.Source != AudioOut) {
         steps.Run([&] {
             const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
             if (!shown.IQ) CentreOn(display, TunedHz());
-            else if (shown.Source != BeforeDemod) CentreOn(display, TunedHz() - bfo);
+            else if (!WholeSpan(shown)) CentreOn(display, TunedHz() - bfo);
             else if (modSetupRX::VFOControl) CentreOn(display, TunedHz());
             else CentreOn(display, ReceiveOffset::FixedOscillator(VFO()) - VFO().IFFrequency());
         });
     }
-    if (const std::optional<bool> reversed = Reversed(shown)) steps.Run([&] { display.ReverseSpectrum = *reversed; });
+    steps.Run([&] { display.ReverseSpectrum = Reversed(shown); });
 }
 
 void CentreOnTunedFrequency(SpectrumAnalyserService& display) { CentreOn(display, TunedHz()); }
@@ -105,8 +115,10 @@ void CentreOnTunedFrequency(SpectrumAnalyserService& display) { CentreOn(display
 void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver)
 {
     // Until its first block, an I/Q receiver's source other than its whole span is placed as a real IF.
-    display.ReverseSpectrum = *Reversed({source, iqReceiver && source == BeforeDemod});
-    if (source == AudioOut) display.FOffset = 0;
+    const ShownBlock chosen{source, iqReceiver && (source == BeforeDemod || source == CorrectedIF),
+                            TunedIF::Now().Upper};
+    display.ReverseSpectrum = Reversed(chosen);
+    if (SoundCardBand(chosen)) display.FOffset = 0;
     else CentreOnTunedFrequency(display);
 }
 

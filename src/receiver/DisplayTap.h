@@ -58,7 +58,7 @@ private:
 
 // The rule of the display's placement, for a block of `shown`: whether the display shows an I/Q
 // spectrum, where its scale starts (FOffset) and which way it draws (ReverseSpectrum). Reads the
-// tuning (the VFO, PublicVars.BFOOffset, PublicVars.HiSideLo, modSetupRX::VFOControl). Each of
+// tuning (the VFO, PublicVars.BFOOffset, the tuned IF, modSetupRX::VFOControl). Each of
 // the three settings is one step of `steps`.
 void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, const ErrorPolicy::Steps& steps);
 
@@ -66,8 +66,9 @@ void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, c
 void CentreOnTunedFrequency(SpectrumAnalyserService& display);
 
 // The placement the source selector gives the display when `source` is chosen, on the span it
-// has set: "AF Out" from 0 Hz, any other source about the tuned frequency, drawn as a real IF
-// (an I/Q receiver's whole span unreversed) until the source's blocks place it. Errors pass on.
+// has set: "AF Out" and "Post Demod" on the sound card's band from 0 Hz, any other source about
+// the tuned frequency, drawn as a real IF (an I/Q receiver's whole span as the half draws it)
+// until the source's blocks place it. Errors pass on.
 void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver);
 
 // The block loop's feed, once a block: the tapped block (if any) is loaded and placed, and the tap

@@ -5,6 +5,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/SpectrumAnalyserService.h"
+#include "app/TunedIF.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/IdleChainWait.h"
 #include "receiver/ReceivePath.h"
@@ -40,21 +41,17 @@ void Design(const ReceivePath& rx, clsFFTFilter& filter, int32_t lo, int32_t hi,
     Wait(rx);
 }
 
-// Whether the IF is upright (upper side band above the receive oscillator): the upper half on
-// I/Q input; on real input a low-side oscillator, as a high-side one inverts the IF.
-bool UpperSide() { return PublicVars.IQMode ? PublicVars.IQSelectUpper : !PublicVars.HiSideLo; }
-
-// A side band (lo, hi) placed above or below the NCO frequency.
-FilterEdges SideBand(int32_t lo, int32_t hi, bool above) {
-    const int32_t n = PublicVars.NCOFrequency;
+// A side band (lo, hi) placed above or below the carrier.
+FilterEdges SideBand(const TunedIF& tuned, int32_t lo, int32_t hi, bool above) {
+    const int32_t n = tuned.Carrier;
     return above ? FilterEdges{n + lo, n + hi} : FilterEdges{n - hi, n - lo};
 }
 
-// The IF filter's band by mode, IF filter mode and side; `current` is kept where the rule leaves
-// the edges as they are.
-FilterEdges IFBand(FilterEdges current) {
+// The IF filter's band by mode, IF filter mode and the side the tuned IF runs; `current` is kept
+// where the rule leaves the edges as they are.
+FilterEdges IFBand(const TunedIF& tuned, FilterEdges current) {
     using namespace DemodModes;
-    const int32_t n = PublicVars.NCOFrequency;
+    const int32_t n = tuned.Carrier;
     const int32_t h = PublicVars.FilterHi;
     const int32_t mode = PublicVars.DemodMode;
     const bool man = PublicVars.IFFilterMode == IFFilterMan;
@@ -67,10 +64,11 @@ FilterEdges IFBand(FilterEdges current) {
         }
         case USB: case LSB: {
             if (PublicVars.IFFilterMode == IFFilterOff) return current;
-            const bool above = (mode == USB) == UpperSide();
-            if (!man) return SideBand(PublicVars.FilterLo, h, above);
+            // The upper side band lies above the carrier on an upright IF.
+            const bool above = (mode == USB) != tuned.Inverted;
+            if (!man) return SideBand(tuned, PublicVars.FilterLo, h, above);
             const VariableFilter& row = PublicVars.IFFilterTable[IFFilterMan][size_t(mode)];
-            return SideBand(row.Lo, row.Hi, above);
+            return SideBand(tuned, row.Lo, row.Hi, above);
         }
         default:
             return around;
@@ -120,20 +118,26 @@ void FilterRebuild::RunRequested(ReceivePath& rx) {
 
 void FilterRebuild::RebuildOnce(ReceivePath& rx) {
     using namespace DemodModes;
-    const int32_t n = PublicVars.NCOFrequency;
+    const TunedIF tuned = TunedIF::Now();
+    const int32_t n = tuned.Carrier;
     const int32_t mode = PublicVars.DemodMode;
 
     clsFFTFilter& ifFilter = RequireObject(rx.Filters.IFFilter, "IFFilter");
-    const FilterEdges band = IFBand({ifFilter.FLow, ifFilter.FHigh});
+    const FilterEdges band = IFBand(tuned, {ifFilter.FLow, ifFilter.FHigh});
     ifFilter.FLow = band.Lo;
     ifFilter.FHigh = band.Hi;
     ifFilter.MakeFilter();
     Wait(rx);
 
     clsFFTFilter& hilbert0 = RequireObject(rx.Filters.HilbertFilter0, "HilbertFilter0");
-    if (PublicVars.IQMode) Design(rx, hilbert0, 0, IQTopEdge, false);
+    if (tuned.IQ) Design(rx, hilbert0, 0, IQTopEdge, false);
     else Design(rx, hilbert0, ifFilter.FLow, ifFilter.FHigh, false);
     Design(rx, RequireObject(rx.Filters.HilbertFilter1, "HilbertFilter1"), hilbert0.FLow, hilbert0.FHigh, !hilbert0.QPhase);
+    // The I/Q chain's mixer takes the IF's analytic pair from the wide pair, over the whole IF.
+    if (tuned.IQ) {
+        Design(rx, RequireObject(rx.Filters.WideFilterI, "WideFilterI"), 0, IQTopEdge, false);
+        Design(rx, RequireObject(rx.Filters.WideFilterQ, "WideFilterQ"), 0, IQTopEdge, true);
+    }
 
     clsFFTFilter& carrierReject = RequireObject(rx.Filters.CarrierRejectFilter, "CarrierRejectFilter");
     carrierReject.BandReject = true;
@@ -142,7 +146,7 @@ void FilterRebuild::RebuildOnce(ReceivePath& rx) {
     clsFFTFilter& amI = RequireObject(rx.Filters.IQAMFilterI, "IQAMFilterI");
     FilterEdges am{amI.FLow, amI.FHigh};
     if (mode == AM || mode == FM) am = {ifFilter.FLow, ifFilter.FHigh};
-    else if (mode == SAM) am = PublicVars.IQMode ? FilterEdges{SAMIQLo, SAMIQHi} : FilterEdges{0, SAMRealHi};
+    else if (mode == SAM) am = tuned.IQ ? FilterEdges{SAMIQLo, SAMIQHi} : FilterEdges{0, SAMRealHi};
     else if (mode == AM1) am = {ifFilter.FLow - n, ifFilter.FHigh - n};
     Design(rx, amI, am.Lo, am.Hi, false);
     Design(rx, RequireObject(rx.Filters.IQAMFilterQ, "IQAMFilterQ"), amI.FLow, amI.FHigh, mode != AM1);

@@ -2,11 +2,11 @@
 
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/FilterRebuild.h"
 #include "receiver/IdleChainWait.h"
-#include "receiver/NotchFrame.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RequireObject.h"
 
@@ -120,10 +120,11 @@ void TrackFilters(FilterRebuild& rebuild, ReceivePath& rx) {
 
 namespace MouseOverS {
 
-double IFNotchCentre(float offset) { return frmMainDSP::IFOfAudio(double(offset), PublicVars.IFCentre); }
+// The IF notch's label counts its offset as a heard tone's, but from the IF centre.
+double IFNotchCentre(float offset) { return TunedIF::Now().IFOf(double(offset), PublicVars.IFCentre); }
 
 int32_t NotchCentreFor(double audioHz) {
-    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : frmMainDSP::IFOfAudio(audioHz));
+    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : TunedIF::Now().IFOf(audioHz));
 }
 
 }  // namespace MouseOverS

@@ -24,7 +24,7 @@ void TrackFilters(FilterRebuild& rebuild, ReceivePath& rx);
 namespace MouseOverS {
 
 // The notch centre, Hz, for an audio frequency: itself at the audio notch, and at the IF notch the
-// IF frequency where a tone of that audio frequency lies (receiver/NotchFrame.h). The automatic
+// IF frequency where a tone of that audio frequency lies (app/TunedIF.h). The automatic
 // notch places its tracked tone by it.
 int32_t NotchCentreFor(double audioHz);
 // The notch centre at the IF for the notch-centre label's (record 11) offset: the label's offset

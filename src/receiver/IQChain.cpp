@@ -2,12 +2,14 @@
 
 #include "app/BusyGuard.h"
 #include "app/DemodModes.h"
+#include "app/TunedIF.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
 #include "receiver/DisplayTap.h"
+#include "receiver/IFFilterStage.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -56,15 +58,39 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
         break;
     case USB:
     case LSB:
-    case AM1:
+    case AM1: {
         if (upper) chain.NCOIQ.MakeFreq_S(rx.NCOBufA.data(), rx.NCOBufB.data());
         else chain.NCOIQ.MakeFreq_S(rx.NCOBufB.data(), rx.NCOBufA.data());
+        // The real IF holds every tone twice, at +f and at -f. Mixed as it is, the one at -f lands
+        // at the carrier plus f (folded at 24 kHz), and where the pass band reaches over 0 Hz (the
+        // carrier by the I/Q oscillator) or up to 24 kHz it is heard at the tone's level. So the
+        // mixer takes the IF's analytic pair, which holds one of the two alone: its complex
+        // product with the oscillator is the wanted side of the real product, with no mirror.
+        float* re = chain.AnalyticI.data();
+        float* im = chain.AnalyticQ.data();
+        float* product = chain.MixProduct.data();
+        Copy_S(audio, re, BlockSize);
+        Copy_S(audio, im, BlockSize);
+        steps.Run([&] { Filter(rx.Filters.WideFilterI, "WideFilterI").Filter_FFT_S_1(re); });
+        steps.Run([&] { Filter(rx.Filters.WideFilterQ, "WideFilterQ").Filter_FFT_S_1(im); });
+        // Half of each, as the real product's wanted side is half the tone. The sign of the
+        // quadrature side picks the tone the pair keeps: +f on the upper half's upright IF, -f on
+        // the lower half's turned-over one, whose oscillator turns the other way.
+        Mpy_S_1(0.5f, re, BlockSize);
+        Mpy_S_1(upper ? -0.5f : 0.5f, im, BlockSize);
         // With the oscillator's cosine first and sine second, the products taken the other way
-        // round (A into I, B into Q) would hand DemodSSB the opposite sideband in both halves;
-        // the real-input chain's mixer gives I the sine product, and so does this one.
-        Mpy_S_3(rx.NCOBufB.data(), audio, i, n);
-        Mpy_S_3(rx.NCOBufA.data(), audio, q, n);
+        // round would hand DemodSSB the opposite sideband in both halves; the real-input chain's
+        // mixer gives I the sine product, and so does this one: I = re B - im A, Q = re A + im B.
+        const float* a = rx.NCOBufA.data();
+        const float* b = rx.NCOBufB.data();
+        Mpy_S_3(b, re, i, n);
+        Mpy_S_3(a, im, product, n);
+        Sub_S_3(i, product, i, n);
+        Mpy_S_3(a, re, q, n);
+        Mpy_S_3(b, im, product, n);
+        Add_S_3(q, product, q, n);
         break;
+    }
     case SAM: {
         float* carrierI = chain.SAMCarrierI.data();
         float* carrierQ = chain.SAMCarrierQ.data();
@@ -135,7 +161,8 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     float* audio = rx.AudioBuf.data();
 
     SetUpOscillator(chain.NCOIQ);
-    const bool upper = InUpperHalf(PublicVars.RITSetting);
+    const TunedIF tuned = TunedIF::Now();
+    const bool upper = tuned.Upper;
     PublicVars.IQSelectUpper = upper;
 
     // The correction belongs to the sound card's channels, so it runs before the half puts them
@@ -175,8 +202,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     steps.Run([&] { TrackIFPeak(rx, audio); });
     if (steps.Holds([&] { return Filter(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
         steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
-    if (steps.Holds([&] { return Filter(rx.Filters.IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(rx.Filters.IFFilter, "IFFilter").Filter_FFT_S_1(audio); });
+    RunIFFilter(rx, audio, steps);
 
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::BeforeDemod; })) {
         const ShownBlock shown{DisplaySource::BeforeDemod, true, upper};
@@ -186,7 +212,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
 
     const int32_t mode = PublicVars.DemodMode;
     if (mode == AM || mode == BC || mode == SAM || mode == AM1) LevelAndAGC(rx);
-    chain.NCOIQ.Frequency(PublicVars.NCOFrequency);
+    chain.NCOIQ.Frequency(tuned.Carrier);
     Mix(rx, mode, n, upper, steps);
 
     // The demodulators filter the mixer's outputs in place.
@@ -195,10 +221,10 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     }
 
     Demodulate(rx, mode, steps);
-    // The AGC takes its gain from the audio before the notch takes a tone out of it: after the
-    // notch it would raise what the notch left back to the full level.
-    if (mode != AM) LevelAndAGC(rx);
+    // The AGC levels what the notch and the Dyn filter leave: a notched carrier must not hold the
+    // gain down on the station beside it.
     steps.Run([&] { AutoNotchAndIFFilter(rx, audio, n); });
+    if (mode != AM) LevelAndAGC(rx);
     AudioLC(rx, audio);
     FloatToInt16_S_2(audio, Channel1, BlockSize);
 }

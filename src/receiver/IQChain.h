@@ -13,8 +13,8 @@
 //
 // Errors: outside development mode a failing step is skipped; in it the error passes to the
 // caller. The path's DSPBusy is set while the chain runs and cleared on every exit. The half
-// follows PublicVars.RITSetting, which the tuning places together with the oscillator
-// (app/ReceiveOffset.h).
+// and the carrier are the tuned IF's (app/TunedIF.h): the half follows PublicVars.RITSetting,
+// which the tuning places together with the oscillator (app/ReceiveOffset.h).
 
 #include "dsp/clsNCO.h"
 #include "receiver/BlockGeometry.h"
@@ -26,10 +26,6 @@ namespace frmMainDSP {
 
 struct ReceivePath;
 
-// PublicVars.RITSetting from this value up (Hz in the 48000 Hz span) selects the upper half.
-inline constexpr int32_t UpperHalfFrom = 24000;
-inline bool InUpperHalf(int32_t ritSetting) { return ritSetting >= UpperHalfFrom; }
-
 // The I/Q chain's state.
 struct IQChainState {
     // Work arrays: one block each, with the FFT filters' working room behind it.
@@ -38,6 +34,9 @@ struct IQChainState {
     alignas(64) ChainArray CorrBuf{};  // the correction's scaled copy of the first input
     alignas(64) ChainArray SumBuf{};   // I + Q before the IF filters, for the display
     alignas(64) ChainArray DiffBuf{};  // I - Q, for the display
+    alignas(64) ChainArray AnalyticI{};    // the mixing modes: the IF's analytic pair, in phase
+    alignas(64) ChainArray AnalyticQ{};    // and in quadrature
+    alignas(64) ChainArray MixProduct{};   // one product of the complex mix
     alignas(64) ChainArray SAMCarrierI{};  // SAM: the hard-limited IF, band-passed in phase
     alignas(64) ChainArray SAMCarrierQ{};  // and in quadrature
     // SAM: the IF delayed as the carrier band-pass delays the carrier (history, then the block).

@@ -3,6 +3,7 @@
 #include "app/BusyGuard.h"
 #include "app/DemodModes.h"
 #include "app/MainWindowService.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "app/WavFileService.h"
 #include "receiver/AGC.h"
@@ -11,6 +12,7 @@
 #include "receiver/ChainSteps.h"
 #include "receiver/Demodulators.h"
 #include "receiver/DisplayTap.h"
+#include "receiver/IFFilterStage.h"
 #include "receiver/ReceivePath.h"
 #include "vectorlib/DorurLib.h"
 
@@ -127,7 +129,7 @@ void PassIFTwice(RealChainState& chain)
     Copy_S(chain.IFBlock.data(), chain.MixQ.data(), BlockSize);
 }
 
-void Mix(ReceivePath& rx, int32_t mode, ChainSteps& steps)
+void Mix(ReceivePath& rx, int32_t mode, const TunedIF& tuned, ChainSteps& steps)
 {
     RealChainState& chain = rx.Real;
     float* block = chain.IFBlock.data();
@@ -147,7 +149,7 @@ void Mix(ReceivePath& rx, int32_t mode, ChainSteps& steps)
     case USB:
     case LSB:
         // Both mixers give I the sine product and Q the cosine product.
-        if (PublicVars.NCOFrequency == PublicVars.IFCentre) {
+        if (tuned.Carrier == tuned.IFCentre) {
             MixerIQ_S_S_1(block, i, q, BlockSize);
         } else {
             chain.MixerNCO.MakeFreq_S(rx.NCOBufB.data(), rx.NCOBufA.data());
@@ -160,7 +162,7 @@ void Mix(ReceivePath& rx, int32_t mode, ChainSteps& steps)
     }
 }
 
-void Demodulate(ReceivePath& rx, int32_t mode, ChainSteps& steps)
+void Demodulate(ReceivePath& rx, int32_t mode, const TunedIF& tuned, ChainSteps& steps)
 {
     float* audio = rx.AudioBuf.data();
     float* i = rx.Real.MixI.data();
@@ -169,8 +171,8 @@ void Demodulate(ReceivePath& rx, int32_t mode, ChainSteps& steps)
     case AM:
     case AM1: steps.Run([&] { DemodAM(rx, i, q, audio); }); break;
     // With a high-side oscillator the IF spectrum is inverted.
-    case USB: steps.Run([&] { DemodSSB(rx, i, q, audio, !PublicVars.HiSideLo); }); break;
-    case LSB: steps.Run([&] { DemodSSB(rx, i, q, audio, PublicVars.HiSideLo); }); break;
+    case USB: steps.Run([&] { DemodSSB(rx, i, q, audio, !tuned.Inverted); }); break;
+    case LSB: steps.Run([&] { DemodSSB(rx, i, q, audio, tuned.Inverted); }); break;
     case FM: steps.Run([&] { DemodFM(rx, i, q, audio); }); break;
     case BC: steps.Run([&] { DemodBC(rx, i, audio, BlockSize); }); break;
     case SAM: steps.Run([&] { DemodSAM(rx, i, q, audio); }); break;
@@ -196,7 +198,8 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     steps.Run([&] { Blanker(rx.NoiseBlanker).IQMode(false); });
     steps.Run([&] { Blanker(rx.NoiseBlanker).DoNoiseBlanking(block, block); });
     // The receive oscillator, not the span position: on an inverted IF they lie either side of the centre.
-    chain.MixerNCO.Frequency(PublicVars.NCOFrequency);
+    const TunedIF tuned = TunedIF::Now();
+    chain.MixerNCO.Frequency(tuned.Carrier);
     chain.MixerNCO.Gain(1.0f);
 
     // The automatic notch follows the tone as it is before the IF notch takes it out.
@@ -205,8 +208,7 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
         steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
     const auto displayActive = [&] { return steps.Holds([] { return Display().Active; }); };
     if (displayActive()) Copy_S(block, chain.SpectrumCopy.data(), BlockSize);
-    if (steps.Holds([&] { return Filter(rx.Filters.IFFilter, "IFFilter").Active; }))
-        steps.Run([&] { Filter(rx.Filters.IFFilter, "IFFilter").Filter_FFT_S_1(block); });
+    RunIFFilter(rx, block, steps);
     // The SAM carrier's rejection goes on working on the IF block in place.
     if (displayActive() && PublicVars.ScopeSource == DisplaySource::BeforeDemod) {
         rx.Tap.Keep({DisplaySource::BeforeDemod}, chain.SpectrumCopy.data(), block);
@@ -214,7 +216,7 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
 
     const int32_t mode = PublicVars.DemodMode;
     if (steps.Holds(RecordingPlays)) PassIFTwice(chain);
-    else Mix(rx, mode, steps);
+    else Mix(rx, mode, tuned, steps);
 
     // The demodulators filter the mixer's outputs in place; SAM's IF and carrier reference stay.
     if (displayActive() && PublicVars.ScopeSource == DisplaySource::AfterDemod) {
@@ -226,11 +228,11 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
         }
     }
 
-    Demodulate(rx, mode, steps);
-    // The AGC takes its gain from the audio before the notch takes a tone out of it: after the
-    // notch it would raise what the notch left back to the full level.
-    BlockLevelAGC(rx, audio, audio, VolumeGain::Leave);
+    Demodulate(rx, mode, tuned, steps);
+    // The AGC levels what the notch and the Dyn filter leave: a notched carrier must not hold the
+    // gain down on the station beside it.
     steps.Run([&] { AutoNotchAndIFFilter(rx, audio, std::clamp(numsamples, 0, BlockSize)); });
+    BlockLevelAGC(rx, audio, audio, VolumeGain::Leave);
     AudioLC(rx, audio);
     FloatToInt16_S_2(audio, Channel1, BlockSize);
 }

@@ -18,6 +18,7 @@
 #include "receiver/BlockLoop.h"
 #include "receiver/Demodulators.h"
 #include "receiver/DisplayTap.h"
+#include "receiver/IFFilterStage.h"
 #include "receiver/IQChain.h"
 #include "receiver/RealChain.h"
 
@@ -45,6 +46,7 @@ struct ReceivePath {
     AudioStageState Audio;
     RealChainState Real;
     IQChainState IQ;
+    IFFilterStageState IFStage;
     BlockLoopState Loop;
     DisplayTap Tap;  // the block the display source shows, loaded by the block loop
 

@@ -10,6 +10,7 @@
 #include "platform/VBError.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -18,6 +19,22 @@ const char* const ChannelsText = "Unknown Number of channels, only Mono or Stere
 constexpr int32_t ChannelsErr = 1001;
 constexpr int32_t PlaybackRate = 48000;
 constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
+// The ring's fill after each captured and each played block, averaged over this many of them
+// (2.7 s): half a block below the distance while they alternate, whichever comes first where
+// they come close together. A mean further off than this is clock drift (or what a stall left),
+// taken up by the blocks it is off dropped or repeated (each moves the mean by one).
+constexpr int32_t DriftWindow = 128;
+constexpr double DriftThreshold = 0.75;
+// Where to take it up: the next block that peaks below an eighth of the window's loudest, or,
+// in a signal with no such pause, after this many blocks anyway.
+constexpr int32_t QuietDivisor = 8;
+constexpr int32_t QuietWaitBlocks = 64;
+
+int32_t Peak(std::span<const int16_t> samples) {
+    int32_t peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(int32_t(v)));
+    return peak;
+}
 
 void Message(const char* text) {
     Dialogs().MsgBox(QString::fromUtf8(text), MsgBoxStyle::OKOnly, App::Title());
@@ -65,6 +82,7 @@ void RozadAV8::SamplesPerEvent(int32_t value) {
     bytesPerOutBlock_ = value * noChannelsOut_ * 2;
     inBuffer_.assign(n * size_t(std::max(noChannelsIn_, 0)), 0);
     outBuffer_.assign(OutSlots * n * size_t(std::max(noChannelsOut_, 0)), 0);
+    silence_.assign(outBuffer_.size() / OutSlots, 0);
     channelArrays_.clear();
     ArraysForDepth(0);
 }
@@ -138,7 +156,11 @@ bool RozadAV8::StartSound() {
     if (!Prepared && !PrepareDevices()) return false;
     outBufferWritePtr_ = 0;
     outBufferReadPtr_ = 0;
-    capturedBlocks_ = outputBlocks_ = playedBlocks_ = outputUnderruns_ = 0;
+    capturedBlocks_ = outputBlocks_ = readBlocks_ = playedBlocks_ = outputUnderruns_ = 0;
+    overwrittenBlocks_ = driftCorrections_ = driftDrops_ = driftRepeats_ = 0;
+    refilling_ = false;
+    distanceSum_ = distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
+    gapsAtStart_ = device_->Gaps();
     OutBufferReadPtrWrap = false;
     OutBufferWritePtrWrap = false;
     // Nothing of an earlier run is played again: the ring and the device's buffer start silent.
@@ -226,6 +248,15 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
     if (Channel1.size() < n || Channel2.size() < n || slotValues < n * size_t(noChannelsOut_)) {
         throw SubscriptError("RozadAV8.Output");
     }
+    // A full ring (playback has stalled): the writer's slot holds the oldest block, not yet
+    // played. The oldest blocks are let go (each counted) down to the distance, so that the
+    // sound comes back with the delay it had, not the stall's on top.
+    if (HeldBlocks() >= OutSlots) {
+        while (HeldBlocks() >= RingDistance()) {
+            ++overwrittenBlocks_;
+            AdvanceReader();
+        }
+    }
     int16_t* slot = outBuffer_.data() + outBufferWritePtr_;
     if (noChannelsOut_ == 1) {
         std::copy_n(Channel1.begin(), n, slot);
@@ -237,6 +268,7 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
     }
     OutBufferWritePtrWrap = false;
     ++outputBlocks_;
+    NoteFill();
     outBufferWritePtr_ += int32_t(slotValues);
     if (size_t(outBufferWritePtr_) >= outBuffer_.size()) {
         outBufferWritePtr_ = 0;
@@ -282,19 +314,94 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         if (note.eventId != eventid) continue;
         device_->SetPlaybackVolume(outputAttenuation_ < 0 ? outputAttenuation_ : 0);
         emit DataOut(outBuffer_, outBufferReadPtr_, bytesPerOutBlock_);
-        if (outputBlocks_ <= playedBlocks_) ++outputUnderruns_;
         ++playedBlocks_;
-        const size_t slotValues = outBuffer_.size() / OutSlots;
-        const std::span<int16_t> slot = std::span<int16_t>(outBuffer_).subspan(size_t(outBufferReadPtr_), slotValues);
-        device_->WritePlayback(note.position - bytesPerOutBlock_ + 1, slot);
-        std::fill(slot.begin(), slot.end(), int16_t(0));
-        OutBufferReadPtrWrap = false;
-        outBufferReadPtr_ += int32_t(slotValues);
-        if (size_t(outBufferReadPtr_) >= outBuffer_.size()) {
-            outBufferReadPtr_ = 0;
-            OutBufferReadPtrWrap = true;
+        const int32_t target = note.position - bytesPerOutBlock_ + 1;
+        // The reader found no new block: silence, counted once, until the ring holds its distance
+        // again (as at the start), so that the gap is not repeated on every pass.
+        if (HeldBlocks() == 0 && !refilling_) {
+            ++outputUnderruns_;
+            refilling_ = true;
         }
+        if (refilling_ && HeldBlocks() < RingDistance()) {
+            device_->WritePlayback(target, silence_);
+            return false;
+        }
+        refilling_ = false;
+        const bool repeat = TakeUpDrift();
+        const std::span<int16_t> slot = ReadSlot();
+        device_->WritePlayback(target, slot);
+        if (!repeat) {
+            std::fill(slot.begin(), slot.end(), int16_t(0));
+            AdvanceReader();
+        }
+        NoteFill();
         return false;
     }
     return false;
+}
+
+std::span<int16_t> RozadAV8::ReadSlot() {
+    return std::span<int16_t>(outBuffer_).subspan(size_t(outBufferReadPtr_), outBuffer_.size() / OutSlots);
+}
+
+void RozadAV8::AdvanceReader() {
+    ++readBlocks_;
+    OutBufferReadPtrWrap = false;
+    outBufferReadPtr_ += int32_t(outBuffer_.size() / OutSlots);
+    if (size_t(outBufferReadPtr_) >= outBuffer_.size()) {
+        outBufferReadPtr_ = 0;
+        OutBufferReadPtrWrap = true;
+    }
+}
+
+// Capture and playback run on clocks of their own: where they drift apart, the ring's mean fill
+// moves off its distance. The blocks it is off are then dropped (the reader skips one) or
+// repeated (the reader stays), from a quiet block on where there is one. True for a repeat.
+bool RozadAV8::TakeUpDrift() {
+    const int32_t peak = Peak(ReadSlot());
+    quietLevel_ = std::max(quietLevel_, peak);
+    if (driftDue_ == 0 || (peak * QuietDivisor > quietLevel_ && ++driftWait_ < QuietWaitBlocks)) return false;
+    if (driftDue_ > 0 && HeldBlocks() < 2) {
+        driftDue_ = 0;  // the fill has come back meanwhile
+        return false;
+    }
+    // Once begun, the blocks due go one after the other.
+    driftWait_ = QuietWaitBlocks;
+    ++driftCorrections_;
+    const bool repeat = driftDue_ < 0;
+    if (!repeat) {
+        --driftDue_;
+        ++driftDrops_;
+        const std::span<int16_t> dropped = ReadSlot();
+        std::fill(dropped.begin(), dropped.end(), int16_t(0));
+        AdvanceReader();
+    } else {
+        ++driftDue_;
+        ++driftRepeats_;
+    }
+    if (driftDue_ == 0) driftWait_ = quietLevel_ = distanceSum_ = distanceCount_ = 0;
+    return repeat;
+}
+
+void RozadAV8::NoteFill() {
+    if (playedBlocks_ == 0 || refilling_ || driftDue_ != 0) return;
+    distanceSum_ += int32_t(HeldBlocks());
+    if (++distanceCount_ < DriftWindow) return;
+    const double offset = double(distanceSum_) / DriftWindow - (RingDistance() - 0.5);
+    // A stall's leftover may be several blocks; drift is one.
+    if (std::abs(offset) >= DriftThreshold) {
+        driftDue_ = int32_t(std::lround(offset));
+        if (driftDue_ > 0) driftDue_ = int32_t(std::min<int64_t>(driftDue_, HeldBlocks() - 1));
+    }
+    distanceSum_ = distanceCount_ = 0;
+}
+
+int64_t RozadAV8::DroppedBlocks() const {
+    const int64_t lostBytes = device_->Gaps().captureBytesLost - gapsAtStart_.captureBytesLost;
+    const int64_t lostBlocks = bytesPerInBlock_ > 0 ? (lostBytes + bytesPerInBlock_ - 1) / bytesPerInBlock_ : 0;
+    return overwrittenBlocks_ + driftDrops_ + lostBlocks;
+}
+
+int64_t RozadAV8::OutputUnderruns() const {
+    return outputUnderruns_ + driftRepeats_ + device_->Gaps().playbackUnderflows - gapsAtStart_.playbackUnderflows;
 }

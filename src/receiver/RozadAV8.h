@@ -1,6 +1,6 @@
 #pragma once
 // The sound card: captures blocks of SamplesPerEvent frames from the capture device and plays
-// the processed blocks back through an output ring of eight slots. Every captured block raises
+// the processed blocks back through an output ring. Every captured block raises
 // DataReady with the block split into its two channels; the owner processes it and calls Output
 // from within that event. Every block the playback device consumes raises DataOut. Playback
 // starts NoBlocksInBuffer x Inp2OutpBufferRatio - 1 capture blocks after StartSound, when that
@@ -18,9 +18,13 @@
 class RozadAV8 : public QObject {
     Q_OBJECT
 public:
-    static constexpr int32_t OutSlots = 8;
+    // Playback reads the ring seven blocks behind the writer (NoBlocksInBuffer x
+    // Inp2OutpBufferRatio - 1 with the receiver's geometry). Twice the eight slots that needs leave
+    // room for a sound server that delivers several capture blocks before the next playback
+    // notification: with eight, two in a row had the writer overwrite a block not yet played.
+    static constexpr int32_t OutSlots = 16;
 
-    explicit RozadAV8(std::unique_ptr<SoundDevice> device = CreateQtSoundDevice(), QObject* parent = nullptr);
+    explicit RozadAV8(std::unique_ptr<SoundDevice> device = CreateSoundDevice(), QObject* parent = nullptr);
     ~RozadAV8() override;
 
     // The output ring's read or write index wrapped to 0 at its last step.
@@ -58,10 +62,15 @@ public:
     int32_t FSampling() const { return fSampling_; }
     void FSampling(int32_t value) { fSampling_ = value; }
 
-    // Since the sound last started: blocks captured and handed on, and playback notifications
-    // that found no new block in the output ring (the card replays silence there).
+    // Since the sound last started: blocks captured and handed on; blocks lost on the way (capture
+    // the device lost, a block the ring had no room for, one left out to take up clock drift);
+    // and gaps in the output (a played slot holding no new block, a block played twice to take up
+    // drift, the sound server running dry).
     int64_t CapturedBlocks() const { return capturedBlocks_; }
-    int64_t OutputUnderruns() const { return outputUnderruns_; }
+    int64_t DroppedBlocks() const;
+    int64_t OutputUnderruns() const;
+    // Of those, the blocks dropped and repeated to hold the ring at its distance.
+    int64_t DriftCorrections() const { return driftCorrections_; }
     // Blocks put into the output ring, and those the playback device has played to the end: a
     // block goes to the device at its notification and is heard once the device's whole buffer,
     // and what the sound server holds from it, has played after it.
@@ -109,6 +118,12 @@ private:
     void StartPlayback();
     void WaitWhile(bool (SoundDevice::*running)());
     ChannelArrays& ArraysForDepth(size_t depth);
+    int32_t RingDistance() const { return noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1; }
+    int64_t HeldBlocks() const { return outputBlocks_ - readBlocks_; }
+    std::span<int16_t> ReadSlot();
+    void AdvanceReader();
+    bool TakeUpDrift();
+    void NoteFill();
 
     std::unique_ptr<SoundDevice> device_;
 
@@ -129,12 +144,25 @@ private:
     int32_t bytesPerOutBlock_ = 0;
     std::vector<int16_t> inBuffer_;
     std::vector<int16_t> outBuffer_;
+    std::vector<int16_t> silence_;  // one slot's worth
+    SoundDevice::GapCounts gapsAtStart_;
     int32_t outBufferWritePtr_ = 0;
     int32_t outBufferReadPtr_ = 0;
     int64_t capturedBlocks_ = 0;
     int64_t outputBlocks_ = 0;
-    int64_t playedBlocks_ = 0;
+    int64_t readBlocks_ = 0;    // blocks taken out of the ring, played or dropped
+    int64_t playedBlocks_ = 0;  // playback notifications
     int64_t outputUnderruns_ = 0;
+    int64_t overwrittenBlocks_ = 0;
+    int64_t driftCorrections_ = 0;
+    int64_t driftDrops_ = 0;
+    int64_t driftRepeats_ = 0;
+    bool refilling_ = false;     // after an underrun: silence until the ring holds its distance again
+    int32_t distanceSum_ = 0;    // the ring's fill after the notifications of this window
+    int32_t distanceCount_ = 0;
+    int32_t driftDue_ = 0;       // blocks still to drop (above 0) or repeat (below), from a quiet one on
+    int32_t driftWait_ = 0;      // played blocks waited for a quiet one
+    int32_t quietLevel_ = 0;     // the loudest sample played since the last correction
     std::vector<SoundNotification> captureNotify_;
     std::vector<SoundNotification> playbackNotify_;
     int32_t nextEventId_ = 1;

@@ -100,6 +100,7 @@ int64_t clsWavFile::Play() {
     if (playerMode_ == WavPlayerMode::Closed || !player_.File.IsOpen()) return 0;
     playerMode_ = WavPlayerMode::Playing;
     player_.PlayEnd = false;
+    ++player_.Starts;
     // Stopped part way, the ring still holds what comes next.
     if (!player_.Primed && player_.SeekPosition == 0) RequestPrime(player_.FilePosition);
     return player_.FileSize;
@@ -122,11 +123,13 @@ int64_t clsWavFile::PlayRecording() {
     if (!isRecording_ || !player_.File.IsOpen()) return 0;
     playerMode_ = WavPlayerMode::PlayingRecording;
     player_.PlayEnd = false;
+    ++player_.Starts;
     if (!player_.Primed && player_.SeekPosition == 0) RequestPrime(player_.FilePosition);
     return player_.FileSize;
 }
 
 void clsWavFile::RequestPrime(int64_t position) {
+    ++player_.Starts;
     player_.SeekPosition = position;
     player_.Primed = false;
     player_.DataEnded = false;

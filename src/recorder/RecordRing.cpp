@@ -1,18 +1,41 @@
-// clsWavFile's recording side of the block buffering: the block path copies into the ring, the
-// write timer takes what waits out of it onto the disk.
+// clsWavFile's recording side of the block buffering: the block path low-passes what a lower
+// recording rate cannot hold and copies into the ring, the write timer takes what waits out of it
+// onto the disk, every Decimator-th sample.
 
 #include "recorder/clsWavFile.h"
 
 #include "app/BusyGuard.h"
+#include "app/PublicVars.h"
+#include "vectorlib/DorurLib.h"
 
 #include <algorithm>
 
 int32_t clsWavFile::AddSamples(const int16_t* samples, int32_t count) {
     if (!isRecording_) return WavFileResult::AddNotRecording;
     if (playerMode_ == WavPlayerMode::Paused || playerMode_ == WavPlayerMode::Stopped) return WavFileResult::NotPlaying;
-    const auto ringSize = int64_t(rec_.RecordRing.size());
-    if (samples == nullptr || count <= 0 || ringSize == 0) return 0;
+    if (samples == nullptr || count <= 0 || rec_.RecordRing.empty()) return 0;
+    if (!rec_.AntiAlias) {
+        Queue(samples, count);
+        return 0;
+    }
+    float* block = rec_.FilterBlock.data();
+    for (int32_t done = 0; done < count;) {
+        const int32_t part = std::min(count - done, FilterPoints - rec_.Staged);
+        Int16ToFloat_S_2(samples + done, block + rec_.Staged, part);
+        rec_.Staged += part;
+        done += part;
+        if (rec_.Staged == FilterPoints) {
+            rec_.AntiAlias->Filter(block, rec_.Decimator);
+            FloatToInt16_S_2(block, rec_.Filtered.data(), FilterPoints);
+            rec_.Staged = 0;
+            Queue(rec_.Filtered.data(), FilterPoints);
+        }
+    }
+    return 0;
+}
 
+void clsWavFile::Queue(const int16_t* samples, int32_t count) {
+    const auto ringSize = int64_t(rec_.RecordRing.size());
     // Samples the write timer has not taken by the time the ring comes round again are lost.
     if (samplesQueued_ + count - rec_.SamplesWritten > ringSize) rec_.SamplesWritten = samplesQueued_ + count - ringSize;
     for (int64_t done = std::max<int64_t>(0, count - ringSize); done < count;) {
@@ -29,7 +52,6 @@ int32_t clsWavFile::AddSamples(const int16_t* samples, int32_t count) {
     // Half a second at most may wait: written when the next block would take it beyond that.
     const int64_t waiting = samplesQueued_ - rec_.SamplesWritten;
     if (bufferFull_ || waiting + count > samplingRate_ / 2) Arm(recorderWrite_, 2);
-    return 0;
 }
 
 void clsWavFile::Arm(OneShotTimer* timer, int32_t ms) {
@@ -113,9 +135,14 @@ int32_t clsWavFile::WritePending(bool& atLimit) {
     if (error != 0) return error;
     rec_.DataSize += bytes;
     totSamplesOut_ += count;
-    // The header describes the data written, so that the file reads as WAV should the program die.
+    // The header describes the data written, and the catalogue follows it (its running record
+    // not yet ended), so that the file reads as WAV with its cues should the program die.
     const auto dataSize = uint32_t(rec_.DataSize);
     error = rec_.File.WriteAt(WavFormat::RiffSizeOffset, WavFormat::RiffSizeField(dataSize));
     if (error == 0) error = rec_.File.WriteAt(WavFormat::DataSizeOffset, WavFormat::DataSizeField(dataSize));
+    if (error == 0 && logCount_ > 0) {
+        error = rec_.File.WriteAt(WavFormat::HeaderSize + rec_.DataSize, QByteArray(WavFormat::Tag, WavFormat::TagSize) +
+                                                                              WavFormat::CatalogueBytes(PublicVars.RecordingLog));
+    }
     return error;
 }

@@ -62,7 +62,12 @@ int RecordingFile::CopyTo(RecordingFile& to) const {
         if (const int error = to.WriteAt(at, QByteArrayView(chunk.data(), got)); error != 0) return error;
         at += got;
     }
-    return ::fsync(to.fd_) == 0 ? 0 : errno;
+    return to.Sync();
+}
+
+int RecordingFile::Sync() const {
+    if (fd_ < 0) return EBADF;
+    return ::fsync(fd_) == 0 ? 0 : errno;
 }
 
 int RecordingFile::Close() {
@@ -147,6 +152,12 @@ int CopyOver(const QByteArray& source, const QByteArray& target) {
 int MoveFile(const QString& from, const QString& to) {
     const QByteArray source = Native(from);
     const QByteArray target = Native(to);
+    {
+        RecordingFile file;
+        int error = file.Open(from, false);
+        if (error == 0) error = file.Sync();
+        if (error != 0) return error;
+    }
     if (std::rename(source.constData(), target.constData()) == 0) return 0;
     if (errno != EXDEV) return errno;
     if (const int error = CopyOver(source, target); error != 0) return error;

@@ -30,6 +30,8 @@ public:
     bool Unlinked() const;
     // Copies the whole file into `to` from its start, and makes it reach the disk.
     int CopyTo(RecordingFile& to) const;
+    // Makes what was written reach the disk.
+    int Sync() const;
     void Swap(RecordingFile& other) noexcept { std::swap(fd_, other.fd_); }
 
     int64_t Length() const;
@@ -42,7 +44,8 @@ private:
     int fd_ = -1;
 };
 
-// Renames a file over `to`, which is at every moment either the old file or the whole new one.
+// Renames a file over `to`, which is at every moment either the old file or the whole new one:
+// the file reaches the disk before its name replaces the old file's.
 // Across file systems the file is copied to a new name in the target's folder, flushed and
 // renamed over the target; a copy that fails is removed and leaves both files as they were.
 // 0 or the error number.

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <filesystem>
@@ -56,6 +57,23 @@ const QString UnsavedRecordingKey = QStringLiteral("UnsavedRecording");
 void Tell(const QString& text) { Dialogs().MsgBox(text, MsgBoxStyle::OKOnly, App::Title()); }
 
 bool EndsInWav(const QString& name) { return name.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive); }
+
+// The data size a header gives (its bytes 40 to 43).
+int64_t DataSizeOf(const QByteArray& header) {
+    return uint8_t(header[40]) | uint8_t(header[41]) << 8 | uint8_t(header[42]) << 16 | int64_t(uint8_t(header[43])) << 24;
+}
+
+// The bytes of samples a closed recording holds; -1 when its header cannot be read.
+int64_t RecordedBytes(const QString& path) {
+    RecordingFile file;
+    QByteArray header(WavFormat::HeaderSize, '\0');
+    size_t got = 0;
+    if (file.Open(path, false) != 0 || file.ReadAt(0, header.data(), size_t(header.size()), got) != 0 ||
+        int64_t(got) < WavFormat::HeaderSize) {
+        return -1;
+    }
+    return DataSizeOf(header);
+}
 
 }  // namespace
 
@@ -163,6 +181,12 @@ int32_t clsWavFile::OpenRecording() {
     rec_.RecordRing.assign(2 * size_t(recBlockSize_), 0);
     // A write takes at most the whole ring.
     rec_.DiskBlock.assign(size_t(2 * recBlockSize_ / rec_.Decimator + 1) * size_t(rec_.BytesPerSample), 0);
+    rec_.Staged = 0;
+    if (rec_.Decimator > 1) {
+        rec_.AntiAlias = std::make_unique<RateChangeFilter>(FilterPoints, samplingRate_, RateChangeFilter::Use::Decimation);
+        rec_.FilterBlock.assign(2 * size_t(FilterPoints), 0.0f);
+        rec_.Filtered.assign(size_t(FilterPoints), 0);
+    }
     rec_.SamplesWritten = 0;
     rec_.DataSize = 0;
     logCount_ = 0;
@@ -240,6 +264,9 @@ int32_t clsWavFile::CloseRecording() {
     }
     rec_.RecordRing = {};
     rec_.DiskBlock = {};
+    rec_.AntiAlias.reset();
+    rec_.FilterBlock = {};
+    rec_.Filtered = {};
     PublicVars.RecordingLog.assign(1, LogRecord{});
     samplesQueued_ = 0;
     totSamplesOut_ = 0;
@@ -281,6 +308,17 @@ void clsWavFile::Save() {
         Tell(QStringLiteral("Unable to save the recording: its temporary file ") + tempFileName_ +
              QStringLiteral(" no longer exists") +
              (lostReason_.isEmpty() ? QStringLiteral(".") : QStringLiteral("\n(") + lostReason_ + QStringLiteral(").")));
+        unsaved_ = false;
+        statusOfMedia_ = WavMediaStatus::Nothing;
+        RememberWaitingRecording();
+        return;
+    }
+
+    // The receiver off all along, nothing came in: no file is made as if something had.
+    if (RecordedBytes(tempFileName_) == 0) {
+        Tell(QStringLiteral("Nothing has been recorded, so there is nothing to save: no audio came in (the receiver was "
+                            "off).\nSwitch the receiver on (On) to record what it hears."));
+        DeleteFile(tempFileName_);
         unsaved_ = false;
         statusOfMedia_ = WavMediaStatus::Nothing;
         RememberWaitingRecording();
@@ -339,20 +377,26 @@ void clsWavFile::RecoverRecording(const QString& path) {
     }
     tempFileName_ = path;
 
-    // A closed recording has the tag right behind its data.
-    const int64_t dataSize = uint8_t(header[40]) | uint8_t(header[41]) << 8 | uint8_t(header[42]) << 16 |
-                             int64_t(uint8_t(header[43])) << 24;
-    QByteArray tag(WavFormat::TagSize, '\0');
-    const bool closed = file.ReadAt(WavFormat::HeaderSize + dataSize, tag.data(), size_t(tag.size()), got) == 0 &&
-                        tag == QByteArrayView(WavFormat::Tag, WavFormat::TagSize);
-    if (!closed) {
+    // A closed recording has the tag and its catalogue right behind its data, every record
+    // ended. One that was still open has them there too, its running record not yet ended, as
+    // the last write left them; or, killed before its first record, nothing.
+    const int64_t dataSize = DataSizeOf(header);
+    const int64_t trailerAt = WavFormat::HeaderSize + dataSize;
+    QByteArray trailer(std::clamp<int64_t>(length - trailerAt, 0, WavFormat::MaxCatalogueBytes), '\0');
+    const bool tagged = file.ReadAt(trailerAt, trailer.data(), size_t(trailer.size()), got) == 0 &&
+                        trailer.first(qsizetype(got)).startsWith(QByteArrayView(WavFormat::Tag, WavFormat::TagSize));
+    std::vector<LogRecord> cues = tagged ? WavFormat::ReadCatalogue(trailer.first(qsizetype(got))) : std::vector<LogRecord>{};
+    const auto running = std::find_if(cues.begin(), cues.end(), [](const LogRecord& cue) { return cue.EndOffset == 0; });
+    if (!tagged || running != cues.end()) {
         const int64_t bytesPerSample = uint8_t(header[34]) == 8 ? 1 : 2;
-        const int64_t data = std::min((length - WavFormat::HeaderSize) / bytesPerSample * bytesPerSample, maxDataSize_);
+        const int64_t data =
+            tagged ? dataSize : std::min((length - WavFormat::HeaderSize) / bytesPerSample * bytesPerSample, maxDataSize_);
         const int64_t end = WavFormat::HeaderSize + data;
+        if (running != cues.end()) running->EndOffset = int32_t(end + 1);
         int error = file.Truncate(end);
         if (error == 0) error = file.WriteAt(WavFormat::RiffSizeOffset, WavFormat::RiffSizeField(uint32_t(data)));
         if (error == 0) error = file.WriteAt(WavFormat::DataSizeOffset, WavFormat::DataSizeField(uint32_t(data)));
-        if (error == 0) error = file.WriteAt(end, QByteArrayView(WavFormat::Tag, WavFormat::TagSize));
+        if (error == 0) error = file.WriteAt(end, QByteArray(WavFormat::Tag, WavFormat::TagSize) + WavFormat::CatalogueBytes(cues));
         if (error != 0) {
             ErrorPolicy::TraceLine(QStringLiteral("clsWavFile.init:cannot repair ") + tempFileName_ +
                                    QStringLiteral(": ") + ErrorText(error));
@@ -365,29 +409,46 @@ void clsWavFile::RecoverRecording(const QString& path) {
     statusOfMedia_ = WavMediaStatus::Recording;
 }
 
+int clsWavFile::CarryOnIn(const QString& path) {
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(path.left(path.lastIndexOf(QChar('/')))).toStdString(), made);
+    int error = made.value();
+    RecordingFile fresh;
+    if (error == 0) error = fresh.Create(path);
+    // The open file still holds everything recorded so far.
+    if (error == 0 && (error = rec_.File.CopyTo(fresh)) != 0) {
+        fresh.Close();
+        DeleteFile(path);
+    }
+    if (error == 0) rec_.File.Swap(fresh);  // the nameless file closes with `fresh`
+    return error;
+}
+
 int32_t clsWavFile::CarryOnInNewFile() {
     if (!lostReason_.isEmpty()) return WavFileResult::RecordingLost;
     const QString folder = tempFileName_.left(tempFileName_.lastIndexOf(QChar('/')));
     const QString removed = QFileInfo(folder).isDir() ? QStringLiteral("temporary file ") + tempFileName_
                                                       : QStringLiteral("recordings folder ") + folder;
-    std::error_code made;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
-    int error = made.value();
-    RecordingFile fresh;
-    if (error == 0) error = fresh.Create(tempFileName_);
-    // The open file still holds everything recorded so far.
-    if (error == 0 && (error = rec_.File.CopyTo(fresh)) != 0) {
-        fresh.Close();
-        DeleteFile(tempFileName_);
-    }
+    const int error = CarryOnIn(tempFileName_);
     if (error == 0) {
-        rec_.File.Swap(fresh);  // the nameless file closes with `fresh`
         notice_ = QStringLiteral("The ") + removed + QStringLiteral(" was removed while recording.\nIt has been made again; the recording goes on in ") +
                   tempFileName_ + QStringLiteral(" with everything recorded so far.");
         return 0;
     }
-    lostReason_ = QStringLiteral("the ") + removed + QStringLiteral(" was removed while recording and the recording could not go on there: ") +
-                  ErrorText(error);
+    // Where it cannot be made again (a file in its place, a full disk), the recording goes on in
+    // the settings folder, the one folder the program keeps for itself.
+    const QString fallback = SettingsFolder() + QStringLiteral("/") + TempName;
+    const int elsewhere = CarryOnIn(fallback);
+    if (elsewhere == 0) {
+        tempFileName_ = fallback;
+        RememberWaitingRecording();
+        notice_ = QStringLiteral("The ") + removed + QStringLiteral(" was removed while recording and cannot be made again: ") +
+                  ErrorText(error) + QStringLiteral(".\nThe recording goes on in ") + fallback +
+                  QStringLiteral(" with everything recorded so far; Save keeps it where you choose.");
+        return 0;
+    }
+    lostReason_ = QStringLiteral("the ") + removed + QStringLiteral(" was removed while recording and the recording could go on neither there (") +
+                  ErrorText(error) + QStringLiteral(") nor in ") + fallback + QStringLiteral(" (") + ErrorText(elsewhere) + QStringLiteral(")");
     notice_ = QStringLiteral("Recording stopped: ") + lostReason_ + QStringLiteral("\nWhat was recorded is lost.");
     return WavFileResult::RecordingLost;
 }

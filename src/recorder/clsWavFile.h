@@ -1,23 +1,27 @@
 #pragma once
 // The WAV recorder and player. While recording, each block of demodulated audio is copied into a
-// memory ring and the write timer puts it on disk, decimated to the recording rate, into the
-// temporary file, with a catalogue of the frequencies heard. While playing, each block handed to
-// the receive chain comes from a second ring, zero-stuffed up to the capture rate, which the read
-// timer keeps filled one half ahead. The block path never touches the disk.
+// memory ring (for a lower recording rate low-passed under its Nyquist frequency first) and the
+// write timer puts it on disk, decimated to the recording rate, into the temporary file, with a
+// catalogue of the frequencies heard. While playing, each block handed to the receive chain comes
+// from a second ring, zero-stuffed up to the capture rate, which the read timer keeps filled one
+// half ahead. The block path never touches the disk.
 //
 // Crash safety: whenever half a second of samples waits, the write timer writes it and rewrites
-// the header's sizes, so a killed program loses at most the last half second; the next start
-// repairs a temporary file left without its trailer. An unsaved recording in the temporary file is
-// never deleted without asking.
+// the header's sizes and the catalogue behind the data, so a killed program loses at most the
+// last half second and none of its cues; the next start repairs a temporary file left unclosed.
+// An unsaved recording in the temporary file is never deleted without asking.
 
 #include "app/OneShotTimer.h"
 #include "app/WavFileService.h"
+#include "dsp/AlignedVector.h"
+#include "dsp/RateChangeFilter.h"
 #include "recorder/RecordingFile.h"
 #include "recorder/WavFormat.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace WavMediaStatus {
@@ -136,6 +140,7 @@ public:
     bool PlaybackPaused() const override;
     // The upsampling factor of the file played.
     int32_t PlaybackGain() const override;
+    int64_t PlaybackStarts() const override { return player_.Starts; }
     // A whole ring half waits to be written.
     bool BufferFull() const { return bufferFull_; }
     // The temporary file holds a recording not yet saved.
@@ -196,6 +201,9 @@ public:
 private:
     static constexpr int32_t PlayBlockSize = 32768;
     static constexpr int32_t DefaultRecBlockSize = 131072;
+    // The block of the decimation filter: the block loop's block, so that each block handed over
+    // is filtered and queued at once; blocks of other lengths are filtered in pieces of it.
+    static constexpr int32_t FilterPoints = 2048;
 
     // The recording: its file, ring and counters. Capture-rate sample s lives in the ring at
     // s mod its size; the file holds every Decimator-th one of those written, s = 0, D, 2D, ...
@@ -207,6 +215,12 @@ private:
         int32_t BytesPerSample = 2;
         std::vector<int16_t> RecordRing;
         std::vector<char> DiskBlock;  // the decimated samples of one write, as file bytes
+        // Decimated, the recording is first rid of what lies above its Nyquist frequency, which
+        // would fold back under it. The samples of a filter block not yet full wait in it.
+        std::unique_ptr<RateChangeFilter> AntiAlias;
+        AlignedVector<float> FilterBlock;  // 2 x FilterPoints: the block and the filter's room
+        std::vector<int16_t> Filtered;     // the filtered block, as the ring takes it
+        int32_t Staged = 0;                // capture samples waiting in FilterBlock
         int64_t SamplesWritten = 0;   // capture-rate samples taken out of the ring
         int64_t DataSize = 0;         // bytes of samples in the file
     };
@@ -233,8 +247,11 @@ private:
         int64_t FileSize = 0;
         int64_t numsamples = 0;
         int32_t TrackCount = 0;
+        int64_t Starts = 0;  // changes at each Play and each seek
     };
 
+    // Copies samples into the ring and arms the write when enough waits.
+    void Queue(const int16_t* samples, int32_t count);
     // File samples of the recording that stand before capture sample captureSample.
     int64_t FileSamplesBefore(int64_t captureSample) const;
     // Writes every sample waiting in the ring, as far as MaxDataSize allows (atLimit tells when it
@@ -265,9 +282,12 @@ private:
     // Stores where the unsaved recording lies, so that the next start finds it.
     void RememberWaitingRecording() const;
     // The temporary file lost its name while recording: makes its folder again and goes on in a
-    // new temporary file holding what was recorded so far. 0, or RecordingLost when it cannot
-    // (the user is told either way).
+    // new temporary file holding what was recorded so far, or else in one in the settings folder.
+    // 0, or RecordingLost when neither can be made (the user is told either way).
     int32_t CarryOnInNewFile();
+    // Makes the file `path` (and its folder) with what the recording holds so far and goes on in
+    // it; 0 or the error number, when the recording stays where it was.
+    int CarryOnIn(const QString& path);
     // Shows notice_ once no write is under way, so that the writes go on while the box is open.
     void TellNotice();
     void RaiseSamplesPlayed(int64_t count);

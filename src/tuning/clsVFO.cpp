@@ -6,8 +6,8 @@
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
-#include "app/SettingWithin.h"
 #include "app/VB.h"
+#include "platform/SettingsStore.h"
 #include "platform/SettingsTable.h"
 #include "platform/VBError.h"
 #include "tuning/DDSChip.h"
@@ -185,10 +185,10 @@ const SettingsTable<clsVFO>& clsVFO::Settings() {
         {"HiSideLo", &V::HiSideLo, &V::HiSideLo},
         {"AutoUpdate", &V::AutoUpdate, &V::AutoUpdate},
         {"TunedFrequency", &V::TunedFrequency, &V::RestoredTunedFrequency},
-        {"TuneStep", &V::SavedTuneStep, &V::RestoredTuneStep},
-        {"OscMultiplier", &V::OscMultiplier, &V::RestoredOscMultiplier},
-        // Set-up has read these two keys within their ranges and traced a value outside them;
-        // here such a value keeps what set-up gave.
+        // Set-up has read these keys within their ranges and reported a value outside them; here
+        // such a value keeps what set-up gave.
+        {"TuneStep", &V::SavedTuneStep, &V::RestoredTuneStep, double(MinTuneStep), double(MaxTuneStep)},
+        {"OscMultiplier", &V::OscMultiplier, &V::RestoredOscMultiplier, 1, MaxOscMultiplier},
         {"PLLMultiplier", &V::PLLMultiplier, &V::RestoredPLLMultiplier, 1, std::numeric_limits<int32_t>::max()},
         {"CalibOffset", &V::CalibOffset, &V::CalibOffset, -MaxHz, MaxHz},
         {"DDSInterfaceType", &V::DDSInterfaceType, &V::DDSInterfaceType},

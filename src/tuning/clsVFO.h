@@ -35,6 +35,11 @@ public:
 
     // The most hertz a frequency of the plan may be: the VFO holds tenths of a hertz in 32 bits.
     static constexpr int32_t MaxHz = 214748364;
+    // A stored step (0.1 Hz) lies within the tuning-step table's: 0 would snap by dividing by it.
+    static constexpr int32_t MinTuneStep = 1;
+    static constexpr int32_t MaxTuneStep = 100000;
+    // The largest oscillator multiplier the configuration offers; 0 would stop every tuning.
+    static constexpr int32_t MaxOscMultiplier = 8;
 
     // Receiver limits, Hz, held x 10 (OverflowError when that does not fit); read back rounded.
     int32_t RXMinFreq() const;

@@ -4,7 +4,6 @@
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
-#include "app/SettingWithin.h"
 #include "app/VB.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
@@ -14,6 +13,7 @@
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsVFO.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace modSetupRX {
@@ -27,15 +27,13 @@ void InitialiseRXTrace(const QString& text) {
     ErrorPolicy::TraceLine(QStringLiteral("modSetupRx.InitialiseRX") + text);
 }
 
-// A bit number is a byte: a stored value outside 0..255 reads as the default, as any value that
-// does not fit its type does.
+// A bit number is a byte.
 uint8_t GetSettingByte(const QString& section, const QString& key, uint8_t defaultValue) {
-    const int32_t value = GetSettingLong(section, key, defaultValue);
-    return value >= 0 && value <= 255 ? static_cast<uint8_t>(value) : defaultValue;
+    return static_cast<uint8_t>(GetSettingLongWithin(section, key, defaultValue, 0, 255));
 }
 
-// The model's keys, each with the table's value as its default. The frequencies the VFO holds in
-// tenths of a hertz and its divisor are read within their ranges.
+// The model's keys, each with the table's value as its default. What the VFO holds in tenths of
+// a hertz, its divisors and its steps are read within their ranges.
 void ReadSettings(const RxDefinition& row) {
     const QString& s = RXModelSection;
     constexpr int32_t maxHz = clsVFO::MaxHz;
@@ -43,8 +41,8 @@ void ReadSettings(const RxDefinition& row) {
     HiSideLo = GetSettingBool(s, "HiSideLo", (row.LowSideDefault ^ 1) != 0);
     AutoUpdate = GetSettingBool(s, "AutoUpdate", false);
     TunedFrequency = GetSettingLong(s, "TunedFrequency", VB::CLng(row.TunedFrequency * 10.0));
-    TuneStep = GetSettingLong(s, "TuneStep", row.TuneStep);
-    OscMultiplier = GetSettingLong(s, "OscMultiplier", row.OscMultiplier);
+    TuneStep = GetSettingLongWithin(s, "TuneStep", row.TuneStep, clsVFO::MinTuneStep, clsVFO::MaxTuneStep);
+    OscMultiplier = GetSettingLongWithin(s, "OscMultiplier", row.OscMultiplier, 1, clsVFO::MaxOscMultiplier);
     PLLMultiplier = GetSettingLongWithin(s, "PLLMultiplier", row.PLLMultiplier, 1, std::numeric_limits<int32_t>::max());
     CalibOffset = GetSettingLongWithin(s, "CalibOffset", 0, -maxHz, maxHz);
     DDSInterfaceType = GetSettingLong(s, "DDSInterfaceType", row.DDSInterfaceType);
@@ -59,12 +57,15 @@ void ReadSettings(const RxDefinition& row) {
     SCLCKBitNo = GetSettingByte(s, "SCLCKBitNo", row.SCLCKBitNo);
     SDATABitNo = GetSettingByte(s, "SDATABitNo", row.SDATABitNo);
     Inverting = GetSettingBool(s, "Inverting", row.Inverting);
-    WaitTime = GetSettingDouble(s, "WaitTime", 5e-06);
+    // A line delay beyond a second would stall every tuning.
+    constexpr double waitTime = 5e-06;
+    WaitTime = SettingWithin(s, "WaitTime", GetSettingDouble(s, "WaitTime", waitTime), waitTime, 0.0, 1.0);
     RXMaxFreq = GetSettingLongWithin(s, "RXMaxFreq", row.RXMaxFreq, 0, maxHz);
-    RXMinFreq = GetSettingLongWithin(s, "RXMinFreq", row.RXMinFreq, 0, maxHz);
+    // The lower limit lies at or below the upper one, which the VFO would otherwise give way to.
+    RXMinFreq = GetSettingLongWithin(s, "RXMinFreq", std::min(row.RXMinFreq, RXMaxFreq), 0, RXMaxFreq);
     CanDoHWReset = GetSettingBool(s, "CanDoHWReset", row.CanDoHWReset);
     IFCount = GetSettingLong(s, "IFCount", row.IFCount);
-    TuneResolution = GetSettingLong(s, "TuneResolution", row.TuneResolution);
+    TuneResolution = GetSettingLongWithin(s, "TuneResolution", row.TuneResolution, 0, maxHz);
     ExtIODLLName = row.ExtIODLLName;
 }
 
@@ -194,6 +195,10 @@ void InitialiseRX(int32_t& model) {
         else Handler().Initialise();
         step = 7;
         Driver().Initialise();
+        // The first tuning met a driver without its clock and base. A receiver without
+        // oscillator control is held to the span those give: tuned again now, or its first
+        // start ended at the span's edge.
+        if (!VFOControl) vfo.TunedFrequency(TunedFrequency);
         step = 8;
         if (DDSChip == ExtIOCode) Driver().LibraryName(App::Path() + QStringLiteral("/") + ExtIODLLName);
     } catch (const VBError& error) {

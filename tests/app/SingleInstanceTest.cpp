@@ -75,3 +75,23 @@ TEST(SingleInstance, WithoutAPrivateFolderThereIsNoLock) {
     EXPECT_TRUE(instance.Refusal().contains("cannot make sure that it runs only once")) << instance.Refusal().toStdString();
     EXPECT_TRUE(instance.Refusal().contains(settings.home.filePath("RovuvOZI")));
 }
+
+// Ending gives the lock up; a lock file that names another process by then is not ours to remove.
+TEST(SingleInstance, ReleaseRemovesTheLockFileOnlyWhileItIsOurs) {
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours);
+        TemporarySettings settings;
+        QTemporaryDir runtime;
+        Mode(runtime.path(), 0700);
+        const RuntimeFolder folder(QFile::encodeName(runtime.path()));
+        SingleInstance instance;
+        ASSERT_TRUE(instance.TryAcquire());
+        if (!ours) {
+            QFile other(instance.LockFile());
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            other.write("1\nRovuvOZI\nelsewhere\n");
+        }
+        instance.Release();
+        EXPECT_EQ(QFile::exists(instance.LockFile()), !ours);
+    }
+}

@@ -149,18 +149,34 @@ TEST_F(RenderingTest, RITLineOnlyInsideTheWindow) {
     EXPECT_TRUE(ColumnsIn(pictures[0].Image(), 150, rit).empty());
 }
 
-// The USB box lies above the marker on the span: from the audio edges about the RIT with an odd
-// number of IFs, from the IF filter's pass band with an even one, which a high-side LO inverts
-// (its USB pass band lies below the IF centre, and is drawn mirrored).
-TEST_F(RenderingTest, FilterBoxOverTheUpperSideBand) {
+// The box lies over what is heard: the audio pass band on the tuned side band, narrowed to the
+// IF filter's pass band while that is on; a high-side LO inverts the IF, so the filter's band is
+// drawn mirrored. The IF filter's "Man" side bands are as the filter rebuild places them (the LSB
+// row's edges come reversed), the audio filter is 50 to 5000 Hz in those rows.
+TEST_F(RenderingTest, FilterBoxOverWhatIsHeard) {
     struct Case {
         const char* name;
+        int32_t mode;
         int16_t ifCount;
         bool hiSideLo;
         int32_t ifLow, ifHigh;
+        bool ifActive;
+        int32_t audioLow, audioHigh;
+        std::vector<int> columns;  // the box's two edges
     };
-    for (const Case& c : {Case{"odd IF count", 1, true, 0, 0}, Case{"even, low-side LO", 2, false, 12300, 14700},
-                          Case{"even, high-side LO", 2, true, 9300, 11700}}) {
+    using namespace DemodModes;
+    const Case cases[] = {
+        {"USB, odd IF count", USB, 1, true, 0, 0, false, 300, 2700, {525, 627}},
+        {"USB, low-side LO", USB, 2, false, 12300, 14700, false, 300, 2700, {525, 627}},
+        {"USB, high-side LO", USB, 2, true, 9300, 11700, false, 300, 2700, {525, 627}},
+        // 12150 to 15300 Hz on the span.
+        {"USB Man, low-side LO", USB, 2, false, 12150, 15300, true, 50, 5000, {518, 652}},
+        {"USB Man, high-side LO", USB, 2, true, 8700, 11850, true, 50, 5000, {518, 652}},
+        // 7000 to 11950 Hz on the span, below the tuned frequency.
+        {"LSB Man, low-side LO", LSB, 2, false, 12000, 6000, true, 50, 5000, {299, 510}},
+        {"LSB Man, high-side LO", LSB, 2, true, 18000, 12000, true, 50, 5000, {299, 510}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         modSetupRX::IFCount = c.ifCount;
         PublicVars.HiSideLo = c.hiSideLo;
@@ -168,17 +184,18 @@ TEST_F(RenderingTest, FilterBoxOverTheUpperSideBand) {
         auto filter = std::make_shared<clsFFTFilter>();
         filter->FLow = c.ifLow;
         filter->FHigh = c.ifHigh;
+        filter->Active = c.ifActive;
         clsSpectrumAnalyser& a = Ready();
         a.IFFilter = filter;
         a.ShowFilter(true);
-        PublicVars.DemodMode = DemodModes::USB;
+        PublicVars.DemodMode = c.mode;
         PublicVars.RITSetting = 12000;
-        PublicVars.FilterLo = 300;
-        PublicVars.FilterHi = 2700;
+        PublicVars.FilterLo = c.audioLow;
+        PublicVars.FilterHi = c.audioHigh;
         a.mode(0);
         // Merge-not-pen over black: the inverse of the colour.
         const QRgb merged = Rgb(~a.FilterCurveColour() & 0xFFFFFF);
-        EXPECT_EQ(ColumnsIn(pictures[0].Image(), 150, merged), (std::vector<int>{525, 627}));
+        EXPECT_EQ(ColumnsIn(pictures[0].Image(), 150, merged), c.columns);
     }
 }
 
@@ -346,6 +363,11 @@ TEST_F(RenderingTest, XYWithEqualTracesDrawsTheRisingDiagonal) {
     EXPECT_TRUE(lit(-20000, -20000));
     EXPECT_FALSE(lit(20000, -20000));
     EXPECT_FALSE(lit(-20000, 20000));
+
+    // Channel 1's brightness dims the picture: half of the green.
+    a.SetChannelBrightness(0, 50);
+    a.Display();
+    EXPECT_EQ(p.Image().pixel(p.Pixel(20000, 20000)) & 0xFFFFFF, Rgb(0x008000) & 0xFFFFFF);
 }
 
 // The notch bar sits over the tone the notch takes out. The tone is placed as the receiver meets

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -151,6 +152,31 @@ TEST_F(SignalPath, TriggerOnTheFirstRisingCrossing) {
     Show(tone, silence);
     EXPECT_EQ(analyser->StartBin(), 0);
     EXPECT_EQ(analyser->Trace1()[10], tone[10]);
+}
+
+// A tone of a whole number of samples a period, as a sound file holds it (a sine from phase 0
+// in whole numbers), has a sample of exactly 0 at each crossing: the rise through it is a rising
+// crossing all the same. Frame after frame the drawn trace starts at the same point of the tone,
+// on either channel.
+TEST_F(SignalPath, TheTriggerHoldsALowToneFrameToFrame) {
+    analyser->mode(1);
+    for (const double hz : {600.0, 1200.0}) {
+        for (const int16_t channel : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << hz << " Hz, channel " << channel);
+            analyser->TriggerChn(channel);
+            const double period = 48000 / hz;
+            std::vector<double> starts;
+            for (size_t frame = 0; frame < 8; ++frame) {
+                std::vector<float> tone = Signals::Tone(hz, 16000, N, frame * N, -std::numbers::pi / 2);
+                for (float& v : tone) v = std::round(v);
+                if (channel == 1) Show(tone, silence);
+                else Show(silence, tone);
+                starts.push_back(std::fmod(double(frame * N + size_t(analyser->TrigBin)), period));
+            }
+            const auto [first, last] = std::minmax_element(starts.begin(), starts.end());
+            EXPECT_EQ(*first, *last);
+        }
+    }
 }
 
 TEST_F(SignalPath, ScalingOfTheSpectrum) {

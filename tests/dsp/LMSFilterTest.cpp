@@ -372,6 +372,24 @@ TEST(LMSFilter, NotchTakesASteadyToneOutOfNoise)
     RecordProperty("NoiseChangeDb", std::to_string(noiseChange));
 }
 
+// A steady tone alone through the notch as start-up sets it up: the filter all but empties the
+// blocks, and the output gain, which brings them back towards the input's peak, stops at 40 dB, so
+// the tone stays well down (measured: 27 dB) instead of being raised back to its full level.
+TEST(LMSFilter, NotchKeepsALoneToneDownDespiteItsOutputGain)
+{
+    clsLMSFilter_S notch;
+    SetUpLMSNotchFilter(notch);
+    notch.Active(true);
+    constexpr size_t blocks = 94;  // four seconds
+    constexpr size_t window = 12 * Block;
+    const double toneAmplitude = 10000;
+    std::vector<float> samples = Signals::Tone(1000, toneAmplitude, blocks * Block, 0, 0, AudioRate);
+    FilterAll(notch, samples);
+    const double tone = Signals::GoertzelAmplitude(samples.data() + samples.size() - window, window, 1000, AudioRate);
+    EXPECT_GT(Signals::Db(toneAmplitude / tone), 20);
+    RecordProperty("ToneDropDb", std::to_string(Signals::Db(toneAmplitude / tone)));
+}
+
 TEST(LMSFilter, NoiseReducerRaisesTheSignalToNoiseRatio)
 {
     clsLMSFilter_S reducer;

@@ -180,7 +180,8 @@ TEST_F(US232CTest, AFailingStepClosesTheAdapterDropsTheStatesAndTheNextTransferO
 }
 
 // An adapter that is not plugged in is reported once, in the trace and to the user, however
-// many transfers try it; once it has opened, a new absence is reported again.
+// many transfers try it; once it has opened, a new absence is reported again. The message says
+// what to do and does not wait: the program goes on behind it.
 TEST_F(DRB30Test, AnAbsentAdapterIsReportedOnceUntilItOpens) {
     const QString message = QStringLiteral("Unable to open USB Interface \"DRB USB ADP") +
                             QStringLiteral("\": the adapter is not connected, or not accessible");
@@ -201,9 +202,24 @@ TEST_F(DRB30Test, AnAbsentAdapterIsReportedOnceUntilItOpens) {
         if (plugged) {
             handler.ClosePort();
         } else {
-            EXPECT_EQ(dialogs.shown[0].prompt, message);
+            EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(message + ".\nNo adapter of that name is plugged in.\n"
+                                                           "Plug it in"));
+            EXPECT_TRUE(dialogs.shown[0].prompt.endsWith("pick its model in Config and Apply."));
+            EXPECT_FALSE(dialogs.shown[0].waited);
         }
     }
+}
+
+// An adapter that is there but cannot be opened is told apart from one that is not there: the
+// fix is the access the README describes.
+TEST_F(DRB30Test, AnAdapterThatCannotBeOpenedNamesTheAccessFix) {
+    fake->failing = {{"Open", FtdiDeviceNotOpened}};
+    handler.Out8(0x5A);
+    EXPECT_NE(handler.UpdateDevice(), 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains("plugged in but could not be opened")) << dialogs.shown[0].prompt.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains("scripts/60-rovuvozi-ftdi.rules"));
+    EXPECT_FALSE(dialogs.shown[0].waited);
 }
 
 // An AD9850 frame is 3 + 24 x 5 states, sent by the driver's own UpdateDevice; the chip reads

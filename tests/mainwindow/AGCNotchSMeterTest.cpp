@@ -135,12 +135,14 @@ TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {
     main->chkNotchType->setChecked(true);
     struct Side {
         bool hiSideLo, iq;
+        int32_t position;  // the span position: the I/Q half
         int32_t centre;
     };
-    for (const Side& s : {Side{true, false, 11000}, Side{true, true, 11000}, Side{false, false, 13000},
-                          Side{false, true, 13000}}) {
+    for (const Side& s : {Side{true, false, 12000, 11000}, Side{true, true, 12000, 11000},
+                          Side{false, false, 12000, 13000}, Side{false, true, 36000, 13000}}) {
         v.HiSideLo = s.hiSideLo;
         v.IQMode = s.iq;
+        v.RITSetting = s.position;
         Set(lblNotchCIndex, 1000);
         EXPECT_EQ(v.NotchCentre, s.centre) << s.hiSideLo << s.iq;
     }

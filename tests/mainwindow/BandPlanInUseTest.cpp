@@ -25,6 +25,10 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -89,7 +93,7 @@ protected:
         BandSettings b;
         b.FreqCurrent = 7012345;
         b.RITCurrent = 12150;
-        b.BFOCurrent = -150;  // a high-side LO: the oscillator 150 Hz below the IF centre
+        b.BFOCurrent = 150;  // a high-side LO: the oscillator 150 Hz above the IF centre
         b.LowSideLO = false;
         b.TuneStep = 500;
         b.FilterMode = 1;
@@ -153,8 +157,10 @@ TEST_F(BandPlanInUse, AFixtureBlockDrivesTheFrontPanelAndACaptureGivesItBack) {
         double expected;
     } results[] = {
         {"tuned dHz", double(vfo->TunedFrequency()), 70123450},
-        {"BFOOffset", double(v.BFOOffset), -150},
-        {"RITSetting", double(v.RITSetting), 12150},
+        {"BFOOffset", double(v.BFOOffset), 150},
+        {"NCOFrequency", double(v.NCOFrequency), 12150},
+        // The inverted IF puts the oscillator's 150 Hz above its centre 150 Hz below the tuning.
+        {"RITSetting", double(v.RITSetting), 11850},
         {"HiSideLo", double(v.HiSideLo), 1},
         {"chkTuneLo", double(main->chkTuneLo->isChecked()), 0},
         {"DemodMode", double(v.DemodMode), 1},
@@ -495,7 +501,7 @@ TEST_F(BandPlanInUse, SelectingBandPlansAndSubBands) {
     main->optSubBand[1]->setChecked(true);
     EXPECT_EQ(vfo->TunedFrequency(), 71009990);
     EXPECT_EQ(PublicVars.DemodMode, 1);
-    EXPECT_EQ(main->optPreset[0]->text(), QStringLiteral("7100"));
+    EXPECT_EQ(main->optPreset[0]->text(), QStringLiteral("Net"));  // the name the file gives it
     EXPECT_EQ(main->optPreset[2]->text(), QStringLiteral("P3"));
     EXPECT_EQ(main->optPreset[2]->toolTip(), QStringLiteral("Unused - Shift + Right Click to set"));
     EXPECT_EQ(vfo->TuneStep(), 100000);
@@ -632,6 +638,33 @@ TEST_F(OutOfReachBandPlan, ASubBandTheModelCannotReachIsWrittenBackAsItWas) {
         EXPECT_EQ(written.Value(name, QStringLiteral("TuneStep")), QStringLiteral("50000"));
         EXPECT_EQ(written.Value(name, QStringLiteral("IFFilterLo")), std::nullopt);
     }
+}
+
+using BandPlanText = MainWindowLoad;
+
+// A description is shown as the words the band plan holds, markup included: a tool tip taken as
+// rich text would load the image (this one a FIFO, which never answers) and enlarge the font.
+TEST_F(BandPlanText, DescriptionsHoldingMarkupAreShownAsText) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString marked = QStringLiteral("<font size=7>Big</font><img src=\"%1\">").arg(fifo);
+    WriteBandPlan("Amateur.bpl", "[MainBand]\r\nCaption=Forty\r\nNumSubBands=1\r\n"
+                                 "[SubBand.0]\r\nCaption=CW\r\nDescription=" + marked.toUtf8() +
+                                 "\r\nFreqMin=7000000\r\nFreqMax=7040000\r\nFreqCurrent=7010000\r\n"
+                                 "[SubBand.1]\r\nCaption=SSB\r\nDescription=Phone\r\n"
+                                 "[Preset.0.0]\r\nCaption=Net\r\nDescription=" + marked.toUtf8() +
+                                 "\r\nFreqCurrent=7010000\r\n");
+    Load(OscillatorModel);
+    const auto shown = [](const QWidget* widget) {
+        QTextDocument tip;
+        tip.setHtml(widget->toolTip());
+        return Qt::mightBeRichText(widget->toolTip()) ? tip.toPlainText() : widget->toolTip();
+    };
+    EXPECT_EQ(shown(main->optSubBand[0]), marked);
+    EXPECT_EQ(shown(main->optPreset[0]), marked);
+    EXPECT_EQ(main->optSubBand[1]->toolTip(), QStringLiteral("Phone"));  // plain text stays as it is
+    Close();
 }
 
 }  // namespace

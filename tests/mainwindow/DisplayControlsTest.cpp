@@ -373,6 +373,31 @@ TEST_F(DisplayControls, ReadOutFollowsTheCursorAndALeftClickTunesToTheNearestKil
     EXPECT_EQ(vfo->TunedFrequency(), 70500000);
 }
 
+// A cursor that stands still while the axis moves (a click tuned, a block placed the span anew)
+// reads the frequency now under it at the next redraw; "Time" and "Phase" have no frequency
+// across, and show no read-out until the spectrum is back.
+TEST_F(DisplayControls, TheReadOutFollowsAMovedAxisAndLeavesTimeAndPhase) {
+    ScopePicture& box = *main->picScope[0];
+    Mouse(box, QEvent::MouseMove, {100, 40}, Qt::NoButton);
+    const double before = main->ScopeCursorFrequency();
+    const auto shown = [&](double hz) { return VB::Format(hz, QStringLiteral("#0 000 000")); };
+    ASSERT_EQ(ReadOut(), shown(before));
+    Display().FOffset += 5000;
+    main->UpdateScopeDisplay();
+    EXPECT_EQ(main->ScopeCursorFrequency(), before + 5000);
+    EXPECT_EQ(ReadOut(), shown(before + 5000));
+    EXPECT_FALSE(main->lblSpectrumFreq[0]->isHidden());
+
+    for (const int16_t mode : {1, 2}) {
+        main->chkScopeMode[size_t(mode)]->click();
+        main->UpdateScopeDisplay();
+        EXPECT_TRUE(main->lblSpectrumFreq[0]->isHidden()) << mode;
+        EXPECT_TRUE(main->lblSpectrumFreq[1]->isHidden()) << mode;
+    }
+    main->chkScopeMode[0]->click();
+    EXPECT_FALSE(main->lblSpectrumFreq[0]->isHidden());
+}
+
 TEST_F(DisplayControls, TheCursorsHeightChoosesTheWheelsStep) {
     PublicVars.ScrollWheelEnableOverScope = true;
     ScopePicture& box = *main->picScope[0];

@@ -1,13 +1,16 @@
 // What is drawn is what is heard, on every kind of receiver: a window loaded by the real start-up
 // is tuned by its own keypad, dial and BFO wheel; tones placed at known radio frequencies go
 // through the window's sound-card path; the tone heard (level, frequency) is held against its
-// column on a rendered frame, read through the display's own read-out, and against the frequency
-// read-out. Then a close and a new start come back tuned and hearing the same tone.
+// column on a rendered frame of every display source, read through the display's own read-out,
+// against the filter box and the frequency read-out, and a click on it tunes to it. Then a close
+// and a new start come back tuned and hearing the same tone.
 
 #include "MainWindowLoadFixture.h"
 
 #include "app/DemodModes.h"
+#include "app/DisplaySources.h"
 #include "app/PublicVars.h"
+#include "app/TunedIF.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -22,12 +25,15 @@
 #include <QDial>
 #include <QLabel>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using namespace DemodModes;
+using namespace DisplaySource;
 
 enum class Kind { RealHigh, RealLow, IQLower, IQUpper };
 enum IFFilter { Off, Man = 1, Track = 2 };
@@ -44,7 +50,7 @@ QByteArray Settings(Kind kind) {
     case Kind::RealHigh:
     case Kind::RealLow:
         return "[frmMain]\r\nSDRModelNo=0\r\n" + window +
-               "[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\nRXMinFreq=1000\r\n"
+               "[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=12000\r\nRXMinFreq=1000\r\n"
                "RXMaxFreq=120000000\r\nLowSideLOOption=True\r\nHiSideLo=" +
                (kind == Kind::RealHigh ? "True" : "False") + "\r\n";
     default: return "[frmMain]\r\nSDRModelNo=13\r\n" + window;
@@ -67,8 +73,19 @@ protected:
         Display().Active = true;
         Display().Freeze = false;
         Display().SmoothSpectrum = false;
+        main->chkScopeShowFilters->setChecked(true);
         // The real receiver's "Low Side LO" box as the user sets it.
         if (!IQ(kind)) main->chkTuneLo->setChecked(kind == Kind::RealLow);
+    }
+    // Closes the window and starts again from the settings the close wrote.
+    void Restart(Kind kind) {
+        Close();
+        QFile saved(settings.FilePath());
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        Load(saved.readAll());
+        kind_ = kind;
+        vfo_ = &SharedVFO();
+        main->tmrTune_Timer();
     }
     static clsSpectrumAnalyser& Display() { return dynamic_cast<clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser); }
 
@@ -104,10 +121,9 @@ protected:
                     const Signals::IQ iq = Signals::ComplexTone(rf - SoftRockLO, amplitude, N, sample_);
                     for (int k = 0; k < N; ++k) left[k] += iq.i[k], right[k] += iq.q[k];
                 } else {
-                    // The oscillator at the tuned frequency puts it at the IF centre, inverted
-                    // by a high-side oscillator.
-                    const double above = rf - vfo_->TunedFrequency() / 10.0;
-                    const double f = PublicVars.IFCentre + (PublicVars.HiSideLo ? -above : above);
+                    // The front end mixes with the oscillator as the hardware was told it: 12 kHz
+                    // from the tuned frequency on the side the receiver chose.
+                    const double f = std::abs(rf - vfo_->OscOut() / 10.0);
                     const std::vector<float> tone = Signals::Tone(f, amplitude, N, sample_);
                     for (int k = 0; k < N; ++k) left[k] += tone[k];
                 }
@@ -148,8 +164,43 @@ protected:
         }
         if (best < 0) return -1;
         const QPointF at = picture.UserPoint(QPointF(best + 0.5, bestY));
+        peakX_ = float(at.x());
+        peakPixel_ = best;
         main->picScope_MouseMove(0, float(at.x()), float(at.y()));
         return VB::Val(main->lblSpectrumFreq[0]->text().section(QLatin1Char(':'), 0, 0).remove(QLatin1Char(' ')));
+    }
+
+    // The filter box's left and right ends on the rendered frame, from its top or bottom edge: the
+    // row with the most pixels of the box's colour (merged over the background, a grid line or the
+    // RIT line, whose colour is &H00C0C0), where the box runs off the picture at its edge.
+    std::optional<std::pair<int, int>> BoxEdges() const {
+        const QImage& image = main->picScope[0]->Image();
+        const int32_t inverse = ~Display().FilterCurveColour() & 0xFFFFFF;
+        const auto rgb = [](int32_t c) { return QRgb(qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF); };
+        const QRgb over[] = {rgb(Display().ScopeBackColour() | inverse), rgb(Display().GraticuleColour() | inverse),
+                             rgb(0x00C0C0 | inverse)};
+        std::vector<int> edge;
+        for (int y = 0; y < image.height(); ++y) {
+            std::vector<int> columns;
+            for (int x = 0; x < image.width(); ++x) {
+                if (std::ranges::find(over, image.pixel(x, y) & 0xFFFFFF) != std::end(over)) columns.push_back(x);
+            }
+            if (columns.size() > edge.size()) edge = columns;
+        }
+        if (edge.size() < 2) return std::nullopt;
+        return std::pair{edge.front(), edge.back()};
+    }
+
+    // An I/Q receiver's real IF holds a tone twice, at +f and -f; the mixer moves the one at -f
+    // to the carrier's IF plus the tone's, folded at 24 kHz. Where that lands in the pass band
+    // (the band reaching over the oscillator, or up to 24 kHz), it must stay 40 dB under the tone
+    // heard `above` Hz above the tuned carrier at `wanted` dB.
+    void ExpectNoMirror(double above, double wanted) const {
+        const TunedIF tuned = TunedIF::Now();
+        double mirror = tuned.IFOf(above) + tuned.Carrier;
+        if (mirror > 24000) mirror = 48000 - mirror;
+        if (std::abs(mirror - std::abs(above)) < 100 || std::abs(mirror - Image) < 100) return;
+        EXPECT_LT(HeardDb(mirror), wanted - 40) << "a mirror at " << mirror << " Hz";
     }
 
     void SetMode(int32_t mode) { main->optMode[size_t(mode)]->setChecked(true); }
@@ -162,6 +213,8 @@ protected:
     clsVFO* vfo_ = nullptr;
     size_t sample_ = 0;
     std::vector<int16_t> heard_;
+    float peakX_ = 0;  // the column DrawnPeak found, in the picture's scale
+    int peakPixel_ = 0;  // and in pixels
 };
 
 struct Place {
@@ -170,13 +223,18 @@ struct Place {
     double offCentre;   // Hz the BFO moves it from the tuned frequency
 };
 
-// Where each kind listens: the span's centre and off it.
+// Where each kind listens: the span's centre, off it, and on I/Q within 3 kHz of the oscillator,
+// where a misplaced half boundary shows.
 std::vector<Place> Places(Kind kind) {
     switch (kind) {
     case Kind::RealHigh:
     case Kind::RealLow: return {{"centre", RealTuned, 0}, {"off centre", RealTuned + 3000, 3000}};
-    case Kind::IQLower: return {{"half's centre", SoftRockLO - 12000, 0}, {"off centre", SoftRockLO - 5000, 0}};
-    case Kind::IQUpper: return {{"half's centre", SoftRockLO + 12000, 0}, {"off centre", SoftRockLO + 6200, 0}};
+    case Kind::IQLower:
+        return {{"half's centre", SoftRockLO - 12000, 0}, {"off centre", SoftRockLO - 5000, 0},
+                {"by the oscillator", SoftRockLO - 2500, 0}};
+    case Kind::IQUpper:
+        return {{"half's centre", SoftRockLO + 12000, 0}, {"off centre", SoftRockLO + 6200, 0},
+                {"by the oscillator", SoftRockLO + 2000, 0}};
     }
     return {};
 }
@@ -191,7 +249,7 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
         Open(kind);
         if (HasFatalFailure()) return;
         for (const Place& place : Places(kind)) {
-            for (const int32_t source : {0, 1}) {
+            for (int32_t source = 0; source <= (IQ(kind) ? CorrectedIF : AudioOut); ++source) {
                 main->optSpectrumSource[size_t(source)]->setChecked(true);
                 for (const int32_t mode : {USB, LSB, AM}) {
                     for (const IFFilter filter : {Off, Track, Man}) {
@@ -216,16 +274,83 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
                         EXPECT_GT(wanted, -40);
                         if (mode != AM) {
                             EXPECT_GT(wanted - HeardDb(Image), 20);
+                            if (IQ(kind)) ExpectNoMirror(side * Audio, wanted);
                         }
-                        const double drawnAt = mode == AM ? place.rf : place.rf + side * Audio;
-                        EXPECT_NEAR(DrawnPeak(), drawnAt, 2.5 * Display().HzPerBin());
-                        // The tune marker's tool tip names the frequency heard, as the post-block
-                        // work places it.
-                        Display().UpdateShpScopeTune();
-                        EXPECT_EQ(VB::Val(main->picSldScopeTune->toolTip().remove(QLatin1Char(','))), place.rf);
+                        const double drawn = DrawnPeak();
+                        const double tolerance = 2.5 * Display().HzPerBin();
+                        if (source == AudioOut) {
+                            EXPECT_NEAR(drawn, Audio, tolerance);
+                        } else if (source == AfterDemod) {
+                            // On the sound card's band: the IF where the demodulator takes it
+                            // unmixed, else either product of the mixer (the sum folded at 24 kHz).
+                            const TunedIF tuned = TunedIF::Now();
+                            const double n = tuned.Carrier;
+                            const double sum = n + tuned.IFOf(mode == LSB ? -Audio : Audio);
+                            const double folded = sum > 24000 ? 48000 - sum : sum;
+                            if (mode == AM) {
+                                EXPECT_NEAR(drawn, n, tolerance);
+                            } else if (std::abs(drawn - Audio) > tolerance) {
+                                EXPECT_NEAR(drawn, folded, 2 * tolerance);
+                            }
+                        } else {
+                            EXPECT_NEAR(drawn, mode == AM ? place.rf : place.rf + side * Audio, tolerance);
+                            // The filter box stands over the side band heard.
+                            if (mode != AM) {
+                                const std::optional<std::pair<int, int>> box = BoxEdges();
+                                ASSERT_TRUE(box.has_value());
+                                EXPECT_LT(box->first, peakPixel_);
+                                EXPECT_GT(box->second, peakPixel_);
+                            }
+                            // The tune marker's tool tip names the frequency heard, as the post-block
+                            // work places it.
+                            Display().UpdateShpScopeTune();
+                            EXPECT_EQ(VB::Val(main->picSldScopeTune->toolTip().remove(QLatin1Char(','))), place.rf);
+                            // A click on the drawn carrier tunes to it, to the nearest kHz.
+                            if (mode == AM && filter == Man) {
+                                main->picScope_MouseDown(Qt::LeftButton, peakX_);
+                                main->tmrTune_Timer();
+                                EXPECT_NEAR(ReadOut(), place.rf, 500);
+                            }
+                        }
                     }
                 }
             }
+        }
+        Close();
+        SetUp();
+    }
+}
+
+// An I/Q receiver with the audio filter widened to 12 kHz by its value label's wheel, tuned by the
+// oscillator and near the edge of either half: the side band whose pass band reaches over the
+// oscillator or up to 24 kHz plays a tone once, at its place.
+TEST_F(HeardAsDrawn, AWidenedAudioFilterPlaysAnIQToneOnceAtItsPlace) {
+    constexpr double Tone = 1500;  // Hz heard
+    const struct {
+        Kind kind;
+        double rf;  // Hz the receiver listens to
+    } places[] = {{Kind::IQUpper, SoftRockLO + 2500},
+                  {Kind::IQUpper, SoftRockLO + 18000},
+                  {Kind::IQLower, SoftRockLO - 2500},
+                  {Kind::IQLower, SoftRockLO - 18000}};
+    for (const auto& place : places) {
+        Open(place.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const int32_t mode : {USB, LSB}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(place.kind) << " at " << place.rf << " Hz, mode " << mode);
+            SetMode(mode);
+            SetIFFilter(Off);
+            Tune(place.rf, 0);
+            WheelControl& filterHi = modWheelMouse::ctlArray[lblFilterHiIndex];
+            filterHi.Value = 12000;
+            modWheelMouse::RunHandler(lblFilterHiIndex);
+            QCoreApplication::processEvents();  // the rebuild the label asked for
+            ASSERT_EQ(PublicVars.FilterHi, 12000);
+            const double above = mode == LSB ? -Tone : Tone;
+            Feed({{place.rf + above, 8000}}, 12);
+            const double wanted = HeardDb(Tone);
+            EXPECT_GT(wanted, -40);
+            ExpectNoMirror(above, wanted);
         }
         Close();
         SetUp();
@@ -250,17 +375,9 @@ TEST_F(HeardAsDrawn, ARestartComesBackTunedAndHearingTheSameTone) {
     // The sub-band's tick takes the receiver's state into the band plan, as it does while in use.
     main->tmrSubBands_Timer();
 
-    // The band plans stay as the close wrote them.
-    Close();
-    // The start reads what the close wrote.
-    QFile saved(settings.FilePath());
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    Load(saved.readAll());
+    Restart(Kind::IQUpper);
     ASSERT_NE(main, nullptr);
-    kind_ = Kind::IQUpper;
-    vfo_ = &SharedVFO();
     EXPECT_EQ(vfo_->TunedFrequency(), VB::CLng(rf * 10));
-    main->tmrTune_Timer();
     EXPECT_NEAR(ReadOut(), rf, 0.5);
     EXPECT_TRUE(PublicVars.IQSelectUpper);
     EXPECT_TRUE(main->chkIQSelectUpper->isChecked());
@@ -270,6 +387,151 @@ TEST_F(HeardAsDrawn, ARestartComesBackTunedAndHearingTheSameTone) {
     Feed({{rf + Audio, 8000}, {rf - Image, 4000}}, 12);
     EXPECT_NEAR(HeardDb(Audio), before, 1);
     EXPECT_GT(HeardDb(Audio) - HeardDb(Image), 20);
+}
+
+// The sub-band the band plan remembers, against the tuning at the close.
+enum class Remembered { Holding, OutOfRange, OutOfReach };
+
+// A one-sub-band plan. Holding: a range around `rf` that the tick follows the receiver in;
+// out of range: a range 8 to 10 kHz above it, in LSB; out of reach: beyond the model's limits.
+// With a preset, it is active and the load applies it, 300 Hz below the range's frequency.
+QByteArray RestartPlan(Kind kind, double rf, Remembered remembered, bool preset) {
+    double low = rf - 3000, high = rf + 3000, current = rf - 2000;
+    if (remembered == Remembered::OutOfRange) low = rf + 8000, high = rf + 10000, current = rf + 9000;
+    if (remembered == Remembered::OutOfReach) {
+        current = IQ(kind) ? 6000000 : 130000000;  // beyond the Soft Rock's span and the DDS model
+        low = current - 100000, high = current + 100000;
+    }
+    const auto hz = [](double f) { return QByteArray::number(qint64(f)); };
+    QByteArray plan = "[MainBand]\r\nActiveSubBand=0\r\nNumSubBands=0\r\n[SubBand.0]\r\nCaption=Here\r\nFreqMin=" + hz(low) +
+                      "\r\nFreqMax=" + hz(high) + "\r\nFreqCurrent=" + hz(current) +
+                      "\r\nDemodMode=2\r\nAGCMode=-1\r\nActivePreset=" + (preset ? "0" : "-1") + "\r\n";
+    if (preset) plan += "[Preset.0.0]\r\nActive=True\r\nFreqCurrent=" + hz(current - 300) + "\r\nDemodMode=2\r\nAGCMode=-1\r\n";
+    return plan;
+}
+
+// Each kind of receiver, tuned on the span's centre and off it, closed and started again with the
+// band plan remembering a sub-band that holds the tuning, one tuned elsewhere and one the model
+// cannot reach, with and without an active preset: the same read-out and the same tone heard.
+TEST_F(HeardAsDrawn, ARestartComesBackWhereTheCloseLeftItWhateverTheBandPlanRemembers) {
+    const struct {
+        Kind kind;
+        bool offCentre;
+        Remembered remembered;
+        bool preset;
+    } cases[] = {
+        {Kind::RealHigh, false, Remembered::Holding, true},     {Kind::RealHigh, true, Remembered::OutOfRange, false},
+        {Kind::RealHigh, true, Remembered::OutOfReach, true},   {Kind::RealLow, true, Remembered::Holding, false},
+        {Kind::RealLow, false, Remembered::OutOfRange, true},   {Kind::RealLow, false, Remembered::OutOfReach, false},
+        {Kind::IQLower, true, Remembered::Holding, true},       {Kind::IQLower, false, Remembered::OutOfRange, false},
+        {Kind::IQLower, true, Remembered::OutOfReach, false},   {Kind::IQUpper, false, Remembered::Holding, false},
+        {Kind::IQUpper, true, Remembered::OutOfRange, true},    {Kind::IQUpper, false, Remembered::OutOfReach, true},
+    };
+    for (const auto& c : cases) {
+        const Place place = Places(c.kind)[c.offCentre ? 1 : 0];
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", " << place.name << ", sub-band "
+                                        << int(c.remembered) << (c.preset ? ", preset active" : ""));
+        WriteBandPlan("Amateur.bpl", RestartPlan(c.kind, place.rf, c.remembered, c.preset));
+        Open(c.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        // A first start with a sub-band out of reach keeps the model's own tuning, in the middle
+        // of the Soft Rock's lower half, not at the edge of its span.
+        if (c.remembered == Remembered::OutOfReach && IQ(c.kind)) {
+            EXPECT_EQ(vfo_->TunedFrequency(), VB::CLng((SoftRockLO - 12000) * 10));
+        }
+        SetMode(USB);
+        Tune(place.rf, place.offCentre);
+        main->tmrSubBands_Timer();
+        const double readOut = ReadOut();
+        EXPECT_NEAR(readOut, place.rf, 0.5);
+        const std::vector<std::pair<double, double>> tones = {{place.rf + Audio, 8000}, {place.rf - Image, 4000}};
+        Feed(tones, 12);
+        const double before = HeardDb(Audio);
+        EXPECT_GT(before, -40);
+
+        Restart(c.kind);
+        ASSERT_NE(main, nullptr);
+        EXPECT_NEAR(ReadOut(), readOut, 0.5);
+        EXPECT_EQ(PublicVars.DemodMode, USB);
+        Feed(tones, 12);
+        EXPECT_NEAR(HeardDb(Audio), before, 1);
+        EXPECT_GT(HeardDb(Audio) - HeardDb(Image), 20);
+        Close();
+        SetUp();
+    }
+}
+
+// Band plans keep a real IF's receive offset as they always have: below a high-side oscillator
+// the oscillator's place in the inverted IF, above a low-side one the place of the signal. Both
+// blocks below were stored listening 150 Hz below the tuned frequency, and play there.
+TEST_F(HeardAsDrawn, AStoredOffsetPlaysWhereItWasStoredOnEitherSide) {
+    const struct {
+        Kind kind;
+        const char* block;
+    } cases[] = {{Kind::RealHigh, "RITCurrent=12150\r\nBFOCurrent=150\r\nLowSideLO=False\r\n"},
+                 {Kind::RealLow, "RITCurrent=11850\r\nBFOCurrent=-150\r\nLowSideLO=True\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        WriteBandPlan("Amateur.bpl", QByteArray("[MainBand]\r\nNumSubBands=0\r\n[SubBand.0]\r\nFreqCurrent=7100000\r\n"
+                                                "DemodMode=1\r\nAGCMode=-1\r\n") + c.block);
+        Open(c.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        main->tmrTune_Timer();
+        const double rf = RealTuned - 150;
+        EXPECT_NEAR(ReadOut(), rf, 0.5);
+        Feed({{rf + Audio, 8000}, {rf - Image, 4000}}, 12);
+        EXPECT_GT(HeardDb(Audio), -40);
+        EXPECT_GT(HeardDb(Audio) - HeardDb(Image), 20);
+        Close();
+        SetUp();
+    }
+}
+
+// At either edge of the span, where half the pass band lies beyond it, noise in gives noise out:
+// not digital silence, and no tone made by the chain. An I/Q receiver's side band that lies wholly
+// beyond its span has nothing to play: there the noise inside the span must not come back mirrored.
+TEST_F(HeardAsDrawn, AtTheSpansEdgesNoiseGivesNoiseNeitherSilenceNorATone) {
+    const struct {
+        Kind kind;
+        double rf;         // Hz the receiver listens to
+        double offCentre;  // Hz the BFO moves it from the tuned frequency
+    } edges[] = {{Kind::RealHigh, RealTuned - 12000, -12000}, {Kind::RealHigh, RealTuned + 12000, 12000},
+                 {Kind::RealLow, RealTuned - 12000, -12000},  {Kind::RealLow, RealTuned + 12000, 12000},
+                 {Kind::IQLower, SoftRockLO - 24000, 0},      {Kind::IQUpper, SoftRockLO + 24000, 0}};
+    for (const auto& edge : edges) {
+        Open(edge.kind);
+        ASSERT_FALSE(HasFatalFailure());
+        const int32_t beyond = edge.kind == Kind::IQUpper ? USB : edge.kind == Kind::IQLower ? LSB : -1;
+        double heardDb[LSB + 1] = {};
+        for (const int32_t mode : {AM, USB, LSB}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(edge.kind) << " at " << edge.rf << " Hz, mode " << mode);
+            SetMode(mode);
+            Tune(edge.rf, edge.offCentre);
+            QCoreApplication::processEvents();  // the filters the controls asked for
+            for (int b = 0; b < 24; ++b) {
+                const std::vector<float> i = Signals::Noise(300, N, uint32_t(2 * b + 1));
+                const std::vector<float> q = Signals::Noise(300, N, uint32_t(2 * b + 2));
+                std::vector<int16_t> first = Signals::ToInt16(i), second = Signals::ToInt16(q);
+                emit main->SoundCard().DataReady(first, second, N);
+                const std::vector<int16_t>& audio = IQ(edge.kind) ? second : first;
+                heard_.assign(audio.begin(), audio.end());
+            }
+            const std::vector<float> audio(heard_.begin(), heard_.end());
+            const double rms = Signals::Rms(audio.data(), audio.size());
+            heardDb[mode] = Signals::Db(rms / 32768);
+            if (mode == beyond) continue;
+            EXPECT_GT(heardDb[mode], -60) << "silence";
+            // A tone of the output's power would read 1.4 times its RMS; noise spreads it thin.
+            double loudest = 0;
+            for (double f = 100; f <= 4000; f += 25) loudest = std::max(loudest, Signals::GoertzelAmplitude(audio, f));
+            EXPECT_LT(loudest, 0.5 * rms) << "a tone";
+        }
+        if (beyond >= 0) {
+            EXPECT_LT(heardDb[beyond], heardDb[beyond == USB ? LSB : USB] - 20) << "the noise inside, mirrored";
+        }
+        Close();
+        SetUp();
+    }
 }
 
 }  // namespace

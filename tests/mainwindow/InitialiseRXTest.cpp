@@ -159,7 +159,7 @@ TEST_F(MainWindowInitialiseRX, HandEditedValuesOutsideTheirRangesTakeTheirDefaul
     FakeSerialLines lines;
     AddBandPlan(QStringLiteral("Broadcast.bpl"));
     settings.WriteFile("[frmMain]\r\nSDRModelNo=-3\r\nDisplayMode=32770\r\n"
-                       "[RXModel.Sat Schneider DEV1]\r\nRXMaxFreq=300000000\r\nRXMinFreq=214748365\r\n"
+                       "[RXModel.Sat Schneider DEV1]\r\nRXMaxFreq=300000000\r\nRXMinFreq=40000000\r\n"
                        "IFFrequency=-300000000\r\nCalibOffset=300000000\r\nPLLMultiplier=0\r\n");
     auto supervisor = MakeSupervisor({"trace"});
     supervisor->Form_Load();
@@ -182,8 +182,8 @@ TEST_F(MainWindowInitialiseRX, HandEditedValuesOutsideTheirRangesTakeTheirDefaul
          "Settings: [frmMain] DisplayMode=32770 is outside 0..3, 2 used"},
         {"RXMaxFreq", "300000000", [&] { return vfo.RxMaxFreq(); }, 30000000,
          "Settings: " + model + "RXMaxFreq=300000000 is outside 0..214748364, 30000000 used"},
-        {"RXMinFreq", "214748365", [&] { return vfo.RXMinFreq(); }, 10000,
-         "Settings: " + model + "RXMinFreq=214748365 is outside 0..214748364, 10000 used"},
+        {"RXMinFreq", "40000000", [&] { return vfo.RXMinFreq(); }, 10000,
+         "Settings: " + model + "RXMinFreq=40000000 is outside 0..30000000, 10000 used"},
         {"IFFrequency", "-300000000", [&] { return vfo.IFFrequency(); }, 45000000,
          "Settings: " + model + "IFFrequency=-300000000 is outside -214748364..214748364, 45000000 used"},
         {"CalibOffset", "300000000", [&] { return vfo.CalibOffset(); }, 0,

@@ -174,7 +174,7 @@ std::vector<RestoredCase> RestoredCases() {
              EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, 12000);
              EXPECT_EQ(PublicVars.BFOOffset, -12000);
              EXPECT_EQ(PublicVars.NCOFrequency, 0);
-         }, "RITCurrent=24000\r\nBFOCurrent=-12000\r\n"},
+         }, "RITCurrent=0\r\nBFOCurrent=-12000\r\n"},  // a high-side LO's IF, mirrored
         {"RIT 23999", DDSModel("RITSetting=23999\r\n", "IQMode=True\r\n"),
          [](frmMain&, const QStringList&) {
              EXPECT_FALSE(PublicVars.IQSelectUpper);

@@ -1,6 +1,7 @@
 #pragma once
 // The main window loaded by the real start-up from a real settings file, with three band plans
-// in the program folder and the trace on; a test may close it and load again.
+// in the program folder and the trace on, on the scripted sound card; a test may close it and
+// load again.
 
 #include "SupervisorFixture.h"
 
@@ -9,6 +10,7 @@
 #include "mainwindow/frmMain.h"
 #include "receiver/ReceivePath.h"
 #include "support/FakeSerialLines.h"
+#include "support/FakeSoundDevice.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -35,6 +37,7 @@ protected:
     void Load(const QByteArray& settingsFile) {
         settings.WriteFile(settingsFile);
         supervisor = MakeSupervisor({"trace"});
+        supervisor->MakeSoundDevice = [] { return std::make_unique<FakeSoundDevice>(); };
         supervisor->Form_Load();
         main = supervisor->MainForm();
         ASSERT_NE(main, nullptr);

@@ -14,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,7 @@ TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
     PublicVars.SoundcardCorrection = -0.25;
     PublicVars.SoundcardCorrectionAmpBalance = 0.03;
     PublicVars.RITSetting = -1500;
+    PublicVars.DemodMode = 2;
 
     EXPECT_EQ(Saved(), QStringList({"[frmMain]",
                                     "SDRModelNo=2",
@@ -163,7 +168,8 @@ TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
                                     "SoundcardCorrectionAmpBalance=0.03",
                                     "DDSIFType=0",
                                     "RunPriority=256",
-                                    "RITSetting=-1500"}));
+                                    "RITSetting=-1500",
+                                    "DemodMode=2"}));
 
     // What was written comes back.
     main.NoiseFloor(0);
@@ -208,28 +214,72 @@ TEST_F(MainWindowSettings, UseSPLIsReadOnlyWhileTheLibraryIsThere) {
     }
 }
 
-// A value that does not convert leaves its destination as it was and the next key is still read;
-// values out of their users' range are restored as they are. The keys nothing assigns are
-// written as their fixed values, whatever the file held.
-TEST_F(MainWindowSettings, AValueThatDoesNotConvertIsSkipped) {
-    settings.WriteFile("[frmMain]\r\nDisplayMode=abc\r\nScopeSource=3 dB\r\nPerfStatsOn=maybe\r\nShaftAutoRate=1\r\n"
-                       "RunPriority=5\r\nRITSetting=99999999999\r\nNoiseFloor=x\r\nAutoDDSRefresh=True\r\n"
-                       "DDSIFType=6\r\n");
-    frmMain& main = Window();
-    // The load sized the window and took the statistics from their box: restore once more over
-    // values of the test's own.
-    PublicVars.DisplayMode = 1;
-    PublicVars.PerfStatsOn = true;
-    PublicVars.RITSetting = 700;
-    main.RestoreSettings();
-    EXPECT_EQ(PublicVars.DisplayMode, 1);
-    EXPECT_EQ(PublicVars.ScopeSource, 3);
-    EXPECT_TRUE(PublicVars.PerfStatsOn);
-    EXPECT_TRUE(PublicVars.ShaftAutoRate);
-    EXPECT_EQ(PublicVars.RunPriority, 5);
-    EXPECT_EQ(PublicVars.RITSetting, 700);
-    EXPECT_FLOAT_EQ(main.NoiseFloor(), 0.0f);
+// Every number and switch of the section at its limits is taken; beyond them, empty or no value
+// of its type it gives way to the key's default, with one report naming the key, the text and the
+// value used. The keys nothing assigns are written as their fixed values, whatever the file held.
+TEST_F(MainWindowSettings, EveryKeyIsHeldToItsRangeAndABadValueGivesItsDefault) {
+    SharedState& v = PublicVars;
+    struct Key {
+        const char* name;
+        std::function<double()> used;
+        std::vector<double> accepted;  // the limits, or what else the key takes
+        std::vector<double> refused;   // beyond them
+    };
+    const Key keys[] = {
+        {"SDRModelNo", [&] { return v.SDRModelNo; }, {0, 24}, {-1, 25}},
+        {"CurrentMainBandIndex", [] { return modBandPlan::CurrentMainBandIndex; }, {}, {}},
+        {"NoiseFloor", [&] { return window->NoiseFloor(); }, {0}, {-1}},
+        {"DisplayMode", [&] { return v.DisplayMode; }, {0, 3}, {-1, 4}},
+        {"ScopeSource", [&] { return v.ScopeSource; }, {0, 4}, {-1, 5}},
+        {"PerfStatsOn", [&] { return v.PerfStatsOn; }, {}, {}},
+        {"ShaftAutoRate", [&] { return v.ShaftAutoRate; }, {}, {}},
+        {"EnableShaftEncoder", [&] { return v.EnableShaftEncoder; }, {}, {}},
+        {"ScrollWheelEnableOverScope", [&] { return v.ScrollWheelEnableOverScope; }, {}, {}},
+        {"NBOn", [&] { return v.NBOn; }, {}, {}},
+        {"NROn", [&] { return v.NROn; }, {}, {}},
+        {"NRLevel", [&] { return v.NRLevel; }, {0, 2}, {-1, 3}},
+        {"MuteAf", [&] { return v.MuteAf; }, {}, {}},
+        {"MouseOverS.HiLiteBorder", [] { return MouseOverS::HiLiteBorder; }, {}, {}},
+        {"KBDSupport", [&] { return v.KBDSupport; }, {}, {}},
+        {"DRM.RunDreamOnDRM", [&] { return v.DRM.RunDreamOnDRM; }, {}, {}},
+        {"DRM.MuteAFOnDRM", [&] { return v.DRM.MuteAFOnDRM; }, {}, {}},
+        {"DRM.CloseSoundcardOnDRM", [&] { return v.DRM.CloseSoundcardOnDRM; }, {}, {}},
+        {"DRM.DreamWindowStyle", [&] { return v.DRM.DreamWindowStyle; }, {}, {}},
+        {"DRM.DreamCloseOnExit", [&] { return v.DRM.DreamCloseOnExit; }, {}, {}},
+        {"DRM.DreamCloseOnModeChange", [&] { return v.DRM.DreamCloseOnModeChange; }, {}, {}},
+        {"AutoTrackPresets", [&] { return v.AutoTrackPresets; }, {}, {}},
+        {"FormCaptionOffOnPwrOn", [&] { return v.FormCaptionOffOnPwrOn; }, {}, {}},
+        {"AutoStartSDR", [&] { return v.AutoStartSDR; }, {}, {}},
+        {"PhaseBitCorrection", [&] { return v.PhaseBitCorrection; }, {}, {}},
+        {"FlipIQ", [&] { return v.FlipIQ; }, {}, {}},
+        {"SoundcardCorrection", [&] { return v.SoundcardCorrection; }, {}, {}},
+        {"SoundcardCorrectionAmpBalance", [&] { return v.SoundcardCorrectionAmpBalance; }, {}, {}},
+        // The four classes the configuration offers; no range between them.
+        {"RunPriority", [&] { return v.RunPriority; }, {256, 128, 32, 64}, {5, 0}},
+        {"RITSetting", [&] { return v.RITSetting; }, {}, {}},
+    };
+    std::map<std::string, double> defaults;
+    Window();
+    for (const Key& key : keys) defaults[key.name] = key.used();
 
+    for (const Key& key : keys) {
+        std::vector<std::pair<QString, std::optional<double>>> cases = {{"", {}}, {"abc", {}}};
+        for (const double value : key.accepted) cases.push_back({QString::number(value), value});
+        for (const double value : key.refused) cases.push_back({QString::number(value), {}});
+        for (const auto& [text, taken] : cases) {
+            SCOPED_TRACE(std::string(key.name) + "=" + text.toStdString());
+            settings.WriteFile("[frmMain]\r\n" + QByteArray(key.name) + "=" + text.toUtf8() + "\r\n");
+            settings.reported.clear();
+            Window();
+            EXPECT_EQ(key.used(), taken.value_or(defaults[key.name]));
+            const QStringList lines =
+                settings.reported.filter(QStringLiteral("Settings: [frmMain] %1=%2 ").arg(QLatin1String(key.name), text));
+            EXPECT_EQ(lines.size(), taken ? 0 : 1) << settings.reported.join(u'\n').toStdString();
+        }
+    }
+
+    settings.WriteFile("[frmMain]\r\nAutoDDSRefresh=True\r\nDDSIFType=6\r\n");
+    Window();
     const QStringList lines = Saved();
     EXPECT_TRUE(lines.contains(QStringLiteral("AutoDDSRefresh=False")));
     EXPECT_TRUE(lines.contains(QStringLiteral("DDSIFType=0")));

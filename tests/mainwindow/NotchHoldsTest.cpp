@@ -1,6 +1,6 @@
 // The notch as a user meets it on a running receiver with the AGC on: the front panel's notch
-// controls, blocks of a tone through the sound card, the post-block work after each played block,
-// and the audio that goes out, measured over seconds of blocks.
+// controls, blocks of tones and noise through the sound card, the post-block work after each
+// played block, and the audio that goes out, measured over seconds of blocks.
 
 #include "MainWindowFixture.h"
 
@@ -8,14 +8,16 @@
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
 #include "support/Signals.h"
+#include "support/WaitFor.h"
 #include "tuning/clsVFO.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
-#include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -24,6 +26,13 @@ constexpr double BlocksPerSecond = 48000.0 / 2048;
 
 class NotchHolds : public MainWindowFixture {
 protected:
+    // One tone of the input: its audio frequency over time (s) and its amplitude.
+    struct Tone {
+        std::function<double(double)> audioHz;
+        double amplitude;
+        double phase = 0;
+    };
+
     // A USB receiver at the IF centre of 12 kHz, switched on, with the AGC at its normal speed.
     // Both IFs are turned over: the real one by a high-side oscillator, the I/Q one as the lower
     // half of the span (where the offset label puts the oscillator on the high side too).
@@ -42,36 +51,41 @@ protected:
         main->chkAGC->setChecked(true);
         main->optAGC[2]->click();
         iq_ = iq;
+        sample_ = 0;
+        tones_.clear();
+        noise_ = 0;
     }
-    // Runs `seconds` of a tone whose audio frequency is `audioHz(t)` at -6 dBFS through the
-    // receiver; returns the RMS of each output block.
-    template <typename Frequency>
-    std::vector<double> Run(double seconds, Frequency audioHz) {
-        std::vector<double> levels;
+    // Runs `seconds` of the input (the tones and the noise) through the receiver; returns the
+    // output blocks.
+    std::vector<std::vector<float>> Run(double seconds) {
+        std::vector<std::vector<float>> played;
+        std::normal_distribution<double> gauss(0, 1);
         const int blocks = int(seconds * BlocksPerSecond);
         for (int b = 0; b < blocks; ++b) {
             std::vector<int16_t> frames(2 * 2048);
             for (size_t n = 0; n < 2048; ++n, ++sample_) {
-                const double f = audioHz(double(sample_) / 48000);
-                // The station at the receive oscillator: below the I/Q span's middle, or on the
-                // real IF of a high-side oscillator, which turns the band over.
-                phase_ += 2 * std::numbers::pi * (iq_ ? f - nco_ : nco_ - f) / 48000;
-                otherPhase_ += 2 * std::numbers::pi * (iq_ ? OtherHz - nco_ : nco_ - OtherHz) / 48000;
+                double i = noise_ * gauss(random_), q = iq_ ? noise_ * gauss(random_) : 0;
+                for (Tone& tone : tones_) {
+                    const double f = tone.audioHz(double(sample_) / 48000);
+                    // A station at the receive oscillator: below the I/Q span's middle, or on the
+                    // real IF of a high-side oscillator, which turns the band over.
+                    tone.phase += 2 * std::numbers::pi * (iq_ ? f - nco_ : nco_ - f) / 48000;
+                    i += tone.amplitude * std::cos(tone.phase);
+                    if (iq_) q += tone.amplitude * std::sin(tone.phase);
+                }
                 // The first input (right) carries Q, the second (left) I; the real IF is on the left.
-                frames[2 * n] = int16_t(16000 * std::cos(phase_) + other_ * std::cos(otherPhase_));
-                frames[2 * n + 1] =
-                    iq_ ? int16_t(16000 * std::sin(phase_) + other_ * std::sin(otherPhase_)) : int16_t(0);
+                frames[2 * n] = int16_t(std::lround(i));
+                frames[2 * n + 1] = int16_t(std::lround(q));
             }
             EXPECT_TRUE(Card().CaptureBlock(frames));
             if (!Card().playing) continue;
             EXPECT_TRUE(Card().PlayBlock());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
+            EXPECT_TRUE(WaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
             const std::vector<int16_t>& out = Card().played.back();
-            const std::vector<float> block(out.begin(), out.end());
-            levels.push_back(Signals::Rms(block.data(), block.size()));
+            played.emplace_back(out.begin(), out.end());
             centres_.push_back(PublicVars.NotchCentre);
         }
-        return levels;
+        return played;
     }
     void Notch(bool automatic) {
         main->chkNotchOn->setChecked(true);
@@ -82,21 +96,47 @@ protected:
         modWheelMouse::ctlArray[lblNotchWIndex].Value = 100;
         modWheelMouse::RunHandler(lblNotchWIndex);
     }
+    static constexpr auto Steady(double hz) {
+        return [hz](double) { return hz; };
+    }
+    // The last `seconds` of the blocks, as one run of samples.
+    static std::vector<float> Last(const std::vector<std::vector<float>>& blocks, double seconds) {
+        std::vector<float> samples;
+        for (auto b = blocks.end() - ptrdiff_t(seconds * BlocksPerSecond); b != blocks.end(); ++b) {
+            samples.insert(samples.end(), b->begin(), b->end());
+        }
+        return samples;
+    }
+    // The same, each block scaled to an RMS of 1.
+    static std::vector<float> Levelled(const std::vector<std::vector<float>>& blocks, double seconds) {
+        std::vector<float> samples = Last(blocks, seconds);
+        for (auto block = samples.begin(); block != samples.end(); block += 2048) {
+            const float rms = float(Signals::Rms(&*block, 2048));
+            if (rms > 0) std::for_each(block, block + 2048, [rms](float& v) { v /= rms; });
+        }
+        return samples;
+    }
+    static double Level(const std::vector<float>& samples, double hz) {
+        return Signals::GoertzelAmplitude(samples, hz);
+    }
 
     bool iq_ = true;
     int32_t nco_ = 12000;  // the receive oscillator, Hz of the IF: the IF centre unless a test moves it
-    // A second, weaker station at 2000 Hz of audio, off unless a test sets its amplitude.
-    static constexpr double OtherHz = 2000;
-    double other_ = 0;
-    double otherPhase_ = 0;
+    std::vector<Tone> tones_;
+    double noise_ = 0;  // RMS of the input's white noise, on each input channel
+    std::mt19937 random_{75};
     std::vector<int32_t> centres_;  // the notch centre after each block's post-block work
     size_t sample_ = 0;
-    double phase_ = 0;
 };
 
-// Input kind x manual or automatic x a steady tone or one that sweeps 1000 to 1120 Hz in 6 s:
-// after the first second every block stays well below the tone without the notch.
-TEST_F(NotchHolds, TheAudioNotchKeepsTheToneOutWhileTheAGCRuns) {
+// The notch's main use: a carrier 20 dB over the station beside it. USB, AGC at its normal speed,
+// the station at 2000 Hz of audio, the carrier at 1000 Hz, the notch switched on after 2 s on the
+// carrier, manual at 1000 Hz or automatic, on both input kinds. Once the AGC's hold of the carrier
+// has faded, the station plays as it does alone and the carrier stays far under it; the same with
+// a carrier that drifts 20 Hz a second, under the automatic notch. The AGC levels the audio the
+// notch leaves: levelled before it, the station came out 20 dB quieter.
+TEST_F(NotchHolds, ANotchedCarrierLeavesTheStationBesideIt) {
+    constexpr double Station = 1500, Carrier = 10 * Station;
     struct Case {
         bool iq, automatic, moving;
     };
@@ -105,23 +145,54 @@ TEST_F(NotchHolds, TheAudioNotchKeepsTheToneOutWhileTheAGCRuns) {
         SCOPED_TRACE(testing::Message() << (c.iq ? "I/Q" : "real") << (c.automatic ? " auto" : " manual")
                                         << (c.moving ? " moving" : " steady"));
         SetUp();
-        sample_ = 0;
-        phase_ = 0;
         Receiver(c.iq);
-        const auto steady = [](double) { return 1000.0; };
-        const std::vector<double> open = Run(2, steady);
-        const double reference = *std::max_element(open.end() - 10, open.end());
-        ASSERT_GT(reference, 5000);
-        Notch(c.automatic);
-        const double start = double(sample_) / 48000;
-        const auto sweep = [start](double t) { return 1000.0 + 20.0 * (t - start); };
-        const std::vector<double> notched = c.moving ? Run(6, sweep) : Run(6, steady);
-        double worst = 0;
-        for (size_t b = size_t(BlocksPerSecond); b < notched.size(); ++b) worst = std::max(worst, notched[b]);
-        // Measured: 49 dB manual, 56 dB automatic on the steady tone; 32 dB at the worst block of
-        // the sweep, where the notch is redesigned around the moved tone.
-        EXPECT_LT(Signals::Db(worst / reference), c.moving ? -30 : -45);
+        tones_ = {{Steady(2000), Station}};
+        const double alone = Level(Last(Run(8), 2), 2000);
+        ASSERT_GT(alone, 5000);
         TearDown();
+
+        SetUp();
+        Receiver(c.iq);
+        const auto sweep = [](double t) { return t < 2 ? 1000.0 : 1000.0 + 20.0 * (t - 2); };
+        tones_ = {{Steady(2000), Station}, {c.moving ? std::function<double(double)>(sweep) : Steady(1000), Carrier}};
+        Run(2);
+        Notch(c.automatic);
+        const std::vector<std::vector<float>> notched = Run(8);
+        const std::vector<float> last = Last(notched, 2);
+        const double station = Level(last, 2000);
+        EXPECT_NEAR(Signals::Db(station / alone), 0, 3);
+        // Block by block over the last 2 s, at the carrier's frequency in that block.
+        double worst = 0;
+        for (size_t b = notched.size() - size_t(2 * BlocksPerSecond); b < notched.size(); ++b) {
+            const double t = double(sample_) / 48000 - double(notched.size() - b) / BlocksPerSecond;
+            worst = std::max(worst, Level(notched[b], tones_[1].audioHz(t)));
+        }
+        EXPECT_LT(Signals::Db(worst / station), -20);
+        TearDown();
+    }
+}
+
+// A steady carrier 20 dB over the noise of the pass band, notched by hand or automatically on
+// both input kinds: over the last 3 s of 8 it stays at least 20 dB under the noise beside it, as
+// loud as the AGC then plays that noise. Each block is measured against its own level, which the
+// AGC raises for seconds after the notch takes the carrier out.
+TEST_F(NotchHolds, ANotchedCarrierStaysUnderTheNoiseBesideIt) {
+    const auto toneToRest = [](const std::vector<float>& levelled) {
+        const double tone = Level(levelled, 1000) / std::sqrt(2.0);  // RMS, against 1 for the whole
+        return Signals::Db(tone / std::sqrt(std::max(1e-12, 1 - tone * tone)));
+    };
+    for (const bool iq : {true, false}) {
+        for (const bool automatic : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (iq ? "I/Q" : "real") << (automatic ? " auto" : " manual"));
+            SetUp();
+            Receiver(iq);
+            tones_ = {{Steady(1000), 8000}};
+            noise_ = iq ? 1500 : 1200;  // the real IF's one channel holds the noise of both sides
+            ASSERT_NEAR(toneToRest(Levelled(Run(3), 2)), 20, 2);
+            Notch(automatic);
+            EXPECT_LT(toneToRest(Levelled(Run(8), 3)), -20);
+            TearDown();
+        }
     }
 }
 
@@ -137,11 +208,9 @@ TEST_F(NotchHolds, TheAutomaticIFNotchSitsOnTheToneInTheIFAndStaysThere) {
         for (const int32_t nco : {12000, 14000}) {
             SCOPED_TRACE(testing::Message() << (iq ? "I/Q" : "real") << ", oscillator at " << nco);
             SetUp();
-            sample_ = 0;
-            phase_ = 0;
             nco_ = nco;
-            other_ = 16000 * std::pow(10, -40 / 20.0);
             Receiver(iq);
+            tones_ = {{Steady(1000), 16000}, {Steady(2000), 16000 * std::pow(10, -40 / 20.0)}};
             main->chkNotchOn->setChecked(true);
             main->chkNotchType->setChecked(true);
             Notch(false);
@@ -149,7 +218,7 @@ TEST_F(NotchHolds, TheAutomaticIFNotchSitsOnTheToneInTheIFAndStaysThere) {
             ASSERT_EQ(manual, 11000);  // an IF frequency: 1000 Hz below the IF centre
             Notch(true);
             centres_.clear();
-            Run(6, [](double) { return 1000.0; });
+            Run(6);
             const auto [lowest, highest] =
                 std::minmax_element(centres_.begin() + ptrdiff_t(BlocksPerSecond), centres_.end());
             EXPECT_NEAR(*lowest, nco - 1000, 12);

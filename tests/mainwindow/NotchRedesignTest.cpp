@@ -6,11 +6,11 @@
 #include "app/PublicVars.h"
 #include "dsp/FilterRoster.h"
 #include "dsp/clsFFTFilter.h"
+#include "support/WaitFor.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTest>
 #include <vector>
 
 namespace {
@@ -39,7 +39,7 @@ TEST_F(NotchRedesign, NextPostBlockRunDesignsTheNotchSetOnThePanel) {
 
         ASSERT_TRUE(Card().PlayBlock());
         ASSERT_TRUE(main->tmrPerfStats.isActive());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
+        ASSERT_TRUE(WaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
         const clsFFTFilter& notch = *rx->Filters.NotchFilter;
         EXPECT_FALSE(PublicVars.NotchChanged);
         EXPECT_EQ(notch.FLow, 950);

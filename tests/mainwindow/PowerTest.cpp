@@ -177,6 +177,26 @@ TEST_F(MainWindowSize, EachSizeEndsAtItsControlAndSetsStatisticsAndDisplay) {
     }
 }
 
+// The window keeps its size, so the size buttons must lie inside it in every size: each size
+// shows the way to the others.
+TEST_F(MainWindowSize, EverySizeShowsTheSizeButtons) {
+    main->show();
+    // The frame as the load measures it.
+    PublicVars.CaptionHeight = (main->frameGeometry().height() - main->height()) * TwipsPerPixel;
+    PublicVars.BorderWidth = (main->frameGeometry().width() - main->width()) / 2 * TwipsPerPixel;
+    for (int16_t index : {3, 0, 1, 0, 2}) {
+        SCOPED_TRACE(index);
+        main->optDisplaySize[index]->click();
+        ASSERT_EQ(PublicVars.DisplayMode, index);
+        for (const QRadioButton* button : main->optDisplaySize) {
+            const QRect shown(button->mapTo(main.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(button->isVisibleTo(main.get()) && main->rect().contains(shown))
+                << button->text().toStdString() << " at " << shown.top() << ".." << shown.bottom() << " of "
+                << main->height();
+        }
+    }
+}
+
 TEST_F(MainWindowSize, TheModelsHardwarePanelDecidesWhereTheRecorderAndTheBandsBelowGo) {
     const QRect elektor = main->picElektor200705->geometry();
     const int gap = 75 / TwipsPerPixel;

@@ -22,7 +22,8 @@
 
 namespace {
 
-// Sub-band 0 with presets 3 (USB, 2.4 kHz) and 5 (LSB); sub-band 1 with preset 0.
+// Sub-band 0 with presets 3 (USB, 2.4 kHz) and 5 (LSB); sub-band 1 with presets 0, 2 (named
+// "PA1") and 5 (captioned as its slot, "P6").
 const QByteArray Amateur = R"([MainBand]
 Caption=Forty
 ActiveSubBand=0
@@ -59,6 +60,15 @@ Caption=7020
 Description=CW net
 FreqCurrent=7020000
 AGCMode=-1
+[Preset.1.2]
+Caption=PA1
+Description=Club
+FreqCurrent=7034000
+AGCMode=-1
+[Preset.1.5]
+Caption=P6
+FreqCurrent=7025000
+AGCMode=-1
 )";
 
 constexpr int16_t NoShift = 0, Shift = 1, Ctrl = 2, Alt = 4;
@@ -85,7 +95,7 @@ TEST_F(PresetButtons, ALeftClickAppliesAUsedPresetAndOnAnUnusedOneTheLastOfTheSu
     Tune(7123000);
     main->optPreset_MouseUp(7, Qt::LeftButton, NoShift);
     EXPECT_EQ(TunedHz(), 7123000);
-    EXPECT_EQ(SubBand(0).ActivePreset, 0);
+    EXPECT_EQ(SubBand(0).ActivePreset, -1) << "no preset chosen: the sub-band keeps none";
     EXPECT_TRUE(Preset(5).Active);
 
     main->optPreset_MouseUp(3, Qt::LeftButton, NoShift);
@@ -263,6 +273,58 @@ TEST_F(PresetButtons, EditPresetRetunesToTheEditedFrequencyAndKeepsTheTimeStamp)
     main->optPreset_MouseUp(3, Qt::RightButton, NoShift);
     EXPECT_EQ(Preset(3).Settings.FreqCurrent, 7050000);
     EXPECT_EQ(TunedHz(), 7050000);
+}
+
+// A caption the file gives is the button's and stays through every store; one the program made
+// (the slot's "P<n>", the kHz) follows the frequency.
+TEST_F(PresetButtons, ANamedPresetKeepsItsNameWhereAMadeCaptionFollowsTheFrequency) {
+    main->optSubBand[1]->setChecked(true);
+    const auto preset = [&](int i) -> PresetRecord& { return SubBand(1).Presets[size_t(i)]; };
+    EXPECT_EQ(main->optPreset[0]->text(), QStringLiteral("7020"));
+    EXPECT_EQ(main->optPreset[2]->text(), QStringLiteral("PA1"));
+    EXPECT_EQ(main->optPreset[5]->text(), QStringLiteral("7025"));
+
+    const auto edit = [&](int i, const char* box) {
+        dialogs.menuAnswers = {1};
+        dialogs.modalStep = [box](QDialog& shown) {
+            auto& dialog = dynamic_cast<frmEditUserPreset&>(shown);
+            dialog.txtPresetValues[1]->setText(QLatin1String(box));
+            dialog.cmdSave->click();
+        };
+        main->optPreset_MouseUp(int16_t(i), Qt::RightButton, NoShift);
+    };
+    const auto save = [&](int i) {
+        dialogs.menuAnswers = {0};
+        dialogs.modalStep = [](QDialog& shown) { dynamic_cast<frmEditUserPreset&>(shown).cmdSave->click(); };
+        main->optPreset_MouseUp(int16_t(i), Qt::RightButton, NoShift);
+    };
+    const auto store = [&](int i) { main->optPreset_MouseUp(int16_t(i), Qt::RightButton, Shift); };
+    const struct {
+        const char* what;
+        int preset;
+        std::function<void()> run;
+        int32_t hz;
+        const char* caption;
+    } cases[] = {
+        {"Update", 2, [&] { edit(2, "7 040 000"); }, 7040000, "PA1"},
+        {"Save to Preset", 2, [&] { Tune(7123000); save(2); }, 7123000, "PA1"},
+        {"Shift + right click", 2, [&] { Tune(7100000); store(2); }, 7100000, "PA1"},
+        {"Update, slot caption", 5, [&] { edit(5, "7 045 000"); }, 7045000, "7045"},
+        {"Save to Preset, kHz caption", 5, [&] { Tune(7052400); save(5); }, 7052400, "7052"},
+        {"Shift + right click, kHz caption", 5, [&] { Tune(7061600); store(5); }, 7061600, "7062"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.run();
+        EXPECT_EQ(preset(c.preset).Settings.FreqCurrent, c.hz);
+        EXPECT_EQ(preset(c.preset).Caption, QLatin1String(c.caption));
+        EXPECT_EQ(main->optPreset[size_t(c.preset)]->text(), QLatin1String(c.caption));
+    }
+    // Picked again, the buttons show the same.
+    main->optSubBand[0]->setChecked(true);
+    main->optSubBand[1]->setChecked(true);
+    EXPECT_EQ(main->optPreset[2]->text(), QStringLiteral("PA1"));
+    EXPECT_EQ(main->optPreset[5]->text(), QStringLiteral("7061"));
 }
 
 TEST_F(PresetButtons, AFilterChosenInTheDialogIsTheFilterThatPlays) {

@@ -40,6 +40,7 @@ enum : int { Record, Play, Pause, Stop, NextTrack, PreviousTrack, Loop, Open, Sa
 constexpr int32_t Block = 2048;
 constexpr const char* AfterClose = "1000000100";
 constexpr const char* WhileRecording = "0111000011";
+constexpr const char* AfterCloseWithARecordingWaiting = "1000000110";
 constexpr double LiveRms = 10;  // well above the silence of a stopped or paused output
 
 class RecorderPanel : public MainWindowFixture {
@@ -130,11 +131,15 @@ TEST_F(RecorderPanel, EnabledStatesFollowTheTransport) {
     EXPECT_FALSE(PublicVars.PowerOn) << "Stop switches the receiver off";
     EXPECT_TRUE(main->optPwr[1]->isChecked());
 
-    // Record again: the same file goes on, only the receiver must be switched on again.
+    // Record again: the same file goes on, only the receiver must be switched on again, as the
+    // user is told.
     Click(Record);
     EXPECT_EQ(Enabled(), WhileRecording);
     EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Recording);
     EXPECT_FALSE(PublicVars.PowerOn);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt, QStringLiteral("The receiver is off, so nothing is recorded until it is switched on (On)."));
+    dialogs.shown.clear();
     RecordBlocks(1);
 
     const QString saved = files.filePath(QStringLiteral("three blocks.wav"));
@@ -201,8 +206,7 @@ TEST_F(RecorderPanel, RateAndSizeOptionsSetTheRecordingAndItsMegabytesAnHour) {
     EXPECT_EQ(Wav().Decimator(), 2);
     EXPECT_EQ(Wav().BitsPerSample(), 16);
     Click(Stop);
-    dialogs.fileAnswers.push_back({true, {files.filePath(QStringLiteral("r.wav"))}, 1});
-    Click(Save);
+    Click(Save);  // nothing recorded: nothing saved
     Click(Close);
 
     // A loaded file selects its own rate, and the rate may change while it plays.
@@ -343,6 +347,7 @@ TEST_F(RecorderPanel, RecordAfterAPausedPlaybackStartsANewRecording) {
 }
 
 TEST_F(RecorderPanel, AnUnsavedRecordingIsNeverLostWithoutAsking) {
+    main->optPwr[0]->setChecked(true);
     Click(Record);
     RecordBlocks(2);
     dialogs.msgBoxAnswers = {MsgBoxResult::No};
@@ -350,7 +355,7 @@ TEST_F(RecorderPanel, AnUnsavedRecordingIsNeverLostWithoutAsking) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].prompt, QStringLiteral("Current Recording Not Saved\nDo you want to Save it ?"));
     EXPECT_EQ(dialogs.shown[0].style & 0x7, MsgBoxStyle::YesNo);
-    EXPECT_EQ(Enabled(), AfterClose);
+    EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
     QFile temp(TempFile());
     ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
     const QByteArray kept = temp.readAll();
@@ -367,13 +372,75 @@ TEST_F(RecorderPanel, AnUnsavedRecordingIsNeverLostWithoutAsking) {
         ASSERT_EQ(dialogs.shown.size(), 2u) << folder.toStdString();
         EXPECT_EQ(dialogs.shown[1].style & 0x7, MsgBoxStyle::YesNoCancel);
         EXPECT_FALSE(Wav().IsRecording());
-        EXPECT_EQ(Enabled(), AfterClose);
+        EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
         ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
         EXPECT_EQ(temp.readAll(), kept);
         temp.close();
         EXPECT_TRUE(dialogs.modalShown.empty()) << "Cancel is no error";
     }
     EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("~DorurWAV.TMP"))));
+}
+
+// Record with the receiver off says why nothing comes in, and Save of a recording that holds
+// nothing says so and makes no file.
+TEST_F(RecorderPanel, RecordWithTheReceiverOffSaysSoAndNothingEmptyIsSaved) {
+    Click(Record);
+    EXPECT_TRUE(Wav().IsRecording());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt, QStringLiteral("The receiver is off, so nothing is recorded until it is switched on (On)."));
+    Click(Save);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[1].prompt.startsWith(QStringLiteral("Nothing has been recorded, so there is nothing to save")))
+        << dialogs.shown[1].prompt.toStdString();
+    EXPECT_TRUE(dialogs.fileRequests.empty()) << "no name asked for";
+    EXPECT_FALSE(QFile::exists(TempFile()));
+    EXPECT_FALSE(Wav().UnsavedRecording());
+    EXPECT_EQ(Enabled(), "1111111101");
+
+    // With the receiver on, Record says nothing.
+    main->optPwr[0]->setChecked(true);
+    Click(Record);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+}
+
+// A save that fails (here into a folder that is not there; a full disk fails the same way) keeps
+// the recording, and Save with it; so do Close's No and a start that finds a recording left.
+TEST_F(RecorderPanel, SaveStaysAvailableWhileARecordingWaits) {
+    main->optPwr[0]->setChecked(true);
+    Click(Record);
+    RecordBlocks(3);
+    Click(Stop);
+    dialogs.fileAnswers.push_back({true, {files.filePath(QStringLiteral("gone/r.wav"))}, 1});
+    Click(Save);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Problem creating "))) << dialogs.shown[0].prompt.toStdString();
+    EXPECT_EQ(Enabled(), "1111111111");
+    const QString saved = files.filePath(QStringLiteral("r.wav"));
+    dialogs.fileAnswers.push_back({true, {saved}, 1});
+    Click(Save);
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_FALSE(QFile::exists(TempFile()));
+    EXPECT_EQ(Enabled(), "1111111101") << "nothing waits";
+
+    Click(Close);
+    Click(Record);
+    RecordBlocks(2);
+    dialogs.msgBoxAnswers = {MsgBoxResult::No};
+    Click(Close);
+    EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
+    dialogs.fileAnswers.push_back({true, {files.filePath(QStringLiteral("after close.wav"))}, 1});
+    Click(Save);
+    EXPECT_TRUE(QFile::exists(files.filePath(QStringLiteral("after close.wav"))));
+    EXPECT_FALSE(QFile::exists(TempFile()));
+
+    // Left by a program that ended while recording, it is found at the next start.
+    Click(Close);
+    Click(Record);
+    RecordBlocks(2);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Wav().StatusOfMedia(), WavMediaStatus::Recording);
+    EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
 }
 
 TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownInTheErrorWindow) {
@@ -620,6 +687,56 @@ TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
     Click(Close);
     Power(0);
     EXPECT_GT(Run(20), LiveRms) << "the live receiver after";
+}
+
+// A playback started anew holds nothing of the place played before: the first block after a
+// seek from a 700 Hz tone into silence, or after another file (silent) is opened and played, is
+// silent, whatever filters the playback goes through. (The signal meter's entry reads the block
+// as the loop hands it on; the card's output lags by the blocks it holds.)
+TEST_F(Transport, APlaybackStartedAnewHoldsNothingOfThePlaceBefore) {
+    constexpr int32_t Rate = 12000;
+    const auto writeFile = [this](const char* name, bool toneFirst) {
+        // One second of 700 Hz (or silence), then one of silence, a cue on each.
+        QByteArray bytes = WavFormat::Header(Rate, 16, 1, 2 * Rate * 2);
+        for (int32_t n = 0; n < 2 * Rate; ++n) {
+            const auto s = toneFirst && n < Rate ? int16_t(std::lround(8000 * std::sin(2 * M_PI * 700.0 * n / Rate))) : int16_t(0);
+            bytes.append(char(s & 0xFF)).append(char(s >> 8));
+        }
+        const QDateTime when = QDateTime::currentDateTime();
+        const std::vector<LogRecord> cues = {{when, 70000000, 44, 44 + 2 * Rate}, {when, 71000000, 44 + 2 * Rate, 44 + 4 * Rate}};
+        bytes.append(WavFormat::Tag, WavFormat::TagSize).append(WavFormat::CatalogueBytes(cues));
+        const QString path = files.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    // The meter's entry for the block: about 0.9 of a tone's amplitude.
+    const auto blockLevel = [this] { return rx->Levels.RmsRing[0]; };
+    for (const bool seek : {true, false}) {
+        SCOPED_TRACE(seek ? "a seek into the silence" : "a silent file");
+        SetUp();
+        Power(0);
+        OpenFile(writeFile("tone.wav", true));
+        Click(Play);
+        Run(10);
+        ASSERT_GT(blockLevel(), 5000) << "the tone";
+        if (seek) {
+            Wav().PlayFrom(1);  // as the cue list's second line does
+        } else {
+            Click(Stop);
+            Click(Close);
+            OpenFile(writeFile("silence.wav", false));
+            Click(Play);
+        }
+        for (int b = 0; b < 3; ++b) {
+            RunBlock();
+            EXPECT_LT(blockLevel(), 1) << "block " << b << " after the start";
+        }
+        Click(Stop);
+        Click(Close);
+        TearDown();
+    }
 }
 
 // The end of a file that does not loop is heard: the blocks the card still holds when the data

@@ -8,10 +8,10 @@
 #include "app/PumpMessages.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QRadioButton>
-#include <QTest>
 #include <vector>
 
 namespace {
@@ -76,7 +76,7 @@ TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrameThenRunsThePostBlockWork) {
     // Playback starts once the first blocks are in hand.
     for (int k = 0; k < 16 && !Card().playing; ++k) ASSERT_TRUE(Card().CaptureBlock(silence));
     ASSERT_TRUE(Card().playing);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
     // The post-block work's first step is a pump: the frames drawn by then, once per run.
     std::vector<int32_t> framesAtPostBlock;
     const auto previous = SetPumpMessages([&] { framesAtPostBlock.push_back(display.FrameCount()); });
@@ -88,7 +88,7 @@ TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrameThenRunsThePostBlockWork) {
             const int32_t before = display.FrameCount();
             EXPECT_TRUE(Card().PlayBlock());
             EXPECT_TRUE(main->tmrPerfStats.isActive());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
+            EXPECT_TRUE(WaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
             EXPECT_FALSE(framesAtPostBlock.empty());
             // The frame came first.
             if (!framesAtPostBlock.empty()) {

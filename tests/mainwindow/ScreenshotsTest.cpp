@@ -1,6 +1,7 @@
 // Pictures for a person to look at, written to build/screenshots/ (the test programs are in
 // build/tests): the main window and the display in each mode with a synthetic band loaded, and
-// the AGC, notch and presets frames, the S-meter, the preset dialog and the description window, and a
+// the AGC, notch and presets frames, the S-meter, the preset dialog and the description window, a
+// description holding markup in its tool tip, and a
 // colour theme on the Controls page and previewed on the main window.
 // scripts/screenshots runs these; with --docs it keeps the main window's picture as
 // docs/main-window.png.
@@ -18,6 +19,7 @@
 #include "mainwindow/frmMain.h"
 #include "tuning/clsVFO.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -30,6 +32,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -215,6 +218,21 @@ TEST_F(Screenshots, ColourThemePreviewed) {
 
 // The preset dialog as "Save to Preset" opens it on the fourth button, and a preset's details in
 // the description window beside its button.
+// A sub-band's description holding markup, as its tool tip shows it: the words, not a picture.
+TEST_F(Screenshots, ToolTipOfADescriptionHoldingMarkup) {
+    SubBandRecord& subBand = modBandPlan::MainBands[size_t(modBandPlan::CurrentMainBandIndex)].SubBands[0];
+    subBand.Description = QStringLiteral("<font size=7>BIG</font><img src=\"/dev/stdin\"> 49 m band");
+    main->SelectBandPlan(modBandPlan::CurrentMainBandIndex);
+    QToolTip::showText(main->optSubBand[0]->mapToGlobal(QPoint(4, 4)), main->optSubBand[0]->toolTip(), main->optSubBand[0]);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("qtooltip_label") && widget->isVisible()) tip = widget;
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->grab().save(folder.filePath(QStringLiteral("tooltip-description.png"))));
+    QToolTip::hideText();
+}
+
 TEST_F(Screenshots, PresetDialogAndDescriptionWindow) {
     SharedVFO().TunedFrequency(71000000);
     main->optMode[1]->setChecked(true);

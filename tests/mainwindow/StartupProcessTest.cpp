@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -133,11 +134,15 @@ TEST_F(StartedProgram, WithoutTraceAnExistingLogIsLeftByteIdentical) {
         file.write(old);
     }
     Start({"-x"});
-    // The lock file shows that start-up is under way; give it time to run through.
+    // The lock file shows that start-up is under way, the end signal's handler set. The signal is
+    // taken once the start-up and the window's load have run through; the close it makes then
+    // ends the run: its whole life, the close included, has passed when the process has ended.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QDir(runtime.path()).filePath("RovuvOZI.lock")); },
                                 30000));
-    QTest::qWait(1500);
-    EXPECT_EQ(process.state(), QProcess::Running);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(ReadLog(), old);
 }
 
@@ -169,4 +174,40 @@ TEST_F(StartedProgram, ADisplayThatCannotBeOpenedIsNamedAndEndsWithAFailureStatu
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains(
         "rovuvozi: no window can be opened on the display (DISPLAY=:97, WAYLAND_DISPLAY=unset)"));
+}
+
+// Log-off, shutdown or kill: the program closes as its Close button does and ends with status 0.
+// What the run set up (the receiver tuned to the plan's sub-band) reaches the settings file and
+// the band plan only at that close.
+TEST_F(StartedProgram, TermAndHangUpCloseTheProgramAsItsCloseButtonDoes) {
+    QDir program(Program());
+    for (const QString& plan : program.entryList({"*.bpl"})) ASSERT_TRUE(program.remove(plan));
+    const QString plan = program.filePath("Station.bpl");
+    const QString settings = root.filePath("config/RovuvOZI/RovuvOZI.ini");
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ASSERT_TRUE(QDir(root.filePath("config")).removeRecursively());
+        QFile::remove(LogFile());
+        {
+            QFile file(plan);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[SubBand.0]\r\nFreqCurrent=6100000\r\nAGCMode=-1\r\n");
+        }
+        Start({"trace"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ReadLog().contains("frmMain:frmMain:Form_Load:End"); }, 30000))
+            << ReadLog().toStdString();
+        EXPECT_FALSE(read(settings).contains("TunedFrequency=61000000"));
+        EXPECT_FALSE(read(plan).contains("[MainBand]"));
+
+        ASSERT_EQ(::kill(pid_t(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(read(settings).contains("TunedFrequency=61000000")) << read(settings).toStdString();
+        EXPECT_TRUE(read(plan).contains("[MainBand]")) << read(plan).toStdString();
+    }
 }

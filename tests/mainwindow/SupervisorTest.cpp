@@ -281,6 +281,12 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
 
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), before);
+
+    // The second's end leaves the first's lock alone; the first's own end removes it.
+    const QString lock = runtimeFolder.filePath("RovuvOZI.lock");
+    EXPECT_TRUE(QFile::exists(lock));
+    EXPECT_TRUE(TickUntilEnded(*first, 1));
+    EXPECT_FALSE(QFile::exists(lock));
 }
 
 TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
@@ -317,6 +323,40 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         EXPECT_FALSE(supervisor->Timer1->isActive());
         EXPECT_EQ(supervisor->MainForm(), nullptr);
         EXPECT_FALSE(supervisor->LogWindow()->isVisible());
+    }
+}
+
+// Log-off, shutdown or a signal to end: the main window closes as its Close button closes it and
+// the program ends at once with status 0, everything saved. Arriving while the close already
+// runs (its unload lets pending events run), it leaves that close to end the program.
+TEST_F(Supervisor, TheSessionsEndClosesTheMainWindowAndEndsTheProgram) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    for (const bool duringClose : {false, true}) {
+        SCOPED_TRACE(duringClose ? "during the close" : "while running");
+        ended = decoderClosed = 0;
+        ResetSettingsForTest();
+        auto supervisor = MakeSupervisor();
+        supervisor->Form_Load();
+        const QPointer<frmMain> main = supervisor->MainForm();
+        ASSERT_NE(main, nullptr);
+        PublicVars.DRM.DreamCloseOnExit = true;
+        if (duringClose) {
+            QMetaObject::invokeMethod(supervisor.get(), &frmSupervisor::EndSession, Qt::QueuedConnection);
+            main->close();
+            EXPECT_EQ(ended, 0);
+            EXPECT_TRUE(TickUntilEnded(*supervisor));
+        } else {
+            supervisor->EndSession();
+            EXPECT_EQ(ended, 1);
+        }
+        EXPECT_EQ(endStatus, EXIT_SUCCESS);
+        EXPECT_EQ(decoderClosed, 1);
+        EXPECT_TRUE(main.isNull() || !main->isVisible());
+        EXPECT_EQ(GetSetting("NoiseBlanker", "Threshold"), "35");
+        EXPECT_EQ(GetSetting("frmMain", "DisplayMode"), "2");
+        EXPECT_FALSE(supervisor->Timer1->isActive());
+        EXPECT_FALSE(supervisor->LogWindow()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

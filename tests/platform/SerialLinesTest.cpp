@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -93,8 +94,17 @@ TEST(TermiosSerialLines, RefusesWhatIsNoPortAndTheConsole) {
         std::string consoleList;
         int error;
     };
+    const std::string fifo = dir.filePath(QStringLiteral("ttyS4")).toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Neither is opened at all, not even to be looked at.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const std::string& file : {regular.fileName().toStdString(), fifo}) {
+        ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+    }
     std::vector<Case> cases = {
         {regular.fileName().toStdString(), list, ENOTTY},
+        {fifo, list, ENOTTY},
         {dir.filePath(QStringLiteral("ttyS99")).toStdString(), list, ENOENT},
         {pty.device, list, SerialLines::ConsoleRefused},
     };
@@ -112,6 +122,9 @@ TEST(TermiosSerialLines, RefusesWhatIsNoPortAndTheConsole) {
         EXPECT_EQ(lines.Open(c.device, error), 0) << c.device;
         EXPECT_EQ(error, c.error) << c.device;
     }
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_LT(read(watch, event, sizeof event), 0) << "a file that is no device was opened";
+    close(watch);
 }
 
 // Handle 0 is a closed port, never standard input.

@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "support/EndedProcess.h"
+#include "support/FailingFsync.h"
 #include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 
@@ -114,6 +115,29 @@ TEST_F(SettingsStore, TypedReadsConvertOrKeepTheDefault) {
         EXPECT_TRUE(GetSettingBool("T", "Odd", true)) << notANumber;
         EXPECT_FALSE(GetSettingBool("T", "Odd", false)) << notANumber;
     }
+}
+
+// A value that is not used is reported once, with why and what was used instead; a missing key
+// and a value that is used are not.
+TEST_F(SettingsStore, AValueNotUsedIsReportedOnce) {
+    SaveSetting("T", "Empty", "");
+    SaveSetting("T", "Text", "abc");
+    SaveSetting("T", "Huge", "1e12");
+    SaveSetting("T", "Number", "3");
+    settings.reported.clear();
+    for (int reading = 0; reading < 2; ++reading) {
+        GetSettingLong("T", "Empty", 7);
+        GetSettingBool("T", "Text", true);
+        GetSettingLong("T", "Huge", 7);
+        GetSettingLong("T", "Number", 7);
+        GetSettingDouble("T", "Missing", 2.25);
+        GetSettingLongWithin("T", "Number", 1, 1, 2);
+        EXPECT_EQ(SettingWithin("T", "Ratio", 0.5, 0.25, 0.0, 1.0), 0.5);
+    }
+    EXPECT_EQ(settings.reported, QStringList({"Settings: [T] Empty= is empty, 7 used",
+                                              "Settings: [T] Text=abc is no number, True used",
+                                              "Settings: [T] Huge=1e12 is too large, 7 used",
+                                              "Settings: [T] Number=3 is outside 1..2, 1 used"}));
 }
 
 TEST_F(SettingsStore, FlushWritesAtOnceAndKeepsOtherLines) {
@@ -236,4 +260,23 @@ TEST_F(SettingsStore, AFailedSaveSaysWhy) {
     FlushSettings();
     ASSERT_EQ(dialogs.shown.size(), 1u);  // said once
     EXPECT_EQ(dialogs.shown[0].prompt, "The settings could not be saved to " + path + ": Not a directory.");
+}
+
+// A save whose data cannot be made to reach the disk never replaces the file: a crash after the
+// rename would leave an empty or partial settings file where the user's was.
+TEST_F(SettingsStore, ASaveThatCannotReachTheDiskKeepsTheOldFile) {
+    SaveSetting("A", "k", "1");
+    FlushSettings();
+    const QByteArray old = FileBytes();
+    ASSERT_TRUE(old.contains("k=1"));
+    {
+        FailingFsync failing;
+        SaveSetting("A", "k", "2");
+        FlushSettings();
+        EXPECT_GT(FailingFsync::Refused(), 0);
+    }
+    EXPECT_EQ(FileBytes(), old);
+    EXPECT_EQ(SettingsFolder(), QStringList{"RovuvOZI.ini"});  // no temporary file left
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt, "The settings could not be saved to " + path + ": Input/output error.");
 }

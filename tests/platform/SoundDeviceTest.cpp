@@ -1,12 +1,11 @@
 // The sound device layer: volume from attenuation, and the server's default devices as device 1.
 
-#include "platform/PulseDefaults.h"
 #include "platform/SoundDevice.h"
+#include "platform/VBError.h"
 
 #include <gtest/gtest.h>
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include <string>
 
 namespace {
 
@@ -21,10 +20,16 @@ TEST(SoundDevice, GainFromAttenuation) {
     }
 }
 
-TEST(SoundDevice, UnreachableServerGivesNoDefaults) {
+TEST(SoundDevice, AnUnreachableServerIsADeviceErrorThatNamesIt) {
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/rovuvozi/native");
-    EXPECT_FALSE(QueryPulseDefaults(500));
+    const auto device = CreateSoundDevice();
+    try {
+        device->CaptureDeviceNames();
+        ADD_FAILURE() << "no error";
+    } catch (const DeviceError& error) {
+        EXPECT_NE(std::string(error.what()).find("sound server"), std::string::npos) << error.what();
+    }
     if (server.isNull()) {
         qunsetenv("PULSE_SERVER");
     } else {
@@ -32,23 +37,16 @@ TEST(SoundDevice, UnreachableServerGivesNoDefaults) {
     }
 }
 
+// Device 1 is the server's default, then the server's devices; a playback device's monitor is
+// not a capture device.
 TEST(SoundDevice, DeviceOneIsTheServersDefault) {
     if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
         GTEST_SKIP() << "no private sound server (run through scripts/test)";
     }
-    const auto defaults = QueryPulseDefaults();
-    ASSERT_TRUE(defaults);
-    EXPECT_EQ(defaults->sink, qgetenv("ROVUVOZI_TEST_SINK").toStdString());
-    EXPECT_EQ(defaults->source, qgetenv("ROVUVOZI_TEST_SOURCE").toStdString());
-
-    const auto device = CreateQtSoundDevice();
-    const QStringList inputs = device->CaptureDeviceNames();
-    ASSERT_EQ(inputs.size(), QMediaDevices::audioInputs().size() + 1);
-    EXPECT_EQ(inputs[0], "Default device (RovuvOZI_Test_Source)");
-    EXPECT_EQ(inputs[1], QMediaDevices::audioInputs()[0].description());
-    const QStringList outputs = device->PlaybackDeviceNames();
-    ASSERT_EQ(outputs.size(), QMediaDevices::audioOutputs().size() + 1);
-    EXPECT_EQ(outputs[0], "Default device (RovuvOZI_Test_Sink)");
+    const auto device = CreateSoundDevice();
+    EXPECT_EQ(device->CaptureDeviceNames(),
+              (QStringList{"Default device (RovuvOZI_Test_Source)", "RovuvOZI_Test_Source"}));
+    EXPECT_EQ(device->PlaybackDeviceNames(), (QStringList{"Default device (RovuvOZI_Test_Sink)", "RovuvOZI_Test_Sink"}));
 }
 
 }  // namespace

@@ -27,3 +27,19 @@ TEST(MessageBox, APromptHoldingMarkupIsShownAsItStands) {
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, prompt);
 }
+
+// A notice names a device or a file from the settings too; it stays open while the caller goes on.
+TEST(MessageBox, ANoticeHoldingMarkupIsShownAsItStands) {
+    const QString prompt = QStringLiteral("Unable to open <img src=\"/dev/stdin\"><font size=7>x</font>");
+    Dialogs().Notice(prompt, QStringLiteral("RovuvOZI"));
+    QMessageBox* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<QMessageBox*>(widget); shown != nullptr && shown->isVisible()) box = shown;
+    }
+    ASSERT_NE(box, nullptr);
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), prompt);
+    box->close();
+}

@@ -119,6 +119,8 @@ protected:
     static std::vector<float> Run(frmMainDSP::ReceivePath& path, Chain chain, const Source& source, int blocks)
     {
         std::vector<int16_t> first, second;
+        // The I/Q chain runs for an I/Q receiver only: its half and side are that receiver's.
+        PublicVars.IQMode = chain == frmMainDSP::DoDSPIQ;
         for (int b = 0; b < blocks; ++b) {
             const Signals::IQ in = source(size_t(b) * frmMainDSP::BlockSize, frmMainDSP::BlockSize);
             first = Signals::ToInt16(in.q);

@@ -38,7 +38,7 @@ struct BandCase {
     const char* name;
     int32_t mode;
     bool iq;
-    bool upper;  // IQSelectUpper on I/Q input, HiSideLo (an inverted IF) on real input
+    bool upper;  // the upper half of the span on I/Q input, HiSideLo (an inverted IF) on real input
     int32_t ifMode;
     int32_t wantLo, wantHi;
 };
@@ -69,7 +69,7 @@ TEST_F(FilterRebuildTest, IFFilterFollowsTheBandRuleForEveryModeAndSide) {
         SCOPED_TRACE(c.name);
         PublicVars.DemodMode = c.mode;
         PublicVars.IQMode = c.iq;
-        PublicVars.IQSelectUpper = c.iq && c.upper;
+        PublicVars.RITSetting = c.iq && c.upper ? 36000 : 12000;
         PublicVars.HiSideLo = !c.iq && c.upper;
         PublicVars.IFFilterMode = c.ifMode;
         PublicVars.IFFilterTable[Man][USB] = {.Hi = 3000, .Lo = 200};

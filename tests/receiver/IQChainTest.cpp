@@ -27,6 +27,11 @@ const Half Halves[] = {
 
 class IQChainTest : public ChainTest {
 protected:
+    void SetUp() override
+    {
+        ChainTest::SetUp();
+        PublicVars.IQMode = true;
+    }
     void Tune(const Half& half)
     {
         PublicVars.RITSetting = half.rit;
@@ -285,7 +290,8 @@ TEST_F(IQChainTest, TheHalfSetsTheHilbertPairsDesignForTheNextRebuild)
 
 // Sources 1 (before demodulation) and 2 (after mixing): what the display gets, its scale and its
 // orientation, for both halves, with and without VFO control. The VFO tunes 7000123.4 Hz; without
-// VFO control the fixed oscillator is 7 MHz over 4 and the IF 455 kHz, the BFO 700 Hz.
+// VFO control the fixed oscillator is 7 MHz over 4 and the IF 455 kHz, the BFO 700 Hz. After the
+// mixer the display shows the sound card's band from 0 Hz, upright.
 TEST_F(IQChainTest, DisplaySourcesBeforeDemodulationAndAfterMixing)
 {
     struct Row {
@@ -296,8 +302,8 @@ TEST_F(IQChainTest, DisplaySourcesBeforeDemodulationAndAfterMixing)
     };
     const Row rows[] = {
         {1, false, true, 6976123},  {1, true, true, 6976123},  {1, false, false, 1271000},
-        {1, true, false, 1271000},  {2, false, true, 6976123}, {2, true, true, 6976123},
-        {2, false, false, 6975423}, {2, true, false, 6975423},
+        {1, true, false, 1271000},  {2, false, true, 0},       {2, true, true, 0},
+        {2, false, false, 0},       {2, true, false, 0},
     };
     auto driver = CrystalDriver();
     for (const Row& row : rows) {
@@ -335,7 +341,7 @@ TEST_F(IQChainTest, DisplaySourcesBeforeDemodulationAndAfterMixing)
             EXPECT_EQ(display->samplesI, i);
             EXPECT_EQ(display->samplesQ, q);
             EXPECT_FALSE(display->iqMode);
-            EXPECT_EQ(display->ReverseSpectrum, !row.upper);
+            EXPECT_TRUE(display->ReverseSpectrum);
         }
         EXPECT_EQ(display->FOffset, row.fOffset);
     }

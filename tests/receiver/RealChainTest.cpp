@@ -331,6 +331,43 @@ TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
     }
 }
 
+// The IF filter switched on, and off again, under a steady 1 kHz tone: the audio does not drop
+// out, on either chain. The filter delays what it passes by half its length (21 ms); switched on
+// with no history it left that much of silence, heard as a click. The fade between the two paths
+// may dip where they cancel (measured: 14 dB for a moment on the I/Q chain's tone), never to
+// silence (before: 53 and 58 dB down).
+TEST_F(RealChainTest, SwitchingTheIFFilterLeavesNoGapInTheAudio)
+{
+    for (const ChainKind& chain : BothChains) {
+        SCOPED_TRACE(chain.name);
+        ResetChains();
+        InstallFilters();
+        rx.Filters.IFFilter->FLow = 9000;
+        rx.Filters.IFFilter->FHigh = 15000;
+        rx.Filters.IFFilter->MakeFilter();
+        DesignModeFilters(USB, chain.iq);
+        const Source tone = chain.iq ? IQTone(-11000) : RealSignal([](size_t start, size_t count) {
+            return Signals::Tone(13000, 3000, count, start);
+        });
+        std::vector<float> audio;
+        for (int block = 0; block < 18; ++block) {
+            if (block == 6 || block == 12) rx.SetIFFilter(block == 6);
+            const Source from = [&](size_t, size_t count) { return tone(size_t(block) * frmMainDSP::BlockSize, count); };
+            const std::vector<float> out = Run(chain.run, from, 1);
+            audio.insert(audio.end(), out.begin(), out.end());
+        }
+        // From the fourth block on (the chain's own filters have filled), in 2.5 ms steps.
+        const auto first = audio.begin() + 3 * frmMainDSP::BlockSize;
+        const float peak = *std::max_element(first, audio.end());
+        ASSERT_GT(peak, 1000);
+        double quietest = peak;
+        for (auto at = first; at + 120 <= audio.end(); at += 120) {
+            quietest = std::min(quietest, Signals::Rms(&*at, 120) * std::sqrt(2.0));
+        }
+        EXPECT_GT(Db(quietest / peak), -20);
+    }
+}
+
 // The display shows a block as it stood where its source takes it, though the chain goes on
 // working on it in place: before demodulation the IF is the same in SAM (whose carrier rejection
 // comes later) as in AM; after the mixer a tone outside the SSB filter still stands beside the

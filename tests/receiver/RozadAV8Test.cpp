@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 constexpr int32_t N = 2048;
@@ -150,6 +152,73 @@ TEST_F(SoundCard, SlotNotRefilledPlaysSilence) {
     ASSERT_EQ(device->writes.size(), 10u);
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_TRUE(AllEqual(device->writes[i].samples, i < 7 ? int16_t(i + 1) : 0)) << "write " << i;
+    }
+}
+
+// Capture and playback notifications as a sound server may deliver them: in bunches, or on
+// clocks that drift apart. Each captured block k holds k; the blocks sent to the device show
+// every gap (a silent stretch, each block skipped, a block sent twice), and the card counts each
+// one; once
+// the notifications alternate again, the ring is back at its distance of seven blocks.
+TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
+    struct Case {
+        const char* name;
+        std::string pattern;  // C a captured block, P a played one, repeated
+        int repeats;
+        bool onlyDrift;  // every gap is a drift correction
+    };
+    const auto times = [](const std::string& part, int n) {
+        std::string whole;
+        for (int i = 0; i < n; ++i) whole += part;
+        return whole;
+    };
+    for (const Case& c : {Case{"capture in pairs", "CCPP", 60, false},
+                          Case{"playback in pairs", "PPCC", 60, false},
+                          Case{"capture clock fast", times("CP", 300) + "C", 3, true},
+                          Case{"playback clock fast", times("PC", 300) + "P", 3, true},
+                          Case{"capture stalls", times("CP", 40) + "PPPPPPPPP" + times("C", 9), 3, false},
+                          Case{"playback stalls", times("CP", 40) + times("C", 12), 3, false}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        LoopBack();
+        ASSERT_TRUE(card->StartSound());
+        int16_t captured = 0;
+        const auto capture = [&] { ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0))); };
+        for (int k = 0; k < 7; ++k) capture();
+        device->writes.clear();
+        for (int r = 0; r < c.repeats; ++r) {
+            for (char event : c.pattern) {
+                if (event == 'C') capture();
+                else ASSERT_TRUE(device->PlayBlock());
+            }
+        }
+        // Alternating again for long enough to take up what is left over.
+        for (int k = 0; k < 400; ++k) {
+            ASSERT_TRUE(device->PlayBlock());
+            capture();
+        }
+
+        int gaps = 0;
+        int16_t last = 0;
+        bool silent = false;
+        for (const auto& write : device->writes) {
+            const int16_t value = write.samples.front();
+            ASSERT_TRUE(AllEqual(write.samples, value));
+            if (value == 0) {
+                gaps += !silent;
+                silent = true;
+                continue;
+            }
+            // A block skipped counts once for each block left out, one sent twice once.
+            if (value != last + 1) gaps += value > last ? value - last - 1 : 1;
+            silent = false;
+            last = value;
+        }
+        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), gaps);
+        if (c.onlyDrift) {
+            EXPECT_EQ(card->DriftCorrections(), gaps);
+        }
+        EXPECT_EQ(captured - last, 7) << "the ring's distance at the end";
     }
 }
 

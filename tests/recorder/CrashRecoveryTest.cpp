@@ -1,5 +1,5 @@
-// A recording whose program is killed keeps all but its last half second, and the next start
-// repairs the temporary file and offers it for saving.
+// A recording whose program is killed keeps all but its last half second, and its catalogue, and
+// the next start repairs the temporary file and offers it for saving.
 
 #include "RecorderFixture.h"
 
@@ -28,7 +28,10 @@ TEST_F(CrashRecovery, KilledRecordingIsRepairedAndPlays) {
 
     const QByteArray left = FileBytes(TempFile());
     ASSERT_GE(left.size(), 44);
-    EXPECT_EQ(left.indexOf("Dorur"), -1);  // no trailer: the header does not describe it as closed
+    // Behind the data written, the catalogue with its last record still running.
+    const std::vector<LogRecord> running = WavFormat::ReadCatalogue(left.mid(44 + Le32(left, 40)));
+    ASSERT_EQ(running.size(), 2u);
+    EXPECT_EQ(running[1].EndOffset, 0);
 
     wav->init();
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -39,12 +42,21 @@ TEST_F(CrashRecovery, KilledRecordingIsRepairedAndPlays) {
     const QByteArray repaired = FileBytes(TempFile());
     const uint32_t dataSize = Le32(repaired, 40);
     EXPECT_EQ(Le32(repaired, 4), 36 + dataSize);
-    EXPECT_EQ(repaired.size(), 44 + qsizetype(dataSize) + 5);
+    const std::vector<LogRecord> cues = WavFormat::ReadCatalogue(repaired.mid(44 + dataSize));
+    EXPECT_EQ(repaired.size(), 44 + qsizetype(dataSize) + 5 + WavFormat::CatalogueBytes(cues).size());
+    ASSERT_EQ(cues.size(), 2u);
+    EXPECT_EQ(cues[0].Frequency, SharedVFO().TunedFrequency());
+    EXPECT_EQ(cues[0].StartOffset, 44);
+    EXPECT_EQ(cues[0].EndOffset, 44 + SecondCueBlock * Block * 2);
+    EXPECT_EQ(cues[1].Frequency, SecondCue);
+    EXPECT_EQ(cues[1].StartOffset, 44 + SecondCueBlock * Block * 2);
+    EXPECT_EQ(cues[1].EndOffset, 44 + int32_t(dataSize) + 1) << "ended where the data ends";
     const int64_t handedOver = int64_t(blocks) * Block;
     EXPECT_GE(int64_t(dataSize / 2), handedOver - 48000 / 2);
     EXPECT_LE(int64_t(dataSize / 2), handedOver);
 
     ASSERT_GT(Open(TempFile()), 0);
+    EXPECT_EQ(wav->TrackCount(), 2);
     wav->Play();
     const Played played = PlayToEnd(*wav);
     EXPECT_EQ(played.ends, 1);

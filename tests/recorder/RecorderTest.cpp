@@ -3,6 +3,7 @@
 #include "RecorderFixture.h"
 
 #include "platform/SettingsStore.h"
+#include "support/Signals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,6 +17,9 @@ namespace RecorderTests {
 namespace {
 
 class Recorder : public RecorderFixture {};
+
+// Capture sample n of a 200 Hz tone, well inside the pass band of every lower rate.
+int16_t SlowTone(int64_t n) { return int16_t(std::lround(12000.0 * std::sin(2.0 * M_PI * 200.0 * double(n) / 48000.0))); }
 
 TEST_F(Recorder, SecondOpenRecordingIsRefusedAndRecordingGoesOn) {
     ASSERT_EQ(wav->OpenRecording(), 0);
@@ -51,7 +55,9 @@ TEST_F(Recorder, HalfASecondNeverWaits) {
         RunDiskTimers(*wav);
         const QByteArray bytes = FileBytes(TempFile());
         const int64_t written = (b / 11) * 11 * Block * 2;
-        EXPECT_EQ(bytes.size(), 44 + written) << b;
+        // Each write is followed by the catalogue as it stands.
+        const QByteArray catalogue = QByteArray(WavFormat::Tag, WavFormat::TagSize) + WavFormat::CatalogueBytes(PublicVars.RecordingLog);
+        EXPECT_EQ(bytes.mid(44 + written), written == 0 ? QByteArray() : catalogue) << b;
         EXPECT_EQ(Le32(bytes, 40), written) << b;
         EXPECT_EQ(Le32(bytes, 4), written + 36) << b;
     }
@@ -70,18 +76,51 @@ TEST_F(Recorder, TheRealWriteTimerWritesWhatWaits) {
 TEST_F(Recorder, DecimationKeepsEverySixteenthSampleAcrossWrites) {
     wav->Decimator(16);
     ASSERT_EQ(wav->OpenRecording(), 0);
-    int64_t handedOver = Record(*wav, 0, 50);  // written every 11 blocks
+    int64_t handedOver = Record(*wav, 0, 50, SlowTone);  // written every 11 blocks
     // The format stays the recording's own until it closes.
     wav->Decimator(1);
     wav->BitsPerSample(8);
-    handedOver = Record(*wav, handedOver, 50);
+    handedOver = Record(*wav, handedOver, 50, SlowTone);
     ASSERT_EQ(wav->CloseRecording(), 0);
     const QByteArray bytes = FileBytes(TempFile());
     EXPECT_EQ(Le32(bytes, 24), 3000u);
     EXPECT_EQ(uint8_t(bytes[34]), 16);
     const std::vector<int16_t> samples = DataSamples(bytes);
     ASSERT_EQ(int64_t(samples.size()), handedOver / 16);
-    for (size_t k = 0; k < samples.size(); ++k) ASSERT_EQ(samples[k], Numbered(int64_t(k) * 16)) << k;
+    // Within the filter's pass-band ripple; a sample from beside the right one would lie up to
+    // 157 away.
+    for (size_t k = Block / 16; k < samples.size(); ++k) {
+        ASSERT_NEAR(samples[k], SlowTone(int64_t(k) * 16 - FilterDelay), 20) << k;
+    }
+}
+
+// A tone under each lower rate's Nyquist frequency is recorded at its level; one as far above it
+// would fold back onto the same frequency, and is gone.
+TEST_F(Recorder, LowerRatesKeepWhatLiesUnderTheirNyquistFrequencyOnly) {
+    constexpr double Amplitude = 16384;
+    constexpr int Blocks = 32;  // 1.37 s: a second of the file measured past its first block
+    for (const int32_t decimator : {1, 2, 4, 8, 16}) {
+        const int32_t rate = 48000 / decimator;
+        const double under = 0.9 * rate / 2;
+        for (const double tone : {under, rate - under}) {
+            if (tone >= 24000) continue;
+            SCOPED_TRACE(std::to_string(rate) + " Hz, tone at " + std::to_string(tone) + " Hz");
+            wav->Decimator(decimator);
+            if (wav->UnsavedRecording()) dialogs.msgBoxAnswers.push_back(MsgBoxResult::No);  // the last one goes
+            ASSERT_EQ(wav->OpenRecording(), 0);
+            const std::vector<int16_t> input = Signals::ToInt16(Signals::Tone(tone, Amplitude, size_t(Blocks) * Block));
+            for (int b = 0; b < Blocks; ++b) ASSERT_EQ(wav->AddSamples(input.data() + ptrdiff_t(b) * Block, Block), 0);
+            ASSERT_EQ(wav->CloseRecording(), 0);
+            const std::vector<int16_t> file = DataSamples(FileBytes(TempFile()));
+            ASSERT_EQ(file.size(), size_t(Blocks) * Block / size_t(decimator));
+            // A second of whole cycles: the level at `under` is exact, whatever else is there.
+            const std::vector<float> second(file.begin() + Block / decimator, file.begin() + Block / decimator + rate);
+            const double level = Signals::Db(Signals::GoertzelAmplitude(second, under, rate) / Amplitude);
+            std::printf("%5d Hz, tone at %7.1f Hz: %7.1f dB at %7.1f Hz in the file\n", rate, tone, level, under);
+            if (tone == under) EXPECT_NEAR(level, 0.0, 0.01) << "kept";
+            else EXPECT_LT(level, -70.0) << "not folded back";
+        }
+    }
 }
 
 TEST_F(Recorder, EightBitRecordingIsUnsignedPcm) {
@@ -95,9 +134,9 @@ TEST_F(Recorder, EightBitRecordingIsUnsignedPcm) {
     EXPECT_EQ(uint8_t(bytes[32]), 1);                  // block align
     EXPECT_EQ(uint8_t(bytes[34]), 8);                  // bits per sample
     EXPECT_EQ(Le32(bytes, 40), 20u * Block / 2);       // one byte a sample
-    for (int64_t k = 0; k < 20 * Block / 2; ++k) {
-        const int expected = (Tone(2 * k) >> 8) + 128;
-        ASSERT_EQ(uint8_t(bytes[qsizetype(44 + k)]), expected) << k;
+    for (int64_t k = Block / 2; k < 20 * Block / 2; ++k) {
+        const int expected = (Tone(2 * k - FilterDelay) >> 8) + 128;
+        ASSERT_NEAR(uint8_t(bytes[qsizetype(44 + k)]), expected, 1) << k;
     }
     // The catalogue's offsets count bytes of this size.
     const std::vector<LogRecord> log = WavFormat::ReadCatalogue(bytes.mid(44 + 20 * Block / 2));

@@ -6,6 +6,7 @@
 #include "RecorderFixture.h"
 
 #include "platform/SettingsStore.h"
+#include "support/FailingFsync.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -228,6 +229,44 @@ TEST_F(RecordingPlace, ASaveThatRunsOutOfSpaceKeepsTheOldFileAndTheRecording) {
     EXPECT_EQ(Le32(FileBytes(Saved(QStringLiteral("roomy.wav"))), 40), 30u * Block * 2);
 }
 
+// Whether the save renames the recording or copies it to another file system, the file it replaces
+// stays until the recording is on the disk: a crash right after the save must not leave the
+// user's file empty.
+TEST_F(RecordingPlace, ASaveWhoseDataCannotReachTheDiskKeepsTheOldFileAndTheRecording) {
+    SmallFileSystem other("1m");
+    for (const bool sameFileSystem : {true, false}) {
+        SCOPED_TRACE(sameFileSystem ? "the same file system" : "another file system");
+        if (!sameFileSystem && !other.Mounted()) {
+            std::cout << "[  SKIPPED ] another file system: a tmpfs cannot be mounted here (needs root)\n";
+            continue;
+        }
+        const QString old = sameFileSystem ? Saved(QStringLiteral("old.wav")) : other.FilePath(QStringLiteral("old.wav"));
+        const QByteArray oldBytes(5000, 'o');
+        WriteBytes(old, oldBytes);
+        dialogs.shown.clear();
+        ASSERT_EQ(wav->OpenRecording(), 0);
+        Record(*wav, 0, 20);
+        {
+            // Across file systems the recording is on the disk already; its copy is not.
+            FailingFsync failing(sameFileSystem ? 0 : 1);
+            dialogs.fileAnswers.push_back({true, {old}, 1});
+            wav->Save();
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Problem creating ") + old));
+        EXPECT_TRUE(dialogs.shown[0].prompt.contains(QStringLiteral("Input/output error")));
+        EXPECT_EQ(FileBytes(old), oldBytes);
+        EXPECT_EQ(QFileInfo(old).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.wav")});
+        EXPECT_TRUE(wav->UnsavedRecording());
+        // Once the disk takes it, the same save replaces the file whole.
+        dialogs.fileAnswers.push_back({true, {old}, 1});
+        wav->Save();
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(Le32(FileBytes(old), 40), 20u * Block * 2);
+        EXPECT_FALSE(wav->UnsavedRecording());
+    }
+}
+
 // --- The recordings folder removed while recording ---------------------------------------------
 
 TEST_F(RecordingPlace, AFolderRemovedWhileRecordingIsMadeAgainAndTheRecordingGoesOn) {
@@ -275,47 +314,76 @@ TEST_F(RecordingPlace, AFolderRemovedWhileRecordingIsMadeAgainAndTheRecordingGoe
     }
 }
 
-TEST_F(RecordingPlace, AFolderThatCannotBeMadeAgainStopsTheRecordingAndSaveSaysWhy) {
+// A recordings folder that cannot be made again (a file in its place, a full file system): the
+// recording goes on in the settings folder with everything recorded so far, and the user is told
+// where. Only when that cannot be made either is it lost, and Save says why.
+TEST_F(RecordingPlace, AFolderThatCannotBeMadeAgainMovesTheRecordingToTheSettingsFolder) {
     SmallFileSystem small("256k");
+    const QString fallback = SettingsFolder() + QStringLiteral("/~DorurWAV.TMP");
     const struct {
         const char* what;
         bool needsMount;
+        bool fallbackTaken;
         const char* reason;
     } cases[] = {
-        {"a file in the folder's place", false, "Not a directory"},
-        {"a full file system", true, "No space left on device"},
+        {"a file in the folder's place", false, false, "Not a directory"},
+        {"a full file system", true, false, "No space left on device"},
+        {"a file in the folder's place, the settings folder's file taken", false, true, "Not a directory"},
     };
     for (const auto& c : cases) {
         if (c.needsMount && !small.Mounted()) {
             std::cout << "[  SKIPPED ] " << c.what << ": a tmpfs cannot be mounted here (needs root)\n";
             continue;
         }
+        SCOPED_TRACE(c.what);
         const QString folder = c.needsMount ? small.FilePath(QStringLiteral("rec")) : recordings.filePath(QStringLiteral("rec"));
         ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
+        if (c.fallbackTaken) WriteBytes(fallback, "someone else's");
         PublicVars.SaveRecordingsPath = folder;
         dialogs.shown.clear();
-        ASSERT_EQ(wav->OpenRecording(), 0) << c.what;
+        ASSERT_EQ(wav->OpenRecording(), 0);
         int64_t next = Record(*wav, 0, 40);  // 160 kB: more than the rest of the small file system
         ASSERT_TRUE(QDir(folder).removeRecursively());
         if (!c.needsMount) WriteBytes(folder, "in the way");
-        // Block by block until the next write has noticed.
+        // Block by block until the next write has noticed, and on where it can.
         for (int b = 0; b < 24 && dialogs.shown.empty(); ++b) next = Record(*wav, next, 1);
-        ASSERT_EQ(dialogs.shown.size(), 1u) << c.what;
+        if (!c.fallbackTaken) next = Record(*wav, next, 20);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
         const QString& told = dialogs.shown[0].prompt;
-        EXPECT_TRUE(told.startsWith(QStringLiteral("Recording stopped: the recordings folder ") + folder)) << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromLatin1(c.reason))) << told.toStdString();
-        EXPECT_FALSE(wav->IsRecording()) << c.what;
-        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/~DorurWAV.TMP"))) << c.what;  // no partial copy
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/~DorurWAV.TMP")));  // no partial copy
 
-        AnswerSave(QStringLiteral("never.wav"));
-        wav->Save();
-        ASSERT_EQ(dialogs.shown.size(), 2u) << c.what;
-        const QString& saved = dialogs.shown[1].prompt;
-        EXPECT_TRUE(saved.startsWith(QStringLiteral("Unable to save the recording: its temporary file "))) << saved.toStdString();
-        EXPECT_TRUE(saved.contains(QStringLiteral("was removed while recording"))) << saved.toStdString();
-        EXPECT_FALSE(saved.contains(QStringLiteral("Problem creating")));
-        EXPECT_FALSE(wav->UnsavedRecording());
-        EXPECT_FALSE(QFile::exists(Saved(QStringLiteral("never.wav"))));
+        if (!c.fallbackTaken) {
+            EXPECT_TRUE(told.startsWith(QStringLiteral("The recordings folder ") + folder +
+                                        QStringLiteral(" was removed while recording and cannot be made again: ")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("The recording goes on in ") + fallback)) << told.toStdString();
+            EXPECT_TRUE(wav->IsRecording());
+            EXPECT_EQ(wav->TempFileName(), fallback);
+            EXPECT_EQ(GetSetting(QStringLiteral("WavFile"), QStringLiteral("UnsavedRecording")), fallback) << "found after a restart";
+            AnswerSave(QStringLiteral("kept.wav"));
+            wav->Save();
+            EXPECT_EQ(dialogs.shown.size(), 1u);
+            const std::vector<int16_t> samples = DataSamples(FileBytes(Saved(QStringLiteral("kept.wav"))));
+            ASSERT_EQ(int64_t(samples.size()), next);
+            for (int64_t n = 0; n < next; ++n) ASSERT_EQ(samples[size_t(n)], Numbered(n)) << n;
+            EXPECT_FALSE(QFile::exists(fallback));
+        } else {
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Recording stopped: the recordings folder ") + folder)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("nor in ") + fallback + QStringLiteral(" (File exists)"))) << told.toStdString();
+            EXPECT_FALSE(wav->IsRecording());
+            EXPECT_EQ(FileBytes(fallback), QByteArray("someone else's"));
+            AnswerSave(QStringLiteral("never.wav"));
+            wav->Save();
+            ASSERT_EQ(dialogs.shown.size(), 2u);
+            const QString& saved = dialogs.shown[1].prompt;
+            EXPECT_TRUE(saved.startsWith(QStringLiteral("Unable to save the recording: its temporary file "))) << saved.toStdString();
+            EXPECT_TRUE(saved.contains(QStringLiteral("was removed while recording"))) << saved.toStdString();
+            EXPECT_FALSE(wav->UnsavedRecording());
+            EXPECT_FALSE(QFile::exists(Saved(QStringLiteral("never.wav"))));
+            QFile::remove(fallback);
+        }
         dialogs.fileAnswers.clear();
         QFile::remove(folder);
         QDir(folder).removeRecursively();

@@ -1,5 +1,5 @@
 // The platform sound device on the private sound server of the test command: what it captures is
-// handed on in small pieces, so that the last piece of a block does not hold it up for long.
+// handed on a notification block at a time, so that a block is not held up waiting for a piece.
 
 #include "platform/SoundDevice.h"
 
@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <algorithm>
 #include <vector>
 
@@ -17,12 +16,12 @@ namespace {
 
 using SoundDeviceOnServer = SoundServerTest;
 
-TEST_F(SoundDeviceOnServer, HandsTheCaptureOnInTwentyMillisecondPieces) {
+TEST_F(SoundDeviceOnServer, HandsTheCaptureOnABlockAtATime) {
     // A notification every 10 ms of 48 kHz stereo.
     constexpr int32_t Piece = 480 * 4;
     constexpr int32_t Pieces = 40;
-    const std::unique_ptr<SoundDevice> device = CreateQtSoundDevice();
-    device->OpenCapture(DeviceIndex(QMediaDevices::audioInputs(), "ROVUVOZI_TEST_SOURCE"), {2, 48000, 16},
+    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceName), {2, 48000, 16},
                         Piece * Pieces);
     std::vector<SoundNotification> table;
     for (int32_t i = 0; i < Pieces; ++i) table.push_back({(i + 1) * Piece - 1, i + 1});
@@ -52,10 +51,10 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnInTwentyMillisecondPieces) {
     device->Close();
 
     ASSERT_GE(delivered, 200);
-    // 20 ms pieces come as batches of two, 50 ms ones came as batches of five; a busy machine
-    // may still join a few.
+    // Block-sized pieces come one notification at a time (50 ms ones came as batches of five);
+    // a busy machine may still join a few.
     std::sort(batches.begin(), batches.end());
-    EXPECT_LE(batches[batches.size() / 2], 2) << "median notifications per piece";
+    EXPECT_LE(batches[batches.size() / 2], 1) << "median notifications per piece";
 }
 
 }  // namespace

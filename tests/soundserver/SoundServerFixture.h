@@ -8,23 +8,24 @@
 
 #include <gtest/gtest.h>
 
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QList>
-#include <QMediaDevices>
+#include <QStringList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstdint>
 #include <vector>
 
-// The 1-based device index of the device with the id in `variable`: Qt's list starts at 2.
-inline int32_t DeviceIndex(const QList<QAudioDevice>& devices, const char* variable) {
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        if (devices[i].id() == qgetenv(variable)) return int32_t(i) + 2;
-    }
-    return 0;
+// The test server's devices by the descriptions scripts/soundserver.sh gives them.
+constexpr const char* TestSourceName = "RovuvOZI_Test_Source";
+constexpr const char* TestSinkName = "RovuvOZI_Test_Sink";
+
+// The device number of the device so described (device 1 being the default, the list's first
+// entry); 0 when there is none.
+inline int32_t DeviceIndex(const QStringList& names, const char* description) {
+    const qsizetype i = names.indexOf(QString::fromUtf8(description), 1);
+    return i < 1 ? 0 : int32_t(i) + 1;
 }
 
 // Plays interleaved 48 kHz 16-bit samples into the test sink with pacat, read from a file so
@@ -64,8 +65,11 @@ protected:
 
     // Captures from the server's test source and plays into its test sink.
     static void UseTestDevices(RozadAV8& card) {
-        card.CurrentCaptureDevice(DeviceIndex(QMediaDevices::audioInputs(), "ROVUVOZI_TEST_SOURCE"));
-        card.CurrentPlaybackDevice(DeviceIndex(QMediaDevices::audioOutputs(), "ROVUVOZI_TEST_SINK"));
+        QStringList names;
+        card.GetCapDeviceNames(names);
+        card.CurrentCaptureDevice(DeviceIndex(names, TestSourceName));
+        card.GetPlayDeviceNames(names);
+        card.CurrentPlaybackDevice(DeviceIndex(names, TestSinkName));
     }
 
     // Starts the card with the clock, runs the event loop until `blocks` blocks have arrived

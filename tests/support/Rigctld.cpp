@@ -45,8 +45,9 @@ bool Accepts(uint16_t port) {
     return connected;
 }
 
-// Starts the program with its output going to `output` (-1: /dev/null); -1 when it cannot start.
-pid_t Spawn(const std::vector<std::string>& arguments, int output) {
+// Starts the program with its output going to `output` and its errors to `errors` (-1: /dev/null);
+// -1 when it cannot start.
+pid_t Spawn(const std::vector<std::string>& arguments, int output, int errors = -1) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -57,7 +58,11 @@ pid_t Spawn(const std::vector<std::string>& arguments, int output) {
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errors >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -68,21 +73,31 @@ pid_t Spawn(const std::vector<std::string>& arguments, int output) {
 
 Rigctld::Rigctld() {
     const uint16_t port = FreePort();
-    if (port == 0) return;
-    pid_ = Spawn({"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port)}, -1);
+    if (port == 0 || !log_.open()) return;
+    // Its debug trace, time-stamped, says what it did with each command should a test fail.
+    pid_ = Spawn({"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port), "-vvvv", "-Z"}, -1,
+                 int(log_.handle()));
     if (pid_ < 0) return;
+    const std::string address = "127.0.0.1:" + std::to_string(port);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (Accepts(port)) {
-            address_ = QStringLiteral("127.0.0.1:%1").arg(port);
-            return;
-        }
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;  // it ended
             return;
         }
+        // Serving once its rig answers a command, not merely once it takes connections: the
+        // first client's thread and the rig's opening are behind it then.
+        if (Accepts(port) && RunProgram({"rigctl", "-m", "2", "-r", address, "f"}) == "145000000\n") {
+            address_ = QString::fromStdString(address);
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+QString Rigctld::Log() {
+    log_.seek(0);
+    return QString::fromUtf8(log_.readAll());
 }
 
 Rigctld::~Rigctld() {

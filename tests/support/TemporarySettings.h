@@ -1,6 +1,6 @@
 #pragma once
 // Points the settings store at a fresh temporary XDG_CONFIG_HOME for the life of the object and
-// restores the previous one afterwards.
+// restores the previous one afterwards; the store's reports of values not used are collected.
 
 #include "platform/SettingsStore.h"
 
@@ -15,8 +15,10 @@ public:
     TemporarySettings() : previous_(qgetenv("XDG_CONFIG_HOME")) {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
         ResetSettingsForTest();
+        SetSettingsReport([this](const QString& line) { reported << line; });
     }
     ~TemporarySettings() {
+        SetSettingsReport(nullptr);
         ResetSettingsForTest();
         qputenv("XDG_CONFIG_HOME", previous_);
     }
@@ -40,6 +42,7 @@ public:
     }
 
     QTemporaryDir home;
+    QStringList reported;
 
 private:
     QByteArray previous_;

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -298,8 +299,8 @@ TEST_F(Calibrate, TheWindowIsAFixedToolWindowCentredOnItsOwner) {
         EXPECT_DOUBLE_EQ(c.widget->font().pointSizeF(), 8.25);
     }
 
-    // Every control whole inside the window and clear of the others; the picture is left in the
-    // test's folder for a person to look at.
+    // Every control whole inside the window and clear of the others; the picture is left beside
+    // the others of build/screenshots/ for a person to look at, never in the working folder.
     const QList<QWidget*> children = dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* child : children) {
         SCOPED_TRACE(child->objectName().toStdString() + " " + child->property("text").toString().toStdString());
@@ -311,5 +312,7 @@ TEST_F(Calibrate, TheWindowIsAFixedToolWindowCentredOnItsOwner) {
             }
         }
     }
-    EXPECT_TRUE(dialog.grab().save(QStringLiteral("frmCalibrate.png")));
+    const QDir folder{QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")};
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(dialog.grab().save(folder.filePath(QStringLiteral("frmCalibrate.png"))));
 }

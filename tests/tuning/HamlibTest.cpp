@@ -184,7 +184,14 @@ TEST(Hamlib, ANetworkedRigIsTunedThroughItsPort) {
     rig.driver->RxName("RXModel.Hamlib");
     rig.Initialised();
     rig.driver->SetFrequency(70000000);
-    EXPECT_EQ(RunProgram({"rigctl", "-m", "2", "-r", daemon.Address().toStdString(), "f"}), "7000000\n");
+    // Should it fail: the driver's trace says whether the rig refused or timed out, Hamlib's and
+    // the daemon's time-stamped traces what each side did, and in which order.
+    const auto why = [&] {
+        return "driver:\n" + rig.trace.join(u'\n').toStdString() + "\nHamlib:\n" +
+               hamlibTrace.join(u'\n').toStdString() + "\nrigctld:\n" + daemon.Log().toStdString();
+    };
+    EXPECT_TRUE(rig.trace.isEmpty()) << why();
+    EXPECT_EQ(RunProgram({"rigctl", "-m", "2", "-r", daemon.Address().toStdString(), "f"}), "7000000\n") << why();
 }
 
 // A serial rig without "RigPort" keeps Hamlib's default port, /dev/ttyS0; where that is the

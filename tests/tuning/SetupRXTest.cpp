@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
 #include "receiver/FakeDisplay.h"
+#include "support/FakeClock.h"
 #include "support/FakeFtdi.h"
 #include "support/FakeHamlibApi.h"
 #include "support/FakeMainWindow.h"
@@ -37,6 +38,8 @@
 #include <QObject>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,6 +263,83 @@ TEST_F(SetupRX, StoredSettingsOverrideTheModelTable) {
         settings.WriteFile("[RXModel." + name.toUtf8() + "]\r\n" + c.stored + "\r\n");
         SetUpModel(c.model);
         c.check();
+    }
+}
+
+// Every number of a model's section at its limits is taken; beyond them, empty or no number it
+// gives way to the model table's value, with one report naming the key, the text and the value
+// used. The VFO reads its keys again and keeps what set-up took.
+TEST_F(SetupRX, EveryNumberOfAModelsSectionIsHeldToItsRange) {
+    using namespace modSetupRX;
+    struct Key {
+        const char* name;
+        std::function<double()> used;
+        std::optional<std::pair<double, double>> range;  // none: any value of the type
+    };
+    const Key keys[] = {
+        {"LOOffset", [] { return LOOffset; }, std::pair(-214748364.0, 214748364.0)},
+        {"HiSideLo", [] { return HiSideLo; }, {}},
+        {"AutoUpdate", [] { return AutoUpdate; }, {}},
+        {"TunedFrequency", [] { return TunedFrequency; }, {}},
+        {"TuneStep", [] { return SharedVFO().TuneStep(); }, std::pair(1.0, 100000.0)},
+        {"OscMultiplier", [] { return SharedVFO().OscMultiplier(); }, std::pair(1.0, 8.0)},
+        {"PLLMultiplier", [] { return SharedVFO().PLLMultiplier(); }, std::pair(1.0, 2147483647.0)},
+        {"CalibOffset", [] { return SharedVFO().CalibOffset(); }, std::pair(-214748364.0, 214748364.0)},
+        {"DDSInterfaceType", [] { return DDSInterfaceType; }, {}},
+        {"DDSClock", [] { return DDSClock; }, {}},
+        {"XtalFrequency", [] { return XtalFrequency; }, {}},
+        {"IQMode", [] { return IQMode; }, {}},
+        {"VFOControl", [] { return VFOControl; }, {}},
+        {"LowSideLOOption", [] { return LowSideLOOption; }, {}},
+        {"IOUPDBitNo", [] { return IOUPDBitNo; }, std::pair(0.0, 255.0)},
+        {"SCLCKBitNo", [] { return SCLCKBitNo; }, std::pair(0.0, 255.0)},
+        {"SDATABitNo", [] { return SDATABitNo; }, std::pair(0.0, 255.0)},
+        {"Inverting", [] { return Inverting; }, {}},
+        {"WaitTime", [] { return WaitTime; }, std::pair(0.0, 1.0)},
+        {"RXMaxFreq", [] { return SharedVFO().RxMaxFreq(); }, std::pair(0.0, 214748364.0)},
+        // Never above the upper limit, here the model table's.
+        {"RXMinFreq", [] { return SharedVFO().RXMinFreq(); }, std::pair(0.0, 30000000.0)},
+        {"CanDoHWReset", [] { return CanDoHWReset; }, {}},
+        {"IFCount", [] { return IFCount; }, {}},
+        {"TuneResolution", [] { return TuneResolution; }, std::pair(0.0, 214748364.0)},
+    };
+    // The chip's settling waits, some hundred set-ups of them, pass on a clock that steps 10 ms
+    // a reading.
+    FakeClock clock(0, Clock::TicksPerSecond / 100);
+    constexpr int32_t model = 2;
+    std::map<std::string, double> tableValue;
+    SetUpModel(model);
+    for (const Key& key : keys) tableValue[key.name] = key.used();
+    const QByteArray section = "[RXModel." + RXDefinitions::RXModels[model].ModelName.toUtf8() + "]\r\n";
+
+    const auto setUpWith = [&](const Key& key, const QString& text) {
+        FreshProgram();
+        settings.WriteFile(section + key.name + "=" + text.toUtf8() + "\r\n");
+        settings.reported.clear();
+        SetUpModel(model);
+    };
+    for (const Key& key : keys) {
+        std::vector<std::pair<QString, std::optional<double>>> cases = {{"", {}}, {"abc", {}}};
+        if (key.range) {
+            const auto [low, high] = *key.range;
+            cases.insert(cases.end(), {{QString::number(low, 'g', 10), low}, {QString::number(high, 'g', 10), high}});
+            const double below = low - (high <= 1 ? 0.5 : 1), above = high + (high <= 1 ? 0.5 : 1);
+            if (below >= -2147483648.0) cases.push_back({QString::number(below, 'g', 10), {}});
+            if (above <= 2147483647.0) cases.push_back({QString::number(above, 'g', 10), {}});
+        }
+        for (const auto& [text, taken] : cases) {
+            SCOPED_TRACE(std::string(key.name) + "=" + text.toStdString());
+            setUpWith(key, text);
+            EXPECT_EQ(key.used(), taken.value_or(tableValue[key.name]));
+            if (taken) {
+                EXPECT_TRUE(settings.reported.isEmpty()) << settings.reported.join(u'\n').toStdString();
+            } else {
+                ASSERT_EQ(settings.reported.size(), 1) << settings.reported.join(u'\n').toStdString();
+                EXPECT_TRUE(settings.reported[0].startsWith("Settings: " + QString::fromUtf8(section.trimmed()) + " " + key.name +
+                                                             "=" + text + " is "));
+                EXPECT_TRUE(settings.reported[0].endsWith(" used"));
+            }
+        }
     }
 }
 

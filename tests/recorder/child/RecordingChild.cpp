@@ -1,5 +1,4 @@
-// A program that records: it starts a recording in the folder given, hands over the number of
-// test blocks given (each written when the recorder's own timer says so, as between the blocks of
+// A program that records: it starts a recording in the folder given, retunes part way, hands over the number of test blocks given (each written when the recorder's own timer says so, as between the blocks of
 // a running receiver), reports each on its output, and then waits to be killed.
 //
 //     recording_child <folder> <blocks>
@@ -26,6 +25,7 @@ int main(int argc, char** argv) {
     if (wav.OpenRecording() != 0) return 1;
     std::vector<int16_t> block(RecorderTests::Block);
     for (int b = 0; b < blocks; ++b) {
+        if (b == RecorderTests::SecondCueBlock) wav.NewLogRecord(RecorderTests::SecondCue);
         for (int32_t i = 0; i < RecorderTests::Block; ++i) block[size_t(i)] = RecorderTests::Tone(int64_t(b) * RecorderTests::Block + i);
         wav.AddSamples(block.data(), RecorderTests::Block);
         while (tmrRecorderWrite.Enabled()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

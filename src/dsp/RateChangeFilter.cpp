@@ -1,4 +1,4 @@
-#include "dsp/UpsamplingFilter.h"
+#include "dsp/RateChangeFilter.h"
 
 #include "vectorlib/DorurLib.h"
 
@@ -10,9 +10,9 @@ constexpr double TransitionBins = 3.5;
 
 }  // namespace
 
-UpsamplingFilter::UpsamplingFilter(int32_t points, int32_t rate) : points_(points)
+RateChangeFilter::RateChangeFilter(int32_t points, int32_t rate, Use use) : points_(points), use_(use)
 {
-    lowPass_.Name = "UpsamplingFilter";
+    lowPass_.Name = "RateChangeFilter";
     lowPass_.SegmentSize = 2 * points;
     lowPass_.FSampling = rate;
     lowPass_.WindowType = 2;
@@ -20,13 +20,15 @@ UpsamplingFilter::UpsamplingFilter(int32_t points, int32_t rate) : points_(point
     lowPass_.init(points);
 }
 
-int32_t UpsamplingFilter::PassEdge(int32_t factor) const
+int32_t RateChangeFilter::PassEdge(int32_t factor) const
 {
     const double nyquist = lowPass_.FSampling / (2.0 * factor);
     return static_cast<int32_t>(nyquist - TransitionBins * lowPass_.FSampling / points_);
 }
 
-void UpsamplingFilter::Filter(float* block, int32_t factor)
+void RateChangeFilter::Clear() { lowPass_.ClearOverlap(); }
+
+void RateChangeFilter::Filter(float* block, int32_t factor)
 {
     if (factor <= 1) return;
     if (factor != factor_) {
@@ -35,6 +37,6 @@ void UpsamplingFilter::Filter(float* block, int32_t factor)
         lowPass_.FHigh = PassEdge(factor);
         lowPass_.MakeFilter();
     }
-    Mpy_S_1(static_cast<float>(factor), block, points_);
+    if (use_ == Use::Upsampling) Mpy_S_1(static_cast<float>(factor), block, points_);
     lowPass_.Filter_FFT_S_1(block);
 }

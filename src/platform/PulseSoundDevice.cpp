@@ -1,0 +1,599 @@
+// The sound card over libpulse, the sound server's own client library. Capture and playback are
+// streams whose fragments are one notification block long, so the server wakes the program once
+// per block each way. The library's thread (a threaded main loop) only moves bytes between the
+// streams and the looping buffers and queues the notifications passed; they reach the event
+// handler through a call queued to the GUI thread, never from the library's thread.
+//
+// Playback asks the server for no pre-buffering, so that its play position runs on from the
+// moment the stream starts, as a card's does. Playback notifications follow that position, not
+// the bytes handed over: what the server holds is counted inside the looping buffer, as a card's
+// hardware buffer would be (so PlaybackBytesHeld stays 0), and a stall of the server holds the
+// notifications back for as long as it lasts.
+
+#include "platform/SoundDevice.h"
+
+#include "platform/LoopBuffer.h"
+#include "platform/VBError.h"
+
+#include <QObject>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <pulse/pulseaudio.h>
+#include <string>
+
+double GainFromAttenuation(int32_t hundredthsDb) {
+    return std::pow(10.0, std::clamp(hundredthsDb, -10000, 0) / 2000.0);
+}
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The server's playback buffer: four blocks, refilled a block at a time.
+constexpr uint32_t PlaybackBufferBlocks = 4;
+
+struct Device {
+    std::string name;
+    QString description;
+};
+
+// Holds the threaded main loop's lock for a scope.
+class LoopLock {
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+void Signal(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+
+struct Open {
+    std::string device;  // empty: the server's default
+    pa_sample_spec spec{};
+};
+
+class PulseSoundDevice final : public SoundDevice {
+public:
+    ~PulseSoundDevice() override {
+        Close();
+        Disconnect();
+    }
+
+    QStringList CaptureDeviceNames() override { return Names(false); }
+    QStringList PlaybackDeviceNames() override { return Names(true); }
+
+    void OpenCapture(int32_t index, const SoundFormat& format, int32_t bufferBytes) override {
+        const Open open{DeviceName(index, false, "capture device"), Spec(format, "capture format")};
+        StopCapture();
+        captureOpen_ = open;
+        const std::lock_guard lock(mutex_);
+        capture_.Reset(bufferBytes);
+        captureNotes_.clear();
+        captureBlockEnd_.reset();
+    }
+
+    void OpenPlayback(int32_t index, const SoundFormat& format, int32_t bufferBytes) override {
+        const Open open{DeviceName(index, true, "playback device"), Spec(format, "playback format")};
+        StopPlayback();
+        playbackOpen_ = open;
+        const std::lock_guard lock(mutex_);
+        playback_.Reset(bufferBytes);
+        playCursor_.Reset(bufferBytes);
+        playbackNotes_ = 0;
+        gain_ = 1.0;
+    }
+
+    void Close() override {
+        StopCapture();
+        StopPlayback();
+        captureOpen_.reset();
+        playbackOpen_.reset();
+        const std::lock_guard lock(mutex_);
+        capture_.Reset(0);
+        playback_.Reset(0);
+        playCursor_.Reset(0);
+        pending_.clear();
+        captureBlockEnd_.reset();
+        playbackStart_.reset();
+    }
+
+    void SetCaptureNotifications(std::vector<SoundNotification> table) override {
+        const std::lock_guard lock(mutex_);
+        captureNotes_ = table;
+        capture_.SetNotifications(std::move(table));
+    }
+    void SetPlaybackNotifications(std::vector<SoundNotification> table) override {
+        const std::lock_guard lock(mutex_);
+        playbackNotes_ = int32_t(table.size());
+        playCursor_.SetNotifications(std::move(table));
+    }
+    void SetEventHandler(std::function<void(int32_t)> handler) override { handler_ = std::move(handler); }
+
+    void StartCapture() override {
+        if (!captureOpen_) throw DeviceError(0, "capture not open");
+        if (record_ != nullptr) return;
+        uint32_t block;
+        {
+            const std::lock_guard lock(mutex_);
+            block = BlockBytes(capture_, int32_t(captureNotes_.size()), captureOpen_->spec);
+        }
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.fragsize = block;
+        const LoopLock lock(loop_ != nullptr ? loop_ : Connect());
+        record_ = NewStream("capture", captureOpen_->spec);
+        pa_stream_set_read_callback(record_, [](pa_stream* s, size_t, void* self) {
+            static_cast<PulseSoundDevice*>(self)->Captured(s);
+        }, this);
+        pa_stream_set_overflow_callback(record_, [](pa_stream*, void* self) {
+            static_cast<PulseSoundDevice*>(self)->CaptureOverflowed();
+        }, this);
+        const char* device = captureOpen_->device.empty() ? nullptr : captureOpen_->device.c_str();
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                             PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_record(record_, device, &attr, flags) < 0 || !WaitReady(record_)) {
+            const int error = pa_context_errno(context_);
+            DropStream(record_);
+            throw DeviceError(error, std::string("capture start: ") + pa_strerror(error));
+        }
+    }
+    void StopCapture() override {
+        if (loop_ == nullptr) return;
+        const LoopLock lock(loop_);
+        DropStream(record_);
+    }
+    bool Capturing() override { return Running(record_); }
+
+    void StartPlayback() override {
+        if (!playbackOpen_) throw DeviceError(0, "playback not open");
+        if (play_ != nullptr) return;
+        uint32_t block;
+        {
+            // A card starts playing the moment it is told to, which is the moment the captured
+            // block that tells it ended. The stream's first bytes are asked for a little later
+            // and the block reached here some milliseconds after it ended: the first write
+            // passes over what the card would have played meanwhile, so that the sound keeps the
+            // distance from the capture that the block loop gives it, no more.
+            const std::lock_guard lock(mutex_);
+            block = BlockBytes(playback_, playbackNotes_, playbackOpen_->spec);
+            const SteadyClock::time_point now = SteadyClock::now();
+            playbackStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
+            startOffset_ = played_ = 0;
+            sinkLatencyTaken_ = false;
+        }
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = PlaybackBufferBlocks * block;
+        attr.prebuf = 0;
+        attr.minreq = block;
+        attr.fragsize = uint32_t(-1);
+        const LoopLock lock(loop_ != nullptr ? loop_ : Connect());
+        play_ = NewStream("playback", playbackOpen_->spec);
+        pa_stream_set_write_callback(play_, [](pa_stream* s, size_t bytes, void* self) {
+            static_cast<PulseSoundDevice*>(self)->Play(s, bytes);
+        }, this);
+        pa_stream_set_underflow_callback(play_, [](pa_stream*, void* self) {
+            static_cast<PulseSoundDevice*>(self)->PlaybackUnderflowed();
+        }, this);
+        playBlock_ = block;
+        const char* device = playbackOpen_->device.empty() ? nullptr : playbackOpen_->device.c_str();
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                             PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(play_, device, &attr, flags, nullptr, nullptr) < 0 || !WaitReady(play_)) {
+            const int error = pa_context_errno(context_);
+            DropStream(play_);
+            throw DeviceError(error, std::string("playback start: ") + pa_strerror(error));
+        }
+        playTimer_ = pa_context_rttime_new(context_, pa_rtclock_now(), [](pa_mainloop_api*, pa_time_event* e, const timeval*, void* self) {
+            static_cast<PulseSoundDevice*>(self)->PlayTick(e);
+        }, this);
+    }
+    void StopPlayback() override {
+        if (loop_ != nullptr) {
+            const LoopLock lock(loop_);
+            StopPlayTimer();
+            DropStream(play_);
+        }
+        const std::lock_guard lock(mutex_);
+        playbackStart_.reset();
+    }
+    bool Playing() override { return Running(play_); }
+
+    GapCounts Gaps() override {
+        const std::lock_guard lock(mutex_);
+        return gaps_;
+    }
+
+    void SetPlaybackVolume(int32_t hundredthsDb) override {
+        const std::lock_guard lock(mutex_);
+        gain_ = GainFromAttenuation(hundredthsDb);
+    }
+
+    void ReadCapture(int32_t startByte, std::span<int16_t> destination) override {
+        const std::lock_guard lock(mutex_);
+        capture_.CopyOut(size_t(startByte), reinterpret_cast<char*>(destination.data()), destination.size_bytes());
+    }
+    void WritePlayback(int32_t startByte, std::span<const int16_t> source) override {
+        const std::lock_guard lock(mutex_);
+        playback_.CopyIn(size_t(startByte), reinterpret_cast<const char*>(source.data()), source.size_bytes());
+    }
+
+private:
+    // The main loop and the server connection, made at the first need and kept; a connection the
+    // server has ended is made again.
+    pa_threaded_mainloop* Connect() {
+        if (loop_ != nullptr && PA_CONTEXT_IS_GOOD(ContextState())) return loop_;
+        Disconnect();
+        loop_ = pa_threaded_mainloop_new();
+        if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) throw DeviceError(-1, "sound server: no main loop");
+        const LoopLock lock(loop_);
+        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "RovuvOZI");
+        if (context_ == nullptr) throw DeviceError(-1, "sound server: no context");
+        pa_context_set_state_callback(context_, [](pa_context*, void* loop) { Signal(loop); }, loop_);
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+            for (pa_context_state_t state; PA_CONTEXT_IS_GOOD(state = pa_context_get_state(context_));) {
+                if (state == PA_CONTEXT_READY) return loop_;
+                pa_threaded_mainloop_wait(loop_);
+            }
+        }
+        const int error = pa_context_errno(context_);
+        throw DeviceError(error, std::string("sound server (is PulseAudio or PipeWire running?): ") + pa_strerror(error));
+    }
+
+    void Disconnect() {
+        if (loop_ == nullptr) return;
+        {
+            const LoopLock lock(loop_);
+            DropStream(record_);
+            StopPlayTimer();
+            DropStream(play_);
+            if (context_ != nullptr) {
+                pa_context_disconnect(context_);
+                pa_context_unref(context_);
+                context_ = nullptr;
+            }
+        }
+        pa_threaded_mainloop_stop(loop_);
+        pa_threaded_mainloop_free(loop_);
+        loop_ = nullptr;
+    }
+
+    pa_context_state_t ContextState() {
+        const LoopLock lock(loop_);
+        return context_ != nullptr ? pa_context_get_state(context_) : PA_CONTEXT_FAILED;
+    }
+
+    // Waits for an operation of the server (with the loop locked) and lets it go.
+    void Wait(pa_operation* operation) {
+        if (operation == nullptr) return;
+        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
+        pa_operation_unref(operation);
+    }
+
+    // The server's devices in its order, monitors of playback devices left out, and its default.
+    std::vector<Device> List(bool playback, std::string& defaultName) {
+        const LoopLock lock(Connect());
+        struct Query {
+            pa_threaded_mainloop* loop;
+            std::vector<Device> devices;
+            std::string defaultName;
+            bool playback;
+        } query{loop_, {}, {}, playback};
+        Wait(pa_context_get_server_info(context_, [](pa_context*, const pa_server_info* info, void* data) {
+            auto* q = static_cast<Query*>(data);
+            const char* name = info == nullptr ? nullptr : q->playback ? info->default_sink_name : info->default_source_name;
+            if (name != nullptr) q->defaultName = name;
+            Signal(q->loop);
+        }, &query));
+        if (playback) {
+            Wait(pa_context_get_sink_info_list(context_, [](pa_context*, const pa_sink_info* info, int, void* data) {
+                auto* q = static_cast<Query*>(data);
+                if (info != nullptr) q->devices.push_back({info->name, QString::fromUtf8(info->description)});
+                Signal(q->loop);
+            }, &query));
+        } else {
+            Wait(pa_context_get_source_info_list(context_, [](pa_context*, const pa_source_info* info, int, void* data) {
+                auto* q = static_cast<Query*>(data);
+                if (info != nullptr && info->monitor_of_sink == PA_INVALID_INDEX) {
+                    q->devices.push_back({info->name, QString::fromUtf8(info->description)});
+                }
+                Signal(q->loop);
+            }, &query));
+        }
+        defaultName = query.defaultName;
+        return query.devices;
+    }
+
+    QStringList Names(bool playback) {
+        std::string defaultName;
+        const std::vector<Device> devices = List(playback, defaultName);
+        if (devices.empty()) return {};
+        QString defaultDescription = QString::fromStdString(defaultName);
+        for (const Device& d : devices) {
+            if (d.name == defaultName) defaultDescription = d.description;
+        }
+        QStringList names{QStringLiteral("Default device (%1)").arg(defaultDescription)};
+        for (const Device& d : devices) names << d.description;
+        return names;
+    }
+
+    // Device 1 is the server's default (named at each start, so that it follows the desktop's
+    // choice), then the devices in the server's order.
+    std::string DeviceName(int32_t index, bool playback, const char* where) {
+        std::string defaultName;
+        const std::vector<Device> devices = List(playback, defaultName);
+        if (index == 1 && !devices.empty()) return {};
+        if (index >= 2 && size_t(index - 2) < devices.size()) return devices[size_t(index - 2)].name;
+        throw DeviceError(index, where);
+    }
+
+    static pa_sample_spec Spec(const SoundFormat& format, const char* where) {
+        if (format.bitsPerSample != 16) throw DeviceError(format.bitsPerSample, where);
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(format.channels)};
+        if (!pa_sample_spec_valid(&spec)) throw DeviceError(format.channels, where);
+        return spec;
+    }
+
+    // One notification block of the buffer, in whole frames (20 ms without notifications).
+    static uint32_t BlockBytes(const LoopBuffer& buffer, int32_t notes, const pa_sample_spec& spec) {
+        const size_t frame = pa_frame_size(&spec);
+        if (notes <= 0 || buffer.Size() <= 0) return uint32_t(pa_usec_to_bytes(20000, &spec));
+        return uint32_t(size_t(buffer.Size()) / size_t(notes) / frame * frame);
+    }
+
+    pa_stream* NewStream(const char* name, const pa_sample_spec& spec) {
+        pa_channel_map map;
+        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+        pa_stream* stream = pa_stream_new(context_, name, &spec, &map);
+        if (stream == nullptr) throw DeviceError(pa_context_errno(context_), name);
+        pa_stream_set_state_callback(stream, [](pa_stream*, void* loop) { Signal(loop); }, loop_);
+        return stream;
+    }
+
+    bool WaitReady(pa_stream* stream) {
+        for (pa_stream_state_t state; PA_STREAM_IS_GOOD(state = pa_stream_get_state(stream));) {
+            if (state == PA_STREAM_READY) return true;
+            pa_threaded_mainloop_wait(loop_);
+        }
+        return false;
+    }
+
+    // With the loop locked.
+    void StopPlayTimer() {
+        if (playTimer_ == nullptr) return;
+        pa_threaded_mainloop_get_api(loop_)->time_free(playTimer_);
+        playTimer_ = nullptr;
+    }
+
+    // With the loop locked.
+    static void DropStream(pa_stream*& stream) {
+        if (stream == nullptr) return;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_read_callback(stream, nullptr, nullptr);
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_set_overflow_callback(stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        stream = nullptr;
+    }
+
+    bool Running(pa_stream* stream) {
+        if (loop_ == nullptr) return false;
+        const LoopLock lock(loop_);
+        return stream != nullptr && pa_stream_get_state(stream) == PA_STREAM_READY;
+    }
+
+    // The library's thread: a fragment of capture into the looping buffer.
+    void Captured(pa_stream* stream) {
+        // How long ago the newest byte waiting here was captured: the source's latency, the
+        // stream's latency less what waits to be read.
+        pa_usec_t latency = 0;
+        int negative = 0;
+        pa_usec_t sourceLatency = 0;
+        if (pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative) {
+            const pa_usec_t waiting = pa_bytes_to_usec(pa_stream_readable_size(stream), &captureOpen_->spec);
+            sourceLatency = latency > waiting ? latency - waiting : 0;
+        }
+        const void* data = nullptr;
+        size_t count = 0;
+        while (pa_stream_peek(stream, &data, &count) == 0 && count > 0) {
+            {
+                const std::lock_guard lock(mutex_);
+                int32_t last = 0;
+                const auto passed = [&](int32_t id) {
+                    pending_.push_back(id);
+                    last = id;
+                };
+                if (data != nullptr) {
+                    capture_.StreamIn(static_cast<const char*>(data), count, passed);
+                } else {
+                    // A hole the server reports: silence in its place, counted as lost.
+                    gaps_.captureBytesLost += int64_t(count);
+                    for (size_t done = 0; done < count; done += silence_.size()) {
+                        capture_.StreamIn(silence_.data(), std::min(silence_.size(), count - done), passed);
+                    }
+                }
+                if (last != 0) NoteBlockEnd(last, sourceLatency);
+            }
+            pa_stream_drop(stream);
+        }
+        PostDispatch();
+    }
+
+    void CaptureOverflowed() {
+        const std::lock_guard lock(mutex_);
+        gaps_.captureBytesLost += int64_t(capture_.Size()) / std::max<int64_t>(1, int64_t(captureNotes_.size()));
+    }
+
+    void PlaybackUnderflowed() {
+        const std::lock_guard lock(mutex_);
+        ++gaps_.playbackUnderflows;
+    }
+
+    // The library's thread: the bytes the server asks for, out of the looping buffer.
+    void Play(pa_stream* stream, size_t bytes) {
+        const size_t frame = pa_frame_size(&playbackOpen_->spec);
+        {
+            const std::lock_guard lock(mutex_);
+            if (playbackStart_) {
+                // Where a card would be by now: what it has played since it was told to start
+                // (notifications included) is passed over.
+                const size_t skip = StartLag(SteadyClock::now() - *playbackStart_);
+                playback_.Skip(skip, [](int32_t) {});
+                playCursor_.Skip(skip, [this](int32_t id) { pending_.push_back(id); });
+                startOffset_ = played_ = int64_t(skip);
+                playbackStart_.reset();
+            }
+        }
+        while (bytes >= frame) {
+            void* data = nullptr;
+            size_t count = bytes;
+            if (pa_stream_begin_write(stream, &data, &count) < 0 || data == nullptr) break;
+            count = std::min(count, bytes) / frame * frame;
+            {
+                const std::lock_guard lock(mutex_);
+                playback_.StreamOut(static_cast<char*>(data), count, [](int32_t) {});
+                if (gain_ != 1.0) {
+                    auto* samples = static_cast<int16_t*>(data);
+                    for (size_t i = 0; i < count / 2; ++i) samples[i] = int16_t(std::lround(samples[i] * gain_));
+                }
+            }
+            if (pa_stream_write(stream, data, count, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+            bytes -= count;
+        }
+    }
+
+    // The library's thread, on its timer: the notifications follow what the server has played
+    // (its stream time), not what it has been handed (its buffer and its device's latency are
+    // still to be heard, as a card's buffer ahead of its play position would be), one at each
+    // block's end; the timer is set for the next block's end.
+    void PlayTick(pa_time_event* event) {
+        pa_usec_t time = 0;
+        const bool timed = play_ != nullptr && pa_stream_get_time(play_, &time) == 0;
+        int64_t wait = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            if (timed && !playbackStart_) {
+                if (!sinkLatencyTaken_) {
+                    // The first bytes went out through the device's own latency, known only now:
+                    // what it played meanwhile is passed over as at the start.
+                    const pa_timing_info* timing = pa_stream_get_timing_info(play_);
+                    const size_t frame = pa_frame_size(&playbackOpen_->spec);
+                    const size_t extra =
+                        timing == nullptr ? 0 : pa_usec_to_bytes(timing->sink_usec, &playbackOpen_->spec) / frame * frame;
+                    playback_.Skip(extra, [](int32_t) {});
+                    startOffset_ += int64_t(extra);
+                    sinkLatencyTaken_ = true;
+                }
+                const int64_t played = startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->spec));
+                if (played > played_) {
+                    playCursor_.Skip(size_t(played - played_), [this](int32_t id) { pending_.push_back(id); });
+                    played_ = played;
+                }
+                wait = playBlock_ - played_ % std::max<int64_t>(playBlock_, 1);
+            }
+        }
+        PostDispatch();
+        const pa_usec_t delay = wait > 0 ? pa_bytes_to_usec(uint64_t(wait), &playbackOpen_->spec) + 500 : 5000;
+        pa_context_rttime_restart(context_, event, pa_rtclock_now() + delay);
+    }
+
+    // When the block of notification `id` ended: now, less the source's latency and the bytes
+    // captured since its end.
+    void NoteBlockEnd(int32_t id, pa_usec_t sourceLatency) {
+        const auto note = std::find_if(captureNotes_.begin(), captureNotes_.end(),
+                                       [id](const SoundNotification& n) { return n.eventId == id; });
+        if (note == captureNotes_.end() || capture_.Size() == 0 || !captureOpen_) return;
+        const int64_t after = ((int64_t(capture_.Position()) - note->position - 1) % capture_.Size() + capture_.Size()) %
+                              capture_.Size();
+        captureBlockEnd_ = SteadyClock::now() -
+                           std::chrono::microseconds(sourceLatency + pa_bytes_to_usec(uint64_t(after), &captureOpen_->spec));
+    }
+
+    // One capture block's time, bounding how far back a playback start may reach.
+    SteadyClock::duration BlockSpan() const {
+        if (captureNotes_.empty() || !captureOpen_) return {};
+        return std::chrono::microseconds(
+            pa_bytes_to_usec(uint64_t(capture_.Size()) / captureNotes_.size(), &captureOpen_->spec));
+    }
+
+    // The whole frames of playback in `lag`, at most half the buffer.
+    size_t StartLag(SteadyClock::duration lag) const {
+        if (!playbackOpen_ || lag <= SteadyClock::duration::zero()) return 0;
+        const size_t frame = pa_frame_size(&playbackOpen_->spec);
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(lag).count();
+        const size_t bytes = pa_usec_to_bytes(pa_usec_t(us), &playbackOpen_->spec) / frame * frame;
+        return std::min(bytes, size_t(playback_.Size()) / 2 / frame * frame);
+    }
+
+    void PostDispatch() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (dispatchPosted_ || pending_.empty()) return;
+            dispatchPosted_ = true;
+        }
+        QMetaObject::invokeMethod(&receiver_, [this] { Dispatch(); }, Qt::QueuedConnection);
+    }
+
+    // The GUI thread: delivers the queued notifications in order. A handler that pumps messages
+    // lets a later dispatch deliver the next ones inside it, as a message loop would.
+    void Dispatch() {
+        {
+            const std::lock_guard lock(mutex_);
+            dispatchPosted_ = false;
+        }
+        for (;;) {
+            int32_t id;
+            {
+                const std::lock_guard lock(mutex_);
+                if (pending_.empty()) return;
+                id = pending_.front();
+                pending_.pop_front();
+            }
+            if (handler_) handler_(id);
+        }
+    }
+
+    QObject receiver_;  // the GUI thread's receiver of queued dispatches
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* record_ = nullptr;
+    pa_stream* play_ = nullptr;
+    pa_time_event* playTimer_ = nullptr;
+    int64_t playBlock_ = 0;  // bytes between playback notifications
+    std::optional<Open> captureOpen_;
+    std::optional<Open> playbackOpen_;
+
+    // Shared with the library's thread.
+    std::mutex mutex_;
+    LoopBuffer capture_;
+    LoopBuffer playback_;    // the bytes, handed to the server
+    LoopBuffer playCursor_;  // the notifications, passed as the server plays
+    int64_t startOffset_ = 0;  // where the stream's first byte lies: the first write's skip
+    int64_t played_ = 0;       // the play position, from the start on
+    bool sinkLatencyTaken_ = false;
+    std::vector<SoundNotification> captureNotes_;
+    int32_t playbackNotes_ = 0;
+    std::deque<int32_t> pending_;
+    std::optional<SteadyClock::time_point> captureBlockEnd_;  // the last captured block's end
+    std::optional<SteadyClock::time_point> playbackStart_;    // until the first write
+    GapCounts gaps_;
+    double gain_ = 1.0;
+    bool dispatchPosted_ = false;
+    const std::vector<char> silence_ = std::vector<char>(4096, 0);
+
+    std::function<void(int32_t)> handler_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> CreateSoundDevice() { return std::make_unique<PulseSoundDevice>(); }

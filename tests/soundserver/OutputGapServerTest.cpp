@@ -1,0 +1,144 @@
+// The sound card playing alone into a sink of its own, as on a desktop (no other reader keeps the
+// sink's latency low): a tone played into the test sink from outside goes through the card for
+// half a minute, and the sink's output, recorded from outside too, holds no stretch of silence
+// while its input holds none. Lost blocks came out as runs of exactly one block of zeros.
+
+#include "receiver/BlockLoop.h"
+#include "receiver/RozadAV8.h"
+
+#include "soundserver/SoundServerFixture.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+
+namespace {
+
+constexpr const char* OutSink = "rvz_test_out";
+constexpr const char* OutSinkName = "RovuvOZI_Test_Out";
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(program), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A null sink loaded for the test and unloaded after it.
+class ExtraSink {
+public:
+    ExtraSink()
+        : module_(Run(QStringLiteral("pactl"),
+                      {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                       QStringLiteral("sink_name=%1").arg(OutSink), QStringLiteral("rate=48000"),
+                       QStringLiteral("channels=1"),
+                       QStringLiteral("sink_properties=device.description=%1").arg(OutSinkName)})) {
+        // As the test server's own sink: an idle null sink renders in 2-second blocks until woken.
+        Run(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QString::fromUtf8(OutSink), QStringLiteral("1")});
+        Run(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QString::fromUtf8(OutSink), QStringLiteral("0")});
+    }
+    ~ExtraSink() {
+        if (!module_.isEmpty()) Run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
+    }
+    bool Loaded() const { return !module_.isEmpty(); }
+
+private:
+    QString module_;
+};
+
+// Records one channel of a monitor into a file until destroyed.
+class MonitorRecorder {
+public:
+    MonitorRecorder(const QString& device, const QString& file) {
+        recorder_.setStandardOutputFile(file);
+        recorder_.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
+                        {QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                         QStringLiteral("--channels=1"), QStringLiteral("--device=") + device});
+    }
+    ~MonitorRecorder() { Stop(); }
+    bool Started() { return recorder_.waitForStarted(5000); }
+    void Stop() {
+        if (recorder_.state() == QProcess::NotRunning) return;
+        recorder_.terminate();
+        if (!recorder_.waitForFinished(3000)) recorder_.kill();
+        recorder_.waitForFinished(2000);
+    }
+
+private:
+    QProcess recorder_;
+};
+
+// The runs of exact zeros of at least `shortest` samples between the recording's first and last
+// sound (the silence before the sound starts and after it stops is no gap).
+std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+    const size_t n = size_t(bytes.size()) / 2;
+    const auto sound = [](int16_t v) { return v != 0; };
+    const int16_t* first = std::find_if(samples, samples + n, sound);
+    const int16_t* last = std::find_if(std::reverse_iterator(samples + n), std::reverse_iterator(first), sound).base();
+    std::vector<size_t> runs;
+    size_t run = 0;
+    for (const int16_t* p = first; p < last; ++p) {
+        if (*p == 0) {
+            ++run;
+            continue;
+        }
+        if (run >= shortest) runs.push_back(run);
+        run = 0;
+    }
+    return runs;
+}
+
+using SoundCardOnServer = SoundServerTest;
+
+TEST_F(SoundCardOnServer, PlaysHalfAMinuteWithoutAGap) {
+    ExtraSink sink;
+    ASSERT_TRUE(sink.Loaded());
+    RozadAV8 card;
+    frmMainDSP::SetBlockGeometry(card);
+    UseTestDevices(card);
+    QStringList names;
+    card.GetPlayDeviceNames(names);
+    card.CurrentPlaybackDevice(DeviceIndex(names, OutSinkName));
+    ASSERT_GT(card.CurrentPlaybackDevice(), 0);
+    std::vector<qint64> arrivals;
+    QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t> c1, std::span<int16_t>, int32_t n) {
+        arrivals.push_back(clock.elapsed());
+        card.Output(c1, c1, n);
+    });
+
+    const QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.raw"));
+    const QString out = dir.filePath(QStringLiteral("out.raw"));
+    // A tone that is never silent for more than a sample.
+    const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 40));
+    SinkPlayer player(tone, 1);
+    ASSERT_TRUE(player.Started());
+    MonitorRecorder input(qgetenv("ROVUVOZI_TEST_SINK") + ".monitor", in);
+    MonitorRecorder output(QString::fromUtf8(OutSink) + ".monitor", out);
+    ASSERT_TRUE(input.Started() && output.Started());
+
+    clock.start();
+    ASSERT_TRUE(card.StartSound());
+    while (clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    card.StopSound();
+    card.ReleaseDevices();
+    input.Stop();
+    output.Stop();
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_GE(arrivals.size(), 650u);
+    // A busy machine may starve the player outside the program: then nothing can be said.
+    if (!ZeroRuns(in, 256).empty()) GTEST_SKIP() << "the input itself had a gap";
+    const std::vector<size_t> gaps = ZeroRuns(out, 256);
+    EXPECT_TRUE(gaps.empty()) << gaps.size() << " silent runs, the first " << gaps.front() << " samples long";
+}
+
+}  // namespace
