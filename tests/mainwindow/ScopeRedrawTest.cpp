@@ -107,7 +107,7 @@ TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrameThenRunsThePostBlockWork) {
     for (int group : {2, 3}) {
         const int32_t before = display.FrameCount();
         for (int k = 0; k < group; ++k) EXPECT_TRUE(Card().PlayBlock());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
+        EXPECT_TRUE(WaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
         EXPECT_EQ(display.FrameCount() - before, group);
         for (int k = 0; k < group; ++k) EXPECT_TRUE(Card().CaptureBlock(silence));
     }

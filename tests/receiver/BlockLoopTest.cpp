@@ -22,11 +22,10 @@
 #include "support/FakeSoundDevice.h"
 #include "support/FakeUserDialogs.h"
 #include "support/Signals.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <functional>
@@ -474,7 +473,7 @@ protected:
         for (int k = 0; k < most && tmrPerfStats.isActive(); ++k) {
             const size_t before = wakeUps.size();
             clock.Advance(tmrPerfStats.interval() * Ms + late);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return wakeUps.size() > before; }, 1000));
+            ASSERT_TRUE(WaitFor([&] { return wakeUps.size() > before; }, 1000));
             ASSERT_EQ(wakeUps.size(), before + 1);
         }
     }
