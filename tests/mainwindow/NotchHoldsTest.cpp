@@ -7,6 +7,7 @@
 #include "app/DemodModes.h"
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
+#include "support/FakeClock.h"
 #include "support/Signals.h"
 #include "support/WaitFor.h"
 #include "tuning/clsVFO.h"
@@ -55,6 +56,8 @@ protected:
         tones_.clear();
         noise_ = 0;
     }
+    // The played blocks' time, which spaces the frames they wake.
+    FakeClock clock_;
     // Runs `seconds` of the input (the tones and the noise) through the receiver; returns the
     // output blocks.
     std::vector<std::vector<float>> Run(double seconds) {
@@ -79,6 +82,9 @@ protected:
             }
             EXPECT_TRUE(Card().CaptureBlock(frames));
             if (!Card().playing) continue;
+            // The block's time passes, so its frame is due at once rather than a real block
+            // period after the last.
+            clock_.Advance(Clock::TicksPerSecond * 2048 / 48000);
             EXPECT_TRUE(Card().PlayBlock());
             EXPECT_TRUE(WaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
             const std::vector<int16_t>& out = Card().played.back();
