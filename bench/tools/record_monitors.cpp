@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         pa_threaded_mainloop_wait(loop);
     }
 
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, Rate, 2};
+    const pa_sample_spec sample{PA_SAMPLE_S16LE, Rate, 2};
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE);
     for (auto& rec : recordings) {
-        rec->stream = pa_stream_new(context, "monitor recording", &spec, nullptr);
+        rec->stream = pa_stream_new(context, "monitor recording", &sample, nullptr);
         if (rec->stream == nullptr) Fail("stream", context);
         pa_stream_set_state_callback(rec->stream, OnStreamState, loop);
         pa_stream_set_read_callback(rec->stream, OnRead, rec.get());

@@ -57,7 +57,7 @@ void Signal(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_ma
 
 struct Open {
     std::string device;  // empty: the server's default
-    pa_sample_spec spec{};
+    pa_sample_spec sample{};
 };
 
 class PulseSoundDevice final : public SoundDevice {
@@ -71,7 +71,7 @@ public:
     QStringList PlaybackDeviceNames() override { return Names(true); }
 
     void OpenCapture(int32_t index, const SoundFormat& format, int32_t bufferBytes) override {
-        const Open open{DeviceName(index, false, "capture device"), Spec(format, "capture format")};
+        const Open open{DeviceName(index, false, "capture device"), SampleFormat(format, "capture format")};
         StopCapture();
         captureOpen_ = open;
         const std::lock_guard lock(mutex_);
@@ -81,7 +81,7 @@ public:
     }
 
     void OpenPlayback(int32_t index, const SoundFormat& format, int32_t bufferBytes) override {
-        const Open open{DeviceName(index, true, "playback device"), Spec(format, "playback format")};
+        const Open open{DeviceName(index, true, "playback device"), SampleFormat(format, "playback format")};
         StopPlayback();
         playbackOpen_ = open;
         const std::lock_guard lock(mutex_);
@@ -123,13 +123,13 @@ public:
         uint32_t block;
         {
             const std::lock_guard lock(mutex_);
-            block = BlockBytes(capture_, int32_t(captureNotes_.size()), captureOpen_->spec);
+            block = BlockBytes(capture_, int32_t(captureNotes_.size()), captureOpen_->sample);
         }
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
         attr.fragsize = block;
         const LoopLock lock(loop_ != nullptr ? loop_ : Connect());
-        record_ = NewStream("capture", captureOpen_->spec);
+        record_ = NewStream("capture", captureOpen_->sample);
         pa_stream_set_read_callback(record_, [](pa_stream* s, size_t, void* self) {
             static_cast<PulseSoundDevice*>(self)->Captured(s);
         }, this);
@@ -163,7 +163,7 @@ public:
             // passes over what the card would have played meanwhile, so that the sound keeps the
             // distance from the capture that the block loop gives it, no more.
             const std::lock_guard lock(mutex_);
-            block = BlockBytes(playback_, playbackNotes_, playbackOpen_->spec);
+            block = BlockBytes(playback_, playbackNotes_, playbackOpen_->sample);
             const SteadyClock::time_point now = SteadyClock::now();
             playbackStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
             startOffset_ = played_ = 0;
@@ -176,7 +176,7 @@ public:
         attr.minreq = block;
         attr.fragsize = uint32_t(-1);
         const LoopLock lock(loop_ != nullptr ? loop_ : Connect());
-        play_ = NewStream("playback", playbackOpen_->spec);
+        play_ = NewStream("playback", playbackOpen_->sample);
         pa_stream_set_write_callback(play_, [](pa_stream* s, size_t bytes, void* self) {
             static_cast<PulseSoundDevice*>(self)->Play(s, bytes);
         }, this);
@@ -335,24 +335,24 @@ private:
         throw DeviceError(index, where);
     }
 
-    static pa_sample_spec Spec(const SoundFormat& format, const char* where) {
+    static pa_sample_spec SampleFormat(const SoundFormat& format, const char* where) {
         if (format.bitsPerSample != 16) throw DeviceError(format.bitsPerSample, where);
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(format.channels)};
-        if (!pa_sample_spec_valid(&spec)) throw DeviceError(format.channels, where);
-        return spec;
+        const pa_sample_spec sample{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(format.channels)};
+        if (!pa_sample_spec_valid(&sample)) throw DeviceError(format.channels, where);
+        return sample;
     }
 
     // One notification block of the buffer, in whole frames (20 ms without notifications).
-    static uint32_t BlockBytes(const LoopBuffer& buffer, int32_t notes, const pa_sample_spec& spec) {
-        const size_t frame = pa_frame_size(&spec);
-        if (notes <= 0 || buffer.Size() <= 0) return uint32_t(pa_usec_to_bytes(20000, &spec));
+    static uint32_t BlockBytes(const LoopBuffer& buffer, int32_t notes, const pa_sample_spec& sample) {
+        const size_t frame = pa_frame_size(&sample);
+        if (notes <= 0 || buffer.Size() <= 0) return uint32_t(pa_usec_to_bytes(20000, &sample));
         return uint32_t(size_t(buffer.Size()) / size_t(notes) / frame * frame);
     }
 
-    pa_stream* NewStream(const char* name, const pa_sample_spec& spec) {
+    pa_stream* NewStream(const char* name, const pa_sample_spec& sample) {
         pa_channel_map map;
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-        pa_stream* stream = pa_stream_new(context_, name, &spec, &map);
+        pa_channel_map_init_extend(&map, sample.channels, PA_CHANNEL_MAP_DEFAULT);
+        pa_stream* stream = pa_stream_new(context_, name, &sample, &map);
         if (stream == nullptr) throw DeviceError(pa_context_errno(context_), name);
         pa_stream_set_state_callback(stream, [](pa_stream*, void* loop) { Signal(loop); }, loop_);
         return stream;
@@ -400,7 +400,7 @@ private:
         int negative = 0;
         pa_usec_t sourceLatency = 0;
         if (pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative) {
-            const pa_usec_t waiting = pa_bytes_to_usec(pa_stream_readable_size(stream), &captureOpen_->spec);
+            const pa_usec_t waiting = pa_bytes_to_usec(pa_stream_readable_size(stream), &captureOpen_->sample);
             sourceLatency = latency > waiting ? latency - waiting : 0;
         }
         const void* data = nullptr;
@@ -441,7 +441,7 @@ private:
 
     // The library's thread: the bytes the server asks for, out of the looping buffer.
     void Play(pa_stream* stream, size_t bytes) {
-        const size_t frame = pa_frame_size(&playbackOpen_->spec);
+        const size_t frame = pa_frame_size(&playbackOpen_->sample);
         {
             const std::lock_guard lock(mutex_);
             if (playbackStart_) {
@@ -487,14 +487,14 @@ private:
                     // The first bytes went out through the device's own latency, known only now:
                     // what it played meanwhile is passed over as at the start.
                     const pa_timing_info* timing = pa_stream_get_timing_info(play_);
-                    const size_t frame = pa_frame_size(&playbackOpen_->spec);
+                    const size_t frame = pa_frame_size(&playbackOpen_->sample);
                     const size_t extra =
-                        timing == nullptr ? 0 : pa_usec_to_bytes(timing->sink_usec, &playbackOpen_->spec) / frame * frame;
+                        timing == nullptr ? 0 : pa_usec_to_bytes(timing->sink_usec, &playbackOpen_->sample) / frame * frame;
                     playback_.Skip(extra, [](int32_t) {});
                     startOffset_ += int64_t(extra);
                     sinkLatencyTaken_ = true;
                 }
-                const int64_t played = startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->spec));
+                const int64_t played = startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->sample));
                 if (played > played_) {
                     playCursor_.Skip(size_t(played - played_), [this](int32_t id) { pending_.push_back(id); });
                     played_ = played;
@@ -503,7 +503,7 @@ private:
             }
         }
         PostDispatch();
-        const pa_usec_t delay = wait > 0 ? pa_bytes_to_usec(uint64_t(wait), &playbackOpen_->spec) + 500 : 5000;
+        const pa_usec_t delay = wait > 0 ? pa_bytes_to_usec(uint64_t(wait), &playbackOpen_->sample) + 500 : 5000;
         pa_context_rttime_restart(context_, event, pa_rtclock_now() + delay);
     }
 
@@ -516,22 +516,22 @@ private:
         const int64_t after = ((int64_t(capture_.Position()) - note->position - 1) % capture_.Size() + capture_.Size()) %
                               capture_.Size();
         captureBlockEnd_ = SteadyClock::now() -
-                           std::chrono::microseconds(sourceLatency + pa_bytes_to_usec(uint64_t(after), &captureOpen_->spec));
+                           std::chrono::microseconds(sourceLatency + pa_bytes_to_usec(uint64_t(after), &captureOpen_->sample));
     }
 
     // One capture block's time, bounding how far back a playback start may reach.
     SteadyClock::duration BlockSpan() const {
         if (captureNotes_.empty() || !captureOpen_) return {};
         return std::chrono::microseconds(
-            pa_bytes_to_usec(uint64_t(capture_.Size()) / captureNotes_.size(), &captureOpen_->spec));
+            pa_bytes_to_usec(uint64_t(capture_.Size()) / captureNotes_.size(), &captureOpen_->sample));
     }
 
     // The whole frames of playback in `lag`, at most half the buffer.
     size_t StartLag(SteadyClock::duration lag) const {
         if (!playbackOpen_ || lag <= SteadyClock::duration::zero()) return 0;
-        const size_t frame = pa_frame_size(&playbackOpen_->spec);
+        const size_t frame = pa_frame_size(&playbackOpen_->sample);
         const auto us = std::chrono::duration_cast<std::chrono::microseconds>(lag).count();
-        const size_t bytes = pa_usec_to_bytes(pa_usec_t(us), &playbackOpen_->spec) / frame * frame;
+        const size_t bytes = pa_usec_to_bytes(pa_usec_t(us), &playbackOpen_->sample) / frame * frame;
         return std::min(bytes, size_t(playback_.Size()) / 2 / frame * frame);
     }
 
