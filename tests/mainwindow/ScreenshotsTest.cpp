@@ -17,6 +17,7 @@
 #include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/frmMain.h"
+#include "support/FakeSoundDevice.h"
 #include "tuning/clsVFO.h"
 
 #include <QApplication>
@@ -49,6 +50,13 @@ protected:
         ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" ROVUVOZI_PROGRAM_DIR "/Broadcast.bpl"),
                                 programFolder.filePath(QStringLiteral("Broadcast.bpl"))));
         supervisor = MakeSupervisor();
+        // A card with the devices a desktop lists, whether or not a sound server runs here.
+        supervisor->MakeSoundDevice = [] {
+            auto card = std::make_unique<FakeSoundDevice>();
+            card->captureNames = {"Default device (Built-in Audio Analog Stereo)", "Built-in Audio Analog Stereo"};
+            card->playbackNames = card->captureNames;
+            return card;
+        };
         supervisor->Form_Load();
         main = supervisor->MainForm();
         ASSERT_NE(main, nullptr);
