@@ -25,7 +25,6 @@ extern "C" void OnEndSignal(int signal) {
     errno = saved;
 }
 
-
 }  // namespace
 
 EndSignals::EndSignals(std::function<void(int signal)> received) : received_(std::move(received)) {
