@@ -19,12 +19,15 @@ const char* const ChannelsText = "Unknown Number of channels, only Mono or Stere
 constexpr int32_t ChannelsErr = 1001;
 constexpr int32_t PlaybackRate = 48000;
 constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
-// The ring's fill after each captured and each played block, averaged over this many of them
-// (2.7 s): half a block below the distance while they alternate, whichever comes first where
-// they come close together. A mean further off than this is clock drift (or what a stall left),
-// taken up by the blocks it is off dropped or repeated (each moves the mean by one).
+// The ring's fill between notifications, weighted by how long it held, over this many of them
+// (about 2.7 s). It lies between the distance less one and the distance, by where the playback
+// notifications fall between the capture ones, so a mean a whole block or more off the middle is
+// clock drift (or what a stall left), taken up by the blocks it is off dropped or repeated.
+// Weighted by time, two notifications that come together move it by nothing, in either order;
+// counted per notification, their order alone moved it by half a block, and blocks were dropped
+// and repeated where nothing drifted.
 constexpr int32_t DriftWindow = 128;
-constexpr double DriftThreshold = 0.75;
+constexpr double DriftThreshold = 1.0;
 // Where to take it up: the next block that peaks below an eighth of the window's loudest, or,
 // in a signal with no such pause, after this many blocks anyway.
 constexpr int32_t QuietDivisor = 8;
@@ -159,7 +162,8 @@ bool RozadAV8::StartSound() {
     capturedBlocks_ = outputBlocks_ = readBlocks_ = playedBlocks_ = outputUnderruns_ = 0;
     overwrittenBlocks_ = driftCorrections_ = driftDrops_ = driftRepeats_ = 0;
     refilling_ = false;
-    distanceSum_ = distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
+    fillTicks_ = windowTicks_ = fillSince_ = fillHeld_ = 0;
+    distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
     gapsAtStart_ = device_->Gaps();
     OutBufferReadPtrWrap = false;
     OutBufferWritePtrWrap = false;
@@ -379,21 +383,33 @@ bool RozadAV8::TakeUpDrift() {
         ++driftDue_;
         ++driftRepeats_;
     }
-    if (driftDue_ == 0) driftWait_ = quietLevel_ = distanceSum_ = distanceCount_ = 0;
+    if (driftDue_ == 0) driftWait_ = quietLevel_ = 0;
     return repeat;
 }
 
 void RozadAV8::NoteFill() {
-    if (playedBlocks_ == 0 || refilling_ || driftDue_ != 0) return;
-    distanceSum_ += int32_t(HeldBlocks());
-    if (++distanceCount_ < DriftWindow) return;
-    const double offset = double(distanceSum_) / DriftWindow - (RingDistance() - 0.5);
-    // A stall's leftover may be several blocks; drift is one.
-    if (std::abs(offset) >= DriftThreshold) {
-        driftDue_ = int32_t(std::lround(offset));
-        if (driftDue_ > 0) driftDue_ = int32_t(std::min<int64_t>(driftDue_, HeldBlocks() - 1));
+    const int64_t now = CurrentClock().NowTicks();
+    const int64_t held = HeldBlocks();
+    const int64_t since = now - fillSince_;
+    const int64_t before = fillHeld_;
+    fillSince_ = now;
+    fillHeld_ = held;
+    if (playedBlocks_ == 0 || refilling_ || driftDue_ != 0) {
+        fillTicks_ = windowTicks_ = distanceCount_ = 0;
+        return;
     }
-    distanceSum_ = distanceCount_ = 0;
+    fillTicks_ += before * since;
+    windowTicks_ += since;
+    if (++distanceCount_ < DriftWindow) return;
+    if (windowTicks_ > 0) {
+        const double offset = double(fillTicks_) / double(windowTicks_) - (RingDistance() - 0.5);
+        // A stall's leftover may be several blocks; drift is one.
+        if (std::abs(offset) >= DriftThreshold) {
+            driftDue_ = int32_t(std::lround(offset));
+            if (driftDue_ > 0) driftDue_ = int32_t(std::min<int64_t>(driftDue_, HeldBlocks() - 1));
+        }
+    }
+    fillTicks_ = windowTicks_ = distanceCount_ = 0;
 }
 
 int64_t RozadAV8::DroppedBlocks() const {

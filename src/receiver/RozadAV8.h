@@ -158,8 +158,11 @@ private:
     int64_t driftDrops_ = 0;
     int64_t driftRepeats_ = 0;
     bool refilling_ = false;     // after an underrun: silence until the ring holds its distance again
-    int32_t distanceSum_ = 0;    // the ring's fill after the notifications of this window
-    int32_t distanceCount_ = 0;
+    int64_t fillTicks_ = 0;      // the ring's fill times the clock ticks it held, this window
+    int64_t windowTicks_ = 0;
+    int64_t fillSince_ = 0;      // the last notification's time and the fill it left
+    int64_t fillHeld_ = 0;
+    int32_t distanceCount_ = 0;  // notifications of this window
     int32_t driftDue_ = 0;       // blocks still to drop (above 0) or repeat (below), from a quiet one on
     int32_t driftWait_ = 0;      // played blocks waited for a quiet one
     int32_t quietLevel_ = 0;     // the loudest sample played since the last correction

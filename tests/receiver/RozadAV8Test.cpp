@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -155,47 +156,58 @@ TEST_F(SoundCard, SlotNotRefilledPlaysSilence) {
     }
 }
 
-// Capture and playback notifications as a sound server may deliver them: in bunches, or on
-// clocks that drift apart. Each captured block k holds k; the blocks sent to the device show
-// every gap (a silent stretch, each block skipped, a block sent twice), and the card counts each
-// one; once
-// the notifications alternate again, the ring is back at its distance of seven blocks.
+// Capture and playback notifications as a sound server may deliver them: in bunches, together
+// in either order, or on clocks that drift apart. Each captured block k holds k; the blocks sent
+// to the device show every gap (a silent stretch, each block skipped, a block sent twice), and
+// the card counts each one; once the notifications alternate again, the ring is back at its
+// distance of seven blocks.
 TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
+    enum class Gaps { Any, OnlyDrift, None };
     struct Case {
         const char* name;
-        std::string pattern;  // C a captured block, P a played one, repeated
+        // C a captured block, P a played one, half a block after the one before; in lower case,
+        // at the same moment as the one before. Repeated.
+        std::string pattern;
         int repeats;
-        bool onlyDrift;  // every gap is a drift correction
+        Gaps gaps;
     };
     const auto times = [](const std::string& part, int n) {
         std::string whole;
         for (int i = 0; i < n; ++i) whole += part;
         return whole;
     };
-    for (const Case& c : {Case{"capture in pairs", "CCPP", 60, false},
-                          Case{"playback in pairs", "PPCC", 60, false},
-                          Case{"capture clock fast", times("CP", 300) + "C", 3, true},
-                          Case{"playback clock fast", times("PC", 300) + "P", 3, true},
-                          Case{"capture stalls", times("CP", 40) + "PPPPPPPPP" + times("C", 9), 3, false},
-                          Case{"playback stalls", times("CP", 40) + times("C", 12), 3, false}}) {
+    for (const Case& c : {Case{"capture in pairs", "CCPP", 60, Gaps::Any},
+                          Case{"playback in pairs", "PPCC", 60, Gaps::Any},
+                          Case{"together, either first", times("Cp", 100) + times("Pc", 100), 3, Gaps::None},
+                          Case{"capture clock fast", times("CP", 300) + "C", 3, Gaps::OnlyDrift},
+                          Case{"playback clock fast", times("PC", 300) + "P", 3, Gaps::OnlyDrift},
+                          Case{"capture stalls", times("CP", 40) + "PPPPPPPPP" + times("C", 9), 3, Gaps::Any},
+                          Case{"playback stalls", times("CP", 40) + times("C", 12), 3, Gaps::Any}}) {
         SCOPED_TRACE(c.name);
         SetUp();
         LoopBack();
+        FakeClock clock;
         ASSERT_TRUE(card->StartSound());
         int16_t captured = 0;
         const auto capture = [&] { ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0))); };
-        for (int k = 0; k < 7; ++k) capture();
+        const auto play = [&] { ASSERT_TRUE(device->PlayBlock()); };
+        const auto step = [&](char event) {
+            if (std::isupper(event)) clock.Advance(Clock::TicksPerSecond * N / 48000 / 2);
+            if (std::toupper(event) == 'C') {
+                capture();
+            } else {
+                play();
+            }
+        };
+        for (int k = 0; k < 7; ++k) step('C');
         device->writes.clear();
         for (int r = 0; r < c.repeats; ++r) {
-            for (char event : c.pattern) {
-                if (event == 'C') capture();
-                else ASSERT_TRUE(device->PlayBlock());
-            }
+            for (char event : c.pattern) step(event);
         }
         // Alternating again for long enough to take up what is left over.
         for (int k = 0; k < 400; ++k) {
-            ASSERT_TRUE(device->PlayBlock());
-            capture();
+            step('P');
+            step('C');
         }
 
         int gaps = 0;
@@ -215,8 +227,11 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
             last = value;
         }
         EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), gaps);
-        if (c.onlyDrift) {
+        if (c.gaps == Gaps::OnlyDrift) {
             EXPECT_EQ(card->DriftCorrections(), gaps);
+        }
+        if (c.gaps == Gaps::None) {
+            EXPECT_EQ(gaps, 0);
         }
         EXPECT_EQ(captured - last, 7) << "the ring's distance at the end";
     }
