@@ -84,8 +84,13 @@ void frmLog::AddLog(const QString& text) {
     BusyGuard busy(addLogBusy);
     if (!busy) return;
     if (logWindow != nullptr) {
-        logWindow->lstLog->addItem(text);
-        logWindow->lstLog->setCurrentRow(logWindow->lstLog->count() - 1);
+        // Each addition lays the whole list out again to show the new last line: a line measured
+        // once, here, keeps that from measuring every line of a long trace each time.
+        QListWidget* list = logWindow->lstLog;
+        list->addItem(text);
+        const int row = list->count() - 1;
+        list->item(row)->setSizeHint(list->sizeHintForIndex(list->model()->index(row, 0)));
+        list->setCurrentRow(row);
     }
     if (logFileName.isEmpty()) return;
     const QString failure = WriteLine(false, text);
