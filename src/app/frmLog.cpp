@@ -84,12 +84,16 @@ void frmLog::AddLog(const QString& text) {
     BusyGuard busy(addLogBusy);
     if (!busy) return;
     if (logWindow != nullptr) {
-        // Each addition lays the whole list out again to show the new last line: a line measured
-        // once, here, keeps that from measuring every line of a long trace each time.
+        // Each addition lays the whole list out again to show the new last line: each distinct
+        // line is measured once, here (a trace repeats its lines, a step failing at every block),
+        // so that neither that layout nor a long trace measures its lines again.
         QListWidget* list = logWindow->lstLog;
         list->addItem(text);
         const int row = list->count() - 1;
-        list->item(row)->setSizeHint(list->sizeHintForIndex(list->model()->index(row, 0)));
+        QHash<QString, QSize>& sizes = logWindow->lineSizes_;
+        auto size = sizes.constFind(text);
+        if (size == sizes.cend()) size = sizes.insert(text, list->sizeHintForIndex(list->model()->index(row, 0)));
+        list->item(row)->setSizeHint(*size);
         list->setCurrentRow(row);
     }
     if (logFileName.isEmpty()) return;
