@@ -84,8 +84,17 @@ void frmLog::AddLog(const QString& text) {
     BusyGuard busy(addLogBusy);
     if (!busy) return;
     if (logWindow != nullptr) {
-        logWindow->lstLog->addItem(text);
-        logWindow->lstLog->setCurrentRow(logWindow->lstLog->count() - 1);
+        // Each addition lays the whole list out again to show the new last line: each distinct
+        // line is measured once, here (a trace repeats its lines, a step failing at every block),
+        // so that neither that layout nor a long trace measures its lines again.
+        QListWidget* list = logWindow->lstLog;
+        list->addItem(text);
+        const int row = list->count() - 1;
+        QHash<QString, QSize>& sizes = logWindow->lineSizes_;
+        auto size = sizes.constFind(text);
+        if (size == sizes.cend()) size = sizes.insert(text, list->sizeHintForIndex(list->model()->index(row, 0)));
+        list->item(row)->setSizeHint(*size);
+        list->setCurrentRow(row);
     }
     if (logFileName.isEmpty()) return;
     const QString failure = WriteLine(false, text);

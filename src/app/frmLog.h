@@ -2,6 +2,9 @@
 // The trace log: in trace mode each line goes to the list of the log window and is appended to
 // "RovuvOZI.log" in the program folder; outside trace mode nothing is written.
 
+#include <QHash>
+#include <QSize>
+#include <QString>
 #include <QWidget>
 
 class QListWidget;
@@ -32,4 +35,6 @@ protected:
 
 private:
     void cmdClose_Click();
+
+    QHash<QString, QSize> lineSizes_;  // each distinct line's size in the list, measured once
 };

@@ -68,8 +68,7 @@ constexpr auto SpacingTicks = int64_t(PlayedBlockSpacing * Clock::TicksPerSecond
 void ArmPlayedBlockTick(BlockLoopState& loop) {
     if (!loop.PostBlockTimer || loop.PlayedBlocksOwed <= 0) return;
     const int64_t now = CurrentClock().NowTicks();
-    int64_t due = now + PlayedBlockTickMs * TicksPerMs;
-    if (loop.LastTickDue) due = std::max(due, *loop.LastTickDue + SpacingTicks);
+    const int64_t due = loop.LastTickDue ? std::max(now, *loop.LastTickDue + SpacingTicks) : now;
     loop.NextTickDue = due;
     loop.PostBlockTimer->start(int((due - now + TicksPerMs - 1) / TicksPerMs));
 }

@@ -35,7 +35,6 @@ constexpr float PumpLoad = 0.9f;               // above this share of the period
 // at once (at the next pass of the message loop); the ones after it a little under a block
 // period apart, so that they keep pace with the sound card's clock wherever it runs a little fast
 // against the desktop's, and catch up with a backlog.
-constexpr int32_t PlayedBlockTickMs = 1;
 constexpr double PlayedBlockSpacing = BlockPeriod * 31 / 32;  // seconds, 41.3 ms
 // The most wake-ups owed at once: the playback buffer's blocks, the most a sound server can take
 // in one pull. More mean that the desktop thread was held and the notifications queued behind

@@ -24,13 +24,16 @@ double AllPass(int32_t n, bool quadrature)
     return n % 2 != 0 ? -2.0 / (n * Pi) : 0.0;
 }
 
-// Fills count - 1 taps about the centre (count - 2) / 2 and zeroes the last one.
+// Fills count - 1 taps about the centre (count - 2) / 2 and zeroes the last one. The kernels are
+// even, or odd in quadrature, to the last bit: each tap before the centre is the one as far after
+// it, negated in quadrature, so that only half the sines are worked out.
 template <typename Kernel>
-void Design(int32_t count, double* taps, Kernel kernel)
+void Design(int32_t count, double* taps, bool quadrature, Kernel kernel)
 {
     if (count <= 0) return;
     const int32_t centre = (count - 2) / 2;
-    for (int32_t i = 0; i < count - 1; ++i) taps[i] = kernel(i - centre);
+    for (int32_t i = centre; i < count - 1; ++i) taps[i] = kernel(i - centre);
+    for (int32_t i = 0; i < centre; ++i) taps[i] = quadrature ? -taps[2 * centre - i] : taps[2 * centre - i];
     taps[count - 1] = 0.0;
 }
 
@@ -54,15 +57,15 @@ void CalcWindowCoeffs_D(int32_t count, double* window, int32_t type)
 void CalcBPFilterCoeffs(int32_t count, double* taps, double fhRadians, double flRadians,
                         int16_t qPhase)
 {
-    Design(count, taps, [&](int32_t n) { return BandPass(n, fhRadians, flRadians, qPhase != 0); });
+    const bool q = qPhase != 0;
+    Design(count, taps, q, [&](int32_t n) { return BandPass(n, fhRadians, flRadians, q); });
 }
 
 void CalcBSFilterCoeffs(int32_t count, double* tapsD, float* tapsS, const double* window,
                         double fhRadians, double flRadians, int16_t qPhase)
 {
     const bool q = qPhase != 0;
-    Design(count, tapsD,
-           [&](int32_t n) { return AllPass(n, q) - BandPass(n, fhRadians, flRadians, q); });
+    Design(count, tapsD, q, [&](int32_t n) { return AllPass(n, q) - BandPass(n, fhRadians, flRadians, q); });
     for (int32_t i = 0; i < count; ++i) {
         tapsD[i] *= window[i];
         tapsS[i] = static_cast<float>(tapsD[i]);

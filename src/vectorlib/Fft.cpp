@@ -188,7 +188,9 @@ extern "C" {
 void MakeReverseBitsLUT(int32_t* table, int32_t order)
 {
     if (order < 0 || order > 30) return;
-    for (int32_t i = 0; i < (1 << order); ++i) table[i] = BitReverse(i, order);
+    // Each index's reversal from its half's, made before it: one place down, the low bit on top.
+    table[0] = 0;
+    for (int32_t i = 1; i < (1 << order); ++i) table[i] = (table[i >> 1] >> 1) | ((i & 1) << (order - 1));
 }
 
 void MakeSinCosLUT_S(float* sinTable, float* cosTable, int32_t order)

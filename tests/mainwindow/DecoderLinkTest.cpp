@@ -92,6 +92,9 @@ TEST_F(DecoderAtExitTest, TheDecoderEndsWithUsOnlyWhenAsked) {
         modIsProcessRunning::ResetForTest();
         StandInDecoder decoder;
         ended = 0;
+        // The starts' waits of six rounds pass on this clock, not in real time: the one here, and
+        // the load's of the second case, which comes back in the mode the first one left.
+        FakeClock clock{0, Clock::TicksPerSecond / 10};
         auto supervisor = MakeSupervisor();
         supervisor->CloseDecoderWindows = &modIsProcessRunning::CloseProcessWindows;
         supervisor->Form_Load();
@@ -100,11 +103,8 @@ TEST_F(DecoderAtExitTest, TheDecoderEndsWithUsOnlyWhenAsked) {
         PublicVars.DRM.RunDreamOnDRM = true;
         PublicVars.DRM.PathToDream = decoder.Path();
         PublicVars.DRM.DreamCloseOnExit = closeOnExit;
-        {
-            FakeClock clock{0, Clock::TicksPerSecond / 10};
-            main->optMode[AM]->setChecked(true);
-            main->optMode[DRM]->setChecked(true);
-        }
+        main->optMode[AM]->setChecked(true);
+        main->optMode[DRM]->setChecked(true);
         ASSERT_TRUE(decoder.WaitForStarts(1));
         const int pid = decoder.Starts().front();
         EXPECT_EQ(decoder.WorkingDirectory(), programFolder.path());

@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QListWidget>
-#include <QTest>
 
 using MainWindowInitialiseRX = SupervisorFixture;
 
@@ -150,7 +149,7 @@ TEST_F(MainWindowInitialiseRX, AFirstStartWithoutItsSerialPortTellsOnceAndTraces
     }
 
     main->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
 }
 
 // Hand-edited values used as an index, a limit or a divisor: each outside its range is replaced
@@ -203,5 +202,5 @@ TEST_F(MainWindowInitialiseRX, HandEditedValuesOutsideTheirRangesTakeTheirDefaul
     EXPECT_EQ(log->findItems(QStringLiteral("Error"), Qt::MatchContains).size(), 0);
 
     main->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
 }

@@ -8,6 +8,8 @@
 #include "app/PumpMessages.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
+#include "receiver/BlockGeometry.h"
+#include "support/FakeClock.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -67,6 +69,9 @@ TEST_F(ScopeRedraw, RequestsFollowTheReceiverAndTheWindowState) {
 // while the window is minimised (the post-block work still runs), and the first block after it is
 // restored draws again.
 TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrameThenRunsThePostBlockWork) {
+    // A block period passes at every reading of this clock, so each wake-up owed is due at once
+    // instead of a real block period after the last (their spacing is the block loop's test).
+    const FakeClock clock{0, int64_t(frmMainDSP::BlockPeriod * Clock::TicksPerSecond)};
     modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1000;
     clsSpectrumAnalyser& display = Display();
     display.Active = true;

@@ -25,7 +25,7 @@ protected:
     std::unique_ptr<frmSupervisor> MakeSupervisor(const QStringList& extraArguments = {});
     // Fires the supervisor's tick until the program has ended once more than `endsBefore` times
     // (closing the main window ends it at the next tick); the tick's own one-second interval is
-    // tested once, in SupervisorTest. False when it has not ended within 3 s.
+    // checked once, in SupervisorTest. False when it has not ended within 3 s.
     bool TickUntilEnded(frmSupervisor& supervisor, int endsBefore = 0);
 
     QTemporaryDir programFolder;

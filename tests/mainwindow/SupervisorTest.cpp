@@ -20,6 +20,7 @@
 #include "hwif/clsFTDIUS232C.h"
 #include "mainwindow/frmMain.h"
 #include "support/FakeSerialLines.h"
+#include "support/WaitFor.h"
 #include "platform/SettingsStore.h"
 #include "platform/VBError.h"
 #include "receiver/ReceivePath.h"
@@ -41,7 +42,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
-#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -311,8 +311,11 @@ TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
         PublicVars.ComDlg();
         const std::weak_ptr<clsLMSFilter_S> reducer = supervisor->MainForm()->Receiver()->LMSNoiseReducer;
         ASSERT_FALSE(reducer.expired());
+        // Its interval checked above, the tick is brought forward: the timer itself, not a
+        // call of its handler, ends the program once the window has gone.
+        supervisor->Timer1->start(1);
         supervisor->MainForm()->close();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended == 1; }, 3000));
+        EXPECT_TRUE(WaitFor([&] { return ended == 1; }, 3000));
         EXPECT_EQ(endStatus, EXIT_SUCCESS);
         EXPECT_EQ(decoderClosed, closeDecoder ? 1 : 0);
         EXPECT_EQ(GetSetting("ComDlg", "CustomColour(15)"), "16777215");  // the dialog object released

@@ -243,8 +243,10 @@ TEST_F(AudioStage, TheLMSFiltersStayWithinTheSampleRangeAtThePanelsExtremes)
     constexpr size_t AllBlocks = LoudBlocks + DCBlocks + QuietBlocks;
     const std::vector<float> loudNoise = Signals::Noise(10000, LoudBlocks * BlockSize, 3);
     const std::vector<float> quietNoise = Signals::Noise(100, QuietBlocks * BlockSize, 4);
-    const auto input = [&](size_t b) {
-        std::vector<float> block(ChainArray{}.size(), 0.0f);
+    // The input's blocks, the same for every setting: made once.
+    std::vector<std::vector<float>> input(AllBlocks, std::vector<float>(ChainArray{}.size(), 0.0f));
+    for (size_t b = 0; b < AllBlocks; ++b) {
+        std::vector<float>& block = input[b];
         for (size_t k = 0; k < size_t(BlockSize); ++k) {
             if (b < LoudBlocks) {
                 block[k] = std::clamp(loudNoise[b * BlockSize + k], -32767.0f, 32767.0f);
@@ -255,8 +257,7 @@ TEST_F(AudioStage, TheLMSFiltersStayWithinTheSampleRangeAtThePanelsExtremes)
                 block[k] = float(1000 * std::cos(2 * std::numbers::pi * 1000 * double(q) / 48000)) + quietNoise[q];
             }
         }
-        return block;
-    };
+    }
     // The mean RMS of the last blocks' audio, from block `from` on; -1 after a failure.
     const auto run = [&](const Setting& s, size_t from) {
         SetUp();
@@ -271,7 +272,7 @@ TEST_F(AudioStage, TheLMSFiltersStayWithinTheSampleRangeAtThePanelsExtremes)
         FreshPath();
         double rms = 0;
         for (size_t b = from; b < AllBlocks; ++b) {
-            std::vector<float> block = input(b);
+            std::vector<float> block = input[b];
             AudioLC(rx, block.data());
             const auto bad = std::find_if(block.begin(), block.begin() + BlockSize, [](float x) { return !(std::fabs(x) <= 32768.0f); });
             if (bad != block.begin() + BlockSize) {

@@ -468,11 +468,12 @@ protected:
     }
 
     // Moves the clock to each armed wake-up in turn (`most` of them) and lets it run, `late` after
-    // it was due.
+    // it was due: the timer, its delay passed on the clock, is not waited for again in real time.
     void RunWakeUps(int64_t late = 0, int most = 1000) {
         for (int k = 0; k < most && tmrPerfStats.isActive(); ++k) {
             const size_t before = wakeUps.size();
             clock.Advance(tmrPerfStats.interval() * Ms + late);
+            tmrPerfStats.start(0);
             ASSERT_TRUE(WaitFor([&] { return wakeUps.size() > before; }, 1000));
             ASSERT_EQ(wakeUps.size(), before + 1);
         }

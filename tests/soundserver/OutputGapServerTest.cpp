@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -127,7 +129,10 @@ TEST_F(SoundCardOnServer, PlaysHalfAMinuteWithoutAGap) {
 
     clock.start();
     ASSERT_TRUE(card.StartSound());
-    while (clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The message loop runs for the half minute as the program's does, asleep between blocks.
+    QEventLoop loop;
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
     card.StopSound();
     card.ReleaseDevices();
     input.Stop();

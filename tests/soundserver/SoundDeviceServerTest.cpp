@@ -4,11 +4,10 @@
 #include "platform/SoundDevice.h"
 
 #include "soundserver/SoundServerFixture.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <vector>
 
@@ -45,9 +44,7 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnABlockAtATime) {
             Qt::QueuedConnection);
     });
     device->StartCapture();
-    QElapsedTimer guard;
-    guard.start();
-    while (delivered < 200 && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitFor([&] { return delivered >= 200; }, 20000);
     device->Close();
 
     ASSERT_GE(delivered, 200);

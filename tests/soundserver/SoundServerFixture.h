@@ -5,10 +5,10 @@
 
 #include "receiver/RozadAV8.h"
 #include "support/FakeUserDialogs.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QProcess>
@@ -78,9 +78,7 @@ protected:
     bool RunCard(RozadAV8& card, const std::vector<qint64>& arrivals, size_t blocks = 64) {
         clock.start();
         if (!card.StartSound()) return false;
-        while (arrivals.size() < blocks && clock.elapsed() < 15000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        WaitFor([&] { return arrivals.size() >= blocks; }, 15000);
         card.StopSound();
         card.ReleaseDevices();
         return true;
