@@ -167,12 +167,14 @@ void frmMain::SwitchOff() {
 
 void frmMain::TraceRunCounts() {
     if (!PublicVars.PowerOn || !runClock_.isValid()) return;
-    ErrorPolicy::TraceLine(QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 dropped, %4 output underruns, %5 frames shown")
-                               .arg(double(runClock_.elapsed()) / 1000.0, 0, 'f', 1)
-                               .arg(soundCard_->CapturedBlocks())
-                               .arg(frmMainDSP::ReceiveReadings(*receivePath_).DroppedBlocks() + soundCard_->DroppedBlocks())
-                               .arg(soundCard_->OutputUnderruns())
-                               .arg(Analyser().FramesShown() - framesAtSwitchOn_));
+    ErrorPolicy::TraceLine(
+        QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 dropped, %4 output underruns, %5 frames shown, %6 frames trimmed")
+            .arg(double(runClock_.elapsed()) / 1000.0, 0, 'f', 1)
+            .arg(soundCard_->CapturedBlocks())
+            .arg(frmMainDSP::ReceiveReadings(*receivePath_).DroppedBlocks() + soundCard_->DroppedBlocks())
+            .arg(soundCard_->OutputUnderruns())
+            .arg(Analyser().FramesShown() - framesAtSwitchOn_)
+            .arg(soundCard_->TrimmedFrames()));
 }
 
 void frmMain::StartIdleRedraw() {

@@ -8,7 +8,9 @@
 // moment the stream starts, as a card's does. Playback notifications follow that position, not
 // the bytes handed over: what the server holds is counted inside the looping buffer, as a card's
 // hardware buffer would be (so PlaybackBytesHeld stays 0), and a stall of the server holds the
-// notifications back for as long as it lasts.
+// notifications back for as long as it lasts. For the stream's first second of play they follow
+// the clock from the start instead, as the server's own account of a new stream is not yet to be
+// trusted then.
 
 #include "platform/SoundDevice.h"
 
@@ -35,6 +37,13 @@ using SteadyClock = std::chrono::steady_clock;
 
 // The server's playback buffer: four blocks, refilled a block at a time.
 constexpr uint32_t PlaybackBufferBlocks = 4;
+// A trim leaves out or repeats one frame in this many (10 ms at 48 kHz): while it lasts the pitch
+// moves by a fifth of a percent, and a single frame is not heard.
+constexpr uint32_t TrimSpacingPerSecond = 100;
+// How long the server plays a new stream before what is heard is checked against the start: its
+// latency settles meanwhile.
+constexpr std::chrono::seconds AlignAfter{1};
+constexpr std::chrono::microseconds AlignTolerance{1000};
 
 struct Device {
     std::string name;
@@ -165,9 +174,13 @@ public:
             const std::lock_guard lock(mutex_);
             block = BlockBytes(playback_, playbackNotes_, playbackOpen_->sample);
             const SteadyClock::time_point now = SteadyClock::now();
-            playbackStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
+            playbackStart_ = cardStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
             startOffset_ = played_ = 0;
             sinkLatencyTaken_ = false;
+            readSince_.reset();
+            aligned_ = false;
+            trimDue_ = 0;
+            trimSpace_ = 0;
         }
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
@@ -185,8 +198,10 @@ public:
         }, this);
         playBlock_ = block;
         const char* device = playbackOpen_->device.empty() ? nullptr : playbackOpen_->device.c_str();
+        // Not monotonic: where the server starts playing later than its first timing said, the
+        // stream's time falls back to what is heard, not held until that catches up.
         const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                             PA_STREAM_AUTO_TIMING_UPDATE);
+                                             PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC);
         if (pa_stream_connect_playback(play_, device, &attr, flags, nullptr, nullptr) < 0 || !WaitReady(play_)) {
             const int error = pa_context_errno(context_);
             DropStream(play_);
@@ -210,6 +225,11 @@ public:
     GapCounts Gaps() override {
         const std::lock_guard lock(mutex_);
         return gaps_;
+    }
+
+    void TrimPlayback(int32_t frames) override {
+        const std::lock_guard lock(mutex_);
+        trimDue_ = frames;
     }
 
     void SetPlaybackVolume(int32_t hundredthsDb) override {
@@ -461,7 +481,7 @@ private:
             count = std::min(count, bytes) / frame * frame;
             {
                 const std::lock_guard lock(mutex_);
-                playback_.StreamOut(static_cast<char*>(data), count, [](int32_t) {});
+                StreamOutTrimmed(static_cast<char*>(data), count, frame);
                 if (gain_ != 1.0) {
                     auto* samples = static_cast<int16_t*>(data);
                     for (size_t i = 0; i < count / 2; ++i) samples[i] = int16_t(std::lround(samples[i] * gain_));
@@ -469,6 +489,36 @@ private:
             }
             if (pa_stream_write(stream, data, count, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
             bytes -= count;
+        }
+    }
+
+    // With the mutex held: `count` bytes of playback out to `data`, a frame left out or played
+    // twice now and then while a trim is due. The stream's bytes then lie that much further on
+    // (or back) in the buffer, and so does the play position its notifications follow.
+    void StreamOutTrimmed(char* data, size_t count, size_t frame) {
+        const auto none = [](int32_t) {};
+        while (count > 0) {
+            if (trimDue_ != 0 && trimSpace_ == 0) {
+                if (trimDue_ > 0) {
+                    playback_.Skip(frame, none);
+                    startOffset_ += int64_t(frame);
+                    --trimDue_;
+                } else {
+                    playback_.CopyOut(size_t(playback_.Position()), data, frame);
+                    data += frame;
+                    count -= frame;
+                    startOffset_ -= int64_t(frame);
+                    ++trimDue_;
+                }
+                ++gaps_.framesTrimmed;
+                trimSpace_ = playbackOpen_->sample.rate / TrimSpacingPerSecond;
+                continue;
+            }
+            const size_t n = trimDue_ != 0 ? std::min(count, size_t(trimSpace_) * frame) : count;
+            playback_.StreamOut(data, n, none);
+            data += n;
+            count -= n;
+            trimSpace_ -= std::min(trimSpace_, uint32_t(n / frame));
         }
     }
 
@@ -483,18 +533,16 @@ private:
         {
             const std::lock_guard lock(mutex_);
             if (timed && !playbackStart_) {
+                const pa_timing_info* timing = pa_stream_get_timing_info(play_);
                 if (!sinkLatencyTaken_) {
                     // The first bytes went out through the device's own latency, known only now:
                     // what it played meanwhile is passed over as at the start.
-                    const pa_timing_info* timing = pa_stream_get_timing_info(play_);
-                    const size_t frame = pa_frame_size(&playbackOpen_->sample);
-                    const size_t extra =
-                        timing == nullptr ? 0 : pa_usec_to_bytes(timing->sink_usec, &playbackOpen_->sample) / frame * frame;
-                    playback_.Skip(extra, [](int32_t) {});
-                    startOffset_ += int64_t(extra);
+                    if (timing != nullptr) MovePlayback(int64_t(pa_usec_to_bytes(timing->sink_usec, &playbackOpen_->sample)));
                     sinkLatencyTaken_ = true;
+                } else if (!aligned_ && timing != nullptr) {
+                    Align(*timing, time);
                 }
-                const int64_t played = startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->sample));
+                const int64_t played = aligned_ ? startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->sample)) : CardBytes();
                 if (played > played_) {
                     playCursor_.Skip(size_t(played - played_), [this](int32_t id) { pending_.push_back(id); });
                     played_ = played;
@@ -505,6 +553,37 @@ private:
         PostDispatch();
         const pa_usec_t delay = wait > 0 ? pa_bytes_to_usec(uint64_t(wait), &playbackOpen_->sample) + 500 : 5000;
         pa_context_rttime_restart(context_, event, pa_rtclock_now() + delay);
+    }
+
+    // With the mutex held: moves where the stream's bytes come from in the buffer by `bytes`
+    // (whole frames; back where below 0), and the play position with it.
+    void MovePlayback(int64_t bytes) {
+        const auto frame = int64_t(pa_frame_size(&playbackOpen_->sample));
+        const int64_t size = playback_.Size();
+        bytes = bytes / frame * frame;
+        if (size > 0) playback_.Skip(size_t((bytes % size + size) % size), [](int32_t) {});
+        startOffset_ += bytes;
+    }
+
+    // With the mutex held: where a card started at the same moment would play by now.
+    int64_t CardBytes() const {
+        const auto card = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - *cardStart_);
+        return int64_t(pa_usec_to_bytes(pa_usec_t(std::max<int64_t>(card.count(), 0)), &playbackOpen_->sample));
+    }
+
+    // With the mutex held. Until the server has played the stream for a while, its time says
+    // little (an idle sink may finish a long block of its own first, and its latency settles):
+    // the notifications follow where a card started at the same moment would be. Then what is
+    // heard is set there once, where it is off by more than a millisecond (the difference passed
+    // over or played again), and followed.
+    void Align(const pa_timing_info& timing, pa_usec_t time) {
+        if (!timing.playing || timing.read_index <= 0) return;
+        const SteadyClock::time_point now = SteadyClock::now();
+        if (!readSince_) readSince_ = now;
+        if (now - *readSince_ < AlignAfter) return;
+        const int64_t off = CardBytes() - (startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->sample)));
+        if (std::abs(off) >= int64_t(pa_usec_to_bytes(AlignTolerance.count(), &playbackOpen_->sample))) MovePlayback(off);
+        aligned_ = true;
     }
 
     // When the block of notification `id` ended: now, less the source's latency and the bytes
@@ -578,9 +657,14 @@ private:
     LoopBuffer capture_;
     LoopBuffer playback_;    // the bytes, handed to the server
     LoopBuffer playCursor_;  // the notifications, passed as the server plays
-    int64_t startOffset_ = 0;  // where the stream's first byte lies: the first write's skip
+    int64_t startOffset_ = 0;  // where the stream's first byte lies: the skips at the start, the trims
     int64_t played_ = 0;       // the play position, from the start on
     bool sinkLatencyTaken_ = false;
+    std::optional<SteadyClock::time_point> cardStart_;  // when a card would have started playing
+    std::optional<SteadyClock::time_point> readSince_;  // when the server began to play the stream
+    bool aligned_ = false;
+    int32_t trimDue_ = 0;      // frames still to leave out (above 0) or repeat (below)
+    uint32_t trimSpace_ = 0;   // frames to hand out before the next one
     std::vector<SoundNotification> captureNotes_;
     int32_t playbackNotes_ = 0;
     std::deque<int32_t> pending_;

@@ -55,11 +55,19 @@ public:
     // the buffer is all there is.
     virtual int32_t PlaybackBytesHeld() { return 0; }
 
+    // Plays `frames` frames fewer (above 0) or more (below 0) than the buffer holds, one frame at
+    // a time spread over the coming playback, so that the play position and its notifications
+    // move by as much: where the capture and playback clocks drift apart, the delay between them
+    // is held without a gap. Replaces a trim not yet done; a device that cannot trim ignores it.
+    virtual void TrimPlayback(int32_t frames) { (void)frames; }
+
     // Since the device was made: capture bytes the sound server had to throw away because they
-    // were not read in time, and the times playback ran dry (the server played silence).
+    // were not read in time, the times playback ran dry (the server played silence), and the
+    // frames playback left out or played twice to trim its position.
     struct GapCounts {
         int64_t captureBytesLost = 0;
         int64_t playbackUnderflows = 0;
+        int64_t framesTrimmed = 0;
     };
     virtual GapCounts Gaps() { return {}; }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -21,13 +22,18 @@ constexpr int32_t PlaybackRate = 48000;
 constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
 // The ring's fill between notifications, weighted by how long it held, over this many of them
 // (about 2.7 s). It lies between the distance less one and the distance, by where the playback
-// notifications fall between the capture ones, so a mean a whole block or more off the middle is
-// clock drift (or what a stall left), taken up by the blocks it is off dropped or repeated.
-// Weighted by time, two notifications that come together move it by nothing, in either order;
-// counted per notification, their order alone moved it by half a block, and blocks were dropped
-// and repeated where nothing drifted.
+// notifications fall between the capture ones: its mean follows the delay from capture to
+// playback to a fraction of a block. A mean a whole block or more off the middle (what a stall
+// left, or drift faster than trims take up) is taken up by the blocks it is off dropped or
+// repeated. Within that, the mean playback settles at after a start (two windows in a row
+// within TrimLeastFrames of each other) is the delay to hold: where the clocks drift apart, the
+// device trims its play position by the frames the mean is off it, two windows in a row (at most
+// TrimMostFrames a window). Weighted by time, two notifications that come together move the mean
+// by nothing, in either order.
 constexpr int32_t DriftWindow = 128;
 constexpr double DriftThreshold = 1.0;
+constexpr int32_t TrimLeastFrames = 48;
+constexpr int32_t TrimMostFrames = 128;
 // Where to take it up: the next block that peaks below an eighth of the window's loudest, or,
 // in a signal with no such pause, after this many blocks anyway.
 constexpr int32_t QuietDivisor = 8;
@@ -164,6 +170,8 @@ bool RozadAV8::StartSound() {
     refilling_ = false;
     fillTicks_ = windowTicks_ = fillSince_ = fillHeld_ = 0;
     distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
+    fillTarget_.reset();
+    lastMean_.reset();
     gapsAtStart_ = device_->Gaps();
     OutBufferReadPtrWrap = false;
     OutBufferWritePtrWrap = false;
@@ -325,6 +333,8 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         if (HeldBlocks() == 0 && !refilling_) {
             ++outputUnderruns_;
             refilling_ = true;
+            fillTarget_.reset();  // set again once the ring is back at its distance
+            lastMean_.reset();
         }
         if (refilling_ && HeldBlocks() < RingDistance()) {
             device_->WritePlayback(target, silence_);
@@ -402,14 +412,37 @@ void RozadAV8::NoteFill() {
     windowTicks_ += since;
     if (++distanceCount_ < DriftWindow) return;
     if (windowTicks_ > 0) {
-        const double offset = double(fillTicks_) / double(windowTicks_) - (RingDistance() - 0.5);
-        // A stall's leftover may be several blocks; drift is one.
+        const double mean = double(fillTicks_) / double(windowTicks_);
+        const double offset = mean - (RingDistance() - 0.5);
         if (std::abs(offset) >= DriftThreshold) {
             driftDue_ = int32_t(std::lround(offset));
             if (driftDue_ > 0) driftDue_ = int32_t(std::min<int64_t>(driftDue_, HeldBlocks() - 1));
+            lastMean_.reset();
+        } else {
+            HoldDelay(mean);
         }
     }
     fillTicks_ = windowTicks_ = distanceCount_ = 0;
+}
+
+// Holds a window's mean fill at the one playback settled at, by trims of the play position.
+void RozadAV8::HoldDelay(double mean) {
+    const auto framesOff = [this](double from, double to) { return int32_t(std::lround((from - to) * samplesPerEvent_)); };
+    const std::optional<double> last = std::exchange(lastMean_, mean);
+    if (!last) return;
+    if (!fillTarget_) {
+        // Settled: two windows in a row agree. Held half a block or more inside the band where
+        // whole blocks are dropped or repeated, so that trims never take it there.
+        const double middle = RingDistance() - 0.5;
+        if (std::abs(framesOff(mean, *last)) < TrimLeastFrames) fillTarget_ = std::clamp(mean, middle - 0.5, middle + 0.5);
+        return;
+    }
+    // Drift stays; a window off alone is the notifications' own unevenness (a busy moment).
+    const int32_t now = framesOff(mean, *fillTarget_);
+    const int32_t before = framesOff(*last, *fillTarget_);
+    if ((now > 0) != (before > 0) || std::min(std::abs(now), std::abs(before)) < TrimLeastFrames) return;
+    device_->TrimPlayback(std::clamp(std::abs(now) < std::abs(before) ? now : before, -TrimMostFrames, TrimMostFrames));
+    lastMean_.reset();  // the next window holds the trim
 }
 
 int64_t RozadAV8::DroppedBlocks() const {
@@ -417,6 +450,8 @@ int64_t RozadAV8::DroppedBlocks() const {
     const int64_t lostBlocks = bytesPerInBlock_ > 0 ? (lostBytes + bytesPerInBlock_ - 1) / bytesPerInBlock_ : 0;
     return overwrittenBlocks_ + driftDrops_ + lostBlocks;
 }
+
+int64_t RozadAV8::TrimmedFrames() const { return device_->Gaps().framesTrimmed - gapsAtStart_.framesTrimmed; }
 
 int64_t RozadAV8::OutputUnderruns() const {
     return outputUnderruns_ + driftRepeats_ + device_->Gaps().playbackUnderflows - gapsAtStart_.playbackUnderflows;

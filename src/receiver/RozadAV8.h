@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -71,6 +72,9 @@ public:
     int64_t OutputUnderruns() const;
     // Of those, the blocks dropped and repeated to hold the ring at its distance.
     int64_t DriftCorrections() const { return driftCorrections_; }
+    // The frames the playback device left out or played twice to hold the delay (no gap: a
+    // frame at a time).
+    int64_t TrimmedFrames() const;
     // Blocks put into the output ring, and those the playback device has played to the end: a
     // block goes to the device at its notification and is heard once the device's whole buffer,
     // and what the sound server holds from it, has played after it.
@@ -124,6 +128,7 @@ private:
     void AdvanceReader();
     bool TakeUpDrift();
     void NoteFill();
+    void HoldDelay(double mean);
 
     std::unique_ptr<SoundDevice> device_;
 
@@ -163,6 +168,8 @@ private:
     int64_t fillSince_ = 0;      // the last notification's time and the fill it left
     int64_t fillHeld_ = 0;
     int32_t distanceCount_ = 0;  // notifications of this window
+    std::optional<double> fillTarget_;  // the mean fill to hold, once playback has settled
+    std::optional<double> lastMean_;    // the window before's, where it counts
     int32_t driftDue_ = 0;       // blocks still to drop (above 0) or repeat (below), from a quiet one on
     int32_t driftWait_ = 0;      // played blocks waited for a quiet one
     int32_t quietLevel_ = 0;     // the loudest sample played since the last correction

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -29,6 +30,28 @@ std::vector<int16_t> StereoBlock(int16_t left, int16_t right) {
 bool AllEqual(std::span<const int16_t> values, int16_t value) {
     return std::all_of(values.begin(), values.end(), [&](int16_t v) { return v == value; });
 }
+
+// The gaps in the blocks sent to the device, each captured block k holding k: a silent stretch
+// counts once, a block skipped once for each block left out, one sent twice once.
+struct GapCounter {
+    void Count(const std::vector<FakeSoundDevice::Write>& writes) {
+        for (const auto& write : writes) {
+            const int16_t value = write.samples.front();
+            EXPECT_TRUE(AllEqual(write.samples, value));
+            if (value == 0) {
+                gaps += !silent;
+                silent = true;
+                continue;
+            }
+            if (value != last + 1) gaps += value > last ? value - last - 1 : 1;
+            silent = false;
+            last = value;
+        }
+    }
+    int gaps = 0;
+    int16_t last = 0;  // the last block sent
+    bool silent = false;
+};
 
 class SoundCard : public ::testing::Test {
 protected:
@@ -210,30 +233,81 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
             step('C');
         }
 
-        int gaps = 0;
-        int16_t last = 0;
-        bool silent = false;
-        for (const auto& write : device->writes) {
-            const int16_t value = write.samples.front();
-            ASSERT_TRUE(AllEqual(write.samples, value));
-            if (value == 0) {
-                gaps += !silent;
-                silent = true;
-                continue;
-            }
-            // A block skipped counts once for each block left out, one sent twice once.
-            if (value != last + 1) gaps += value > last ? value - last - 1 : 1;
-            silent = false;
-            last = value;
-        }
-        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), gaps);
+        GapCounter counter;
+        counter.Count(device->writes);
+        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), counter.gaps);
         if (c.gaps == Gaps::OnlyDrift) {
-            EXPECT_EQ(card->DriftCorrections(), gaps);
+            EXPECT_EQ(card->DriftCorrections(), counter.gaps);
         }
         if (c.gaps == Gaps::None) {
-            EXPECT_EQ(gaps, 0);
+            EXPECT_EQ(counter.gaps, 0);
         }
-        EXPECT_EQ(captured - last, 7) << "the ring's distance at the end";
+        EXPECT_EQ(captured - counter.last, 7) << "the ring's distance at the end";
+    }
+}
+
+// Capture and playback on clocks 60 millionths apart for twenty minutes: the delay from capture
+// to playback would move by 72 ms, almost two blocks. The device's play position is trimmed a few
+// frames at a time instead, and the delay holds to a couple of milliseconds without a block
+// dropped or repeated. A busy moment (capture notifications held up for 100 ms every 20 s) moves
+// the ring's fill for a while but is no drift: nothing is trimmed for it.
+TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
+    constexpr double Rate = 48000;
+    constexpr int16_t Blocks = 28125;  // twenty minutes
+    struct Case {
+        double ppm;
+        bool busy;
+    };
+    for (const Case c : {Case{60, false}, Case{-60, false}, Case{0, true}, Case{60, true}}) {
+        const double ppm = c.ppm;
+        SCOPED_TRACE(testing::Message() << ppm << (c.busy ? " busy" : ""));
+        SetUp();
+        LoopBack();
+        FakeClock clock;
+        ASSERT_TRUE(card->StartSound());
+        device->writes.clear();  // the silence the buffer starts with
+        // Capture block k ends at k blocks; playback, started by the seventh, ends its block k a
+        // quarter of a block before capture block 7 + k (whose notification comes late, after the
+        // capture's latency), on its own clock and trimmed.
+        const auto captureEnd = [&](int64_t k) { return double(k * N) / Rate; };
+        const auto captureNoted = [&](int64_t k) {
+            const double end = captureEnd(k);
+            const double phase = std::fmod(end, 20.0);
+            return c.busy && phase >= 10.0 && phase < 10.1 ? end - phase + 10.1 : end;
+        };
+        const auto playEnd = [&](int64_t k) {
+            return captureEnd(7) + (double(k * N) - double(N) / 4 - double(device->trimmed)) / (Rate * (1 + ppm * 1e-6));
+        };
+        // How much later than at the start block k was played.
+        const double startDelay = playEnd(1) - captureEnd(8);
+        const auto delayMoved = [&](int64_t k) { return playEnd(k) - captureEnd(7 + k) - startDelay; };
+        GapCounter counter;
+        int16_t captured = 0;
+        int64_t played = 0;
+        double moved = 0;
+        double mostMoved = 0;
+        while (captured < Blocks) {
+            const double capture = captureNoted(captured + 1);
+            const double play = device->playing ? playEnd(played + 1) : capture + 1;
+            clock.now = int64_t(std::llround(std::min(capture, play) * Clock::TicksPerSecond));
+            if (capture <= play) {
+                ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
+                continue;
+            }
+            ASSERT_TRUE(device->PlayBlock());
+            moved = delayMoved(++played);
+            mostMoved = std::max(mostMoved, std::abs(moved));
+            counter.Count(device->writes);
+            device->writes.clear();
+            device->played.clear();
+        }
+        EXPECT_EQ(counter.gaps, 0);
+        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), 0);
+        EXPECT_LT(mostMoved, 0.004);
+        EXPECT_LT(std::abs(moved), 0.002);
+        // A fast playback clock has frames played twice.
+        EXPECT_NEAR(double(device->trimmed), -ppm * 1e-6 * captureEnd(Blocks) * Rate, 100);
+        EXPECT_EQ(card->TrimmedFrames(), std::abs(device->trimmed)) << "all of it one way";
     }
 }
 

@@ -23,35 +23,6 @@ namespace {
 constexpr const char* OutSink = "rvz_test_out";
 constexpr const char* OutSinkName = "RovuvOZI_Test_Out";
 
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(program), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// A null sink loaded for the test and unloaded after it.
-class ExtraSink {
-public:
-    ExtraSink()
-        : module_(Run(QStringLiteral("pactl"),
-                      {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                       QStringLiteral("sink_name=%1").arg(OutSink), QStringLiteral("rate=48000"),
-                       QStringLiteral("channels=1"),
-                       QStringLiteral("sink_properties=device.description=%1").arg(OutSinkName)})) {
-        // As the test server's own sink: an idle null sink renders in 2-second blocks until woken.
-        Run(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QString::fromUtf8(OutSink), QStringLiteral("1")});
-        Run(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QString::fromUtf8(OutSink), QStringLiteral("0")});
-    }
-    ~ExtraSink() {
-        if (!module_.isEmpty()) Run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
-    }
-    bool Loaded() const { return !module_.isEmpty(); }
-
-private:
-    QString module_;
-};
-
 // Records one channel of a monitor into a file until destroyed.
 class MonitorRecorder {
 public:
@@ -101,7 +72,7 @@ std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {
 using SoundCardOnServer = SoundServerTest;
 
 TEST_F(SoundCardOnServer, PlaysHalfAMinuteWithoutAGap) {
-    ExtraSink sink;
+    ExtraSink sink(OutSink, OutSinkName, 1);
     ASSERT_TRUE(sink.Loaded());
     RozadAV8 card;
     frmMainDSP::SetBlockGeometry(card);

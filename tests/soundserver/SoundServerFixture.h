@@ -28,6 +28,39 @@ inline int32_t DeviceIndex(const QStringList& names, const char* description) {
     return i < 1 ? 0 : int32_t(i) + 1;
 }
 
+inline QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(program), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// A null sink of the server's loaded for a test and unloaded after it, idle: nothing reads it at
+// a low latency, as a desktop's sink that only the program plays to.
+class ExtraSink {
+public:
+    ExtraSink(const char* name, const char* description, int channels) : name_(QString::fromUtf8(name)) {
+        module_ = RunTool(QStringLiteral("pactl"),
+                          {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                           QStringLiteral("sink_name=") + name_, QStringLiteral("rate=48000"),
+                           QStringLiteral("channels=%1").arg(channels),
+                           QStringLiteral("sink_properties=device.description=%1").arg(QString::fromUtf8(description))});
+        // As the test server's own sink: an idle null sink renders in 2-second blocks until woken.
+        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name_, QStringLiteral("1")});
+        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name_, QStringLiteral("0")});
+    }
+    ~ExtraSink() {
+        if (!module_.isEmpty()) RunTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
+    }
+    ExtraSink(const ExtraSink&) = delete;
+    ExtraSink& operator=(const ExtraSink&) = delete;
+    bool Loaded() const { return !module_.isEmpty(); }
+
+private:
+    QString name_;
+    QString module_;
+};
+
 // Plays interleaved 48 kHz 16-bit samples into the test sink with pacat, read from a file so
 // that the player never waits for this process. Stopped when destroyed.
 class SinkPlayer {
