@@ -4,6 +4,7 @@
 
 #include "platform/VBColour.h"
 
+#include <QPaintEvent>
 #include <QRegion>
 
 #include <algorithm>
@@ -125,7 +126,13 @@ void ScopePicture::FrameDrawn() {
                 region += QRect(int32_t(strip) * StripWidth, rows.top, StripWidth, rows.bottom - rows.top + 1);
             }
         }
-        update(region);
+        if (!region.isEmpty()) {
+            update(region);
+        } else if (shownDrawn_ == drawn_ - 1) {
+            // The same picture as the frame before, which the screen shows: it has reached it.
+            shownDrawn_ = drawn_;
+            ++shown_;
+        }
     }
     changedAll_ = false;
     Reset(changed_, image_.width());
@@ -171,13 +178,18 @@ void ScopePicture::Print(QPainter& painter, float x, float y, const QString& tex
     printed_.push_back(text);
 }
 
-void ScopePicture::paintEvent(QPaintEvent*) {
+void ScopePicture::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (image_.isNull()) {
         painter.fillRect(rect(), FromVB(uint32_t(BackColor)));
         return;
     }
-    painter.drawImage(QPoint(0, 0), image_);
+    // Each rectangle of the repainted region on its own: under a clip of one rectangle the image
+    // is copied row by row, under the whole region it goes through the span blending.
+    for (const QRect& rect : event->region()) {
+        painter.setClipRect(rect);
+        painter.drawImage(rect.topLeft(), image_, rect);
+    }
     if (drawn_ != shownDrawn_) {
         shownDrawn_ = drawn_;
         ++shown_;
