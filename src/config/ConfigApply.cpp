@@ -17,6 +17,7 @@
 #include "dsp/Dorur.h"
 #include "hwif/clsDDSParallelIF.h"
 #include "hwif/clsDDSSerialIF.h"
+#include "hwif/modEncoder.h"
 #include "platform/UserDialogs.h"
 #include "receiver/IdleChainWait.h"
 #include "receiver/RequireObject.h"
@@ -301,7 +302,10 @@ private:
             if (Dorur::SPLAvailable) Dorur::UseSPL = d_.chkUseSPL->isChecked();
         });
         Do([&] { PublicVars.ShaftAutoRate = d_.chkShaftAutoRate->isChecked(); });
-        Do([&] { PublicVars.EnableShaftEncoder = d_.chkEnableEncoder->isChecked(); });
+        Do([&] {
+            PublicVars.EnableShaftEncoder = d_.chkEnableEncoder->isChecked();
+            modEncoder::FollowEncoderEnabled();
+        });
         Do([&] { PublicVars.ScrollWheelEnableOverScope = d_.chkScrollWheelEnableOverScope->isChecked(); });
     }
 

@@ -26,12 +26,15 @@ constexpr int32_t SetupForeColour = 0x00CF00;
 // Draws the points at(0) .. at(count - 1) (user-scale x and y) as one polyline; a point that is
 // not finite ends the line, the next one starts a new one.
 template <typename PointAt>
-void DrawPolyline(QPainter& painter, const ScopePicture& picture, std::vector<QPoint>& pixels, int32_t count,
+void DrawPolyline(QPainter& painter, ScopePicture& picture, std::vector<QPoint>& pixels, int32_t count,
                   PointAt at) {
     count = std::min(count, int32_t(pixels.size()));
     int32_t run = 0;
     const auto flush = [&] {
-        if (run > 1) painter.drawPolyline(pixels.data(), run);
+        if (run > 1) {
+            painter.drawPolyline(pixels.data(), run);
+            picture.MarkPolyline(pixels.data(), run);
+        }
         run = 0;
     };
     picture.Pen(painter);
@@ -121,7 +124,6 @@ void clsSpectrumAnalyser::RenderFrame() {
     DrawSpectrum(picture);
     if (picture != nullptr && changes) {
         picture->FrameDrawn();
-        picture->update();
     }
     // Kept modulo the divisor: only the remainder is ever used, and the count cannot overflow.
     frameCount_ = (frameCount_ + 1) % FrameDivisor();
@@ -234,6 +236,8 @@ void clsSpectrumAnalyser::DrawNotch(QPainter& painter, ScopePicture& picture) co
     const int32_t centre = picture.Pixel(float(VB::CLng(x)), picture.ScaleTop).x();
     // Not-xor-pen: the bar inverts what lies beneath it.
     painter.setCompositionMode(Composition(DrawMode::NotXorPen));
-    painter.fillRect(centre - pixels / 2, 0, pixels, picture.Image().height(), FromVB(uint32_t(notchFilterColour_)));
+    const QRect bar(centre - pixels / 2, 0, pixels, picture.Image().height());
+    painter.fillRect(bar, FromVB(uint32_t(notchFilterColour_)));
+    picture.MarkRect(bar);
     painter.setCompositionMode(Composition(DrawMode::CopyPen));
 }

@@ -4,6 +4,9 @@
 
 #include "platform/VBColour.h"
 
+#include <QPaintEvent>
+#include <QRegion>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -36,18 +39,103 @@ void ScopePicture::Clear() {
     }
     image_.fill(FromVB(uint32_t(BackColor)));
     printed_.clear();
+    restoredFrom_ = 0;
+    ChangedAll();
 }
 
 void ScopePicture::Restore(const QImage& image, const std::vector<QString>& printed) {
+    printed_ = printed;
     // A frame image of its own is overwritten where it lies: sharing the kept picture instead
     // would make the next painter allocate and copy a whole new image on every frame.
     if (image_.isDetached() && image_.constBits() != image.constBits() && image_.size() == image.size() &&
         image_.format() == image.format() && image_.bytesPerLine() == image.bytesPerLine()) {
+        if (restoredFrom_ == image.cacheKey() && image.depth() == 32) {
+            // The image is the kept picture but for the traces' pixels: only those go back.
+            const qsizetype line = image.bytesPerLine();
+            const uchar* from = image.constBits();
+            uchar* to = image_.bits();
+            for (size_t strip = 0; strip < marked_.size(); ++strip) {
+                Rows& rows = marked_[strip];
+                const qsizetype left = qsizetype(strip) * StripWidth * 4;
+                const auto bytes = size_t(std::min(StripWidth, image.width() - int32_t(strip) * StripWidth)) * 4;
+                for (int32_t y = rows.top; y <= rows.bottom; ++y) {
+                    std::memcpy(to + y * line + left, from + y * line + left, bytes);
+                }
+                changed_[strip].Add(rows.top, rows.bottom);
+                rows = {};
+            }
+            return;
+        }
         std::memcpy(image_.bits(), image.constBits(), size_t(image.sizeInBytes()));
     } else {
         image_ = image;
     }
-    printed_ = printed;
+    restoredFrom_ = image.cacheKey();
+    ChangedAll();
+}
+
+void ScopePicture::Reset(std::vector<Rows>& strips, int32_t width) {
+    strips.assign(size_t(std::max(0, (width + StripWidth - 1) / StripWidth)), Rows{});
+}
+
+void ScopePicture::ChangedAll() {
+    changedAll_ = true;
+    Reset(marked_, image_.width());
+    Reset(changed_, image_.width());
+}
+
+void ScopePicture::Mark(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image_.width() - 1);
+    bottom = std::min(bottom, image_.height() - 1);
+    if (left > right || top > bottom) return;
+    if (marked_.size() != size_t((image_.width() + StripWidth - 1) / StripWidth) || changed_.size() != marked_.size()) {
+        // The image was replaced without a clear: nothing is known of what it holds.
+        restoredFrom_ = 0;
+        ChangedAll();
+    }
+    for (int32_t strip = left / StripWidth; strip <= right / StripWidth; ++strip) {
+        marked_[size_t(strip)].Add(top, bottom);
+        changed_[size_t(strip)].Add(top, bottom);
+    }
+}
+
+void ScopePicture::MarkPolyline(const QPoint* points, int32_t count) {
+    // A one-pixel pen stays within a pixel of the box of a segment's two ends.
+    for (int32_t k = 0; k + 1 < count; ++k) {
+        const QPoint a = points[k], b = points[k + 1];
+        Mark(std::min(a.x(), b.x()) - 1, std::min(a.y(), b.y()) - 1, std::max(a.x(), b.x()) + 1,
+             std::max(a.y(), b.y()) + 1);
+    }
+}
+
+void ScopePicture::MarkRect(const QRect& rect) {
+    if (!rect.isEmpty()) Mark(rect.left(), rect.top(), rect.right(), rect.bottom());
+}
+
+void ScopePicture::FrameDrawn() {
+    ++drawn_;
+    if (changedAll_) {
+        update();
+    } else {
+        QRegion region;
+        for (size_t strip = 0; strip < changed_.size(); ++strip) {
+            const Rows rows = changed_[strip];
+            if (rows.bottom >= rows.top) {
+                region += QRect(int32_t(strip) * StripWidth, rows.top, StripWidth, rows.bottom - rows.top + 1);
+            }
+        }
+        if (!region.isEmpty()) {
+            update(region);
+        } else if (shownDrawn_ == drawn_ - 1) {
+            // The same picture as the frame before, which the screen shows: it has reached it.
+            shownDrawn_ = drawn_;
+            ++shown_;
+        }
+    }
+    changedAll_ = false;
+    Reset(changed_, image_.width());
 }
 
 bool ScopePicture::Scaled() const {
@@ -90,13 +178,18 @@ void ScopePicture::Print(QPainter& painter, float x, float y, const QString& tex
     printed_.push_back(text);
 }
 
-void ScopePicture::paintEvent(QPaintEvent*) {
+void ScopePicture::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (image_.isNull()) {
         painter.fillRect(rect(), FromVB(uint32_t(BackColor)));
         return;
     }
-    painter.drawImage(QPoint(0, 0), image_);
+    // Each rectangle of the repainted region on its own: under a clip of one rectangle the image
+    // is copied row by row, under the whole region it goes through the span blending.
+    for (const QRect& rect : event->region()) {
+        painter.setClipRect(rect);
+        painter.drawImage(rect.topLeft(), image_, rect);
+    }
     if (drawn_ != shownDrawn_) {
         shownDrawn_ = drawn_;
         ++shown_;

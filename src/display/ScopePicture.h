@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
+#include <QRect>
 #include <QPainter>
 #include <QString>
 #include <algorithm>
@@ -37,7 +38,12 @@ public:
     void Clear();
     QImage& Image() { return image_; }
     // Puts back a picture kept earlier, with the texts it shows (the image is shared until drawn on).
+    // Put back over itself with traces drawn on it, only the pixels the traces marked are copied.
     void Restore(const QImage& image, const std::vector<QString>& printed);
+    // What the traces drew over the picture since it was put back, in pixels: a polyline's
+    // points, or a rectangle. Drawing that is not marked must be on a cleared picture.
+    void MarkPolyline(const QPoint* points, int32_t count);
+    void MarkRect(const QRect& rect);
     const QImage& Image() const { return image_; }
     // The scale maps to pixels: both extents non-zero and finite.
     bool Scaled() const;
@@ -73,16 +79,35 @@ public:
     // Prints the text in the fore colour, centred on the point (x, y) of the user scale, or
     // starting at it with Qt::AlignLeft, and kept within the picture.
     void Print(QPainter& painter, float x, float y, const QString& text, Qt::Alignment horizontal = Qt::AlignHCenter);
-    // The display drew a new frame into the image; FramesShown counts the frames that then
-    // reached the screen (a repaint of the same frame is not another frame).
-    void FrameDrawn() { ++drawn_; }
+    // The display drew a new frame into the image: the pixels it changed are repainted.
+    // FramesShown counts the frames that then reached the screen (a repaint of the same frame is
+    // not another frame).
+    void FrameDrawn();
     int64_t FramesShown() const { return shown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The marked rows of each strip of StripWidth columns: a frame's traces touch few of the
+    // rows in most strips, so that putting the picture back and repainting it costs those rows.
+    static constexpr int32_t StripWidth = 16;
+    struct Rows {
+        int32_t top = INT32_MAX, bottom = -1;
+        void Add(int32_t from, int32_t to) { top = std::min(top, from), bottom = std::max(bottom, to); }
+    };
+    // Every strip's rows emptied, as many strips as the image is wide.
+    static void Reset(std::vector<Rows>& strips, int32_t width);
+    void Mark(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Everything changes: a new background.
+    void ChangedAll();
+
     QImage image_;
+    // The kept picture the image holds with the marked traces over it (its cache key; 0 for none).
+    int64_t restoredFrom_ = 0;
+    std::vector<Rows> marked_;   // the traces since the last put back
+    std::vector<Rows> changed_;  // the pixels changed since the last repaint request
+    bool changedAll_ = true;
     QFont font_;
     QFontMetricsF metrics_;
     std::vector<QString> printed_;

@@ -72,8 +72,18 @@ void StartEncoderTimer() {
     timer->setObjectName(QStringLiteral("EncoderTimer%1").arg(TimerId));
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, &EncoderTimerProc);
-    timer->start(TimerInterval);
+    timer->setInterval(TimerInterval);
     TimerHandle = timer;
+    FollowEncoderEnabled();
+}
+
+void FollowEncoderEnabled() {
+    if (!TimerHandle) return;
+    if (!PublicVars.EnableShaftEncoder) {
+        TimerHandle->stop();
+    } else if (!TimerHandle->isActive()) {
+        TimerHandle->start();
+    }
 }
 
 void StopEncoderTimer() { delete TimerHandle.data(); }

@@ -32,9 +32,14 @@ inline uint8_t LastRxByte = 0;
 inline int32_t EncoderCount = 0;
 inline int32_t LastEncoderCount = 0;
 
-// Starts EncoderTimerProc every TimerInterval ms (20 when it is 0) on the GUI thread, as timer
-// TimerId (4 when it is 0) of TimerHWnd, replacing a running one; the defaults are stored.
+// Makes the timer that runs EncoderTimerProc every TimerInterval ms (20 when it is 0) on the GUI
+// thread, as timer TimerId (4 when it is 0) of TimerHWnd, replacing one made before; the defaults
+// are stored. It runs while the encoder is enabled (FollowEncoderEnabled).
 void StartEncoderTimer();
+// Runs the timer while PublicVars.EnableShaftEncoder is set and stops it while not: a tick has
+// nothing to do then, and a hundred wake-ups a second for nothing cost a tenth of the program's
+// time. A change of the setting calls it.
+void FollowEncoderEnabled();
 void StopEncoderTimer();
 // One tick. Errors end the tick; they are traced, never shown.
 void EncoderTimerProc();

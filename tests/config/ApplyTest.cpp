@@ -7,6 +7,7 @@
 #include "app/Shape.h"
 #include "dsp/Dorur.h"
 #include "hwif/clsDDSNullIF.h"
+#include "hwif/modEncoder.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeClock.h"
 #include "support/FakeMainWindow.h"
@@ -494,6 +495,10 @@ TEST_F(Apply, TheOptionsGoToTheSharedState) {
     dialog->chkDreamCloseOnExit->setChecked(true);
     dialog->chkUseSPL->setChecked(true);
     dialog->chkEnableEncoder->setChecked(true);
+    QObject window;
+    modEncoder::TimerHWnd = &window;
+    modEncoder::StartEncoderTimer();
+    ASSERT_FALSE(modEncoder::TimerHandle->isActive());
     dialog->chkScollLabelHiliteBorder->setChecked(true);
     dialog->chkADCDelayBitCorrection->setChecked(true);
     dialog->txtSaveRecordingsPath->setText(QStringLiteral("/tmp/recordings"));
@@ -506,6 +511,8 @@ TEST_F(Apply, TheOptionsGoToTheSharedState) {
     EXPECT_TRUE(PublicVars.DRM.DreamCloseOnExit);
     EXPECT_FALSE(Dorur::UseSPL);  // no Intel library here
     EXPECT_TRUE(PublicVars.EnableShaftEncoder);
+    EXPECT_TRUE(modEncoder::TimerHandle->isActive());  // the encoder's timer runs from now on
+    modEncoder::ResetForTest();
     EXPECT_TRUE(MouseOverS::HiLiteBorder);
     EXPECT_TRUE(PublicVars.PhaseBitCorrection);
     EXPECT_EQ(PublicVars.SaveRecordingsPath, QStringLiteral("/tmp/recordings"));

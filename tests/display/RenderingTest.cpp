@@ -10,7 +10,11 @@
 #include "tuning/modSetupRX.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QScreen>
+#include <QWindow>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <set>
 #include <string>
@@ -231,19 +235,38 @@ TEST_F(RenderingTest, OnePictureShowsEveryFrame) {
     }
 }
 
-// Each frame starts from the kept background, whatever the frames before it drew: a frame
-// drawn again after another one is the same picture, and the kept background never takes a trace.
+// Each frame starts from the kept background, whatever the frames before it drew: the same
+// block gives the same picture after any other frame (the background goes back only where the
+// frame before drew its traces and the notch bar), the kept background never takes a trace,
+// and the screen shows each frame whole (only what changed is repainted).
 TEST_F(RenderingTest, ARenewedFrameLeavesNoTraceOfTheFrameBefore) {
     clsSpectrumAnalyser& a = Ready(1);
     a.FastMode(true);  // each frame shows its own block only
-    std::vector<QImage> shown;
-    for (const int hz : {3000, 9000, 3000}) {
-        Load(a, [&](int n) { return Tone(hz, n); }, [](int) { return 0; });
+    a.Chn2Enabled(true);
+    a.ShowNotch(true);
+    PublicVars.NotchWidth = 400;
+    QCoreApplication::processEvents();  // the offscreen platform shows a window at once
+    ASSERT_TRUE(pictures[0].windowHandle()->isExposed());
+    const auto onScreen = [&] {
+        return pictures[0].screen()->grabWindow(pictures[0].winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    std::map<int, QImage> shown;
+    for (const int hz : {3000, 9000, 15000, 9000, 3000, 15000}) {
+        // A tone in noise of its own on each channel: traces that move in every column.
+        const auto noise = [hz](int n, uint32_t channel) {
+            return double(((uint32_t(n) * 2654435761u + uint32_t(hz) * 40503u + channel) >> 16) % 2001) - 1000;
+        };
+        Load(a, [&](int n) { return Tone(hz, n) + noise(n, 0); }, [&](int n) { return Tone(hz / 2, n) + noise(n, 7); });
         a.Display();
-        shown.push_back(pictures[0].Image().copy());
+        QCoreApplication::processEvents();
+        const QImage& image = pictures[0].Image();
+        EXPECT_EQ(onScreen(), image) << hz;
+        const auto [first, fresh] = shown.try_emplace(hz, image.copy());
+        if (!fresh) {
+            EXPECT_EQ(image, first->second) << hz;
+        }
     }
-    EXPECT_NE(shown[0], shown[1]);
-    EXPECT_EQ(shown[2], shown[0]);
+    EXPECT_NE(shown[3000], shown[9000]);
 }
 
 // The traces are drawn with a clip rectangle so that the raster engine takes its direct path

@@ -228,8 +228,9 @@ TEST_F(Encoder, WhileDisabledNeitherTheTickNorTheSerialDecoderChangesAnything) {
     EXPECT_EQ(PublicVars.ShaftUp + PublicVars.ShaftDown, 0);
 }
 
-// The 10 ms timer belongs to its window and runs the tick on the event loop.
-TEST_F(Encoder, TheTimerRunsTheTickOnItsWindowUntilStopped) {
+// The 10 ms timer belongs to its window and runs the tick on the event loop while the encoder
+// is enabled.
+TEST_F(Encoder, TheTimerRunsTheTickOnItsWindowWhileEnabledUntilStopped) {
     QObject owner;
     modEncoder::TimerHWnd = &owner;
     modEncoder::StartEncoderTimer();
@@ -246,6 +247,15 @@ TEST_F(Encoder, TheTimerRunsTheTickOnItsWindowUntilStopped) {
     modEncoder::StartEncoderTimer();  // replaces the running timer
     EXPECT_EQ(owner.findChildren<QTimer*>().size(), 1);
     EXPECT_EQ(modEncoder::TimerHandle->interval(), 10);
+    // It runs only while the encoder is enabled, made while it is off too.
+    for (const bool enabled : {false, true, false}) {
+        PublicVars.EnableShaftEncoder = enabled;
+        modEncoder::FollowEncoderEnabled();
+        EXPECT_EQ(modEncoder::TimerHandle->isActive(), enabled);
+        modEncoder::StartEncoderTimer();
+        EXPECT_EQ(modEncoder::TimerHandle->isActive(), enabled);
+        EXPECT_EQ(modEncoder::TimerHandle->interval(), 10);
+    }
     modEncoder::StopEncoderTimer();
     EXPECT_TRUE(modEncoder::TimerHandle.isNull());
     EXPECT_TRUE(owner.findChildren<QTimer*>().isEmpty());

@@ -79,9 +79,11 @@ TEST_F(LoadSequence, StepsTraceAndHandlersRunInOrderAndTheTimersAreLeftRunning) 
                               Expected{modEncoder::TimerHandle.data(), 10}, Expected{&main->tmrScopeRedraw, 50}}) {
         ASSERT_NE(e.timer, nullptr);
         SCOPED_TRACE(e.timer->objectName().toStdString());
-        EXPECT_TRUE(e.timer->isActive());
+        // The encoder's timer waits for the encoder to be enabled.
+        EXPECT_EQ(e.timer->isActive(), e.timer != modEncoder::TimerHandle || PublicVars.EnableShaftEncoder);
         EXPECT_EQ(e.timer->interval(), e.interval);
     }
+    EXPECT_FALSE(PublicVars.EnableShaftEncoder);
     EXPECT_FALSE(main->tmrScopeRedraw.isSingleShot());
     EXPECT_FALSE(main->tmrPerfStats.isActive());
     EXPECT_FALSE(main->tmrRxReset.Enabled());
