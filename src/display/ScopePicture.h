@@ -94,7 +94,10 @@ private:
     static constexpr int32_t StripWidth = 16;
     struct Rows {
         int32_t top = INT32_MAX, bottom = -1;
-        void Add(int32_t from, int32_t to) { top = std::min(top, from), bottom = std::max(bottom, to); }
+        void Add(int32_t from, int32_t to) {
+            top = std::min(top, from);
+            bottom = std::max(bottom, to);
+        }
     };
     // Every strip's rows emptied, as many strips as the image is wide.
     static void Reset(std::vector<Rows>& strips, int32_t width);
