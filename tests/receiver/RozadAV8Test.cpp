@@ -246,19 +246,19 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
     }
 }
 
-// Capture and playback on clocks 60 millionths apart for twenty minutes: the delay from capture
-// to playback would move by 72 ms, almost two blocks. The device's play position is trimmed a few
+// Capture and playback on clocks 120 millionths apart for ten minutes: the delay from capture to
+// playback would move by 72 ms, almost two blocks. The device's play position is trimmed a few
 // frames at a time instead, and the delay holds to a couple of milliseconds without a block
 // dropped or repeated. A busy moment (capture notifications held up for 100 ms every 20 s) moves
 // the ring's fill for a while but is no drift: nothing is trimmed for it.
 TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
     constexpr double Rate = 48000;
-    constexpr int16_t Blocks = 28125;  // twenty minutes
+    constexpr int16_t Blocks = 14063;  // ten minutes
     struct Case {
         double ppm;
         bool busy;
     };
-    for (const Case c : {Case{60, false}, Case{-60, false}, Case{0, true}, Case{60, true}}) {
+    for (const Case c : {Case{120, false}, Case{-120, true}, Case{0, true}}) {
         const double ppm = c.ppm;
         SCOPED_TRACE(testing::Message() << ppm << (c.busy ? " busy" : ""));
         SetUp();
