@@ -111,7 +111,7 @@ public:
         playCursor_.Reset(0);
         pending_.clear();
         captureBlockEnd_.reset();
-        playbackStart_.reset();
+        cardStart_.reset();
     }
 
     void SetCaptureNotifications(std::vector<SoundNotification> table) override {
@@ -174,7 +174,8 @@ public:
             const std::lock_guard lock(mutex_);
             block = BlockBytes(playback_, playbackNotes_, playbackOpen_->sample);
             const SteadyClock::time_point now = SteadyClock::now();
-            playbackStart_ = cardStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
+            cardStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
+            written_ = false;
             startOffset_ = played_ = 0;
             sinkLatencyTaken_ = false;
             readSince_.reset();
@@ -218,7 +219,7 @@ public:
             DropStream(play_);
         }
         const std::lock_guard lock(mutex_);
-        playbackStart_.reset();
+        cardStart_.reset();
     }
     bool Playing() override { return Running(play_); }
 
@@ -464,14 +465,14 @@ private:
         const size_t frame = pa_frame_size(&playbackOpen_->sample);
         {
             const std::lock_guard lock(mutex_);
-            if (playbackStart_) {
+            if (!written_) {
                 // Where a card would be by now: what it has played since it was told to start
-                // (notifications included) is passed over.
-                const size_t skip = StartLag(SteadyClock::now() - *playbackStart_);
+                // (notifications included) is passed over, at most half the buffer.
+                const auto skip = size_t(std::min<int64_t>(CardBytes(), playback_.Size() / 2 / int64_t(frame) * int64_t(frame)));
                 playback_.Skip(skip, [](int32_t) {});
                 playCursor_.Skip(skip, [this](int32_t id) { pending_.push_back(id); });
                 startOffset_ = played_ = int64_t(skip);
-                playbackStart_.reset();
+                written_ = true;
             }
         }
         while (bytes >= frame) {
@@ -532,7 +533,7 @@ private:
         int64_t wait = 0;
         {
             const std::lock_guard lock(mutex_);
-            if (timed && !playbackStart_) {
+            if (timed && written_) {
                 const pa_timing_info* timing = pa_stream_get_timing_info(play_);
                 if (!sinkLatencyTaken_) {
                     // The first bytes went out through the device's own latency, known only now:
@@ -565,7 +566,8 @@ private:
         startOffset_ += bytes;
     }
 
-    // With the mutex held: where a card started at the same moment would play by now.
+    // With the mutex held: where a card started at the same moment would play by now (whole
+    // frames).
     int64_t CardBytes() const {
         const auto card = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - *cardStart_);
         return int64_t(pa_usec_to_bytes(pa_usec_t(std::max<int64_t>(card.count(), 0)), &playbackOpen_->sample));
@@ -603,15 +605,6 @@ private:
         if (captureNotes_.empty() || !captureOpen_) return {};
         return std::chrono::microseconds(
             pa_bytes_to_usec(uint64_t(capture_.Size()) / captureNotes_.size(), &captureOpen_->sample));
-    }
-
-    // The whole frames of playback in `lag`, at most half the buffer.
-    size_t StartLag(SteadyClock::duration lag) const {
-        if (!playbackOpen_ || lag <= SteadyClock::duration::zero()) return 0;
-        const size_t frame = pa_frame_size(&playbackOpen_->sample);
-        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(lag).count();
-        const size_t bytes = pa_usec_to_bytes(pa_usec_t(us), &playbackOpen_->sample) / frame * frame;
-        return std::min(bytes, size_t(playback_.Size()) / 2 / frame * frame);
     }
 
     void PostDispatch() {
@@ -661,6 +654,7 @@ private:
     int64_t played_ = 0;       // the play position, from the start on
     bool sinkLatencyTaken_ = false;
     std::optional<SteadyClock::time_point> cardStart_;  // when a card would have started playing
+    bool written_ = false;                              // the first bytes have gone to the server
     std::optional<SteadyClock::time_point> readSince_;  // when the server began to play the stream
     bool aligned_ = false;
     int32_t trimDue_ = 0;      // frames still to leave out (above 0) or repeat (below)
@@ -669,7 +663,6 @@ private:
     int32_t playbackNotes_ = 0;
     std::deque<int32_t> pending_;
     std::optional<SteadyClock::time_point> captureBlockEnd_;  // the last captured block's end
-    std::optional<SteadyClock::time_point> playbackStart_;    // until the first write
     GapCounts gaps_;
     double gain_ = 1.0;
     bool dispatchPosted_ = false;

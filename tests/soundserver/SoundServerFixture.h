@@ -39,15 +39,16 @@ inline QString RunTool(const QString& program, const QStringList& arguments) {
 // a low latency, as a desktop's sink that only the program plays to.
 class ExtraSink {
 public:
-    ExtraSink(const char* name, const char* description, int channels) : name_(QString::fromUtf8(name)) {
+    ExtraSink(const char* name, const char* description, int channels) {
+        const QString sink = QString::fromUtf8(name);
         module_ = RunTool(QStringLiteral("pactl"),
                           {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                           QStringLiteral("sink_name=") + name_, QStringLiteral("rate=48000"),
+                           QStringLiteral("sink_name=") + sink, QStringLiteral("rate=48000"),
                            QStringLiteral("channels=%1").arg(channels),
                            QStringLiteral("sink_properties=device.description=%1").arg(QString::fromUtf8(description))});
         // As the test server's own sink: an idle null sink renders in 2-second blocks until woken.
-        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name_, QStringLiteral("1")});
-        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name_, QStringLiteral("0")});
+        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), sink, QStringLiteral("1")});
+        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), sink, QStringLiteral("0")});
     }
     ~ExtraSink() {
         if (!module_.isEmpty()) RunTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
@@ -57,7 +58,6 @@ public:
     bool Loaded() const { return !module_.isEmpty(); }
 
 private:
-    QString name_;
     QString module_;
 };
 
