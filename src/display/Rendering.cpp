@@ -26,18 +26,13 @@ constexpr int32_t SetupForeColour = 0x00CF00;
 // Draws the points at(0) .. at(count - 1) (user-scale x and y) as one polyline; a point that is
 // not finite ends the line, the next one starts a new one.
 template <typename PointAt>
-void DrawPolyline(QPainter& painter, ScopePicture& picture, std::vector<QPoint>& pixels, int32_t count,
-                  PointAt at) {
+void DrawPolyline(ScopePicture& picture, std::vector<QPoint>& pixels, int32_t count, PointAt at) {
     count = std::min(count, int32_t(pixels.size()));
     int32_t run = 0;
     const auto flush = [&] {
-        if (run > 1) {
-            painter.drawPolyline(pixels.data(), run);
-            picture.MarkPolyline(pixels.data(), run);
-        }
+        if (run > 1) picture.Polyline(pixels.data(), run);
         run = 0;
     };
-    picture.Pen(painter);
     const ScopePicture::ScaleMap pixel = picture.PixelMap();
     for (int32_t k = 0; k < count; ++k) {
         const auto [x, y] = at(k);
@@ -143,23 +138,16 @@ void clsSpectrumAnalyser::DrawSpectrum(ScopePicture* picture) {
     const ErrorPolicy::Steps steps("clsSpectrumAnalyser.DrawSpectrum", ErrorPolicy::Skip::Always);
     steps.Run([this] { ScaleTraces(); });
     if (picture == nullptr || !picture->Scaled()) return;
-    steps.Run([&] {
-        QPainter painter(&picture->Image());
-        // With a clip rectangle of its own the raster engine writes a one-pixel pen's pixels
-        // straight into the image; without one every pixel goes through its span blending (the
-        // same pixels, several times the work).
-        painter.setClipRect(picture->Image().rect());
-        DrawTraces(painter, *picture);
-    });
+    steps.Run([&] { DrawTraces(*picture); });
 }
 
-void clsSpectrumAnalyser::DrawTraces(QPainter& painter, ScopePicture& picture) {
+void clsSpectrumAnalyser::DrawTraces(ScopePicture& picture) {
     const ScopeModeSettings& view = View();
     const auto trace = [&](const std::vector<float>& values, int32_t colour, int32_t from, int32_t to, float step) {
         const int32_t dir = to >= from ? 1 : -1;
         if (!Inside(from, values) || !Inside(to, values)) return;
         picture.ForeColor = colour;
-        DrawPolyline(painter, picture, polyline_, std::abs(to - from) + 1, [&](int32_t k) {
+        DrawPolyline(picture, polyline_, std::abs(to - from) + 1, [&](int32_t k) {
             return std::pair{float(k) * step, values[size_t(from + k * dir)]};
         });
     };
@@ -172,7 +160,7 @@ void clsSpectrumAnalyser::DrawTraces(QPainter& painter, ScopePicture& picture) {
         const int32_t to = ReverseSpectrum ? stopBin_ : startBin_;
         if (view.Chn1Enabled) trace(drawn1_, Y1Colour, from, to, polyStep_);
         if (view.Chn2Enabled) trace(drawn2_, Y2Colour, from, to, polyStep_);
-        if (showNotch_) DrawNotch(painter, picture);
+        if (showNotch_) DrawNotch(picture);
         return;
     }
     case 1: {
@@ -187,7 +175,7 @@ void clsSpectrumAnalyser::DrawTraces(QPainter& painter, ScopePicture& picture) {
         // Channel 2 across, channel 1 up, in channel 1's colour, so that its "Brite" dims it.
         if (!Inside(startBin_, drawn1_) || !Inside(stopBin_ - 1, drawn1_)) return;
         picture.ForeColor = Y1Colour;
-        DrawPolyline(painter, picture, polyline_, stopBin_ - startBin_, [&](int32_t k) {
+        DrawPolyline(picture, polyline_, stopBin_ - startBin_, [&](int32_t k) {
             const auto i = size_t(startBin_ + k);
             return std::pair{drawn2_[i], drawn1_[i]};
         });
@@ -225,7 +213,7 @@ float clsSpectrumAnalyser::NotchX() const {
     return (float(stopBin_) - (float(ScreenWidth) - float(shown) / hzPerBin_)) * polyStep_;
 }
 
-void clsSpectrumAnalyser::DrawNotch(QPainter& painter, ScopePicture& picture) const {
+void clsSpectrumAnalyser::DrawNotch(ScopePicture& picture) const {
     if (hzPerBin_ == 0 || picture.ScaleWidth == 0) return;
     float width = float(PublicVars.NotchWidth) * 1.2f * hzPerBin_ / picture.ScaleWidth * polyStep_;
     if (iqMode_) width /= 2;
@@ -235,9 +223,9 @@ void clsSpectrumAnalyser::DrawNotch(QPainter& painter, ScopePicture& picture) co
                                       std::max(1, picture.Image().width()));
     const int32_t centre = picture.Pixel(float(VB::CLng(x)), picture.ScaleTop).x();
     // Not-xor-pen: the bar inverts what lies beneath it.
+    QPainter painter(&picture.Image());
     painter.setCompositionMode(Composition(DrawMode::NotXorPen));
     const QRect bar(centre - pixels / 2, 0, pixels, picture.Image().height());
     painter.fillRect(bar, FromVB(uint32_t(notchFilterColour_)));
     picture.MarkRect(bar);
-    painter.setCompositionMode(Composition(DrawMode::CopyPen));
 }

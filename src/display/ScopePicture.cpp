@@ -5,7 +5,6 @@
 #include "platform/VBColour.h"
 
 #include <QPaintEvent>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -56,12 +55,12 @@ void ScopePicture::Restore(const QImage& image, const std::vector<QString>& prin
             uchar* to = image_.bits();
             for (size_t strip = 0; strip < marked_.size(); ++strip) {
                 Rows& rows = marked_[strip];
-                const qsizetype left = qsizetype(strip) * StripWidth * 4;
-                const auto bytes = size_t(std::min(StripWidth, image.width() - int32_t(strip) * StripWidth)) * 4;
+                const int32_t left = int32_t(strip) * StripWidth;
+                const int32_t width = std::min(StripWidth, image.width() - left);
                 for (int32_t y = rows.top; y <= rows.bottom; ++y) {
-                    std::memcpy(to + y * line + left, from + y * line + left, bytes);
+                    std::memcpy(to + y * line + left * 4, from + y * line + left * 4, size_t(width) * 4);
                 }
-                changed_[strip].Add(rows.top, rows.bottom);
+                if (rows.bottom >= rows.top) changed_ |= QRect(left, rows.top, width, rows.bottom - rows.top + 1);
                 rows = {};
             }
             return;
@@ -74,68 +73,150 @@ void ScopePicture::Restore(const QImage& image, const std::vector<QString>& prin
     ChangedAll();
 }
 
-void ScopePicture::Reset(std::vector<Rows>& strips, int32_t width) {
-    strips.assign(size_t(std::max(0, (width + StripWidth - 1) / StripWidth)), Rows{});
+void ScopePicture::ResetMarks() {
+    marked_.assign(size_t(std::max(0, (image_.width() + StripWidth - 1) / StripWidth)), Rows{});
 }
 
 void ScopePicture::ChangedAll() {
     changedAll_ = true;
-    Reset(marked_, image_.width());
-    Reset(changed_, image_.width());
+    ResetMarks();
+    changed_ = {};
 }
 
-void ScopePicture::Mark(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, image_.width() - 1);
-    bottom = std::min(bottom, image_.height() - 1);
-    if (left > right || top > bottom) return;
-    if (marked_.size() != size_t((image_.width() + StripWidth - 1) / StripWidth) || changed_.size() != marked_.size()) {
+void ScopePicture::StartMarking() {
+    if (marked_.size() != size_t((image_.width() + StripWidth - 1) / StripWidth)) {
         // The image was replaced without a clear: nothing is known of what it holds.
         restoredFrom_ = 0;
         ChangedAll();
     }
-    for (int32_t strip = left / StripWidth; strip <= right / StripWidth; ++strip) {
-        marked_[size_t(strip)].Add(top, bottom);
-        changed_[size_t(strip)].Add(top, bottom);
+}
+
+void ScopePicture::Mark(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width - 1);
+    bottom = std::min(bottom, height - 1);
+    if (left > right || top > bottom) return;
+    for (int32_t strip = left / StripWidth; strip <= right / StripWidth; ++strip) marked_[size_t(strip)].Add(top, bottom);
+}
+
+namespace {
+
+// The pixel a draw mode makes of the pen's colour over the picture's; RGB32 keeps its top byte set.
+template <DrawMode mode>
+uint32_t Blend(uint32_t pen, uint32_t pixel) {
+    constexpr uint32_t Opaque = 0xFF000000;
+    switch (mode) {
+    case DrawMode::MaskNotPen: return (~pen & pixel) | Opaque;
+    case DrawMode::NotXorPen: return ~(pen ^ pixel) | Opaque;
+    case DrawMode::MergeNotPen: return ~pen | pixel | Opaque;
+    case DrawMode::CopyPen: break;
+    }
+    return pen | Opaque;
+}
+
+// The image's pixels, looked up once for a whole polyline.
+struct Pixels {
+    uint32_t* bits;
+    qsizetype stride;  // pixels a row
+    int64_t width, height;
+    uint32_t& operator()(int64_t x, int64_t y) const { return bits[y * stride + x]; }
+};
+
+// The pixels of the line from a to b, b left out: one for each step along the longer axis, the
+// other coordinate the exact line's rounded (halves away from a), kept to the image. Only the
+// steps over the image are walked, however far off the ends lie.
+template <DrawMode mode>
+void Segment(const Pixels& image, uint32_t pen, QPoint a, QPoint b) {
+    const int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
+    const bool wide = std::abs(dx) >= std::abs(dy);
+    const int64_t steps = std::abs(wide ? dx : dy), across = std::abs(wide ? dy : dx);
+    if (steps == 0) return;
+    const int64_t along0 = wide ? a.x() : a.y(), across0 = wide ? a.y() : a.x();
+    const int64_t alongDir = (wide ? dx : dy) > 0 ? 1 : -1, acrossDir = (wide ? dy : dx) >= 0 ? 1 : -1;
+    const int64_t alongLimit = (wide ? image.width : image.height) - 1;
+    const int64_t acrossLimit = (wide ? image.height : image.width) - 1;
+    const int64_t first = std::max<int64_t>(0, alongDir > 0 ? -along0 : along0 - alongLimit);
+    const int64_t last = std::min(steps - 1, alongDir > 0 ? alongLimit - along0 : along0);
+    if (first > last) return;
+    // Step i lies (2 i across + steps) / (2 steps) from across0: the quotient and the remainder
+    // are carried from step to step.
+    const int64_t denominator = 2 * steps;
+    int64_t numerator = 2 * first * across + steps;
+    int64_t offset = across0 + acrossDir * (numerator / denominator);
+    numerator %= denominator;
+    for (int64_t along = along0 + alongDir * first, end = along0 + alongDir * (last + 1); along != end; along += alongDir) {
+        if (offset >= 0 && offset <= acrossLimit) {
+            uint32_t& pixel = wide ? image(along, offset) : image(offset, along);
+            pixel = Blend<mode>(pen, pixel);
+        }
+        numerator += 2 * across;
+        if (numerator >= denominator) {
+            numerator -= denominator;
+            offset += acrossDir;
+        }
     }
 }
 
-void ScopePicture::MarkPolyline(const QPoint* points, int32_t count) {
-    // A one-pixel pen stays within a pixel of the box of a segment's two ends.
-    for (int32_t k = 0; k + 1 < count; ++k) {
-        const QPoint a = points[k], b = points[k + 1];
-        Mark(std::min(a.x(), b.x()) - 1, std::min(a.y(), b.y()) - 1, std::max(a.x(), b.x()) + 1,
-             std::max(a.y(), b.y()) + 1);
+template <DrawMode mode>
+void Polyline(const Pixels& image, uint32_t pen, const QPoint* points, int32_t count) {
+    for (int32_t k = 0; k + 1 < count; ++k) Segment<mode>(image, pen, points[k], points[k + 1]);
+    const QPoint end = points[count - 1];
+    if (end.x() >= 0 && end.x() < image.width && end.y() >= 0 && end.y() < image.height) {
+        uint32_t& pixel = image(end.x(), end.y());
+        pixel = Blend<mode>(pen, pixel);
     }
+}
+
+}  // namespace
+
+void ScopePicture::Polyline(const QPoint* points, int32_t count) {
+    if (count < 1 || image_.format() != QImage::Format_RGB32) return;
+    const Pixels pixels{reinterpret_cast<uint32_t*>(image_.bits()), image_.bytesPerLine() / 4, image_.width(),
+                        image_.height()};
+    const uint32_t pen = FromVB(uint32_t(ForeColor)).rgb();
+    switch (Mode) {
+    case DrawMode::MaskNotPen: ::Polyline<DrawMode::MaskNotPen>(pixels, pen, points, count); break;
+    case DrawMode::NotXorPen: ::Polyline<DrawMode::NotXorPen>(pixels, pen, points, count); break;
+    case DrawMode::MergeNotPen: ::Polyline<DrawMode::MergeNotPen>(pixels, pen, points, count); break;
+    case DrawMode::CopyPen: ::Polyline<DrawMode::CopyPen>(pixels, pen, points, count); break;
+    }
+    // Every pixel of a segment lies in the box of its ends.
+    StartMarking();
+    const int32_t width = image_.width(), height = image_.height();
+    int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (int32_t k = 0; k < count; ++k) {
+        const QPoint a = points[k], b = points[k + 1 < count ? k + 1 : k];
+        Mark(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y()), width,
+             height);
+        left = std::min(left, a.x());
+        top = std::min(top, a.y());
+        right = std::max(right, a.x());
+        bottom = std::max(bottom, a.y());
+    }
+    changed_ |= QRect(QPoint(left, top), QPoint(right, bottom)) & image_.rect();
 }
 
 void ScopePicture::MarkRect(const QRect& rect) {
-    if (!rect.isEmpty()) Mark(rect.left(), rect.top(), rect.right(), rect.bottom());
+    if (rect.isEmpty()) return;
+    StartMarking();
+    Mark(rect.left(), rect.top(), rect.right(), rect.bottom(), image_.width(), image_.height());
+    changed_ |= rect & image_.rect();
 }
 
 void ScopePicture::FrameDrawn() {
     ++drawn_;
     if (changedAll_) {
         update();
-    } else {
-        QRegion region;
-        for (size_t strip = 0; strip < changed_.size(); ++strip) {
-            const Rows rows = changed_[strip];
-            if (rows.bottom >= rows.top) {
-                region += QRect(int32_t(strip) * StripWidth, rows.top, StripWidth, rows.bottom - rows.top + 1);
-            }
-        }
-        if (!region.isEmpty()) {
-            update(region);
-        } else if (shownDrawn_ == drawn_ - 1) {
-            // The same picture as the frame before, which the screen shows: it has reached it.
-            shownDrawn_ = drawn_;
-            ++shown_;
-        }
+    } else if (!changed_.isEmpty()) {
+        update(changed_);
+    } else if (shownDrawn_ == drawn_ - 1) {
+        // The same picture as the frame before, which the screen shows: it has reached it.
+        shownDrawn_ = drawn_;
+        ++shown_;
     }
     changedAll_ = false;
-    Reset(changed_, image_.width());
+    changed_ = {};
 }
 
 bool ScopePicture::Scaled() const {

@@ -40,9 +40,14 @@ public:
     // Puts back a picture kept earlier, with the texts it shows (the image is shared until drawn on).
     // Put back over itself with traces drawn on it, only the pixels the traces marked are copied.
     void Restore(const QImage& image, const std::vector<QString>& printed);
-    // What the traces drew over the picture since it was put back, in pixels: a polyline's
-    // points, or a rectangle. Drawing that is not marked must be on a cleared picture.
-    void MarkPolyline(const QPoint* points, int32_t count);
+    // Draws a one-pixel line through the points (pixels) in the fore colour and the draw mode,
+    // straight into the image, and marks what it drew. Each segment leaves out its end, which the
+    // next one starts at, so that a raster operation meets every joint once. A frame's traces
+    // are thousands of short segments, which cost the painter's stroker several times the work
+    // of their pixels.
+    void Polyline(const QPoint* points, int32_t count);
+    // What was drawn over the picture since it was put back with the painter, in pixels.
+    // Drawing that is not marked must be on a cleared picture.
     void MarkRect(const QRect& rect);
     const QImage& Image() const { return image_; }
     // The scale maps to pixels: both extents non-zero and finite.
@@ -63,7 +68,10 @@ public:
             constexpr float Far = 100000;
             if (!std::isfinite(pixel)) return pixel > 0 ? int(Far) : -int(Far);
             // A point that lands a hair short of a pixel boundary belongs to that pixel.
-            return int(std::floor(std::clamp(pixel, -Far, Far) + 0.001f));
+            const float bounded = std::clamp(pixel, -Far, Far) + 0.001f;
+            // Rounded down without the library's floor, a call on every point of a trace.
+            const int truncated = int(bounded);
+            return truncated - (float(truncated) > bounded ? 1 : 0);
         }
     };
     ScaleMap PixelMap() const {
@@ -90,7 +98,7 @@ protected:
 
 private:
     // The marked rows of each strip of StripWidth columns: a frame's traces touch few of the
-    // rows in most strips, so that putting the picture back and repainting it costs those rows.
+    // rows in most strips, so that putting the picture back costs those rows.
     static constexpr int32_t StripWidth = 16;
     struct Rows {
         int32_t top = INT32_MAX, bottom = -1;
@@ -100,16 +108,22 @@ private:
         }
     };
     // Every strip's rows emptied, as many strips as the image is wide.
-    static void Reset(std::vector<Rows>& strips, int32_t width);
-    void Mark(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void ResetMarks();
+    // Readies the strips for marking: an image replaced without a clear is wholly changed.
+    void StartMarking();
+    // The pixels left..right, top..bottom, kept to the image of that size, go back on the next put back.
+    void Mark(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height);
     // Everything changes: a new background.
     void ChangedAll();
 
     QImage image_;
     // The kept picture the image holds with the marked traces over it (its cache key; 0 for none).
     int64_t restoredFrom_ = 0;
-    std::vector<Rows> marked_;   // the traces since the last put back
-    std::vector<Rows> changed_;  // the pixels changed since the last repaint request
+    std::vector<Rows> marked_;  // the traces since the last put back
+    // The box of the pixels changed since the last repaint request. One rectangle, not the
+    // strips: the window system and the painter pay for every rectangle of a region, far more
+    // than for copying the few unchanged pixels inside the box.
+    QRect changed_;
     bool changedAll_ = true;
     QFont font_;
     QFontMetricsF metrics_;

@@ -249,8 +249,8 @@ private:
     // Averages and scales the traces and draws them into the picture (may be null: then only the
     // traces are worked out).
     void DrawSpectrum(ScopePicture* picture);
-    void DrawTraces(QPainter& painter, ScopePicture& picture);
-    void DrawNotch(QPainter& painter, ScopePicture& picture) const;
+    void DrawTraces(ScopePicture& picture);
+    void DrawNotch(ScopePicture& picture) const;
     // The notch bar's place on the picture's user scale: over the tone the notch takes out.
     float NotchX() const;
     // The column of the spectrum trace that shows the frequency f (Hz).

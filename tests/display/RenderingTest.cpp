@@ -11,10 +11,12 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <string>
@@ -269,42 +271,81 @@ TEST_F(RenderingTest, ARenewedFrameLeavesNoTraceOfTheFrameBefore) {
     EXPECT_NE(shown[3000], shown[9000]);
 }
 
-// The traces are drawn with a clip rectangle so that the raster engine takes its direct path
-// for one-pixel lines; that path must give the very pixels of the unclipped one, in every draw
-// mode, for a jagged trace that also runs off the picture.
-TEST(TraceClipTest, ClippedTracesAreTheUnclippedPixels) {
-    ScopePicture picture;
-    picture.resize(300, 120);
-    picture.BackColor = 0x203040;
-    picture.Clear();
-    {
-        QPainter painter(&picture.Image());
-        painter.fillRect(40, 0, 60, 120, QColor(0x80, 0xC0, 0x10));  // something for the raster operations
+// A trace's line: one pixel for each step along its longer axis, the other coordinate the exact
+// line's rounded; a polyline off the picture gives the very pixels of the same polyline on a
+// larger one, in every draw mode; far points and lone segments; the modes blend as the painter's.
+TEST(TracePolylineTest, PixelsOfTheLineWhereverItRuns) {
+    const auto drawn = [](const QImage& image, QRgb background) {
+        std::set<std::pair<int, int>> pixels;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background) pixels.emplace(x, y);
+        return pixels;
+    };
+    const struct {
+        std::vector<QPoint> points;
+        std::set<std::pair<int, int>> pixels;
+    } lines[] = {
+        {{{1, 1}, {5, 3}}, {{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 3}}},  // halves away from the start
+        {{{5, 3}, {1, 1}}, {{5, 3}, {4, 2}, {3, 2}, {2, 1}, {1, 1}}},
+        {{{2, 0}, {3, 4}}, {{2, 0}, {2, 1}, {3, 2}, {3, 3}, {3, 4}}},
+        {{{0, 2}, {2, 2}, {2, 4}}, {{0, 2}, {1, 2}, {2, 2}, {2, 3}, {2, 4}}},  // the joint once
+        {{{-3, -3}, {3, 3}}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {{{-100000, 2}, {100000, 2}}, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},
+        {{{4, -100000}, {4, 100000}}, {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}}},
+        {{{3, 3}, {3, 3}}, {{3, 3}}},
+        {{{9, 9}, {20, 1}}, {}},
+    };
+    for (const auto& line : lines) {
+        ScopePicture picture;
+        picture.resize(6, 5);
+        picture.Clear();
+        picture.ForeColor = 0xFFFFFF;
+        picture.Polyline(line.points.data(), int32_t(line.points.size()));
+        EXPECT_EQ(drawn(picture.Image(), qRgb(0, 0, 0)), line.pixels) << line.points.front().x() << "," << line.points.front().y();
     }
+
     std::vector<QPoint> trace;
     uint32_t seed = 12345;
     for (int x = -20; x < 330; x += 3) {
         seed = seed * 1664525u + 1013904223u;
         trace.emplace_back(x, int(seed >> 24) - 60);
     }
-    const QImage background = picture.Image().copy();
+    const QPoint shift(50, 100);
+    std::vector<QPoint> shifted;
+    for (const QPoint p : trace) shifted.push_back(p + shift);
+    const auto picture = [](int width, int height, QPoint at) {
+        auto made = std::make_unique<ScopePicture>();
+        made->resize(width, height);
+        made->BackColor = 0x203040;
+        made->Clear();
+        QPainter painter(&made->Image());
+        painter.fillRect(QRect(at + QPoint(40, 0), QSize(60, 120)), QColor(0x80, 0xC0, 0x10));  // for the raster operations
+        return made;
+    };
     for (const DrawMode mode : {DrawMode::CopyPen, DrawMode::NotXorPen, DrawMode::MergeNotPen, DrawMode::MaskNotPen}) {
-        picture.Mode = mode;
-        picture.ForeColor = 0x00FF00;
-        QImage plain = background.copy(), clipped = background.copy();
-        {
-            QPainter painter(&plain);
-            picture.Pen(painter);
-            painter.drawPolyline(trace.data(), int(trace.size()));
+        auto small = picture(300, 120, {}), large = picture(400, 320, shift);
+        const QImage background = small->Image().copy();
+        for (ScopePicture* p : {small.get(), large.get()}) {
+            p->Mode = mode;
+            p->ForeColor = 0x00FF00;
         }
+        small->Polyline(trace.data(), int32_t(trace.size()));
+        large->Polyline(shifted.data(), int32_t(shifted.size()));
+        EXPECT_NE(small->Image(), background) << int(mode);
+        EXPECT_EQ(large->Image().copy(QRect(shift, small->Image().size())), small->Image()) << int(mode);
+
+        // A level line's pixels are the painter's one-pixel line's, blended alike.
+        const QPoint level[] = {{10, 30}, {200, 30}};
+        QImage painted = background.copy();
         {
-            QPainter painter(&clipped);
-            painter.setClipRect(clipped.rect());
-            picture.Pen(painter);
-            painter.drawPolyline(trace.data(), int(trace.size()));
+            QPainter painter(&painted);
+            small->Pen(painter);
+            painter.drawLine(level[0], level[1]);
         }
-        EXPECT_NE(plain, background) << int(mode);
-        EXPECT_EQ(clipped, plain) << int(mode);
+        small->Image() = background.copy();
+        small->Polyline(level, 2);
+        EXPECT_EQ(small->Image(), painted) << int(mode);
     }
 }
 
