@@ -2,17 +2,18 @@
 private test sound server (scripts/soundserver.sh, started by scripts/bench), receiving USB with
 the display on at its default frame rate, playing into a sink of its own as on a desktop.
 
-The program's output goes to a second null sink that nothing reads at a low latency, so that the
-sink runs at the latency the program's own stream asks for (the test sink keeps the server's
-10 ms reader: it stands for the sound card's capture). Both sinks' monitors are recorded with
-one-second fragments (bench/tools/record_monitors), which set no sink's latency, and each
-recording is placed on the monotonic clock by its stream's timing: a frame's time is when it left
-its sink.
+The program's input and output are null sinks of the bench's own that nothing else reads at a low
+latency, so that each runs at the latency the program's own stream asks for, as a sound card
+does: the input is fed into one sink and captured from a source remapped from its monitor, and the
+program plays into the other. (The test sink keeps the server's 10 ms reader, which would have the
+capture delivered in 10 ms pieces.) Both sinks' monitors are recorded with one-second fragments
+(bench/tools/record_monitors), which set no sink's latency, and each recording is placed on the
+monotonic clock by its stream's timing: a frame's time is when it left its sink.
 
 Two runs: the desktop alone, then with the program and a competing load of one busy process per
 core held to two cores (taskset). In each, a steady band of tones in noise is fed for the measured
 run (45 s after 10 s of settling by default, 600 s with --long); then ten 30 ms bursts, each timed
-from its leaving the test sink to the demodulated tone leaving the program's sink. Prints one
+from its leaving the input sink to the demodulated tone leaving the program's sink. Prints one
 FIGURE line per figure, those of the loaded run named with "loaded-" before them:
   program-cpu-percent      utime+stime of the process over wall time of the measured run
   display-frames-per-second, blocks-per-second, dropped-blocks, output-underruns (and any other
@@ -193,15 +194,30 @@ def gaps_of_its_own(output, heard_out, heard_in, shortest):
             if not any(0 <= heard_out.time(first) - t < 2 and n >= length for t, n in quiet_in)], quiet_in
 
 
+def wake_when_fed(sink):
+    """A null sink nothing read renders in 2-second blocks and holds a new reader up for as long:
+    once the feeder plays into it, it is woken, so that it runs at the latency its streams ask
+    for from then on, as a sound card does."""
+    for _ in range(50):
+        if any(line.split()[1] == sink_index(sink) for line in pactl('list', 'short', 'sink-inputs').splitlines()):
+            break
+        time.sleep(0.1)
+    pactl('suspend-sink', sink, '1')
+    pactl('suspend-sink', sink, '0')
+
+
+def sink_index(name):
+    return next(line.split()[0] for line in pactl('list', 'short', 'sinks').splitlines() if line.split()[1] == name)
+
+
 def busy_load(cores, count):
     """`count` busy processes held to `cores`: a bounded competing load, ended by the caller."""
     return [subprocess.Popen(['taskset', '-c', cores, sys.executable, '-c', 'while True: pass'])
             for _ in range(count)]
 
 
-def run(build, recorder, measured, settle, out_sink, loaded):
+def run(build, recorder, measured, settle, sink, out_sink, loaded):
     """One run of the program; returns its figures, by name, and prints its details on stderr."""
-    sink = os.environ['ROVUVOZI_TEST_SINK']
     root = tempfile.mkdtemp(prefix='rovuvozi-bench.')
     figures = {}
     try:
@@ -237,6 +253,7 @@ def run(build, recorder, measured, settle, out_sink, loaded):
         pacat = ['pacat', '--playback', '--raw', '--format=s16le', f'--rate={RATE}', '--channels=2',
                  '--channel-map=front-left,front-right', f'--device={sink}']
         feeder = subprocess.Popen(pacat + ['--latency-msec=200', band_file])
+        wake_when_fed(sink)
         command = [os.path.join(program, 'rovuvozi'), 'trace']
         load = []
         if loaded:
@@ -253,7 +270,7 @@ def run(build, recorder, measured, settle, out_sink, loaded):
             feeder.wait()
             time.sleep(1)
 
-            # The bursts on the test sink and the program's answers on its own sink.
+            # The bursts on the input sink and the program's answers on its own sink.
             bursts_in, answers_out = record(
                 recorder, 17.5, root, 'bursts', [sink, out_sink],
                 during=lambda: (time.sleep(1.5), subprocess.run(pacat + ['--latency-msec=10', bursts_file],
@@ -303,7 +320,7 @@ def run(build, recorder, measured, settle, out_sink, loaded):
         window = RATE // 200  # 5 ms
         marks = onsets(bursts_in.left, LO_TO_CENTRE, window, 0.1 * 32767 * 0.2)
         # Each burst's answer: where the tone first reaches half its loudest within 1.4 s after
-        # the burst left the test sink.
+        # the burst left the input sink.
         out = answers_out.left
         delays = []
         for mark in marks:
@@ -344,20 +361,28 @@ def main():
     measured = float(args[1]) if len(args) > 1 else (600 if long_run else 45)
     settle = float(args[2]) if len(args) > 2 else 10
     recorder = os.environ.get('ROVUVOZI_BENCH_RECORDER', os.path.join(build, 'bench', 'record_monitors'))
-    # The program's own sink, the server's default; nothing else reads it but the recorder.
-    out_sink = 'rvz_bench_out'
-    module = pactl('load-module', 'module-null-sink', f'sink_name={out_sink}', f'rate={RATE}', 'channels=2',
-                   'sink_properties=device.description=RovuvOZI_Bench_Output')
-    default = pactl('get-default-sink')
-    pactl('set-default-sink', out_sink)
+    # The program's own sinks, the server's defaults; nothing else reads them but the recorder.
+    in_sink, in_source, out_sink = 'rvz_bench_in', 'rvz_bench_in_source', 'rvz_bench_out'
+    modules = []
+    defaults = pactl('get-default-source'), pactl('get-default-sink')
     try:
+        for sink, description in ((in_sink, 'Input'), (out_sink, 'Output')):
+            modules.append(pactl('load-module', 'module-null-sink', f'sink_name={sink}', f'rate={RATE}', 'channels=2',
+                                 f'sink_properties=device.description=RovuvOZI_Bench_{description}'))
+        # The program lists no monitors among its capture devices.
+        modules.append(pactl('load-module', 'module-remap-source', f'source_name={in_source}',
+                             f'master={in_sink}.monitor', 'source_properties=device.description=RovuvOZI_Bench_Input'))
+        pactl('set-default-source', in_source)
+        pactl('set-default-sink', out_sink)
         for loaded in (False, True):
             print(f'program: {"loaded" if loaded else "alone"}, {measured:.0f} s measured', file=sys.stderr)
-            for name, value in run(build, recorder, measured, settle, out_sink, loaded).items():
+            for name, value in run(build, recorder, measured, settle, in_sink, out_sink, loaded).items():
                 print(f'FIGURE {"loaded-" if loaded else ""}{name} {value}', flush=True)
     finally:
-        pactl('set-default-sink', default)
-        pactl('unload-module', module)
+        pactl('set-default-source', defaults[0])
+        pactl('set-default-sink', defaults[1])
+        for module in reversed(modules):
+            pactl('unload-module', module)
 
 
 if __name__ == '__main__':
