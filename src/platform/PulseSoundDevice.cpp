@@ -501,8 +501,7 @@ private:
         while (count > 0) {
             if (trimDue_ != 0 && trimSpace_ == 0) {
                 if (trimDue_ > 0) {
-                    playback_.Skip(frame, none);
-                    startOffset_ += int64_t(frame);
+                    MovePlayback(int64_t(frame));
                     --trimDue_;
                 } else {
                     playback_.CopyOut(size_t(playback_.Position()), data, frame);
