@@ -18,8 +18,8 @@ public:
     int32_t Size() const { return int32_t(bytes_.size()); }
     int32_t Position() const { return position_; }
 
-    // Streams bytes in (capture) or out (playback) at the running position; `passed` receives the
-    // identifier of each notification position the stream went over.
+    // Streams bytes in (capture) or out (playback) at the running position; `passed` receives
+    // each notification whose position the stream went over.
     template <typename Passed>
     void StreamIn(const char* data, size_t count, Passed&& passed) {
         Stream(count, passed, [&](size_t at, size_t n, size_t done) { CopyIn(at, data + done, n); });
@@ -48,7 +48,7 @@ private:
             const size_t n = std::min(count - done, bytes_.size() - from);
             move(from, n, done);
             for (const SoundNotification& note : table_) {
-                if (size_t(note.position) >= from && size_t(note.position) < from + n) passed(note.eventId);
+                if (size_t(note.position) >= from && size_t(note.position) < from + n) passed(note);
             }
             position_ = int32_t((from + n) % bytes_.size());
             done += n;

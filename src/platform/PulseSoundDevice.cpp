@@ -14,10 +14,12 @@
 
 #include "platform/SoundDevice.h"
 
+#include "platform/Clock.h"
 #include "platform/LoopBuffer.h"
 #include "platform/VBError.h"
 
 #include <QObject>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -34,6 +36,7 @@ double GainFromAttenuation(int32_t hundredthsDb) {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+using Ticks = std::chrono::duration<int64_t, std::ratio<1, Clock::TicksPerSecond>>;
 
 // The server's playback buffer: four blocks, refilled a block at a time.
 constexpr uint32_t PlaybackBufferBlocks = 4;
@@ -222,6 +225,10 @@ public:
         cardStart_.reset();
     }
     bool Playing() override { return Running(play_); }
+
+    int64_t NotificationAgeTicks() override {
+        return handling_ ? std::chrono::duration_cast<Ticks>(SteadyClock::now() - *handling_).count() : 0;
+    }
 
     GapCounts Gaps() override {
         const std::lock_guard lock(mutex_);
@@ -415,25 +422,25 @@ private:
 
     // The library's thread: a fragment of capture into the looping buffer.
     void Captured(pa_stream* stream) {
-        // How long ago the newest byte waiting here was captured: the source's latency, the
-        // stream's latency less what waits to be read.
+        // When the newest byte waiting here was captured: the stream's latency less what waits
+        // to be read is the source's.
+        const pa_sample_spec& sample = captureOpen_->sample;
+        SteadyClock::time_point newest = SteadyClock::now();
+        size_t waiting = pa_stream_readable_size(stream);
+        if (waiting == size_t(-1)) waiting = 0;
         pa_usec_t latency = 0;
         int negative = 0;
-        pa_usec_t sourceLatency = 0;
         if (pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative) {
-            const pa_usec_t waiting = pa_bytes_to_usec(pa_stream_readable_size(stream), &captureOpen_->sample);
-            sourceLatency = latency > waiting ? latency - waiting : 0;
+            newest -= std::chrono::microseconds(latency - std::min(latency, pa_bytes_to_usec(waiting, &sample)));
         }
         const void* data = nullptr;
         size_t count = 0;
         while (pa_stream_peek(stream, &data, &count) == 0 && count > 0) {
+            waiting -= std::min(waiting, count);
             {
                 const std::lock_guard lock(mutex_);
-                int32_t last = 0;
-                const auto passed = [&](int32_t id) {
-                    pending_.push_back(id);
-                    last = id;
-                };
+                const size_t first = pending_.size();
+                const auto passed = [this](const SoundNotification& note) { pending_.push_back({note, {}}); };
                 if (data != nullptr) {
                     capture_.StreamIn(static_cast<const char*>(data), count, passed);
                 } else {
@@ -443,7 +450,9 @@ private:
                         capture_.StreamIn(silence_.data(), std::min(silence_.size(), count - done), passed);
                     }
                 }
-                if (last != 0) NoteBlockEnd(last, sourceLatency);
+                // What still waits was captured after what was taken in.
+                TimePassed(first, capture_, newest - std::chrono::microseconds(pa_bytes_to_usec(waiting, &sample)), sample);
+                if (pending_.size() > first) captureBlockEnd_ = pending_.back().at;
             }
             pa_stream_drop(stream);
         }
@@ -469,8 +478,10 @@ private:
                 // Where a card would be by now: what it has played since it was told to start
                 // (notifications included) is passed over, at most half the buffer.
                 const auto skip = size_t(std::min<int64_t>(CardBytes(), playback_.Size() / 2 / int64_t(frame) * int64_t(frame)));
-                playback_.Skip(skip, [](int32_t) {});
-                playCursor_.Skip(skip, [this](int32_t id) { pending_.push_back(id); });
+                playback_.Skip(skip, [](const SoundNotification&) {});
+                const size_t first = pending_.size();
+                playCursor_.Skip(skip, [this](const SoundNotification& note) { pending_.push_back({note, {}}); });
+                TimePassed(first, playCursor_, SteadyClock::now(), playbackOpen_->sample);
                 startOffset_ = played_ = int64_t(skip);
                 written_ = true;
             }
@@ -497,7 +508,7 @@ private:
     // twice now and then while a trim is due. The stream's bytes then lie that much further on
     // (or back) in the buffer, and so does the play position its notifications follow.
     void StreamOutTrimmed(char* data, size_t count, size_t frame) {
-        const auto none = [](int32_t) {};
+        const auto none = [](const SoundNotification&) {};
         while (count > 0) {
             if (trimDue_ != 0 && trimSpace_ == 0) {
                 if (trimDue_ > 0) {
@@ -529,6 +540,7 @@ private:
     void PlayTick(pa_time_event* event) {
         pa_usec_t time = 0;
         const bool timed = play_ != nullptr && pa_stream_get_time(play_, &time) == 0;
+        const SteadyClock::time_point now = SteadyClock::now();
         int64_t wait = 0;
         {
             const std::lock_guard lock(mutex_);
@@ -544,7 +556,9 @@ private:
                 }
                 const int64_t played = aligned_ ? startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->sample)) : CardBytes();
                 if (played > played_) {
-                    playCursor_.Skip(size_t(played - played_), [this](int32_t id) { pending_.push_back(id); });
+                    const size_t first = pending_.size();
+                    playCursor_.Skip(size_t(played - played_), [this](const SoundNotification& note) { pending_.push_back({note, {}}); });
+                    TimePassed(first, playCursor_, now, playbackOpen_->sample);
                     played_ = played;
                 }
                 wait = playBlock_ - played_ % std::max<int64_t>(playBlock_, 1);
@@ -561,7 +575,7 @@ private:
         const auto frame = int64_t(pa_frame_size(&playbackOpen_->sample));
         const int64_t size = playback_.Size();
         bytes = bytes / frame * frame;
-        if (size > 0) playback_.Skip(size_t((bytes % size + size) % size), [](int32_t) {});
+        if (size > 0) playback_.Skip(size_t((bytes % size + size) % size), [](const SoundNotification&) {});
         startOffset_ += bytes;
     }
 
@@ -587,16 +601,20 @@ private:
         aligned_ = true;
     }
 
-    // When the block of notification `id` ended: now, less the source's latency and the bytes
-    // captured since its end.
-    void NoteBlockEnd(int32_t id, pa_usec_t sourceLatency) {
-        const auto note = std::find_if(captureNotes_.begin(), captureNotes_.end(),
-                                       [id](const SoundNotification& n) { return n.eventId == id; });
-        if (note == captureNotes_.end() || capture_.Size() == 0 || !captureOpen_) return;
-        const int64_t after = ((int64_t(capture_.Position()) - note->position - 1) % capture_.Size() + capture_.Size()) %
-                              capture_.Size();
-        captureBlockEnd_ = SteadyClock::now() -
-                           std::chrono::microseconds(sourceLatency + pa_bytes_to_usec(uint64_t(after), &captureOpen_->sample));
+    // With the mutex held: times the notifications queued from `first` on, which `buffer`
+    // passed on its way to where it is, a place the card reached at `reached`: each one back
+    // from there by the bytes streamed after it.
+    void TimePassed(size_t first, const LoopBuffer& buffer, SteadyClock::time_point reached, const pa_sample_spec& sample) {
+        const int64_t size = buffer.Size();
+        int64_t to = buffer.Position();  // where the bytes after the next one later on end
+        int64_t after = 0;
+        for (size_t i = pending_.size(); i-- > first;) {
+            const int64_t end = pending_[i].note.position + 1;
+            after += ((to - end) % size + size) % size;
+            if (i + 1 < pending_.size() && end == to) after += size;  // a whole pass of the buffer
+            pending_[i].at = reached - std::chrono::microseconds(pa_bytes_to_usec(uint64_t(after), &sample));
+            to = end;
+        }
     }
 
     // One capture block's time, bounding how far back a playback start may reach.
@@ -623,14 +641,15 @@ private:
             dispatchPosted_ = false;
         }
         for (;;) {
-            int32_t id;
+            Passed passed;
             {
                 const std::lock_guard lock(mutex_);
                 if (pending_.empty()) return;
-                id = pending_.front();
+                passed = pending_.front();
                 pending_.pop_front();
             }
-            if (handler_) handler_(id);
+            const QScopedValueRollback<std::optional<SteadyClock::time_point>> handling(handling_, passed.at);
+            if (handler_) handler_(passed.note.eventId);
         }
     }
 
@@ -660,7 +679,12 @@ private:
     uint32_t trimSpace_ = 0;   // frames to hand out before the next one
     std::vector<SoundNotification> captureNotes_;
     int32_t playbackNotes_ = 0;
-    std::deque<int32_t> pending_;
+    // A notification passed, and when the card passed it.
+    struct Passed {
+        SoundNotification note;
+        SteadyClock::time_point at;
+    };
+    std::deque<Passed> pending_;
     std::optional<SteadyClock::time_point> captureBlockEnd_;  // the last captured block's end
     GapCounts gaps_;
     double gain_ = 1.0;
@@ -668,6 +692,7 @@ private:
     const std::vector<char> silence_ = std::vector<char>(4096, 0);
 
     std::function<void(int32_t)> handler_;
+    std::optional<SteadyClock::time_point> handling_;  // when the notification being handled was passed
 };
 
 }  // namespace

@@ -71,6 +71,11 @@ public:
     };
     virtual GapCounts Gaps() { return {}; }
 
+    // While a notification is handled: how long ago, in clock ticks, the device passed its
+    // position (the time a sound server took to hand it over and the event queue to deliver it).
+    // 0 where the device cannot tell.
+    virtual int64_t NotificationAgeTicks() { return 0; }
+
     // Playback volume in hundredths of a dB, -10000 (silent) to 0 (full).
     virtual void SetPlaybackVolume(int32_t hundredthsDb) = 0;
 

@@ -9,6 +9,8 @@
 #include "platform/UserDialogs.h"
 #include "platform/VBError.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -20,8 +22,8 @@ const char* const ChannelsText = "Unknown Number of channels, only Mono or Stere
 constexpr int32_t ChannelsErr = 1001;
 constexpr int32_t PlaybackRate = 48000;
 constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
-// The ring's fill between notifications, weighted by how long it held, over this many of them
-// (about 2.7 s). It lies between the distance less one and the distance, by where the playback
+// The ring's fill between notifications, weighted by how long it held (timed by when the device
+// passed each notification, not by when it arrived), over this many of them (about 2.7 s). It lies between the distance less one and the distance, by where the playback
 // notifications fall between the capture ones: its mean follows the delay from capture to
 // playback to a fraction of a block. A mean a whole block or more off the middle (what a stall
 // left, or drift faster than trims take up) is taken up by the blocks it is off dropped or
@@ -306,6 +308,10 @@ void RozadAV8::StartPlayback() {
 bool RozadAV8::EventHandler(int32_t eventid) {
     // Notifications still queued when the sound stopped belong to no running sound.
     if (!inAction_) return false;
+    // The ring's fill changes when the device passed the notification, not when it arrived here;
+    // kept over a notification handled inside this one.
+    const QScopedValueRollback<std::optional<int64_t>> noted(
+        notedAt_, CurrentClock().NowTicks() - std::max<int64_t>(0, device_->NotificationAgeTicks()));
     for (const SoundNotification& note : captureNotify_) {
         if (note.eventId != eventid) continue;
         device_->ReadCapture(note.position - bytesPerInBlock_ + 1, inBuffer_);
@@ -398,7 +404,7 @@ bool RozadAV8::TakeUpDrift() {
 }
 
 void RozadAV8::NoteFill() {
-    const int64_t now = CurrentClock().NowTicks();
+    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
     const int64_t held = HeldBlocks();
     const int64_t since = now - fillSince_;
     const int64_t before = fillHeld_;

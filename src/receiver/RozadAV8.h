@@ -168,6 +168,7 @@ private:
     int64_t fillSince_ = 0;      // the last notification's time and the fill it left
     int64_t fillHeld_ = 0;
     int32_t distanceCount_ = 0;  // notifications of this window
+    std::optional<int64_t> notedAt_;  // when the device passed the notification being handled
     std::optional<double> fillTarget_;  // the mean fill to hold, once playback has settled
     std::optional<double> lastMean_;    // the window before's, where it counts
     int32_t driftDue_ = 0;       // blocks still to drop (above 0) or repeat (below), from a quiet one on

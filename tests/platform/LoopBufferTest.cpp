@@ -25,12 +25,12 @@ TEST(LoopBuffer, SkippingMovesOnAsStreamingOutWould) {
     for (const Case& c : {Case{0, {}, 0}, Case{3, {}, 3}, Case{4, {1}, 4}, Case{9, {1, 2}, 9}, Case{20, {1, 2, 3, 4, 1}, 4}}) {
         LoopBuffer skipped = buffer;
         std::vector<int32_t> passed;
-        skipped.Skip(c.skip, [&](int32_t id) { passed.push_back(id); });
+        skipped.Skip(c.skip, [&](const SoundNotification& note) { passed.push_back(note.eventId); });
         EXPECT_EQ(passed, c.passed) << c.skip;
         EXPECT_EQ(skipped.Position(), c.position) << c.skip;
         // What follows streams out from there, and nothing was overwritten.
         char next = -1;
-        skipped.StreamOut(&next, 1, [](int32_t) {});
+        skipped.StreamOut(&next, 1, [](const SoundNotification&) {});
         EXPECT_EQ(next, char(c.position)) << c.skip;
     }
 }

@@ -249,18 +249,24 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
 // Capture and playback on clocks 120 millionths apart for ten minutes: the delay from capture to
 // playback would move by 72 ms, almost two blocks. The device's play position is trimmed a few
 // frames at a time instead, and the delay holds to a couple of milliseconds without a block
-// dropped or repeated. A busy moment (capture notifications held up for 100 ms every 20 s) moves
-// the ring's fill for a while but is no drift: nothing is trimmed for it.
+// dropped or repeated. A busy moment (capture notifications held up for 100 ms every 20 s, the
+// device not saying so) moves the ring's fill for a while but is no drift: nothing is trimmed for
+// it. Nor for capture that a sound server hands over on a period of its own (every 42.5 ms, so
+// that each block waits from nothing to a whole block, sliding over 11 s), where the device says
+// how long each notification waited.
 TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
     constexpr double Rate = 48000;
     constexpr int16_t Blocks = 14063;  // ten minutes
+    constexpr double HandOver = 0.0425;
     struct Case {
         double ppm;
         bool busy;
+        bool handedOver;
     };
-    for (const Case c : {Case{120, false}, Case{-120, true}, Case{0, true}}) {
+    for (const Case c : {Case{120, false, false}, Case{-120, true, false}, Case{0, true, false}, Case{0, false, true},
+                         Case{120, false, true}}) {
         const double ppm = c.ppm;
-        SCOPED_TRACE(testing::Message() << ppm << (c.busy ? " busy" : ""));
+        SCOPED_TRACE(testing::Message() << ppm << (c.busy ? " busy" : "") << (c.handedOver ? " handed over" : ""));
         SetUp();
         LoopBack();
         FakeClock clock;
@@ -273,6 +279,7 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
         const auto captureNoted = [&](int64_t k) {
             const double end = captureEnd(k);
             const double phase = std::fmod(end, 20.0);
+            if (c.handedOver) return std::ceil(end / HandOver) * HandOver;
             return c.busy && phase >= 10.0 && phase < 10.1 ? end - phase + 10.1 : end;
         };
         const auto playEnd = [&](int64_t k) {
@@ -291,9 +298,11 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
             const double play = device->playing ? playEnd(played + 1) : capture + 1;
             clock.now = int64_t(std::llround(std::min(capture, play) * Clock::TicksPerSecond));
             if (capture <= play) {
+                if (c.handedOver) device->noteAgeTicks = clock.now - std::llround(captureEnd(captured + 1) * Clock::TicksPerSecond);
                 ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
                 continue;
             }
+            device->noteAgeTicks = 0;
             ASSERT_TRUE(device->PlayBlock());
             moved = delayMoved(++played);
             mostMoved = std::max(mostMoved, std::abs(moved));

@@ -1,7 +1,8 @@
 // The platform sound device on the private sound server of the test command: what it captures is
 // handed on a notification block at a time, so that a block is not held up waiting for a piece;
-// playback notifications keep a card's time from the start, also on a sink that starts late; and
-// a trim of its playback leaves out or repeats single frames, spread out.
+// playback notifications keep a card's time from the start, also on a sink that starts late; every
+// notification says when the card passed it; and a trim of its playback leaves out or repeats
+// single frames, spread out.
 
 #include "platform/SoundDevice.h"
 
@@ -11,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +91,56 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsKeepTimeFromTheStartOnAnIdleSin
         most = std::max(most, times[k] - qint64(k) * BlockUs);
     }
     EXPECT_LT(most - least, 100000) << "microseconds between the earliest and latest notification";
+}
+
+// Each notification says how long ago the card passed it. Capture and playback running together,
+// the handler holding the event loop up for 60 ms at every fifth capture block: the notifications
+// arrive up to 30 ms unevenly, but the times they were passed step by a block each, as a card's.
+TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
+    constexpr int32_t Block = 2048 * 4;
+    constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
+    constexpr int32_t Played = 100;  // playback's identifiers from here on
+    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceName), {2, 48000, 16}, 4 * Block);
+    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkName), {2, 48000, 16}, 8 * Block);
+    std::vector<SoundNotification> capture, playback;
+    for (int32_t i = 0; i < 4; ++i) capture.push_back({(i + 1) * Block - 1, i + 1});
+    for (int32_t i = 0; i < 8; ++i) playback.push_back({(i + 1) * Block - 1, Played + i + 1});
+    device->SetCaptureNotifications(capture);
+    device->SetPlaybackNotifications(playback);
+    QElapsedTimer clock;
+    struct Times {
+        std::vector<qint64> arrived, passed;  // microseconds
+    } captured, played;
+    device->SetEventHandler([&](int32_t id) {
+        const qint64 now = clock.nsecsElapsed() / 1000;
+        Times& times = id > Played ? played : captured;
+        times.arrived.push_back(now);
+        times.passed.push_back(now - device->NotificationAgeTicks() / 10);
+        if (id <= Played && captured.arrived.size() % 5 == 0) QThread::msleep(60);
+    });
+    clock.start();
+    device->StartCapture();
+    device->StartPlayback();
+    WaitFor([&] { return captured.arrived.size() >= 150 && played.arrived.size() >= 150; }, 20000);
+    device->Close();
+
+    // Each time less k blocks: the spread of those from the second second on.
+    const auto spread = [&](const std::vector<qint64>& times) {
+        qint64 least = INT64_MAX;
+        qint64 most = INT64_MIN;
+        for (size_t k = 48; k < times.size(); ++k) {
+            least = std::min(least, times[k] - qint64(k) * BlockUs);
+            most = std::max(most, times[k] - qint64(k) * BlockUs);
+        }
+        return most - least;
+    };
+    for (const auto& [name, times] : {std::pair{"capture", captured}, std::pair{"playback", played}}) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(times.arrived.size(), 150u);
+        EXPECT_GE(spread(times.arrived), 25000) << "the hold-ups";
+        EXPECT_LT(spread(times.passed), 10000);
+    }
 }
 
 // The playback buffer holds a ramp, each frame its own index; the device plays it into the test

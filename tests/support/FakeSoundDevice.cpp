@@ -77,7 +77,7 @@ bool FakeSoundDevice::CaptureBlock(std::span<const int16_t> samples) {
     if (!capturing) return false;
     std::vector<int32_t> ids;
     captureBuffer_.StreamIn(reinterpret_cast<const char*>(samples.data()), samples.size_bytes(),
-                            [&](int32_t id) { ids.push_back(id); });
+                            [&](const SoundNotification& note) { ids.push_back(note.eventId); });
     Deliver(ids);
     return true;
 }
@@ -87,7 +87,7 @@ bool FakeSoundDevice::PlayBlock() {
     std::vector<int16_t> block(size_t(playbackBuffer_.Size()) / playbackNotifications.size() / 2);
     std::vector<int32_t> ids;
     playbackBuffer_.StreamOut(reinterpret_cast<char*>(block.data()), block.size() * 2,
-                              [&](int32_t id) { ids.push_back(id); });
+                              [&](const SoundNotification& note) { ids.push_back(note.eventId); });
     played.push_back(std::move(block));
     Deliver(ids);
     return true;

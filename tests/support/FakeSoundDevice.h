@@ -46,6 +46,7 @@ public:
         framesTrimmed += std::abs(frames);
     }
     GapCounts Gaps() override { return {0, 0, framesTrimmed}; }
+    int64_t NotificationAgeTicks() override { return noteAgeTicks; }
     void ReadCapture(int32_t startByte, std::span<int16_t> destination) override;
     void WritePlayback(int32_t startByte, std::span<const int16_t> source) override;
 
@@ -64,6 +65,7 @@ public:
     int32_t heldBytes = 0;      // taken from the buffer, not yet played (a sound server's)
     int64_t trimmed = 0;        // frames the play position was moved on (back where below 0)
     int64_t framesTrimmed = 0;
+    int64_t noteAgeTicks = 0;   // how long before they are delivered the notifications were passed
 
     std::optional<Opened> capture;
     std::optional<Opened> playback;
