@@ -11,9 +11,14 @@
 // notifications back for as long as it lasts. For the stream's first second of play they follow
 // the clock from the start instead, as the server's own account of a new stream is not yet to be
 // trusted then.
+//
+// Each notification carries when the card passed it: a playback one from the play position, a
+// capture one from the capture's frame count (CaptureClock), not from when the server handed the
+// bytes over.
 
 #include "platform/SoundDevice.h"
 
+#include "platform/CaptureClock.h"
 #include "platform/Clock.h"
 #include "platform/LoopBuffer.h"
 #include "platform/VBError.h"
@@ -136,6 +141,8 @@ public:
         {
             const std::lock_guard lock(mutex_);
             block = BlockBytes(capture_, int32_t(captureNotes_.size()), captureOpen_->sample);
+            captureClock_.Reset(int32_t(captureOpen_->sample.rate));
+            capturedBytes_ = 0;
         }
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
@@ -149,9 +156,7 @@ public:
             static_cast<PulseSoundDevice*>(self)->CaptureOverflowed();
         }, this);
         const char* device = captureOpen_->device.empty() ? nullptr : captureOpen_->device.c_str();
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                             PA_STREAM_AUTO_TIMING_UPDATE);
-        if (pa_stream_connect_record(record_, device, &attr, flags) < 0 || !WaitReady(record_)) {
+        if (pa_stream_connect_record(record_, device, &attr, PA_STREAM_ADJUST_LATENCY) < 0 || !WaitReady(record_)) {
             const int error = pa_context_errno(context_);
             DropStream(record_);
             throw DeviceError(error, std::string("capture start: ") + pa_strerror(error));
@@ -422,21 +427,16 @@ private:
 
     // The library's thread: a fragment of capture into the looping buffer.
     void Captured(pa_stream* stream) {
-        // When the newest byte waiting here was captured: the stream's latency less what waits
-        // to be read is the source's.
         const pa_sample_spec& sample = captureOpen_->sample;
-        SteadyClock::time_point newest = SteadyClock::now();
-        size_t waiting = pa_stream_readable_size(stream);
-        if (waiting == size_t(-1)) waiting = 0;
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (pa_stream_get_latency(stream, &latency, &negative) == 0 && !negative) {
-            newest -= std::chrono::microseconds(latency - std::min(latency, pa_bytes_to_usec(waiting, &sample)));
+        const auto frame = int64_t(pa_frame_size(&sample));
+        const size_t waiting = pa_stream_readable_size(stream);
+        {
+            const std::lock_guard lock(mutex_);
+            if (waiting != size_t(-1)) captureClock_.Arrived((capturedBytes_ + int64_t(waiting)) / frame, SteadyClock::now());
         }
         const void* data = nullptr;
         size_t count = 0;
         while (pa_stream_peek(stream, &data, &count) == 0 && count > 0) {
-            waiting -= std::min(waiting, count);
             {
                 const std::lock_guard lock(mutex_);
                 const size_t first = pending_.size();
@@ -450,8 +450,8 @@ private:
                         capture_.StreamIn(silence_.data(), std::min(silence_.size(), count - done), passed);
                     }
                 }
-                // What still waits was captured after what was taken in.
-                TimePassed(first, capture_, newest - std::chrono::microseconds(pa_bytes_to_usec(waiting, &sample)), sample);
+                capturedBytes_ += int64_t(count);
+                TimePassed(first, capture_, captureClock_.FrameTime(capturedBytes_ / frame), sample);
                 if (pending_.size() > first) captureBlockEnd_ = pending_.back().at;
             }
             pa_stream_drop(stream);
@@ -462,6 +462,8 @@ private:
     void CaptureOverflowed() {
         const std::lock_guard lock(mutex_);
         gaps_.captureBytesLost += int64_t(capture_.Size()) / std::max<int64_t>(1, int64_t(captureNotes_.size()));
+        // The frames the server let go no longer count time.
+        captureClock_.Reset(int32_t(captureOpen_->sample.rate));
     }
 
     void PlaybackUnderflowed() {
@@ -685,6 +687,8 @@ private:
         SteadyClock::time_point at;
     };
     std::deque<Passed> pending_;
+    CaptureClock captureClock_;
+    int64_t capturedBytes_ = 0;  // since the capture stream started
     std::optional<SteadyClock::time_point> captureBlockEnd_;  // the last captured block's end
     GapCounts gaps_;
     double gain_ = 1.0;

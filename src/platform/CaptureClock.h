@@ -1,0 +1,37 @@
+#pragma once
+// When a capture stream's frames were captured, from when they arrived. A sound server hands
+// capture over in pieces at times of its own, so that a frame arrives some time after it was
+// captured, and that time slides and jumps as the pieces do; what the server says of its latency
+// slides between its reports. The frames themselves step evenly: frame k was captured k frames
+// after the first. So the first frame's time is the earliest any arrival allows (each arrival's
+// time less the frames before it), the least over the last half minute: a capture clock slower
+// than the system's raises it a little at a time, a faster one lowers it at once.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+
+class CaptureClock {
+public:
+    using Time = std::chrono::steady_clock::time_point;
+
+    explicit CaptureClock(int32_t rate = 48000) : rate_(rate) {}
+
+    // A new stream (or frames lost on the way): nothing arrived yet.
+    void Reset(int32_t rate);
+    // By `now`, frames 0 to `frames` - 1 had arrived.
+    void Arrived(int64_t frames, Time now);
+    // When frame `frame` began (so `frame` = the count of frames is when the last one ended);
+    // counted from now where nothing has arrived yet.
+    Time FrameTime(int64_t frame) const;
+
+private:
+    static constexpr std::chrono::seconds Window{30};
+
+    struct Start {
+        Time arrived;
+        Time first;  // the first frame's time this arrival allows
+    };
+    int32_t rate_;
+    std::deque<Start> starts_;  // ascending first times, each the least since its arrival
+};

@@ -1,0 +1,66 @@
+// The capture clock: blocks of frames timed when they were captured, however the server hands
+// them over and whichever way the capture clock drifts from the system's.
+
+#include "platform/CaptureClock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using std::chrono::duration_cast;
+using Duration = CaptureClock::Time::duration;
+
+CaptureClock::Time At(double seconds) {
+    return CaptureClock::Time(duration_cast<Duration>(std::chrono::duration<double>(seconds)));
+}
+
+// Five minutes of 48 kHz capture handed over as each case says, so that a frame arrives up to a
+// period, or a stall, after it was captured. Each block of 2048 frames is
+// timed once its last frame has arrived; from 40 s on (the least over the last half minute has
+// then been found, also where it follows a slow clock), those times less the true ones stay
+// within 3 ms of each other: a small part of a period, as the earliest arrivals vary with the
+// phase between the periods and the hand-overs.
+TEST(CaptureClock, BlocksAreTimedWhenTheyWereCapturedHoweverTheyArrive) {
+    constexpr int32_t Rate = 48000;
+    constexpr int64_t Block = 2048;
+    struct Case {
+        const char* name;
+        double ppm;     // the capture clock's rate above the system's
+        double period;  // the card gives the server its frames in periods this long
+        double handed;  // the server hands over all the periods it has every so many seconds (0: as each ends)
+        bool stalls;    // and holds everything up for 0.3 s every 20 s
+    };
+    for (const Case& c : {Case{"periods of 25 ms handed over every 42.5 ms", 0, 0.025, 0.0425, false},
+                          Case{"periods of 10 ms handed over at once, stalling", 0, 0.01, 0.01, true},
+                          Case{"fast clock", 120, 0.025, 0.0425, false}, Case{"slow clock", -120, 0.025, 0.0425, true},
+                          Case{"slow clock, each period handed over 1 ms after its end", -120, 0.04, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        const double frameSeconds = 1.0 / (Rate * (1 + c.ppm * 1e-6));  // on the system's clock
+        const auto periodFrames = int64_t(c.period * Rate);
+        CaptureClock clock(Rate);
+        int64_t timed = 0;  // blocks timed
+        double least = 1e9, most = -1e9;
+        for (int64_t n = 0;; ++n) {
+            const double now = c.handed > 0 ? 0.5 + double(n) * c.handed : double((n + 1) * periodFrames) * frameSeconds + 0.001;
+            if (now >= 300) break;
+            if (c.stalls && std::fmod(now, 20.0) < 0.3) continue;
+            // (A period that ends at this very moment has arrived, whatever the rounding.)
+            const int64_t frames = int64_t(std::floor(now / frameSeconds + 1e-6)) / periodFrames * periodFrames;
+            clock.Arrived(frames, At(now));
+            for (; (timed + 1) * Block <= frames; ++timed) {
+                const int64_t end = (timed + 1) * Block;
+                const double off = std::chrono::duration<double>(clock.FrameTime(end) - At(double(end) * frameSeconds)).count();
+                if (now < 40) continue;
+                least = std::min(least, off);
+                most = std::max(most, off);
+            }
+        }
+        EXPECT_GT(timed, 7000);
+        EXPECT_LT(most - least, 0.003) << "seconds";
+    }
+}
+
+}  // namespace
