@@ -608,8 +608,8 @@ private:
     // from there by the bytes streamed after it.
     void TimePassed(size_t first, const LoopBuffer& buffer, SteadyClock::time_point reached, const pa_sample_spec& sample) {
         const int64_t size = buffer.Size();
-        int64_t to = buffer.Position();  // where the bytes after the next one later on end
-        int64_t after = 0;
+        int64_t to = buffer.Position();  // where the stretch counted so far begins
+        int64_t after = 0;               // its bytes
         for (size_t i = pending_.size(); i-- > first;) {
             const int64_t end = pending_[i].note.position + 1;
             after += ((to - end) % size + size) % size;
