@@ -18,11 +18,11 @@ CaptureClock::Time At(double seconds) {
 }
 
 // Five minutes of 48 kHz capture handed over as each case says, so that a frame arrives up to a
-// period, or a stall, after it was captured. Each block of 2048 frames is
-// timed once its last frame has arrived; from 40 s on (the least over the last half minute has
-// then been found, also where it follows a slow clock), those times less the true ones stay
-// within 3 ms of each other: a small part of a period, as the earliest arrivals vary with the
-// phase between the periods and the hand-overs.
+// period, or a stall, after it was captured. Each block of 2048 frames is timed once its last
+// frame has arrived; from 40 s on (the least over the last half minute has then been found, also
+// where it follows a slow clock), those times less the true ones stay within 3 ms of each other:
+// a small part of a period, as the earliest arrivals vary with the phase between the periods and
+// the hand-overs.
 TEST(CaptureClock, BlocksAreTimedWhenTheyWereCapturedHoweverTheyArrive) {
     constexpr int32_t Rate = 48000;
     constexpr int64_t Block = 2048;

@@ -94,8 +94,8 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsKeepTimeFromTheStartOnAnIdleSin
 }
 
 // Each notification says how long ago the card passed it. Capture and playback running together,
-// the handler holding the event loop up for 60 ms at every fifth capture block: the notifications
-// arrive up to 30 ms unevenly, but the times they were passed step by a block each, as a card's.
+// the handler holding the event loop up for 100 ms at every fifth capture block: the notifications
+// arrive some 60 ms unevenly, but the times they were passed step by a block each, as a card's.
 TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     constexpr int32_t Block = 2048 * 4;
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
@@ -117,7 +117,7 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
         Times& times = id > Played ? played : captured;
         times.arrived.push_back(now);
         times.passed.push_back(now - device->NotificationAgeTicks() / 10);
-        if (id <= Played && captured.arrived.size() % 5 == 0) QThread::msleep(60);
+        if (id <= Played && captured.arrived.size() % 5 == 0) QThread::msleep(100);
     });
     clock.start();
     device->StartCapture();
@@ -138,7 +138,7 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     for (const auto& [name, times] : {std::pair{"capture", captured}, std::pair{"playback", played}}) {
         SCOPED_TRACE(name);
         ASSERT_GE(times.arrived.size(), 150u);
-        EXPECT_GE(spread(times.arrived), 25000) << "the hold-ups";
+        EXPECT_GE(spread(times.arrived), 40000) << "the hold-ups";
         EXPECT_LT(spread(times.passed), 10000);
     }
 }
