@@ -40,7 +40,7 @@ import tempfile
 import time
 
 RATE = 48000
-LO_TO_CENTRE = 12000  # the crystal receiver's IF centre above its oscillator
+LO_TO_CENTRE = 12000  # Hz in the I/Q span from the crystal receiver's oscillator to its tuned frequency
 AUDIO_TONE = 1000     # the bursts' tone after USB demodulation
 
 
@@ -69,8 +69,9 @@ def band(seconds):
 
 
 def burst_train(count, spacing, length):
-    """Silence with `count` bursts of a carrier at the IF centre, amplitude-modulated with the
-    audio tone: USB hears the tone whichever way round the IF lies."""
+    """Silence with `count` bursts of a carrier where the receiver is tuned, amplitude-modulated
+    with the audio tone, so that USB hears the tone. The receiver starts in the lower half of the
+    I/Q span: the carrier lies at -LO_TO_CENTRE, Q a quarter turn ahead of I."""
     frames = []
     on = int(length * RATE)
     for _ in range(count):
@@ -79,7 +80,7 @@ def burst_train(count, spacing, length):
                 phase = 2 * math.pi * LO_TO_CENTRE * t / RATE
                 ramp = min(1.0, t / (0.005 * RATE), (on - t) / (0.005 * RATE))  # no clicks at the edges
                 a = 0.2 * ramp * (1 + 0.8 * math.cos(2 * math.pi * AUDIO_TONE * t / RATE))
-                frames.append((a * math.cos(phase), a * math.sin(phase)))
+                frames.append((a * math.cos(phase), -a * math.sin(phase)))
             else:
                 frames.append((0.0, 0.0))
     return frames
