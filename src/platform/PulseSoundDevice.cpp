@@ -43,6 +43,9 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 using Ticks = std::chrono::duration<int64_t, std::ratio<1, Clock::TicksPerSecond>>;
 
+// For moves of a buffer whose notifications nobody is told of.
+constexpr auto NonePassed = [](const SoundNotification&) {};
+
 // The server's playback buffer: four blocks, refilled a block at a time.
 constexpr uint32_t PlaybackBufferBlocks = 4;
 // A trim leaves out or repeats one frame in this many (10 ms at 48 kHz): while it lasts the pitch
@@ -425,6 +428,19 @@ private:
         return stream != nullptr && pa_stream_get_state(stream) == PA_STREAM_READY;
     }
 
+    // With the mutex held: a callback that queues each notification passed, its time still to set.
+    auto Queue() {
+        return [this](const SoundNotification& note) { pending_.push_back({note, {}}); };
+    }
+
+    // With the mutex held: the play position moves on by `bytes`, which the card had played by
+    // `reached`; the notifications it passes are queued and timed.
+    void PassPlayed(size_t bytes, SteadyClock::time_point reached) {
+        const size_t first = pending_.size();
+        playCursor_.Skip(bytes, Queue());
+        TimePassed(first, playCursor_, reached, playbackOpen_->sample);
+    }
+
     // The library's thread: a fragment of capture into the looping buffer.
     void Captured(pa_stream* stream) {
         const pa_sample_spec& sample = captureOpen_->sample;
@@ -440,7 +456,7 @@ private:
             {
                 const std::lock_guard lock(mutex_);
                 const size_t first = pending_.size();
-                const auto passed = [this](const SoundNotification& note) { pending_.push_back({note, {}}); };
+                const auto passed = Queue();
                 if (data != nullptr) {
                     capture_.StreamIn(static_cast<const char*>(data), count, passed);
                 } else {
@@ -480,10 +496,8 @@ private:
                 // Where a card would be by now: what it has played since it was told to start
                 // (notifications included) is passed over, at most half the buffer.
                 const auto skip = size_t(std::min<int64_t>(CardBytes(), playback_.Size() / 2 / int64_t(frame) * int64_t(frame)));
-                playback_.Skip(skip, [](const SoundNotification&) {});
-                const size_t first = pending_.size();
-                playCursor_.Skip(skip, [this](const SoundNotification& note) { pending_.push_back({note, {}}); });
-                TimePassed(first, playCursor_, SteadyClock::now(), playbackOpen_->sample);
+                playback_.Skip(skip, NonePassed);
+                PassPlayed(skip, SteadyClock::now());
                 startOffset_ = played_ = int64_t(skip);
                 written_ = true;
             }
@@ -510,7 +524,6 @@ private:
     // twice now and then while a trim is due. The stream's bytes then lie that much further on
     // (or back) in the buffer, and so does the play position its notifications follow.
     void StreamOutTrimmed(char* data, size_t count, size_t frame) {
-        const auto none = [](const SoundNotification&) {};
         while (count > 0) {
             if (trimDue_ != 0 && trimSpace_ == 0) {
                 if (trimDue_ > 0) {
@@ -528,7 +541,7 @@ private:
                 continue;
             }
             const size_t n = trimDue_ != 0 ? std::min(count, size_t(trimSpace_) * frame) : count;
-            playback_.StreamOut(data, n, none);
+            playback_.StreamOut(data, n, NonePassed);
             data += n;
             count -= n;
             trimSpace_ -= std::min(trimSpace_, uint32_t(n / frame));
@@ -558,9 +571,7 @@ private:
                 }
                 const int64_t played = aligned_ ? startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->sample)) : CardBytes();
                 if (played > played_) {
-                    const size_t first = pending_.size();
-                    playCursor_.Skip(size_t(played - played_), [this](const SoundNotification& note) { pending_.push_back({note, {}}); });
-                    TimePassed(first, playCursor_, now, playbackOpen_->sample);
+                    PassPlayed(size_t(played - played_), now);
                     played_ = played;
                 }
                 wait = playBlock_ - played_ % std::max<int64_t>(playBlock_, 1);
@@ -577,7 +588,7 @@ private:
         const auto frame = int64_t(pa_frame_size(&playbackOpen_->sample));
         const int64_t size = playback_.Size();
         bytes = bytes / frame * frame;
-        if (size > 0) playback_.Skip(size_t((bytes % size + size) % size), [](const SoundNotification&) {});
+        if (size > 0) playback_.Skip(size_t((bytes % size + size) % size), NonePassed);
         startOffset_ += bytes;
     }
 

@@ -23,9 +23,10 @@ constexpr int32_t ChannelsErr = 1001;
 constexpr int32_t PlaybackRate = 48000;
 constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
 // The ring's fill between notifications, weighted by how long it held (timed by when the device
-// passed each notification, not by when it arrived), over this many of them (about 2.7 s). It lies between the distance less one and the distance, by where the playback
-// notifications fall between the capture ones: its mean follows the delay from capture to
-// playback to a fraction of a block. A mean a whole block or more off the middle (what a stall
+// passed each notification, not by when it arrived), over this many of them (about 2.7 s). It
+// lies between the distance less one and the distance, by where the playback notifications fall
+// between the capture ones: its mean follows the delay from capture to playback to a fraction of
+// a block. A mean a whole block or more off the middle (what a stall
 // left, or drift faster than trims take up) is taken up by the blocks it is off dropped or
 // repeated. Within that, the mean playback settles at after a start (two windows in a row
 // within TrimLeastFrames of each other) is the delay to hold: where the clocks drift apart, the
