@@ -168,13 +168,15 @@ void frmMain::SwitchOff() {
 void frmMain::TraceRunCounts() {
     if (!PublicVars.PowerOn || !runClock_.isValid()) return;
     ErrorPolicy::TraceLine(
-        QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 dropped, %4 output underruns, %5 frames shown, %6 frames trimmed")
+        QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 dropped, %4 output underruns, %5 frames shown, %6 rate steps "
+                       "(playback at %7 Hz)")
             .arg(double(runClock_.elapsed()) / 1000.0, 0, 'f', 1)
             .arg(soundCard_->CapturedBlocks())
             .arg(frmMainDSP::ReceiveReadings(*receivePath_).DroppedBlocks() + soundCard_->DroppedBlocks())
             .arg(soundCard_->OutputUnderruns())
             .arg(Analyser().FramesShown() - framesAtSwitchOn_)
-            .arg(soundCard_->TrimmedFrames()));
+            .arg(soundCard_->RateSteps())
+            .arg(soundCard_->PlaybackRateNow()));
 }
 
 void frmMain::StartIdleRedraw() {

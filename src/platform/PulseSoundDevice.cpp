@@ -8,9 +8,12 @@
 // moment the stream starts, as a card's does. Playback notifications follow that position, not
 // the bytes handed over: what the server holds is counted inside the looping buffer, as a card's
 // hardware buffer would be (so PlaybackBytesHeld stays 0), and a stall of the server holds the
-// notifications back for as long as it lasts. For the stream's first second of play they follow
-// the clock from the start instead, as the server's own account of a new stream is not yet to be
-// trusted then.
+// notifications back for as long as it lasts. The play position never passes what has been
+// handed over, so a block is never written over before the server has it; and the stream hands
+// over each written frame once: where it comes to frames not written since, it hands silence and
+// waits there, and the play position waits with it once the server plays that silence. Drift
+// between capture and playback is taken up by the stream's rate (a variable-rate stream, which
+// the server resamples), never by frames left out.
 //
 // Each notification carries when the card passed it: a playback one from the play position, a
 // capture one from the capture's frame count (CaptureClock), not from when the server handed the
@@ -48,13 +51,6 @@ constexpr auto NonePassed = [](const SoundNotification&) {};
 
 // The server's playback buffer: four blocks, refilled a block at a time.
 constexpr uint32_t PlaybackBufferBlocks = 4;
-// A trim leaves out or repeats one frame in this many (10 ms at 48 kHz): while it lasts the pitch
-// moves by a fifth of a percent, and a single frame is not heard.
-constexpr uint32_t TrimSpacingPerSecond = 100;
-// How long the server plays a new stream before what is heard is checked against the start: its
-// latency settles meanwhile.
-constexpr std::chrono::seconds AlignAfter{1};
-constexpr std::chrono::microseconds AlignTolerance{1000};
 
 struct Device {
     std::string name;
@@ -106,6 +102,7 @@ public:
         playbackOpen_ = open;
         const std::lock_guard lock(mutex_);
         playback_.Reset(bufferBytes);
+        unread_.assign(size_t(std::max(bufferBytes, 0)) / pa_frame_size(&open.sample), 1);  // its silence, to play once
         playCursor_.Reset(bufferBytes);
         playbackNotes_ = 0;
         gain_ = 1.0;
@@ -119,6 +116,7 @@ public:
         const std::lock_guard lock(mutex_);
         capture_.Reset(0);
         playback_.Reset(0);
+        unread_.clear();
         playCursor_.Reset(0);
         pending_.clear();
         captureBlockEnd_.reset();
@@ -186,13 +184,17 @@ public:
             block = BlockBytes(playback_, playbackNotes_, playbackOpen_->sample);
             const SteadyClock::time_point now = SteadyClock::now();
             cardStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
+            // The stream reads on from where the card's play position stopped, not from where
+            // the last stream's bytes ended (what the server held then was never played): a
+            // block written at a notification is a whole lap ahead of the read, as at the first
+            // start.
+            const int64_t size = playback_.Size();
+            if (size > 0) playback_.Skip(size_t(((playCursor_.Position() - playback_.Position()) % size + size) % size), NonePassed);
             written_ = false;
-            startOffset_ = played_ = 0;
-            sinkLatencyTaken_ = false;
-            readSince_.reset();
-            aligned_ = false;
-            trimDue_ = 0;
-            trimSpace_ = 0;
+            startOffset_ = played_ = readAt_ = streamed_ = 0;
+            holds_.clear();
+            startAligned_ = false;
+            rate_ = playbackOpen_->sample.rate;
         }
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
@@ -213,7 +215,8 @@ public:
         // Not monotonic: where the server starts playing later than its first timing said, the
         // stream's time falls back to what is heard, not held until that catches up.
         const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                             PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC);
+                                             PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC |
+                                             PA_STREAM_VARIABLE_RATE);
         if (pa_stream_connect_playback(play_, device, &attr, flags, nullptr, nullptr) < 0 || !WaitReady(play_)) {
             const int error = pa_context_errno(context_);
             DropStream(play_);
@@ -243,9 +246,15 @@ public:
         return gaps_;
     }
 
-    void TrimPlayback(int32_t frames) override {
-        const std::lock_guard lock(mutex_);
-        trimDue_ = frames;
+    void SetPlaybackRate(int32_t framesPerSecond) override {
+        if (loop_ == nullptr || framesPerSecond <= 0) return;
+        const LoopLock lock(loop_);
+        if (play_ == nullptr || uint32_t(framesPerSecond) == rate_) return;
+        rate_ = uint32_t(framesPerSecond);
+        if (pa_operation* o = pa_stream_update_sample_rate(play_, rate_, nullptr, nullptr)) pa_operation_unref(o);
+        // The server's account of the stream starts afresh at the new rate: asked for at once,
+        // so that the play position does not wait for the next regular update.
+        if (pa_operation* o = pa_stream_update_timing_info(play_, nullptr, nullptr)) pa_operation_unref(o);
     }
 
     void SetPlaybackVolume(int32_t hundredthsDb) override {
@@ -260,6 +269,16 @@ public:
     void WritePlayback(int32_t startByte, std::span<const int16_t> source) override {
         const std::lock_guard lock(mutex_);
         playback_.CopyIn(size_t(startByte), reinterpret_cast<const char*>(source.data()), source.size_bytes());
+        if (unread_.empty()) return;
+        const size_t frame = size_t(playback_.Size()) / unread_.size();
+        bool overwrote = false;
+        for (size_t f = size_t(startByte) / frame, n = 0; n < source.size_bytes() / frame; ++n) {
+            uint8_t& unread = unread_[(f + n) % unread_.size()];
+            overwrote |= unread != 0;
+            unread = 1;
+        }
+        // Until the stream's first bytes have gone out, the buffer is still being filled.
+        if (overwrote && written_) ++gaps_.playbackOverwrites;
     }
 
 private:
@@ -495,10 +514,10 @@ private:
             if (!written_) {
                 // Where a card would be by now: what it has played since it was told to start
                 // (notifications included) is passed over, at most half the buffer.
-                const auto skip = size_t(std::min<int64_t>(CardBytes(), playback_.Size() / 2 / int64_t(frame) * int64_t(frame)));
-                playback_.Skip(skip, NonePassed);
-                PassPlayed(skip, SteadyClock::now());
-                startOffset_ = played_ = int64_t(skip);
+                const auto skip = std::min<int64_t>(CardBytes(), playback_.Size() / 2) / int64_t(frame) * int64_t(frame);
+                SkipSilence(skip);
+                PassPlayed(size_t(skip), SteadyClock::now());
+                played_ = skip;
                 written_ = true;
             }
         }
@@ -509,43 +528,71 @@ private:
             count = std::min(count, bytes) / frame * frame;
             {
                 const std::lock_guard lock(mutex_);
-                StreamOutTrimmed(static_cast<char*>(data), count, frame);
+                StreamOutOnce(static_cast<char*>(data), count, frame);
                 if (gain_ != 1.0) {
                     auto* samples = static_cast<int16_t*>(data);
                     for (size_t i = 0; i < count / 2; ++i) samples[i] = int16_t(std::lround(samples[i] * gain_));
                 }
             }
             if (pa_stream_write(stream, data, count, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+            {
+                const std::lock_guard lock(mutex_);
+                streamed_ += int64_t(count);
+            }
             bytes -= count;
         }
     }
 
-    // With the mutex held: `count` bytes of playback out to `data`, a frame left out or played
-    // twice now and then while a trim is due. The stream's bytes then lie that much further on
-    // (or back) in the buffer, and so does the play position its notifications follow.
-    void StreamOutTrimmed(char* data, size_t count, size_t frame) {
-        while (count > 0) {
-            if (trimDue_ != 0 && trimSpace_ == 0) {
-                if (trimDue_ > 0) {
-                    MovePlayback(int64_t(frame));
-                    --trimDue_;
+    // With the mutex held: `count` bytes of playback out to `data`, each frame written since it
+    // last went out; where the stream comes to one that was not, silence until it is, the stream
+    // waiting there (a hold, which the play position waits for too).
+    void StreamOutOnce(char* data, size_t count, size_t frame) {
+        const size_t frames = unread_.size();
+        for (size_t done = 0; done < count;) {
+            const size_t first = size_t(playback_.Position()) / frame;
+            const uint8_t fresh = unread_[first];
+            size_t n = 1;
+            while (done + (n + 1) * frame <= count && first + n < frames && unread_[first + n] == fresh) ++n;
+            const size_t bytes = n * frame;
+            if (fresh != 0) {
+                playback_.StreamOut(data + done, bytes, NonePassed);
+                std::fill_n(unread_.begin() + ptrdiff_t(first), n, uint8_t(0));
+                readAt_ += int64_t(bytes);
+            } else {
+                std::fill_n(data + done, bytes, char(0));
+                const int64_t at = streamed_ + int64_t(done);
+                if (!holds_.empty() && holds_.back().at + holds_.back().bytes == at) {
+                    holds_.back().bytes += int64_t(bytes);
                 } else {
-                    playback_.CopyOut(size_t(playback_.Position()), data, frame);
-                    data += frame;
-                    count -= frame;
-                    startOffset_ -= int64_t(frame);
-                    ++trimDue_;
+                    holds_.push_back({at, int64_t(bytes)});
+                    ++gaps_.playbackWaits;
+
                 }
-                ++gaps_.framesTrimmed;
-                trimSpace_ = playbackOpen_->sample.rate / TrimSpacingPerSecond;
-                continue;
             }
-            const size_t n = trimDue_ != 0 ? std::min(count, size_t(trimSpace_) * frame) : count;
-            playback_.StreamOut(data, n, NonePassed);
-            data += n;
-            count -= n;
-            trimSpace_ -= std::min(trimSpace_, uint32_t(n / frame));
+            done += bytes;
         }
+    }
+
+    // With the mutex held: the stream's read position passes over `bytes` of the silence the
+    // buffer started with, and the play position with it.
+    void SkipSilence(int64_t bytes) {
+        const auto frame = int64_t(playback_.Size()) / int64_t(std::max<size_t>(unread_.size(), 1));
+        const int64_t first = playback_.Position() / frame;
+        for (int64_t f = first; f < first + bytes / frame; ++f) unread_[size_t(f) % unread_.size()] = 0;
+        playback_.Skip(size_t(bytes), NonePassed);
+        readAt_ += bytes;
+        startOffset_ += bytes;
+    }
+
+    // With the mutex held: the buffer's place of the stream's byte `heard` (the holds before it
+    // played over, the silence of one it is in not counted), never past what has been handed over.
+    int64_t PlacePlayed(int64_t heard) {
+        while (!holds_.empty() && holds_.front().at + holds_.front().bytes <= heard) {
+            startOffset_ -= holds_.front().bytes;
+            holds_.pop_front();
+        }
+        const int64_t inHold = !holds_.empty() && holds_.front().at < heard ? heard - holds_.front().at : 0;
+        return std::min(readAt_, startOffset_ + heard - inHold);
     }
 
     // The library's thread, on its timer: the notifications follow what the server has played
@@ -553,23 +600,24 @@ private:
     // still to be heard, as a card's buffer ahead of its play position would be), one at each
     // block's end; the timer is set for the next block's end.
     void PlayTick(pa_time_event* event) {
-        pa_usec_t time = 0;
-        const bool timed = play_ != nullptr && pa_stream_get_time(play_, &time) == 0;
+        pa_usec_t latency = 0;
+        int negative = 0;
+        const bool timed = play_ != nullptr && pa_stream_get_latency(play_, &latency, &negative) == 0;
         const SteadyClock::time_point now = SteadyClock::now();
         int64_t wait = 0;
         {
             const std::lock_guard lock(mutex_);
             if (timed && written_) {
+                // What is heard: the bytes handed over less those still ahead of the speaker (the
+                // server's buffer and its device's latency), at the stream's present rate. Not
+                // its time, which the server counts afresh from a change of rate.
+                const pa_sample_spec* spec = pa_stream_get_sample_spec(play_);
+                const auto frame = int64_t(pa_frame_size(spec));
+                const int64_t ahead = negative != 0 ? 0 : int64_t(pa_usec_to_bytes(latency, spec)) / frame * frame;
+                const int64_t heard = std::max<int64_t>(0, streamed_ - ahead);
                 const pa_timing_info* timing = pa_stream_get_timing_info(play_);
-                if (!sinkLatencyTaken_) {
-                    // The first bytes went out through the device's own latency, known only now:
-                    // what it played meanwhile is passed over as at the start.
-                    if (timing != nullptr) MovePlayback(int64_t(pa_usec_to_bytes(timing->sink_usec, &playbackOpen_->sample)));
-                    sinkLatencyTaken_ = true;
-                } else if (!aligned_ && timing != nullptr) {
-                    Align(*timing, time);
-                }
-                const int64_t played = aligned_ ? startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->sample)) : CardBytes();
+                if (!startAligned_ && timing != nullptr && timing->playing && heard > 0) AlignStart(heard);
+                const int64_t played = PlacePlayed(heard);
                 if (played > played_) {
                     PassPlayed(size_t(played - played_), now);
                     played_ = played;
@@ -582,36 +630,21 @@ private:
         pa_context_rttime_restart(context_, event, pa_rtclock_now() + delay);
     }
 
-    // With the mutex held: moves where the stream's bytes come from in the buffer by `bytes`
-    // (whole frames; back where below 0), and the play position with it.
-    void MovePlayback(int64_t bytes) {
-        const auto frame = int64_t(pa_frame_size(&playbackOpen_->sample));
-        const int64_t size = playback_.Size();
-        bytes = bytes / frame * frame;
-        if (size > 0) playback_.Skip(size_t((bytes % size + size) % size), NonePassed);
-        startOffset_ += bytes;
-    }
-
     // With the mutex held: where a card started at the same moment would play by now (whole
     // frames).
     int64_t CardBytes() const {
         const auto card = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - *cardStart_);
-        return int64_t(pa_usec_to_bytes(pa_usec_t(std::max<int64_t>(card.count(), 0)), &playbackOpen_->sample));
+        return int64_t(pa_usec_to_bytes(pa_usec_t(std::max<int64_t>(card.count(), 0)), &playbackOpen_->sample)) /
+               int64_t(pa_frame_size(&playbackOpen_->sample)) * int64_t(pa_frame_size(&playbackOpen_->sample));
     }
 
-    // With the mutex held. Until the server has played the stream for a while, its time says
-    // little (an idle sink may finish a long block of its own first, and its latency settles):
-    // the notifications follow where a card started at the same moment would be. Then what is
-    // heard is set there once, where it is off by more than a millisecond (the difference passed
-    // over or played again), and followed.
-    void Align(const pa_timing_info& timing, pa_usec_t time) {
-        if (!timing.playing || timing.read_index <= 0) return;
-        const SteadyClock::time_point now = SteadyClock::now();
-        if (!readSince_) readSince_ = now;
-        if (now - *readSince_ < AlignAfter) return;
-        const int64_t off = CardBytes() - (startOffset_ + int64_t(pa_usec_to_bytes(time, &playbackOpen_->sample)));
-        if (std::abs(off) >= int64_t(pa_usec_to_bytes(AlignTolerance.count(), &playbackOpen_->sample))) MovePlayback(off);
-        aligned_ = true;
+    // With the mutex held, once the server plays the stream: where it began later than a card
+    // would have (a sink waking up, its latency), the play position goes where the card's would
+    // be, passing over as much of the silence the buffer started with, never over a block.
+    void AlignStart(int64_t heard) {
+        startAligned_ = true;
+        const int64_t late = CardBytes() - PlacePlayed(heard);
+        if (late > 0) SkipSilence(std::min(late, std::max<int64_t>(0, playback_.Size() - readAt_)));
     }
 
     // With the mutex held: times the notifications queued from `first` on, which `buffer`
@@ -681,15 +714,23 @@ private:
     LoopBuffer capture_;
     LoopBuffer playback_;    // the bytes, handed to the server
     LoopBuffer playCursor_;  // the notifications, passed as the server plays
-    int64_t startOffset_ = 0;  // where the stream's first byte lies: the skips at the start, the trims
-    int64_t played_ = 0;       // the play position, from the start on
-    bool sinkLatencyTaken_ = false;
+    std::vector<uint8_t> unread_;  // per frame of playback_: written since the stream last had it
+    // The stream's bytes and the buffer's, counted from the start: the buffer's place of the
+    // stream's first byte (the silence passed over at the start, less the holds played), the play
+    // position, where the stream's next byte comes from, and the bytes handed over.
+    int64_t startOffset_ = 0;
+    int64_t played_ = 0;
+    int64_t readAt_ = 0;
+    int64_t streamed_ = 0;
+    struct Hold {
+        int64_t at;     // the stream's byte where its silence began
+        int64_t bytes;  // of silence
+    };
+    std::deque<Hold> holds_;  // not yet played over
     std::optional<SteadyClock::time_point> cardStart_;  // when a card would have started playing
     bool written_ = false;                              // the first bytes have gone to the server
-    std::optional<SteadyClock::time_point> readSince_;  // when the server began to play the stream
-    bool aligned_ = false;
-    int32_t trimDue_ = 0;      // frames still to leave out (above 0) or repeat (below)
-    uint32_t trimSpace_ = 0;   // frames to hand out before the next one
+    bool startAligned_ = false;
+    uint32_t rate_ = 0;  // the stream's rate, its frames a second of the sink's clock
     std::vector<SoundNotification> captureNotes_;
     int32_t playbackNotes_ = 0;
     // A notification passed, and when the card passed it.

@@ -5,6 +5,10 @@
 // it has been consumed. Notifications reach the event handler on the GUI thread, one call at a
 // time (a handler that pumps messages may see the next one nested inside it).
 //
+// What is written to the playback buffer is played once, in its turn: where playback comes to a
+// part not written since it last played it, it waits there, playing silence, until it is
+// written, and its position and notifications wait with it.
+//
 // Devices are numbered from 1: device 1 is the sound server's default device, then the devices
 // in the order the desktop lists them. Every failure to open or start raises DeviceError.
 
@@ -55,19 +59,20 @@ public:
     // the buffer is all there is.
     virtual int32_t PlaybackBytesHeld() { return 0; }
 
-    // Plays `frames` frames fewer (above 0) or more (below 0) than the buffer holds, one frame at
-    // a time spread over the coming playback, so that the play position and its notifications
-    // move by as much: where the capture and playback clocks drift apart, the delay between them
-    // is held without a gap. Replaces a trim not yet done; a device that cannot trim ignores it.
-    virtual void TrimPlayback(int32_t frames) { (void)frames; }
+    // Plays the buffer at `framesPerSecond` of the playback device's clock (the format's rate
+    // unless told), so that where the capture and playback clocks drift apart the delay between
+    // them is held without a frame left out or played twice. A device that cannot ignores it.
+    virtual void SetPlaybackRate(int32_t framesPerSecond) { (void)framesPerSecond; }
 
     // Since the device was made: capture bytes the sound server had to throw away because they
-    // were not read in time, the times playback ran dry (the server played silence), and the
-    // frames playback left out or played twice to trim its position.
+    // were not read in time; the times playback ran dry at the server (it played silence); the
+    // times the playback stream came to a part of the buffer not written since it last played it,
+    // and handed silence instead until it was; and writes over playback not yet played.
     struct GapCounts {
         int64_t captureBytesLost = 0;
         int64_t playbackUnderflows = 0;
-        int64_t framesTrimmed = 0;
+        int64_t playbackWaits = 0;
+        int64_t playbackOverwrites = 0;
     };
     virtual GapCounts Gaps() { return {}; }
 

@@ -10,6 +10,7 @@
 #include "platform/VBError.h"
 
 #include <QScopedValueRollback>
+#include <QTime>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,17 +27,18 @@ constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
 // passed each notification, not by when it arrived), over this many of them (about 2.7 s). It
 // lies between the distance less one and the distance, by where the playback notifications fall
 // between the capture ones: its mean follows the delay from capture to playback to a fraction of
-// a block. A mean a whole block or more off the middle (what a stall
-// left, or drift faster than trims take up) is taken up by the blocks it is off dropped or
-// repeated. Within that, the mean playback settles at after a start (two windows in a row
-// within TrimLeastFrames of each other) is the delay to hold: where the clocks drift apart, the
-// device trims its play position by the frames the mean is off it, two windows in a row (at most
-// TrimMostFrames a window). Weighted by time, two notifications that come together move the mean
-// by nothing, in either order.
+// a block. A mean a whole block or more off the middle (what a stall left) is taken up by the
+// blocks it is off dropped or repeated. Within that, the mean playback settles at after a start
+// (two windows in a row within SettledFrames of each other) is the delay to hold: where the
+// clocks drift apart, the mean moves off it, and while it stays more than SettledFrames off and
+// keeps moving away, window after window, the playback rate moves a step (1 Hz, some 21
+// millionths) against it. One clock moves nothing: its mean stays, and so does the rate.
+// Weighted by time, two notifications that come together move the mean by nothing, in either
+// order.
 constexpr int32_t DriftWindow = 128;
 constexpr double DriftThreshold = 1.0;
-constexpr int32_t TrimLeastFrames = 48;
-constexpr int32_t TrimMostFrames = 128;
+constexpr int32_t SettledFrames = 48;
+constexpr int32_t MostRateSteps = PlaybackRate / 200;  // half a percent
 // Where to take it up: the next block that peaks below an eighth of the window's loudest, or,
 // in a signal with no such pause, after this many blocks anyway.
 constexpr int32_t QuietDivisor = 8;
@@ -176,6 +178,10 @@ bool RozadAV8::StartSound() {
     fillTarget_.reset();
     lastMean_.reset();
     gapsAtStart_ = device_->Gaps();
+    tracedGaps_ = {};
+    playbackRate_ = PlaybackRate;
+    rateSteps_ = 0;
+    startTicks_ = CurrentClock().NowTicks();
     OutBufferReadPtrWrap = false;
     OutBufferWritePtrWrap = false;
     // Nothing of an earlier run is played again: the ring and the device's buffer start silent.
@@ -267,10 +273,12 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
     // played. The oldest blocks are let go (each counted) down to the distance, so that the
     // sound comes back with the delay it had, not the stall's on top.
     if (HeldBlocks() >= OutSlots) {
+        const int64_t before = overwrittenBlocks_;
         while (HeldBlocks() >= RingDistance()) {
             ++overwrittenBlocks_;
             AdvanceReader();
         }
+        TraceDisturbance(QStringLiteral("the output ring was full (playback stalled): %1 blocks let go").arg(overwrittenBlocks_ - before));
     }
     int16_t* slot = outBuffer_.data() + outBufferWritePtr_;
     if (noChannelsOut_ == 1) {
@@ -337,8 +345,10 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         const int32_t target = note.position - bytesPerOutBlock_ + 1;
         // The reader found no new block: silence, counted once, until the ring holds its distance
         // again (as at the start), so that the gap is not repeated on every pass.
+        TraceDeviceGaps();
         if (HeldBlocks() == 0 && !refilling_) {
             ++outputUnderruns_;
+            TraceDisturbance(QStringLiteral("no block ready for playback (a stall): silence until the ring refills"));
             refilling_ = true;
             fillTarget_.reset();  // set again once the ring is back at its distance
             lastMean_.reset();
@@ -390,6 +400,8 @@ bool RozadAV8::TakeUpDrift() {
     driftWait_ = QuietWaitBlocks;
     ++driftCorrections_;
     const bool repeat = driftDue_ < 0;
+    TraceDisturbance(repeat ? QStringLiteral("a block played twice to bring the delay back")
+                            : QStringLiteral("a block dropped to bring the delay back"));
     if (!repeat) {
         --driftDue_;
         ++driftDrops_;
@@ -432,24 +444,34 @@ void RozadAV8::NoteFill() {
     fillTicks_ = windowTicks_ = distanceCount_ = 0;
 }
 
-// Holds a window's mean fill at the one playback settled at, by trims of the play position.
+// Holds a window's mean fill at the one playback settled at, by steps of the playback rate.
 void RozadAV8::HoldDelay(double mean) {
     const auto framesOff = [this](double from, double to) { return int32_t(std::lround((from - to) * samplesPerEvent_)); };
     const std::optional<double> last = std::exchange(lastMean_, mean);
     if (!last) return;
     if (!fillTarget_) {
         // Settled: two windows in a row agree. Held half a block or more inside the band where
-        // whole blocks are dropped or repeated, so that trims never take it there.
+        // whole blocks are dropped or repeated, so that drift never takes it there.
         const double middle = RingDistance() - 0.5;
-        if (std::abs(framesOff(mean, *last)) < TrimLeastFrames) fillTarget_ = std::clamp(mean, middle - 0.5, middle + 0.5);
+        if (std::abs(framesOff(mean, *last)) < SettledFrames) fillTarget_ = std::clamp(mean, middle - 0.5, middle + 0.5);
         return;
     }
-    // Drift stays; a window off alone is the notifications' own unevenness (a busy moment).
+    // Drift stays and grows; a window off alone is the notifications' own unevenness (a busy
+    // moment), and a mean coming back needs no step.
     const int32_t now = framesOff(mean, *fillTarget_);
     const int32_t before = framesOff(*last, *fillTarget_);
-    if ((now > 0) != (before > 0) || std::min(std::abs(now), std::abs(before)) < TrimLeastFrames) return;
-    device_->TrimPlayback(std::clamp(std::abs(now) < std::abs(before) ? now : before, -TrimMostFrames, TrimMostFrames));
-    lastMean_.reset();  // the next window holds the trim
+    if ((now > 0) != (before > 0) || std::min(std::abs(now), std::abs(before)) < SettledFrames ||
+        std::abs(now) < std::abs(before)) {
+        return;
+    }
+    // A fuller ring: playback runs slow against capture, and is played faster.
+    const int32_t rate = std::clamp(playbackRate_ + (now > 0 ? 1 : -1), PlaybackRate - MostRateSteps, PlaybackRate + MostRateSteps);
+    if (rate == playbackRate_) return;
+    playbackRate_ = rate;
+    ++rateSteps_;
+    device_->SetPlaybackRate(rate);
+    lastMean_.reset();  // the windows after it show what the step did
+    TraceDisturbance(QStringLiteral("playback rate %1 Hz, the delay %2 frames off").arg(rate).arg(now));
 }
 
 int64_t RozadAV8::DroppedBlocks() const {
@@ -458,8 +480,33 @@ int64_t RozadAV8::DroppedBlocks() const {
     return overwrittenBlocks_ + driftDrops_ + lostBlocks;
 }
 
-int64_t RozadAV8::TrimmedFrames() const { return device_->Gaps().framesTrimmed - gapsAtStart_.framesTrimmed; }
 
 int64_t RozadAV8::OutputUnderruns() const {
-    return outputUnderruns_ + driftRepeats_ + device_->Gaps().playbackUnderflows - gapsAtStart_.playbackUnderflows;
+    const SoundDevice::GapCounts gaps = device_->Gaps();
+    return outputUnderruns_ + driftRepeats_ + gaps.playbackUnderflows - gapsAtStart_.playbackUnderflows +
+           gaps.playbackWaits - gapsAtStart_.playbackWaits;
+}
+
+void RozadAV8::TraceDisturbance(const QString& what) const {
+    ErrorPolicy::TraceLine(QStringLiteral("RozadAV8:%1, %2 s on: %3")
+                               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")))
+                               .arg(double(CurrentClock().NowTicks() - startTicks_) / Clock::TicksPerSecond, 0, 'f', 3)
+                               .arg(what));
+}
+
+// Each disturbance the device counted since the last look, one trace line each.
+void RozadAV8::TraceDeviceGaps() {
+    const SoundDevice::GapCounts gaps = device_->Gaps();
+    const auto traceNew = [this](int64_t now, int64_t& seen, const char* what) {
+        if (now > seen) TraceDisturbance(QStringLiteral("%1 (%2 in this run)").arg(QString::fromUtf8(what)).arg(now));
+        seen = now;
+    };
+    traceNew(gaps.captureBytesLost - gapsAtStart_.captureBytesLost, tracedGaps_.captureBytesLost,
+             "capture lost: the sound server threw captured bytes away, bytes");
+    traceNew(gaps.playbackUnderflows - gapsAtStart_.playbackUnderflows, tracedGaps_.playbackUnderflows,
+             "the sound server ran dry and played silence, times");
+    traceNew(gaps.playbackWaits - gapsAtStart_.playbackWaits, tracedGaps_.playbackWaits,
+             "playback waited for a block not yet written and played silence, times");
+    traceNew(gaps.playbackOverwrites - gapsAtStart_.playbackOverwrites, tracedGaps_.playbackOverwrites,
+             "a block was written over before it was played, times");
 }

@@ -72,9 +72,10 @@ public:
     int64_t OutputUnderruns() const;
     // Of those, the blocks dropped and repeated to hold the ring at its distance.
     int64_t DriftCorrections() const { return driftCorrections_; }
-    // The frames the playback device left out or played twice to hold the delay (no gap: a
-    // frame at a time).
-    int64_t TrimmedFrames() const;
+    // The steps of the playback rate taken to hold the delay where the clocks drift apart (no
+    // gap, nothing left out), and the rate they came to.
+    int64_t RateSteps() const { return rateSteps_; }
+    int32_t PlaybackRateNow() const { return playbackRate_; }
     // Blocks put into the output ring, and those the playback device has played to the end: a
     // block goes to the device at its notification and is heard once the device's whole buffer,
     // and what the sound server holds from it, has played after it.
@@ -129,6 +130,8 @@ private:
     bool TakeUpDrift();
     void NoteFill();
     void HoldDelay(double mean);
+    void TraceDisturbance(const QString& what) const;
+    void TraceDeviceGaps();
 
     std::unique_ptr<SoundDevice> device_;
 
@@ -151,6 +154,10 @@ private:
     std::vector<int16_t> outBuffer_;
     std::vector<int16_t> silence_;  // one slot's worth
     SoundDevice::GapCounts gapsAtStart_;
+    SoundDevice::GapCounts tracedGaps_;  // since the start, as last traced
+    int64_t startTicks_ = 0;
+    int32_t playbackRate_ = 0;  // frames a second asked of the playback device
+    int64_t rateSteps_ = 0;
     int32_t outBufferWritePtr_ = 0;
     int32_t outBufferReadPtr_ = 0;
     int64_t capturedBlocks_ = 0;

@@ -46,7 +46,8 @@ TEST(SoundDevice, DeviceOneIsTheServersDefault) {
     const auto device = CreateSoundDevice();
     EXPECT_EQ(device->CaptureDeviceNames(),
               (QStringList{"Default device (RovuvOZI_Test_Source)", "RovuvOZI_Test_Source"}));
-    EXPECT_EQ(device->PlaybackDeviceNames(), (QStringList{"Default device (RovuvOZI_Test_Sink)", "RovuvOZI_Test_Sink"}));
+    // The sound-server tests running beside this one add sinks of their own after the test sink.
+    EXPECT_EQ(device->PlaybackDeviceNames().mid(0, 2), (QStringList{"Default device (RovuvOZI_Test_Sink)", "RovuvOZI_Test_Sink"}));
 }
 
 }  // namespace

@@ -247,14 +247,14 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
 }
 
 // Capture and playback on clocks 120 millionths apart for ten minutes: the delay from capture to
-// playback would move by 72 ms, almost two blocks. The device's play position is trimmed a few
-// frames at a time instead, and the delay holds to a couple of milliseconds without a block
-// dropped or repeated. A busy moment (capture notifications held up for 100 ms every 20 s, the
-// device not saying so) moves the ring's fill for a while but is no drift: nothing is trimmed for
-// it. Nor for capture that a sound server hands over on a period of its own (every 42.5 ms, so
-// that each block waits from nothing to a whole block, sliding over 11 s), where the device says
-// how long each notification waited.
-TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
+// playback would move by 72 ms, almost two blocks. The playback rate is stepped instead, and the
+// delay holds to a few milliseconds without a block dropped or repeated. A busy moment (capture
+// notifications held up for 100 ms every 20 s, the device not saying so) moves the ring's fill
+// for a while but is no drift: the rate stays. Nor for capture that a sound server hands over on
+// a period of its own (every 42.5 ms, so that each block waits from nothing to a whole block,
+// sliding over 11 s), where the device says how long each notification waited. One clock, the
+// rate is never touched.
+TEST_F(SoundCard, DriftingClocksAreTakenUpByTheRateWithoutAGap) {
     constexpr double Rate = 48000;
     constexpr int16_t Blocks = 14063;  // ten minutes
     constexpr double HandOver = 0.0425;
@@ -264,7 +264,7 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
         bool handedOver;
     };
     for (const Case c : {Case{120, false, false}, Case{-120, true, false}, Case{0, true, false}, Case{0, false, true},
-                         Case{120, false, true}}) {
+                         Case{120, false, true}, Case{0, false, false}}) {
         const double ppm = c.ppm;
         SCOPED_TRACE(testing::Message() << ppm << (c.busy ? " busy" : "") << (c.handedOver ? " handed over" : ""));
         SetUp();
@@ -272,9 +272,10 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
         FakeClock clock;
         ASSERT_TRUE(card->StartSound());
         device->writes.clear();  // the silence the buffer starts with
-        // Capture block k ends at k blocks; playback, started by the seventh, ends its block k a
-        // quarter of a block before capture block 7 + k (whose notification comes late, after the
-        // capture's latency), on its own clock and trimmed.
+        // Capture block k ends at k blocks; playback, started by the seventh, ends its first block
+        // three quarters of a block after it (the capture's notification comes late, after the
+        // capture's latency), each block after it taking its frames at the rate asked, on the
+        // playback device's own clock.
         const auto captureEnd = [&](int64_t k) { return double(k * N) / Rate; };
         const auto captureNoted = [&](int64_t k) {
             const double end = captureEnd(k);
@@ -282,12 +283,10 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
             if (c.handedOver) return std::ceil(end / HandOver) * HandOver;
             return c.busy && phase >= 10.0 && phase < 10.1 ? end - phase + 10.1 : end;
         };
-        const auto playEnd = [&](int64_t k) {
-            return captureEnd(7) + (double(k * N) - double(N) / 4 - double(device->trimmed)) / (Rate * (1 + ppm * 1e-6));
-        };
+        const auto blockTime = [&] { return double(N) / ((device->rate > 0 ? device->rate : Rate) * (1 + ppm * 1e-6)); };
+        double playEnd = captureEnd(7) + 0.75 * double(N) / Rate;
         // How much later than at the start block k was played.
-        const double startDelay = playEnd(1) - captureEnd(8);
-        const auto delayMoved = [&](int64_t k) { return playEnd(k) - captureEnd(7 + k) - startDelay; };
+        const double startDelay = playEnd - captureEnd(8);
         GapCounter counter;
         int16_t captured = 0;
         int64_t played = 0;
@@ -295,7 +294,7 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
         double mostMoved = 0;
         while (captured < Blocks) {
             const double capture = captureNoted(captured + 1);
-            const double play = device->playing ? playEnd(played + 1) : capture + 1;
+            const double play = device->playing ? playEnd : capture + 1;
             clock.now = int64_t(std::llround(std::min(capture, play) * Clock::TicksPerSecond));
             if (capture <= play) {
                 if (c.handedOver) device->noteAgeTicks = clock.now - std::llround(captureEnd(captured + 1) * Clock::TicksPerSecond);
@@ -304,19 +303,25 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTrimsWithoutAGap) {
             }
             device->noteAgeTicks = 0;
             ASSERT_TRUE(device->PlayBlock());
-            moved = delayMoved(++played);
+            moved = playEnd - captureEnd(7 + ++played) - startDelay;
             mostMoved = std::max(mostMoved, std::abs(moved));
+            playEnd += blockTime();
             counter.Count(device->writes);
             device->writes.clear();
             device->played.clear();
         }
         EXPECT_EQ(counter.gaps, 0);
-        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), 0);
-        EXPECT_LT(mostMoved, 0.004);
-        EXPECT_LT(std::abs(moved), 0.002);
-        // A fast playback clock has frames played twice.
-        EXPECT_NEAR(double(device->trimmed), -ppm * 1e-6 * captureEnd(Blocks) * Rate, 100);
-        EXPECT_EQ(card->TrimmedFrames(), std::abs(device->trimmed)) << "all of it one way";
+        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns() + card->DriftCorrections(), 0);
+        EXPECT_LT(mostMoved, 0.006);
+        EXPECT_LT(std::abs(moved), 0.003);
+        if (ppm == 0) {
+            EXPECT_EQ(device->rateChanges, 0) << "one clock: no correction";
+        } else {
+            // The rate came to the playback clock's difference and stays about it, a step or two
+            // either way.
+            EXPECT_NEAR(device->rate, Rate / (1 + ppm * 1e-6), 2.5);
+            EXPECT_EQ(card->RateSteps(), device->rateChanges);
+        }
     }
 }
 

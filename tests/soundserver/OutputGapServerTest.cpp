@@ -23,28 +23,6 @@ namespace {
 constexpr const char* OutSink = "rvz_test_out";
 constexpr const char* OutSinkName = "RovuvOZI_Test_Out";
 
-// Records one channel of a monitor into a file until destroyed.
-class MonitorRecorder {
-public:
-    MonitorRecorder(const QString& device, const QString& file) {
-        recorder_.setStandardOutputFile(file);
-        recorder_.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
-                        {QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
-                         QStringLiteral("--channels=1"), QStringLiteral("--device=") + device});
-    }
-    ~MonitorRecorder() { Stop(); }
-    bool Started() { return recorder_.waitForStarted(5000); }
-    void Stop() {
-        if (recorder_.state() == QProcess::NotRunning) return;
-        recorder_.terminate();
-        if (!recorder_.waitForFinished(3000)) recorder_.kill();
-        recorder_.waitForFinished(2000);
-    }
-
-private:
-    QProcess recorder_;
-};
-
 // The runs of exact zeros of at least `shortest` samples between the recording's first and last
 // sound (the silence before the sound starts and after it stops is no gap).
 std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {

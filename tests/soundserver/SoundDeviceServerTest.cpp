@@ -62,9 +62,10 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnABlockAtATime) {
 }
 
 // On a sink that nothing else plays to, the server may finish a long block of the sink's own
-// (up to two seconds) before it plays a new stream. The playback notifications keep a card's time
-// from the start all the same: one a block, none bunched, none held back.
-TEST_F(SoundDeviceOnServer, PlaybackNotificationsKeepTimeFromTheStartOnAnIdleSink) {
+// (up to two seconds) before it plays a new stream. Playback waits for it: no notification
+// passes what the server has taken (a block written then would be written over before it was
+// played); once it plays, they come one a block, none bunched, none held back.
+TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) {
     constexpr int32_t Block = 2048 * 4;
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     const ExtraSink sink("rvz_idle_sink", "RovuvOZI_Idle_Sink", 2);
@@ -74,19 +75,26 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsKeepTimeFromTheStartOnAnIdleSin
     std::vector<SoundNotification> table;
     for (int32_t i = 0; i < 8; ++i) table.push_back({(i + 1) * Block - 1, i + 1});
     device->SetPlaybackNotifications(table);
+    const std::vector<int16_t> silence(Block / 2);
     QElapsedTimer clock;
     std::vector<qint64> times;
-    device->SetEventHandler([&](int32_t) { times.push_back(clock.nsecsElapsed() / 1000); });
+    device->SetEventHandler([&](int32_t id) {
+        times.push_back(clock.nsecsElapsed() / 1000);
+        device->WritePlayback((id - 1) * Block, silence);
+    });
     clock.start();
     device->StartPlayback();
-    WaitFor([&] { return times.size() >= 100; }, 15000);
+    WaitFor([&] { return times.size() >= 150; }, 15000);
+    const SoundDevice::GapCounts gaps = device->Gaps();
     device->Close();
 
-    ASSERT_GE(times.size(), 100u);
-    // Each one's time less k blocks: as even as the event loop's turns.
-    qint64 least = times[0];
-    qint64 most = times[0];
-    for (size_t k = 0; k < times.size(); ++k) {
+    ASSERT_GE(times.size(), 150u);
+    EXPECT_EQ(gaps.playbackOverwrites + gaps.playbackWaits, 0);
+    // From the second lap of the buffer on, each one's time less k blocks: as even as the event
+    // loop's turns.
+    qint64 least = INT64_MAX;
+    qint64 most = INT64_MIN;
+    for (size_t k = 50; k < times.size(); ++k) {
         least = std::min(least, times[k] - qint64(k) * BlockUs);
         most = std::max(most, times[k] - qint64(k) * BlockUs);
     }
@@ -108,6 +116,7 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     for (int32_t i = 0; i < 8; ++i) playback.push_back({(i + 1) * Block - 1, Played + i + 1});
     device->SetCaptureNotifications(capture);
     device->SetPlaybackNotifications(playback);
+    const std::vector<int16_t> silence(Block / 2);
     QElapsedTimer clock;
     struct Times {
         std::vector<qint64> arrived, passed;  // microseconds
@@ -117,6 +126,8 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
         Times& times = id > Played ? played : captured;
         times.arrived.push_back(now);
         times.passed.push_back(now - device->NotificationAgeTicks() / 10);
+        // Each block played is written again, as a card's user does, so that playback goes on.
+        if (id > Played) device->WritePlayback(playback[size_t(id - Played - 1)].position + 1 - Block, silence);
         if (id <= Played && captured.arrived.size() % 5 == 0) QThread::msleep(100);
     });
     clock.start();
@@ -143,58 +154,67 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     }
 }
 
-// The playback buffer holds a ramp, each frame its own index; the device plays it into the test
-// sink trimmed by so many frames, and captures the sink's monitor through the test source. The
-// ramp as heard steps by one but where a frame was left out (two) or played twice (none).
-TEST_F(SoundDeviceOnServer, TrimsPlaybackAFrameAtATime) {
-    constexpr int32_t Frames = 8 * 2048;
+// A tone written block by block as each block is played, the sink's monitor captured through
+// the test source: the rate asked of the playback is the rate heard, without a gap.
+TEST_F(SoundDeviceOnServer, PlaysAtTheRateAskedWithoutAGap) {
     constexpr int32_t Block = 2048 * 4;
-    for (const int32_t trim : {40, -40}) {
-        SCOPED_TRACE(trim);
-        const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-        device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkName), {2, 48000, 16}, Frames * 4);
-        device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceName), {2, 48000, 16}, Frames * 4);
-        std::vector<int16_t> ramp(2 * Frames);
-        for (int32_t i = 0; i < Frames; ++i) ramp[2 * i] = ramp[2 * i + 1] = int16_t(i + 1);
-        device->WritePlayback(0, ramp);
-        std::vector<SoundNotification> table;
-        for (int32_t i = 0; i < 8; ++i) table.push_back({(i + 1) * Block - 1, i + 1});
-        device->SetCaptureNotifications(table);
-
-        // The left channel as heard, a block at a time.
-        std::vector<int16_t> heard;
-        std::vector<int16_t> block(Block / 2);
-        device->SetEventHandler([&](int32_t id) {
-            device->ReadCapture((id - 1) * Block, block);
-            for (size_t i = 0; i < block.size(); i += 2) heard.push_back(block[i]);
-        });
-        device->StartCapture();
-        device->StartPlayback();
-        // Once the start has been heard (which passes over what the server's latency took, and
-        // after a second sets what is heard where a card would be).
-        const auto rampHeard = [&] { return heard.end() - std::find_if(heard.begin(), heard.end(), [](int16_t v) { return v != 0; }); };
-        WaitFor([&] { return rampHeard() > 4 * Frames; }, 20000);
-        const size_t trimmedFrom = heard.size();
-        device->TrimPlayback(trim);
-        // Long enough for the trim to be done at one frame in 480, and heard.
-        WaitFor([&] { return heard.size() >= trimmedFrom + size_t(480 * 40 + 2 * Frames); }, 20000);
-        device->Close();
-
-        int steps[3] = {0, 0, 0};  // by 0, 1 and 2
-        int others = 0;
-        for (size_t i = trimmedFrom; i < heard.size(); ++i) {
-            const int step = (heard[i] - heard[i - 1] + Frames) % Frames;
-            if (step <= 2) {
-                ++steps[step];
-            } else {
-                ++others;
-            }
-        }
-        EXPECT_GT(steps[1], 2 * Frames);
-        EXPECT_EQ(steps[0], trim < 0 ? -trim : 0);
-        EXPECT_EQ(steps[2], trim > 0 ? trim : 0);
-        EXPECT_EQ(others, 0);
+    constexpr int32_t Played = 100;  // playback's identifiers from here on
+    constexpr double Hz = 1000;
+    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkName), {2, 48000, 16}, 8 * Block);
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceName), {2, 48000, 16}, 8 * Block);
+    std::vector<SoundNotification> capture, playback;
+    for (int32_t i = 0; i < 8; ++i) {
+        capture.push_back({(i + 1) * Block - 1, i + 1});
+        playback.push_back({(i + 1) * Block - 1, Played + i + 1});
     }
+    device->SetCaptureNotifications(capture);
+    device->SetPlaybackNotifications(playback);
+    std::vector<int16_t> heard;  // the left channel
+    std::vector<int16_t> block(Block / 2);
+    uint64_t written = 0;
+    device->SetEventHandler([&](int32_t id) {
+        if (id > Played) {
+            for (size_t i = 0; i < block.size(); i += 2, ++written) {
+                block[i] = block[i + 1] = int16_t(std::lround(8000 * std::sin(2 * M_PI * Hz / 48000 * double(written % 48))));
+            }
+            device->WritePlayback(playback[size_t(id - Played - 1)].position + 1 - Block, block);
+            return;
+        }
+        device->ReadCapture((id - 1) * Block, block);
+        for (size_t i = 0; i < block.size(); i += 2) heard.push_back(block[i]);
+    });
+    device->StartCapture();
+    device->StartPlayback();
+    constexpr int32_t Faster = 48480;  // one percent
+    // The tone's cycles a second in the capture from `from` to `to`: the median over fifths of a
+    // second, each timed between its first and last rising zero crossing, so that a capture gap
+    // of the busy machine's moves one of them only.
+    const auto heardHz = [&](size_t from, size_t to) {
+        std::vector<double> rates;
+        for (size_t start = from; start + 9600 <= to; start += 9600) {
+            std::vector<size_t> rising;
+            for (size_t i = start + 1; i < start + 9600; ++i) {
+                if (heard[i - 1] < 0 && heard[i] >= 0) rising.push_back(i);
+            }
+            if (rising.size() >= 2) rates.push_back(double(rising.size() - 1) * 48000 / double(rising.back() - rising.front()));
+        }
+        if (rates.empty()) return 0.0;
+        std::nth_element(rates.begin(), rates.begin() + ptrdiff_t(rates.size() / 2), rates.end());
+        return rates[rates.size() / 2];
+    };
+    WaitFor([&] { return heard.size() >= 48000 * 3; }, 20000);
+    const size_t changed = heard.size();
+    device->SetPlaybackRate(Faster);
+    // The new rate is heard once what the server held at the old one has played.
+    const size_t from = changed + 48000;
+    WaitFor([&] { return heard.size() >= from + 48000 * 2; }, 20000);
+    const SoundDevice::GapCounts gaps = device->Gaps();
+    device->Close();
+
+    EXPECT_NEAR(heardHz(48000, changed), Hz, 0.5);
+    EXPECT_NEAR(heardHz(from, heard.size()), Hz * Faster / 48000, 0.5);
+    EXPECT_EQ(gaps.playbackWaits + gaps.playbackOverwrites + gaps.playbackUnderflows, 0);
 }
 
 }  // namespace

@@ -88,6 +88,28 @@ private:
     QProcess player_;
 };
 
+// Records a monitor (one channel unless told) into a file until destroyed.
+class MonitorRecorder {
+public:
+    MonitorRecorder(const QString& device, const QString& file, int channels = 1) {
+        recorder_.setStandardOutputFile(file);
+        recorder_.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
+                        {QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                         QStringLiteral("--channels=%1").arg(channels), QStringLiteral("--device=") + device});
+    }
+    ~MonitorRecorder() { Stop(); }
+    bool Started() { return recorder_.waitForStarted(5000); }
+    void Stop() {
+        if (recorder_.state() == QProcess::NotRunning) return;
+        recorder_.terminate();
+        if (!recorder_.waitForFinished(3000)) recorder_.kill();
+        recorder_.waitForFinished(2000);
+    }
+
+private:
+    QProcess recorder_;
+};
+
 class SoundServerTest : public ::testing::Test {
 protected:
     void SetUp() override {

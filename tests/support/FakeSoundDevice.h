@@ -6,7 +6,6 @@
 #include "platform/LoopBuffer.h"
 #include "platform/SoundDevice.h"
 
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -40,12 +39,12 @@ public:
     bool Playing() override { return playing || stuckRunning; }
     int32_t PlaybackBytesHeld() override { return playing ? heldBytes : 0; }
     void SetPlaybackVolume(int32_t hundredthsDb) override { volume = hundredthsDb; }
-    // Moves the play position at once; the test's timing follows `trimmed`.
-    void TrimPlayback(int32_t frames) override {
-        trimmed += frames;
-        framesTrimmed += std::abs(frames);
+    // The test's timing follows `rate`.
+    void SetPlaybackRate(int32_t framesPerSecond) override {
+        rate = framesPerSecond;
+        ++rateChanges;
     }
-    GapCounts Gaps() override { return {0, 0, framesTrimmed}; }
+    GapCounts Gaps() override { return {}; }
     int64_t NotificationAgeTicks() override { return noteAgeTicks; }
     void ReadCapture(int32_t startByte, std::span<int16_t> destination) override;
     void WritePlayback(int32_t startByte, std::span<const int16_t> source) override;
@@ -63,8 +62,8 @@ public:
     bool failStart = false;     // StartCapture and StartPlayback fail
     bool stuckRunning = false;  // the device never reports that it stopped
     int32_t heldBytes = 0;      // taken from the buffer, not yet played (a sound server's)
-    int64_t trimmed = 0;        // frames the play position was moved on (back where below 0)
-    int64_t framesTrimmed = 0;
+    int32_t rate = 0;           // the playback rate asked for, 0 until asked
+    int rateChanges = 0;
     int64_t noteAgeTicks = 0;   // how long before they are delivered the notifications were passed
 
     std::optional<Opened> capture;

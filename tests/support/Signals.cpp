@@ -1,6 +1,7 @@
 #include "support/Signals.h"
 
 #include <cmath>
+#include <optional>
 #include <numbers>
 #include <random>
 
@@ -98,5 +99,42 @@ double SinadDb(const float* samples, size_t count, double frequency, double rate
 }
 
 double Db(double ratio) { return 20 * std::log10(ratio); }
+
+ToneBreaks FindToneBreaks(const int16_t* samples, size_t count, size_t stride, double frequency,
+                          double amplitude, size_t window, size_t pause, double rate) {
+    ToneBreaks result;
+    const double w = 2 * std::numbers::pi * frequency / rate;
+    std::optional<double> lastPhase;  // of the last full-level window
+    size_t below = 0;                 // windows below full level since then
+    for (size_t start = 0; start + window <= count; start += window) {
+        double i = 0;
+        double q = 0;
+        for (size_t n = start; n < start + window; ++n) {
+            const double x = samples[n * stride];
+            i += x * std::cos(w * double(n));
+            q += x * std::sin(w * double(n));
+        }
+        const double level = 2 * std::hypot(i, q) / double(window);
+        if (std::abs(level - amplitude) > 0.05 * amplitude) {
+            if (++below >= pause) lastPhase.reset();
+            continue;
+        }
+        ++result.windows;
+        const double phase = std::atan2(q, i);
+        if (lastPhase) {
+            const double moved = std::remainder(phase - *lastPhase, 2 * std::numbers::pi);
+            if (std::abs(moved) > 2 * std::numbers::pi / 100) {
+                ++result.phaseBreaks;
+                result.at.push_back(start);
+            } else if (below > 0) {
+                ++result.dropouts;
+                result.at.push_back(start);
+            }
+        }
+        lastPhase = phase;
+        below = 0;
+    }
+    return result;
+}
 
 }  // namespace Signals

@@ -39,4 +39,19 @@ double Rms(const float* samples, size_t count);
 double SinadDb(const float* samples, size_t count, double frequency, double rate = SampleRate);
 double Db(double ratio);  // 20 log10, of amplitudes
 
+// A steady tone's breaks in a recording: its phase, measured over windows of whole cycles, must
+// not move from one full-level window to the next while the tone plays, nor its level drop
+// inside it. A block lost, played twice or out of its turn, or a frame left out, moves it.
+struct ToneBreaks {
+    size_t windows = 0;     // windows at the tone's full level
+    size_t phaseBreaks = 0; // full-level windows whose phase moved from the one before
+    size_t dropouts = 0;    // stretches below full level between two full-level windows
+    std::vector<size_t> at; // the sample where each break or dropout begins
+};
+// `window` samples hold a whole number of the tone's cycles; a window is at full level within
+// 5 % of `amplitude`. A silence of `pause` windows or more ends one playing and the next starts
+// afresh (its phase is its own); `stride` steps over the other channels of interleaved samples.
+ToneBreaks FindToneBreaks(const int16_t* samples, size_t count, size_t stride, double frequency,
+                          double amplitude, size_t window, size_t pause, double rate = SampleRate);
+
 }  // namespace Signals
