@@ -56,6 +56,8 @@ public:
     void ClearOverlap();
     // Copies the N taps out.
     void GetFilterCoeffs_T_S(float* Coeffs) const;
+    // The samples by which what it passes comes late: its designs' centre tap, (N - 2) / 2.
+    int32_t Delay() const { return (Points - 2) / 2; }
 
 private:
     bool Sized() const { return !TapsD.empty(); }

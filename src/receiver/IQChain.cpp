@@ -31,17 +31,6 @@ void CorrectIQ(IQChainState& chain, const float* first, float* second)
     Mpy_S_1(static_cast<float>(1.0 - PublicVars.SoundcardCorrectionAmpBalance), second, BlockSize);
 }
 
-// SAM: the IF delayed by the carrier band-pass's own delay, so that the carrier references
-// meet the signal in phase (otherwise their product depends on where the carrier lies).
-const float* DelayedIF(IQChainState& chain, const float* in, const clsFFTFilter& carrierFilter)
-{
-    const int32_t delay = std::clamp((carrierFilter.Points - 2) / 2, 0, BlockSize);
-    float* line = chain.SAMDelayLine.data();
-    Copy_S(line + 2 * BlockSize - delay, line + BlockSize - delay, delay);
-    Copy_S(in, line + BlockSize, BlockSize);
-    return line + BlockSize - delay;
-}
-
 void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps)
 {
     IQChainState& chain = rx.IQ;
@@ -100,7 +89,9 @@ void Mix(ReceivePath& rx, int32_t mode, int32_t n, bool upper, ChainSteps& steps
         steps.Run([&] { Filter(rx.Filters.IQAMFilterI, "IQAMFilterI").Filter_FFT_S_1(carrierI); });
         NormaliseCarrier(carrierI, carrierQ);
         steps.Run([&] {
-            const float* signal = DelayedIF(chain, audio, Filter(rx.Filters.IQAMFilterI, "IQAMFilterI"));
+            // The IF as late as the carrier band-pass makes the carrier, so that the references
+            // meet the signal in phase (otherwise their product depends on where the carrier lies).
+            const float* signal = chain.SAMDelay.Push(audio, Filter(rx.Filters.IQAMFilterI, "IQAMFilterI").Delay());
             Mpy_S_3(carrierI, signal, i, BlockSize);
             Mpy_S_3(carrierQ, signal, q, BlockSize);
         });

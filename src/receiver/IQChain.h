@@ -17,9 +17,9 @@
 // which the tuning places together with the oscillator (app/ReceiveOffset.h).
 
 #include "dsp/clsNCO.h"
+#include "receiver/BlockDelayLine.h"
 #include "receiver/BlockGeometry.h"
 
-#include <array>
 #include <cstdint>
 
 namespace frmMainDSP {
@@ -39,8 +39,7 @@ struct IQChainState {
     alignas(64) ChainArray MixProduct{};   // one product of the complex mix
     alignas(64) ChainArray SAMCarrierI{};  // SAM: the hard-limited IF, band-passed in phase
     alignas(64) ChainArray SAMCarrierQ{};  // and in quadrature
-    // SAM: the IF delayed as the carrier band-pass delays the carrier (history, then the block).
-    alignas(64) std::array<float, 4096> SAMDelayLine{};
+    BlockDelayLine SAMDelay;  // SAM: the IF delayed as the carrier band-pass delays the carrier
 
     clsNCO NCOIQ;  // the chain's oscillator, set up at the first block
 };

@@ -74,12 +74,13 @@ protected:
         path.LMSNotchFilter = std::make_shared<clsLMSFilter_S>();
         SetUpLMSNotchFilter(*path.LMSNotchFilter);
     }
-    // The two chains' own state as at start-up.
+    // The two chains' own state, and the IF filter stage they share, as at start-up.
     void ResetChains()
     {
         modSetupRX::VFOControl = false;
         rx.Real = {};
         rx.IQ = {};
+        rx.IFStage = {};
     }
 
     static void Design(clsFFTFilter& filter, int32_t low, int32_t high, bool quadrature)

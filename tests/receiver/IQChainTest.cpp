@@ -240,7 +240,10 @@ TEST_F(IQChainTest, LevelAndAGCActBeforeOrAfterDemodulationByMode)
         EXPECT_EQ(rx.Levels.EnergyIndex, blocks * row.entries);
         // the last block's first entry
         const int32_t first = (rx.Levels.RmsIndex - row.entries + frmMainDSP::RmsRingLength) % frmMainDSP::RmsRingLength;
-        const double ifRms = Signals::Rms(rx.IQ.SumBuf.data(), frmMainDSP::BlockSize);
+        // The IF as the level stage meets it: the IF filter's stage passes it on as late as the
+        // filter makes what it passes, on or off.
+        const float* levelled = rx.IFStage.Unfiltered.Samples.data() + frmMainDSP::BlockSize - rx.Filters.IFFilter->Delay();
+        const double ifRms = Signals::Rms(levelled, frmMainDSP::BlockSize);
         EXPECT_EQ(std::fabs(rx.Levels.RmsRing[first] / ifRms - 1) < 1e-4, row.before) << rx.Levels.RmsRing[first] << " " << ifRms;
         const float peak = *std::max_element(audio.begin(), audio.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
         EXPECT_EQ(std::fabs(peak) == 16383.0f, row.after) << peak;

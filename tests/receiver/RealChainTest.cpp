@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <initializer_list>
 #include <numbers>
 
 using Signals::Db;
@@ -34,6 +36,31 @@ protected:
         const Source station = Station(hz, false);
         const Source s = [=](size_t, size_t count) { return station(block * frmMainDSP::BlockSize, count); };
         lastAudio = Run(frmMainDSP::DoDSP, s, 1);
+    }
+    // 18 blocks of a USB tone `hz` above the carrier (in the real IF, or in the I/Q span's lower
+    // half) through the chain, with the IF filter over 9000..15000 Hz switched on at the blocks
+    // `on` and off at the blocks `off`; all the audio.
+    std::vector<float> SwitchingTheIFFilter(const ChainKind& chain, double hz, std::initializer_list<int> on,
+                                            std::initializer_list<int> off)
+    {
+        ResetChains();
+        InstallFilters();
+        rx.Filters.IFFilter->FLow = 9000;
+        rx.Filters.IFFilter->FHigh = 15000;
+        rx.Filters.IFFilter->MakeFilter();
+        DesignModeFilters(USB, chain.iq);
+        const Source tone = chain.iq ? IQTone(hz - 12000) : RealSignal([=](size_t start, size_t count) {
+            return Signals::Tone(12000 + hz, 3000, count, start);
+        });
+        std::vector<float> audio;
+        for (int block = 0; block < 18; ++block) {
+            if (std::ranges::count(on, block) != 0) rx.SetIFFilter(true);
+            if (std::ranges::count(off, block) != 0) rx.SetIFFilter(false);
+            const Source from = [&](size_t, size_t count) { return tone(size_t(block) * frmMainDSP::BlockSize, count); };
+            const std::vector<float> out = Run(chain.run, from, 1);
+            audio.insert(audio.end(), out.begin(), out.end());
+        }
+        return audio;
     }
     std::vector<float> lastAudio;
 };
@@ -333,29 +360,13 @@ TEST_F(RealChainTest, TheIFNotchActsOnTheIFOnlyWithNotchTypeOne)
 
 // The IF filter switched on, and off again, under a steady 1 kHz tone: the audio does not drop
 // out, on either chain. The filter delays what it passes by half its length (21 ms); switched on
-// with no history it left that much of silence, heard as a click. The fade between the two paths
-// may dip where they cancel (measured: 14 dB for a moment on the I/Q chain's tone), never to
-// silence (before: 53 and 58 dB down).
+// with no history it left that much of silence, heard as a click (53 and 58 dB down). The next
+// test holds the fade to 1 dB.
 TEST_F(RealChainTest, SwitchingTheIFFilterLeavesNoGapInTheAudio)
 {
     for (const ChainKind& chain : BothChains) {
         SCOPED_TRACE(chain.name);
-        ResetChains();
-        InstallFilters();
-        rx.Filters.IFFilter->FLow = 9000;
-        rx.Filters.IFFilter->FHigh = 15000;
-        rx.Filters.IFFilter->MakeFilter();
-        DesignModeFilters(USB, chain.iq);
-        const Source tone = chain.iq ? IQTone(-11000) : RealSignal([](size_t start, size_t count) {
-            return Signals::Tone(13000, 3000, count, start);
-        });
-        std::vector<float> audio;
-        for (int block = 0; block < 18; ++block) {
-            if (block == 6 || block == 12) rx.SetIFFilter(block == 6);
-            const Source from = [&](size_t, size_t count) { return tone(size_t(block) * frmMainDSP::BlockSize, count); };
-            const std::vector<float> out = Run(chain.run, from, 1);
-            audio.insert(audio.end(), out.begin(), out.end());
-        }
+        const std::vector<float> audio = SwitchingTheIFFilter(chain, 1000, {6}, {12});
         // From the fourth block on (the chain's own filters have filled), in 2.5 ms steps.
         const auto first = audio.begin() + 3 * frmMainDSP::BlockSize;
         const float peak = *std::max_element(first, audio.end());
@@ -365,6 +376,48 @@ TEST_F(RealChainTest, SwitchingTheIFFilterLeavesNoGapInTheAudio)
             quietest = std::min(quietest, Signals::Rms(&*at, 120) * std::sqrt(2.0));
         }
         EXPECT_GT(Db(quietest / peak), -20);
+    }
+}
+
+// The IF filter switched on and off twice under tones across one period of the pattern in which
+// the switch's fade once dipped (the filtered path came 1023 samples late, and the two cancelled
+// where they met half a turn apart: every 48000 / 1023 = 46.9 Hz): through each switch the tone
+// stays within 1 dB of its steady level, and it comes out as late after each switch as before it,
+// so the filter's delay is heard whether it is on or off. Before: 14 dB down at 1000 and 1041 Hz,
+// 5 dB at 1006 and 1035, and the tone 21 ms later while the filter was on.
+TEST_F(RealChainTest, SwitchingTheIFFilterKeepsEveryTonesLevelAndTime)
+{
+    constexpr size_t B = frmMainDSP::BlockSize;
+    constexpr size_t Window = 480, Hop = 120;  // 10 ms, in 2.5 ms steps
+    // The tone's complex amplitude over a Hann window from `at`, its phase counted from the run's
+    // first sample, so that a steady tone reads the same in every window.
+    const auto phasor = [](const std::vector<float>& x, size_t at, double hz) {
+        std::complex<double> sum;
+        double weights = 0;
+        for (size_t k = 0; k < Window; ++k) {
+            const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(k) / Window);
+            sum += w * x[at + k] * std::polar(1.0, -2 * std::numbers::pi * hz * double(at + k) / Signals::SampleRate);
+            weights += w;
+        }
+        return 2.0 * sum / weights;
+    };
+    for (const ChainKind& chain : BothChains) {
+        for (const double hz : {1000.0, 1006.0, 1012.0, 1018.0, 1023.0, 1029.0, 1035.0, 1041.0, 1047.0}) {
+            SCOPED_TRACE(testing::Message() << chain.name << ", " << hz << " Hz");
+            const std::vector<float> audio = SwitchingTheIFFilter(chain, hz, {6, 12}, {9, 15});
+            // Against the tone just before the first switch, from the fourth block on (the chain's
+            // own filters have filled).
+            const std::complex<double> steady = phasor(audio, 6 * B - Window, hz);
+            ASSERT_GT(std::abs(steady), 1000);
+            double lowestDb = 0, furthestDegrees = 0;
+            for (size_t at = 3 * B; at + Window <= audio.size(); at += Hop) {
+                const std::complex<double> ratio = phasor(audio, at, hz) / steady;
+                lowestDb = std::min(lowestDb, Db(std::abs(ratio)));
+                furthestDegrees = std::max(furthestDegrees, std::abs(std::arg(ratio)) * 180 / std::numbers::pi);
+            }
+            EXPECT_GT(lowestDb, -1.0);
+            EXPECT_LT(furthestDegrees, 1.0);
+        }
     }
 }
 
