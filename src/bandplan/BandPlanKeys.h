@@ -4,6 +4,8 @@
 
 #include "app/PublicTypes.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -36,6 +38,13 @@ struct Key {
 };
 
 const std::vector<Key>& SettingsKeys();
+
+// A block kept in a section of the settings store under the same keys, as a band plan keeps it:
+// a Long outside its key's values is not written.
+void SaveToSettings(const QString& section, const BandSettings& block);
+// Reads the section's keys over the block, whose fields are the defaults: a value the key may not
+// hold is reported by the store and keeps the field. False when the section holds no block.
+bool RestoreFromSettings(const QString& section, BandSettings& block);
 
 // The receive path whose LMS filters and blanker give the defaults of their keys, live; the main
 // window installs its own for its lifetime (nullptr removes it). Without one, or while the path
