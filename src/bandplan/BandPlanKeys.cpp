@@ -130,7 +130,8 @@ namespace {
 
 // A key's Long range, within the type's.
 int32_t LongLimit(double limit) {
-    return int32_t(std::clamp(limit, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max())));
+    using Long = std::numeric_limits<int32_t>;
+    return int32_t(std::clamp(limit, double(Long::min()), double(Long::max())));
 }
 
 }  // namespace
@@ -165,7 +166,9 @@ bool RestoreFromSettings(const QString& section, BandSettings& block) {
                 else if constexpr (std::is_same_v<T, int32_t>) {
                     field = GetSettingLongWithin(section, name, field, LongLimit(key.Low), LongLimit(key.High));
                 } else if constexpr (std::is_same_v<T, float>) field = GetSettingSingle(section, name, field);
-                else field = SettingWithin(section, name, GetSettingDouble(section, name, field), field, key.Low, key.High);
+                else {
+                    field = SettingWithin(section, name, GetSettingDouble(section, name, field), field, key.Low, key.High);
+                }
             },
             key.Target);
     }

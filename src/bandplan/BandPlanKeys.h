@@ -1,6 +1,7 @@
 #pragma once
 // The keys of a settings block in a band-plan file, in the order in which the writer adds them,
-// with the default a reader gives a missing key and the values a read one may take.
+// with the default a reader gives a missing key and the values a read one may take; and the same
+// block kept in the settings store.
 
 #include "app/PublicTypes.h"
 

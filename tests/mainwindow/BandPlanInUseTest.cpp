@@ -592,10 +592,10 @@ TEST_F(BandPlanInUse, ASubBandCaptionHoldingPlaceMarkersIsShownAsItStands) {
     for (const QString& caption : {QStringLiteral("%2"), QStringLiteral("%1 %3"), QStringLiteral("50% %L2 %99")}) {
         SCOPED_TRACE(caption.toStdString());
         SubBand(0).Caption = caption;
-        const QString expected = QStringLiteral("Band=") + caption + QStringLiteral("\r\nFreq Lo=7000000\r\nFreq Hi=7040000");
-        EXPECT_EQ(frmMain::SubBandDescription(SubBand(0)), expected);
+        const std::string expected = "Band=" + caption.toStdString() + "\r\nFreq Lo=7000000\r\nFreq Hi=7040000";
+        EXPECT_EQ(frmMain::SubBandDescription(SubBand(0)).toStdString(), expected);
         main->optSubBand_MouseMove(0);
-        EXPECT_EQ(window.lblPresetDesc->text(), expected);
+        EXPECT_EQ(window.lblPresetDesc->text().toStdString(), expected);
     }
 }
 

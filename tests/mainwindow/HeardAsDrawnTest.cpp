@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QDial>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,28 @@ protected:
     void SetIFFilter(IFFilter filter) {
         main->chkIFFilter->setChecked(filter != Off);
         if (filter != Off) main->optIFFilter[size_t(filter)]->click();
+    }
+
+    // The shipped band plan, its 49 m sub-band applied (AM, the 5 kHz filter, the IF filter's
+    // edges for AM); then the user listens at `rf` in LSB outside it, with the 400 Hz filter and
+    // a faster AGC, and the tick leaves the sub-band's block as it is.
+    void ListenOutside49m(double rf) {
+        const QString shipped =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/" ROVUVOZI_PROGRAM_DIR "/Broadcast.bpl");
+        QFile plan(shipped);
+        ASSERT_TRUE(plan.open(QIODevice::ReadOnly)) << shipped.toStdString();
+        WriteBandPlan("Broadcast.bpl", plan.readAll());
+        Open(Kind::RealHigh);
+        ASSERT_FALSE(HasFatalFailure());
+        main->cboBandSelect->setCurrentIndex(main->cboBandSelect->findText(QStringLiteral("Broadcast")));
+        ASSERT_EQ(vfo_->TunedFrequency(), 60000000) << "the 49 m sub-band applied";
+        SetMode(LSB);
+        vfo_->TunedFrequency(VB::CLng(rf * 10));
+        main->tmrTune_Timer();
+        main->optFilter[1]->setChecked(true);  // 400 Hz: 200 to 600 Hz
+        main->optAGC[1]->setChecked(true);
+        main->tmrSubBands_Timer();
+        QCoreApplication::processEvents();  // the filters the controls asked for
     }
 
     Kind kind_ = Kind::RealHigh;
@@ -465,28 +488,13 @@ TEST_F(HeardAsDrawn, ARestartComesBackWhereTheCloseLeftItWhateverTheBandPlanReme
     }
 }
 
-// The shipped band plan remembers its 49 m sub-band (AM, the 5 kHz filter, the IF filter's edges
-// for AM); the user listens in LSB outside it, with the 400 Hz filter and a faster AGC. A close and
-// a new start come back with all of it: the labels read as before (the IF filter's edges too), the
-// same block is captured, and a tone in the pass band and one outside it are heard as before.
+// Listening outside the sub-band the band plan remembers, a close and a new start come back with
+// all the user had there: the labels read as before (the IF filter's edges too), the same block
+// is captured, and a tone in the pass band and one outside it are heard as before.
 TEST_F(HeardAsDrawn, ARestartOutsideTheRememberedSubBandBringsBackWhatTheUserHadThere) {
-    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/" ROVUVOZI_PROGRAM_DIR "/Broadcast.bpl");
-    QFile plan(shipped);
-    ASSERT_TRUE(plan.open(QIODevice::ReadOnly)) << shipped.toStdString();
-    WriteBandPlan("Broadcast.bpl", plan.readAll());
-    Open(Kind::RealHigh);
-    ASSERT_FALSE(HasFatalFailure());
-    main->cboBandSelect->setCurrentIndex(main->cboBandSelect->findText(QStringLiteral("Broadcast")));
-    ASSERT_EQ(vfo_->TunedFrequency(), 60000000) << "the 49 m sub-band applied";
-
     const double rf = 7098992;
-    SetMode(LSB);
-    vfo_->TunedFrequency(VB::CLng(rf * 10));
-    main->tmrTune_Timer();
-    main->optFilter[1]->setChecked(true);  // 400 Hz: 200 to 600 Hz
-    main->optAGC[1]->setChecked(true);
-    main->tmrSubBands_Timer();  // outside 49 m: the sub-band keeps its own block
-    QCoreApplication::processEvents();  // the filters the controls asked for
+    ListenOutside49m(rf);
+    ASSERT_FALSE(HasFatalFailure());
     // The audio filter's edges, the IF filter's, the offset and the read-out.
     const auto shown = [&] {
         return QStringList{main->lblFilterLo->text(), main->lblFilterHi->text(), main->lblIFLo->text(),
@@ -518,6 +526,34 @@ TEST_F(HeardAsDrawn, ARestartOutsideTheRememberedSubBandBringsBackWhatTheUserHad
     EXPECT_NEAR(HeardDb(400), inside, 1);
     EXPECT_GT(HeardDb(400) - HeardDb(2000), 20) << "the 400 Hz filter";
     // The next test starts with the band plans' records of a new run.
+    Close();
+    modBandPlan::ResetForTest();
+}
+
+// The block kept at the close is read as every key of the settings file is: a hand-edited value
+// it cannot hold is reported in one line and the receiver keeps what the start gave it there;
+// the rest of the block, and the tuning, come back.
+TEST_F(HeardAsDrawn, AHandEditedValueOfTheBlockKeptAtTheCloseIsReportedTheRestComesBack) {
+    ListenOutside49m(7098992);
+    ASSERT_FALSE(HasFatalFailure());
+    Close();
+    QFile saved(settings.FilePath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QByteArray text = saved.readAll();
+    const qsizetype section = text.indexOf("[RXModel.Sat Schneider DEV1.AtClose]");
+    ASSERT_GE(section, 0) << text.toStdString();
+    const qsizetype key = text.indexOf("\nFilterMode=1\r\n", section);
+    ASSERT_GE(key, 0) << text.toStdString();
+    text.replace(key, 15, "\nFilterMode=99\r\n");
+    Load(text);
+    ASSERT_NE(main, nullptr);
+    const QString line =
+        QStringLiteral("Settings: [RXModel.Sat Schneider DEV1.AtClose] FilterMode=99 is outside 0..8, 0 used");
+    EXPECT_EQ(supervisor->LogWindow()->lstLog->findItems(line, Qt::MatchExactly).size(), 1) << line.toStdString();
+    EXPECT_EQ(PublicVars.FilterMode, 0) << "the 49 m sub-band's";
+    EXPECT_TRUE(main->optAGC[1]->isChecked());
+    EXPECT_EQ(PublicVars.DemodMode, LSB);
+    EXPECT_EQ(SharedVFO().TunedFrequency(), 70989920);
     Close();
     modBandPlan::ResetForTest();
 }
