@@ -66,10 +66,19 @@ inline int32_t FromShown(int32_t shown, bool iq, bool displayIQ, bool upper) {
 // A band plan's "RITCurrent" as band plans have always kept it: on a real-IF receiver with a
 // high-side oscillator, the receive oscillator's place in the IF (the IF centre plus the BFO
 // offset), which is the span position mirrored about the middle, as the IF is inverted; on every
-// other receiver the span position itself. The mirror is its own inverse: reading and writing
-// both go through here.
+// other receiver the span position itself. What is written goes through here.
 inline int32_t StoredPosition(int32_t position, bool iq, bool hiSideLo) {
     return !iq && hiSideLo ? 2 * Quarter - position : position;
+}
+
+// The span position a block's "RITCurrent" and "BFOCurrent" stand for. On a real IF below a
+// high-side oscillator the long-standing form has RITCurrent - Quarter = +BFOCurrent; one build
+// wrote the span position there instead (RITCurrent - Quarter = -BFOCurrent). The two are told
+// apart by the signs, and a block of either form plays where it was stored.
+inline int32_t PositionOfStored(int32_t ritCurrent, int32_t bfoCurrent, bool iq, bool hiSideLo) {
+    const bool spanPosition =
+        !iq && hiSideLo && ((ritCurrent > Quarter && bfoCurrent < 0) || (ritCurrent < Quarter && bfoCurrent > 0));
+    return spanPosition ? ritCurrent : StoredPosition(ritCurrent, iq, hiSideLo);
 }
 
 // The fixed oscillator of a receiver without oscillator control, Hz: the driver's base frequency

@@ -3,10 +3,13 @@
 #include "app/DemodModes.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
+#include "platform/SettingsStore.h"
 #include "receiver/LMSFilterSettings.h"
 #include "receiver/ReceivePath.h"
 
+#include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace BandPlanKeys {
 
@@ -121,6 +124,55 @@ const std::vector<Key>& SettingsKeys() {
         Plain("NoiseBlankingOpt", &BS::NoiseBlankingOpt, Blanker<int32_t, &NB::BlankingOpt>),
     };
     return keys;
+}
+
+namespace {
+
+// A key's Long range, within the type's.
+int32_t LongLimit(double limit) {
+    using Long = std::numeric_limits<int32_t>;
+    return int32_t(std::clamp(limit, double(Long::min()), double(Long::max())));
+}
+
+}  // namespace
+
+void SaveToSettings(const QString& section, const BandSettings& block) {
+    for (const Key& key : SettingsKeys()) {
+        if (!key.Source) continue;
+        const QString name = QString::fromLatin1(key.Name);
+        std::visit(
+            [&](auto member) {
+                const auto value = block.*member;
+                using T = std::remove_const_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, bool>) SaveSettingBool(section, name, value);
+                else if constexpr (std::is_same_v<T, int32_t>) {
+                    if (value >= key.Low && value <= key.High) SaveSettingLong(section, name, value);
+                } else if constexpr (std::is_same_v<T, float>) SaveSettingSingle(section, name, value);
+                else SaveSettingDouble(section, name, value);
+            },
+            *key.Source);
+    }
+}
+
+bool RestoreFromSettings(const QString& section, BandSettings& block) {
+    if (GetSetting(section, QStringLiteral("FreqCurrent")).isEmpty()) return false;
+    for (const Key& key : SettingsKeys()) {
+        const QString name = QString::fromLatin1(key.Name);
+        std::visit(
+            [&](auto member) {
+                auto& field = block.*member;
+                using T = std::remove_reference_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, bool>) field = GetSettingBool(section, name, field);
+                else if constexpr (std::is_same_v<T, int32_t>) {
+                    field = GetSettingLongWithin(section, name, field, LongLimit(key.Low), LongLimit(key.High));
+                } else if constexpr (std::is_same_v<T, float>) field = GetSettingSingle(section, name, field);
+                else {
+                    field = SettingWithin(section, name, GetSettingDouble(section, name, field), field, key.Low, key.High);
+                }
+            },
+            key.Target);
+    }
+    return true;
 }
 
 }  // namespace BandPlanKeys

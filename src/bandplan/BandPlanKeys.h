@@ -1,8 +1,11 @@
 #pragma once
 // The keys of a settings block in a band-plan file, in the order in which the writer adds them,
-// with the default a reader gives a missing key and the values a read one may take.
+// with the default a reader gives a missing key and the values a read one may take; and the same
+// block kept in the settings store.
 
 #include "app/PublicTypes.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <limits>
@@ -36,6 +39,13 @@ struct Key {
 };
 
 const std::vector<Key>& SettingsKeys();
+
+// A block kept in a section of the settings store under the same keys, as a band plan keeps it:
+// a Long outside its key's values is not written.
+void SaveToSettings(const QString& section, const BandSettings& block);
+// Reads the section's keys over the block, whose fields are the defaults: a value the key may not
+// hold is reported by the store and keeps the field. False when the section holds no block.
+bool RestoreFromSettings(const QString& section, BandSettings& block);
 
 // The receive path whose LMS filters and blanker give the defaults of their keys, live; the main
 // window installs its own for its lifetime (nullptr removes it). Without one, or while the path

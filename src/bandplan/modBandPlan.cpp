@@ -412,12 +412,10 @@ QString ReadBandPlanItem(const QString& key, const QString& defaultValue) {
     return current->document.Value(CurrentSection, key).value_or(defaultValue);
 }
 
+// Texts go back as they were read, control characters and all; only a line break, which would end
+// the line, is written as a blank (by the document).
 void WriteBandPlanItem(const QString& key, const QString& value) {
-    QString text = value;
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control) c = u' ';
-    }
-    current->changed |= current->document.SetValue(CurrentSection, key, text);
+    current->changed |= current->document.SetValue(CurrentSection, key, value);
 }
 
 QString ShownCaption(const SubBandRecord& subBand) { return subBand.Caption.left(6); }

@@ -37,7 +37,8 @@ QString FileText(const QString& path) { return QDir::toNativeSeparators(path); }
 QString Unreadable(const QString& path, const IniFile& document) {
     const int line = document.UnreadableLine();
     if (line == 0) return QStringLiteral("The colour theme %1 cannot be read.").arg(FileText(path));
-    return QStringLiteral("The colour theme %1 is damaged at line %2 (it holds binary data).").arg(FileText(path)).arg(line);
+    return QStringLiteral("The colour theme %1 is damaged at line %2 (it holds binary data).")
+        .arg(FileText(path), QString::number(line));
 }
 
 }  // namespace

@@ -621,8 +621,12 @@ private:
     SavedTuning TakeSavedTuning() const;
     // The load's steps after the default tables.
     void ApplyRestoredSettings(const SavedTuning& saved);
-    // The saved tuning wins over a sub-band that does not hold it or that the model cannot reach.
+    // The saved tuning wins over a sub-band that does not hold it or that the model cannot reach;
+    // the receiver's block saved with it comes back then.
     void KeepSavedTuning(const SavedTuning& saved);
+    // The section of the settings that keeps the receiver's block at the close, one per model.
+    static QString AtCloseSection();
+    void SaveReceiverAtClose();
     void ShowIFAttenuation();
     void ShowNoiseReducer();
     // The dial and sliders that mirror value record 1, 9 or 10.
@@ -867,6 +871,8 @@ public:
     void ApplyPreset(BandSettings& block);
     // Fills a block from the live receiver; Loaded, TuneStep and the strengths keep their values.
     void CapturePreset(BandSettings& block);
+    // The live receiver's block, the noise filters' strengths in force included.
+    BandSettings ReceiverBlock();
     // Band plan `index` current: read on its first use, its buttons and lists filled, its active
     // preset or its sub-band's block applied.
     void SelectBandPlan(int32_t index);

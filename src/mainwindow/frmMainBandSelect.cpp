@@ -65,10 +65,9 @@ void frmMain::ReleasePresetButton(size_t index) {
 }
 
 QString frmMain::SubBandDescription(const SubBandRecord& subBand) {
+    // One pass: a "%2" in the caption stays as it is.
     return QStringLiteral("Band=%1\r\nFreq Lo=%2\r\nFreq Hi=%3")
-        .arg(subBand.Caption)
-        .arg(subBand.FreqMin)
-        .arg(subBand.FreqMax);
+        .arg(subBand.Caption, QString::number(subBand.FreqMin), QString::number(subBand.FreqMax));
 }
 
 void frmMain::cboBandSelect_Click() { SelectBandPlan(cboBandSelect->currentIndex()); }

@@ -12,6 +12,7 @@
 #include "app/VB.h"
 #include "app/modFormTricks.h"
 #include "app/modWheelMouse.h"
+#include "bandplan/BandPlanKeys.h"
 #include "bandplan/modBandPlan.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
@@ -255,6 +256,20 @@ void frmMain::KeepSavedTuning(const SavedTuning& saved) {
     const ErrorPolicy::Steps steps(LoadWhere);
     SharedState& v = PublicVars;
     clsVFO& vfo = SharedVFO();
+    // Where the apply moved the receiver off the saved tuning, the block it applied was not the
+    // receiver's at the close: the filters, the AGC, the notch and the noise filters the close
+    // saved with the tuning come back with it. Whole Hz: a block holds no tenths.
+    steps.Run([&] {
+        const bool moved = VB::CLng(vfo.TunedFrequency() / 10.0) != VB::CLng(saved.tunedFrequency / 10.0) ||
+                           vfo.HiSideLo() != saved.hiSideLo || v.RITSetting != saved.ritSetting ||
+                           (saved.demodMode >= 0 && saved.demodMode != v.DemodMode);
+        if (!saved.stored || !moved) return;
+        BandSettings block = ReceiverBlock();
+        if (!BandPlanKeys::RestoreFromSettings(AtCloseSection(), block)) return;
+        // "LMSNROpt" holds the strength, whose button the apply selects.
+        block.LMSNRStrength = block.LMSNROpt;
+        ApplyPreset(block);
+    });
     steps.Run([&] {
         if (vfo.HiSideLo() == saved.hiSideLo) return;
         chkTuneLo->setChecked(!saved.hiSideLo);

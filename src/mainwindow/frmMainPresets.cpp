@@ -84,7 +84,7 @@ void frmMain::ApplyPreset(BandSettings& block) {
         // the apply selects below; the offset from that side's centre is what the side keeps.
         const bool hiSideLo = !block.LowSideLO;
         v.BFOOffset = block.BFOCurrent;
-        v.RITSetting = ReceiveOffset::StoredPosition(block.RITCurrent, v.IQMode, hiSideLo);
+        v.RITSetting = ReceiveOffset::PositionOfStored(block.RITCurrent, block.BFOCurrent, v.IQMode, hiSideLo);
         // The offset's handler works the oscillator out again from the block's span position.
         ApplyValue(lblBFOIndex, float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, hiSideLo)));
     });
@@ -292,6 +292,19 @@ void frmMain::CapturePreset(BandSettings& block) {
         block.NoiseBlankerThreshold = double(blanker->Threshold());
         block.NoiseBlankingOpt = blanker->BlankingOpt();
     }
+}
+
+BandSettings frmMain::ReceiverBlock() {
+    BandSettings block;
+    CapturePreset(block);
+    const frmMainDSP::ReceivePath* rx = receivePath_.get();
+    if (const clsLMSFilter_S* reducer = rx != nullptr ? rx->LMSNoiseReducer.get() : nullptr) {
+        block.LMSNRStrength = reducer->Strength();
+    }
+    if (const clsLMSFilter_S* notch = rx != nullptr ? rx->LMSNotchFilter.get() : nullptr) {
+        block.LMSNotchStrength = notch->Strength();
+    }
+    return block;
 }
 
 void frmMain::tmrSubBands_Timer() {

@@ -10,6 +10,7 @@
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "bandplan/BandPlanKeys.h"
 #include "bandplan/modBandPlan.h"
 #include "dsp/Dorur.h"
 #include "platform/ProcessPriority.h"
@@ -17,6 +18,7 @@
 #include "platform/VBError.h"
 #include "receiver/RozadAV8.h"
 #include "tuning/RXDefinitions.h"
+#include "tuning/modSetupRX.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,4 +213,14 @@ void frmMain::RestoreSettings() {
 void frmMain::SaveSettings() {
     const ErrorPolicy::Steps steps("frmMain.SaveSettings");
     for (const Key& key : Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_)) steps.Run(key.save);
+    steps.Run([this] { SaveReceiverAtClose(); });
+}
+
+QString frmMain::AtCloseSection() { return modSetupRX::RXModelSection + QStringLiteral(".AtClose"); }
+
+// What the receiver had at the close, under the keys a band plan's block has: a restart where
+// neither the sub-band nor its preset holds the saved tuning brings it back (KeepSavedTuning).
+void frmMain::SaveReceiverAtClose() {
+    if (modSetupRX::RXModelSection.isEmpty()) return;
+    BandPlanKeys::SaveToSettings(AtCloseSection(), ReceiverBlock());
 }

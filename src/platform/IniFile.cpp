@@ -161,8 +161,11 @@ bool IniFile::SetValue(const QString& sectionName, const QString& keyName, const
     if (line >= 0) {
         Line& existing = lines_[line];
         const int start = ValueStart(existing.text, key.size());
-        // Leading blanks are not read back, so they do not make a value differ.
-        if (existing.text.mid(start) == value.mid(SkipBlanks(value, 0))) return false;
+        // Leading blanks are not read back, so they do not make a value differ; nor does a
+        // carriage return inside the line, which the line already holds (a value read is
+        // written back byte for byte).
+        const QString held = existing.text.mid(start);
+        if (held == value.mid(SkipBlanks(value, 0)) || held == valueText.mid(SkipBlanks(valueText, 0))) return false;
         // The key's spelling and the blanks around "=" stay as they are.
         existing.text = existing.text.left(start) + value;
         existing.raw = existing.text.toUtf8();

@@ -179,11 +179,13 @@ TEST_F(BandPlanFiles, BlockReadButNeverCapturedIntoIsNotRewritten) {
     EXPECT_FALSE(FileBytes(index).contains("TuneStep="));
 }
 
-TEST_F(BandPlanFiles, ControlCharactersInTextsBecomeBlanks) {
+// A line break in a text would end its line and forge the next: it is written as a blank. Other
+// control characters are the text's own and are written as they stand.
+TEST_F(BandPlanFiles, LineBreaksInTextsBecomeBlanksOtherControlCharactersStay) {
     MainBandRecord& band = Select(AddPlan("Comma", Fixture("CommaDecimals.bpl")));
     band.Description = QStringLiteral("two\r\n[lines]\tand\x01more");
     SaveBandPlan(band);
-    EXPECT_TRUE(FileBytes(band.Index).contains("\r\nDescription=two  [lines] and more\r\n"));
+    EXPECT_TRUE(FileBytes(band.Index).contains("\r\nDescription=two  [lines]\tand\x01more\r\n"));
 }
 
 TEST_F(BandPlanFiles, LoadWhileAnotherRunsReadsNothing) {

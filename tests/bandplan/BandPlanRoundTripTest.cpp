@@ -210,3 +210,28 @@ TEST_F(BandPlanRoundTrip, AReducerWithNoStrengthSelectedLeavesTheKeyAsItIs) {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
     BandPlanKeys::LiveDefaults(nullptr);
 }
+
+// Captions and descriptions hold what the file holds: control characters, a carriage return
+// inside the line, a line in Latin-1. Read and written back with every block changed, each such
+// line is in the file byte for byte, and the records read again are the same.
+TEST_F(BandPlanRoundTrip, CaptionsAndDescriptionsComeBackByteForByte) {
+    const QList<QByteArray> texts{
+        "Caption=Main\x01" "Band",
+        "Description=tab\there\x1b[0m \x7f",
+        "Caption=S\x02\x0c",
+        "Description=a\rlone return\x1f",
+        "Caption=P\x03\x04",
+        "Description=Caf\xe9\x05 du soir",
+    };
+    const QByteArray content = "[MainBand]\r\n" + texts[0] + "\r\n" + texts[1] +
+                               "\r\nActiveSubBand=0\r\nNumSubBands=0\r\n[SubBand.0]\r\n" + texts[2] + "\r\n" + texts[3] +
+                               "\r\nFreqMin=7000000\r\nFreqMax=7200000\r\nFreqCurrent=7100000\r\n[Preset.0.0]\r\n" +
+                               texts[4] + "\r\n" + texts[5] + "\r\nFreqCurrent=7100500\r\n";
+    ExpectRoundTrip(content);
+    const QByteArray written = FileBytes(0);
+    for (const QByteArray& line : texts) EXPECT_TRUE(written.contains("\n" + line + "\r\n")) << line.toStdString();
+    const MainBandRecord& band = MainBands[0];
+    EXPECT_EQ(band.Caption, QStringLiteral("Main\x01" "Band"));
+    EXPECT_EQ(band.SubBands[0].Description, QStringLiteral("a\rlone return\x1f"));
+    EXPECT_EQ(band.SubBands[0].Presets[0].Description, QString::fromLatin1("Caf\xe9\x05 du soir"));
+}

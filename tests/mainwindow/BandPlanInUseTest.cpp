@@ -584,6 +584,21 @@ TEST_F(BandPlanInUse, TheSubBandDescription) {
     EXPECT_FALSE(window.isVisible());
 }
 
+// A caption is text, never part of the format: a "%2" in it stays, and the numbers land where
+// the format puts them.
+TEST_F(BandPlanInUse, ASubBandCaptionHoldingPlaceMarkersIsShownAsItStands) {
+    const frmPresetDesc& window = *main->PresetDescWindow;
+    main->PresetDescVisible = true;
+    for (const QString& caption : {QStringLiteral("%2"), QStringLiteral("%1 %3"), QStringLiteral("50% %L2 %99")}) {
+        SCOPED_TRACE(caption.toStdString());
+        SubBand(0).Caption = caption;
+        const std::string expected = "Band=" + caption.toStdString() + "\r\nFreq Lo=7000000\r\nFreq Hi=7040000";
+        EXPECT_EQ(frmMain::SubBandDescription(SubBand(0)).toStdString(), expected);
+        main->optSubBand_MouseMove(0);
+        EXPECT_EQ(window.lblPresetDesc->text().toStdString(), expected);
+    }
+}
+
 // A model that tunes up to 5 MHz only, on a plan whose sub-bands lie above that.
 const QByteArray UpTo5MHz =
     "[frmMain]\r\nSDRModelNo=0\r\n[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\nLOOffset=0\r\n"

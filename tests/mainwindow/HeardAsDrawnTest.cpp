@@ -13,6 +13,8 @@
 #include "app/TunedIF.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "bandplan/BandPlanKeys.h"
+#include "bandplan/modBandPlan.h"
 #include "display/ScopePicture.h"
 #include "dsp/clsFFTFilter.h"
 #include "display/clsSpectrumAnalyser.h"
@@ -21,9 +23,12 @@
 #include "tuning/clsVFO.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QDial>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
@@ -207,6 +212,28 @@ protected:
     void SetIFFilter(IFFilter filter) {
         main->chkIFFilter->setChecked(filter != Off);
         if (filter != Off) main->optIFFilter[size_t(filter)]->click();
+    }
+
+    // The shipped band plan, its 49 m sub-band applied (AM, the 5 kHz filter, the IF filter's
+    // edges for AM); then the user listens at `rf` in LSB outside it, with the 400 Hz filter and
+    // a faster AGC, and the tick leaves the sub-band's block as it is.
+    void ListenOutside49m(double rf) {
+        const QString shipped =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/" ROVUVOZI_PROGRAM_DIR "/Broadcast.bpl");
+        QFile plan(shipped);
+        ASSERT_TRUE(plan.open(QIODevice::ReadOnly)) << shipped.toStdString();
+        WriteBandPlan("Broadcast.bpl", plan.readAll());
+        Open(Kind::RealHigh);
+        ASSERT_FALSE(HasFatalFailure());
+        main->cboBandSelect->setCurrentIndex(main->cboBandSelect->findText(QStringLiteral("Broadcast")));
+        ASSERT_EQ(vfo_->TunedFrequency(), 60000000) << "the 49 m sub-band applied";
+        SetMode(LSB);
+        vfo_->TunedFrequency(VB::CLng(rf * 10));
+        main->tmrTune_Timer();
+        main->optFilter[1]->setChecked(true);  // 400 Hz: 200 to 600 Hz
+        main->optAGC[1]->setChecked(true);
+        main->tmrSubBands_Timer();
+        QCoreApplication::processEvents();  // the filters the controls asked for
     }
 
     Kind kind_ = Kind::RealHigh;
@@ -461,19 +488,93 @@ TEST_F(HeardAsDrawn, ARestartComesBackWhereTheCloseLeftItWhateverTheBandPlanReme
     }
 }
 
+// Listening outside the sub-band the band plan remembers, a close and a new start come back with
+// all the user had there: the labels read as before (the IF filter's edges too), the same block
+// is captured, and a tone in the pass band and one outside it are heard as before.
+TEST_F(HeardAsDrawn, ARestartOutsideTheRememberedSubBandBringsBackWhatTheUserHadThere) {
+    const double rf = 7098992;
+    ListenOutside49m(rf);
+    ASSERT_FALSE(HasFatalFailure());
+    // The audio filter's edges, the IF filter's, the offset and the read-out.
+    const auto shown = [&] {
+        return QStringList{main->lblFilterLo->text(), main->lblFilterHi->text(), main->lblIFLo->text(),
+                           main->lblIFHi->text(), main->lblBFO->text(), QString::number(ReadOut(), 'f', 1)}
+            .join(QStringLiteral(" | "))
+            .toStdString();
+    };
+    const std::string before = shown();
+    const BandSettings held = main->ReceiverBlock();
+    ASSERT_EQ(PublicVars.FilterLo, 200);
+    ASSERT_EQ(PublicVars.FilterHi, 600);
+    const std::vector<std::pair<double, double>> tones = {{rf - 400, 2000}, {rf - 2000, 2000}};
+    Feed(tones, 12);
+    const double inside = HeardDb(400);
+    EXPECT_GT(inside - HeardDb(2000), 20) << "the 400 Hz filter";
+
+    Restart(Kind::RealHigh);
+    ASSERT_NE(main, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(vfo_->TunedFrequency(), VB::CLng(rf * 10));
+    EXPECT_TRUE(main->optFilter[1]->isChecked());
+    EXPECT_TRUE(main->optAGC[1]->isChecked());
+    const BandSettings again = main->ReceiverBlock();
+    for (const BandPlanKeys::Key& key : BandPlanKeys::SettingsKeys()) {
+        std::visit([&](auto member) { EXPECT_EQ(again.*member, held.*member) << key.Name; }, key.Target);
+    }
+    Feed(tones, 12);
+    EXPECT_NEAR(HeardDb(400), inside, 1);
+    EXPECT_GT(HeardDb(400) - HeardDb(2000), 20) << "the 400 Hz filter";
+    // The next test starts with the band plans' records of a new run.
+    Close();
+    modBandPlan::ResetForTest();
+}
+
+// The block kept at the close is read as every key of the settings file is: a hand-edited value
+// it cannot hold is reported in one line and the receiver keeps what the start gave it there;
+// the rest of the block, and the tuning, come back.
+TEST_F(HeardAsDrawn, AHandEditedValueOfTheBlockKeptAtTheCloseIsReportedTheRestComesBack) {
+    ListenOutside49m(7098992);
+    ASSERT_FALSE(HasFatalFailure());
+    Close();
+    QFile saved(settings.FilePath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QByteArray text = saved.readAll();
+    const qsizetype section = text.indexOf("[RXModel.Sat Schneider DEV1.AtClose]");
+    ASSERT_GE(section, 0) << text.toStdString();
+    const qsizetype key = text.indexOf("\nFilterMode=1\r\n", section);
+    ASSERT_GE(key, 0) << text.toStdString();
+    text.replace(key, 15, "\nFilterMode=99\r\n");
+    Load(text);
+    ASSERT_NE(main, nullptr);
+    const QString line =
+        QStringLiteral("Settings: [RXModel.Sat Schneider DEV1.AtClose] FilterMode=99 is outside 0..8, 0 used");
+    EXPECT_EQ(supervisor->LogWindow()->lstLog->findItems(line, Qt::MatchExactly).size(), 1) << line.toStdString();
+    EXPECT_EQ(PublicVars.FilterMode, 0) << "the 49 m sub-band's";
+    EXPECT_TRUE(main->optAGC[1]->isChecked());
+    EXPECT_EQ(PublicVars.DemodMode, LSB);
+    EXPECT_EQ(SharedVFO().TunedFrequency(), 70989920);
+    Close();
+    modBandPlan::ResetForTest();
+}
+
 // Band plans keep a real IF's receive offset as they always have: below a high-side oscillator
-// the oscillator's place in the inverted IF, above a low-side one the place of the signal. Both
-// blocks below were stored listening 150 Hz below the tuned frequency, and play there.
+// the oscillator's place in the inverted IF, above a low-side one the place of the signal. One
+// build wrote the place of the signal below a high-side oscillator too; its blocks, told apart by
+// RITCurrent lying on the other side of 12000 from BFOCurrent's sign, read as written. Every
+// block below was stored listening 150 Hz below the tuned frequency, and plays there.
 TEST_F(HeardAsDrawn, AStoredOffsetPlaysWhereItWasStoredOnEitherSide) {
     const struct {
         Kind kind;
         const char* block;
-    } cases[] = {{Kind::RealHigh, "RITCurrent=12150\r\nBFOCurrent=150\r\nLowSideLO=False\r\n"},
-                 {Kind::RealLow, "RITCurrent=11850\r\nBFOCurrent=-150\r\nLowSideLO=True\r\n"}};
+        const char* written;  // the long-standing form, which the close writes
+    } cases[] = {{Kind::RealHigh, "RITCurrent=12150\r\nBFOCurrent=150\r\nLowSideLO=False\r\n", "RITCurrent=12150\r\n"},
+                 {Kind::RealHigh, "RITCurrent=11850\r\nBFOCurrent=150\r\nLowSideLO=False\r\n", "RITCurrent=12150\r\n"},
+                 {Kind::RealLow, "RITCurrent=11850\r\nBFOCurrent=-150\r\nLowSideLO=True\r\n", "RITCurrent=11850\r\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.block);
-        WriteBandPlan("Amateur.bpl", QByteArray("[MainBand]\r\nNumSubBands=0\r\n[SubBand.0]\r\nFreqCurrent=7100000\r\n"
-                                                "DemodMode=1\r\nAGCMode=-1\r\n") + c.block);
+        WriteBandPlan("Amateur.bpl", QByteArray("[MainBand]\r\nNumSubBands=0\r\n[SubBand.0]\r\nActivePreset=0\r\n"
+                                                "FreqCurrent=7100000\r\nDemodMode=1\r\nAGCMode=-1\r\n") + c.block);
         Open(c.kind);
         ASSERT_FALSE(HasFatalFailure());
         main->tmrTune_Timer();
@@ -482,7 +583,15 @@ TEST_F(HeardAsDrawn, AStoredOffsetPlaysWhereItWasStoredOnEitherSide) {
         Feed({{rf + Audio, 8000}, {rf - Image, 4000}}, 12);
         EXPECT_GT(HeardDb(Audio), -40);
         EXPECT_GT(HeardDb(Audio) - HeardDb(Image), 20);
+        // With a preset chosen (none active) the sub-band's tick takes the receiver's state into
+        // the block, which the close writes.
+        main->tmrSubBands_Timer();
         Close();
+        QFile plan(programFolder.filePath(QStringLiteral("Amateur.bpl")));
+        ASSERT_TRUE(plan.open(QIODevice::ReadOnly));
+        const QByteArray written = plan.readAll();
+        EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
+        EXPECT_TRUE(written.contains(QByteArray("BFOCurrent=") + (c.kind == Kind::RealHigh ? "150" : "-150") + "\r\n"));
         SetUp();
     }
 }
