@@ -298,9 +298,9 @@ TEST_F(Screenshots, PresetDialogAndDescriptionWindow) {
 
 // The message of a program folder without band plans, as the program's message box lays it out,
 // to message-no-band-plan.png.
-class NoBandPlanScreenshot : public SupervisorFixture {};
+class ScreenshotsWithoutBandPlans : public SupervisorFixture {};
 
-TEST_F(NoBandPlanScreenshot, TheMessageNamesTheFolder) {
+TEST_F(ScreenshotsWithoutBandPlans, TheMessageNamesTheFolder) {
     auto supervisor = MakeSupervisor();
     ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Ended);
     ASSERT_EQ(dialogs.shown.size(), 1u);
