@@ -19,6 +19,8 @@ public:
     // the handler that asked has returned (the receiver off) or between blocks (on). Requests
     // made before it runs add nothing.
     virtual void RequestFilters() = 0;
+    // The audio pass band's edges (FilterLo, FilterHi) onto their sliders, read-outs and labels.
+    virtual void UpdatePassbandDisplay() = 0;
     // The recorder, frmMain.WavFile; null before the load step made it.
     virtual WavFileService* WavFile() = 0;
     // The serial-communications control, frmMain.MSComm1, owned by the window; set-up hands it

@@ -418,9 +418,6 @@ void WriteBandPlanItem(const QString& key, const QString& value) {
     current->changed |= current->document.SetValue(CurrentSection, key, value);
 }
 
-QString ShownCaption(const SubBandRecord& subBand) { return subBand.Caption.left(6); }
-QString ShownCaption(const PresetRecord& preset) { return preset.Caption.left(7); }
-
 QString FrequencyCaption(int32_t hz) { return VB::Format(VB::Int(hz / 1000.0 + 0.5), QStringLiteral("#0")); }
 
 bool CaptionFollowsFrequency(const PresetRecord& preset) {

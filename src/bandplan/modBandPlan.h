@@ -59,9 +59,6 @@ QString ReadBandPlanItem(const QString& key, const QString& defaultValue);
 // Sets a key of the current section in the band plan being saved. Control characters become blanks.
 void WriteBandPlanItem(const QString& key, const QString& value);
 
-// Captions are kept whole; these are the parts the buttons show.
-QString ShownCaption(const SubBandRecord& subBand);
-QString ShownCaption(const PresetRecord& preset);
 
 // The caption a preset is given from its frequency: whole kHz, halves up.
 QString FrequencyCaption(int32_t hz);

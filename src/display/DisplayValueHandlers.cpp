@@ -80,10 +80,7 @@ void lblScopeXWidth_Wheel() {
     } else if (display.mode() == 1) {
         steps.Run([&] { TimeBase(display, width.Max - width.Min); });
     }
-    steps.Run([&] {
-        Caption(lblScopeXCentreIndex, double(display.FOffset) + display.HorizDivs() / 2.0 * display.HzPerDiv() +
-                                          double(display.HzPerBin()) * (display.ScreenWidth - display.StopBin() - 1));
-    });
+    steps.Run([] { ShowScopeXCentre(); });
     display.Window.Width = display.StopBin() - display.StartBin();
     if (display.mode() == 0) {
         steps.Run([&] { Caption(lblScopeXWidthIndex, display.HzPerDiv()); });
@@ -99,6 +96,12 @@ void lblScopeXWidth_Wheel() {
         });
     }
     display.UpdateShpScopeTune();
+}
+
+void ShowScopeXCentre() {
+    const clsSpectrumAnalyser& display = SharedSpectrumAnalyser();
+    Caption(lblScopeXCentreIndex, double(display.FOffset) + display.LeftEdgeHz() +
+                                      display.HorizDivs() / 2.0 * display.HzPerDiv() - double(display.HzPerBin()));
 }
 
 void lblScopeXCentre_Wheel() {

@@ -18,6 +18,10 @@ void lblY1Bright_Wheel();
 void lblY2Bright_Wheel();
 void lblFrameRate_Wheel();
 
+// The centre label's caption: the frequency at the middle of the shown window, which moves with
+// the display's FOffset as the receiver tunes as well as with the window.
+void ShowScopeXCentre();
+
 // Puts the handlers above into their records.
 void InstallDisplayValueHandlers();
 

@@ -187,7 +187,7 @@ void clsSpectrumAnalyser::DrawFrequencyLabels(QPainter& painter, ScopePicture& p
     // above half the height, clear of the level label printed on that grid line.
     const float labelHeight = float(p.Metrics().height()) * -p.ScaleHeight / float(std::max(1, p.Image().height()));
     const float y = LogMode() ? -p.ScaleHeight / 2 + labelHeight : -p.ScaleHeight / 32;
-    double f = double(hzPerBin_) * double(ScreenWidth - stopBin_) + FOffset;
+    double f = LeftEdgeHz() + FOffset;
     const double step = double(stopBin_ - startBin_ + 1) / horizDivs_ * double(hzPerBin_);
     EachStep(p.ScaleLeft, std::fabs(p.ScaleWidth / float(horizDivs_)), p.ScaleLeft + p.ScaleWidth, [&](float x) {
         p.Print(painter, x, y, VB::Format(f / 1000, format));

@@ -179,6 +179,11 @@ public:
     void StartBin(int32_t value);
     int32_t StopBin() const { return stopBin_; }
     void StopBin(int32_t value);
+    // Hz at the spectrum's left edge, without FOffset: the window's first bin where the spectrum
+    // is drawn in the FFT's own order (ReverseSpectrum), else its last bin counted from the top.
+    double LeftEdgeHz() const {
+        return double(hzPerBin_) * double(ReverseSpectrum ? startBin_ : ScreenWidth - stopBin_);
+    }
     // Places the pass-band marker (mode 0) and sets the strip's tool tip; skips its own errors.
     void UpdateShpScopeTune() override;
 

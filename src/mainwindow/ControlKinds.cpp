@@ -3,7 +3,12 @@
 #include "platform/VBColour.h"
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QFontMetrics>
+#include <QVariant>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) { setAutoFillBackground(true); }
 
@@ -15,6 +20,33 @@ SizeMarker::SizeMarker(QWidget* parent) : QFrame(parent) {
 void SetQuietly(QAbstractButton& button, bool checked) {
     const QSignalBlocker quiet(&button);
     button.setChecked(checked);
+}
+
+void ShowCaption(QRadioButton& button, const QString& caption) {
+    constexpr const char* DesignFont = "DesignFont";
+    // 6 points, or 8 pixels for a font sized in pixels.
+    const auto smaller = [](QFont& font) {
+        if (font.pointSizeF() > 0) {
+            if (font.pointSizeF() - 0.5 < 6) return false;
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        } else {
+            if (font.pixelSize() - 1 < 8) return false;
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+        return true;
+    };
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = caption;
+    const int room = button.style()->subElementRect(QStyle::SE_RadioButtonContents, &option, &button).width();
+    // The font the button was designed with, kept from the first caption on.
+    if (!button.property(DesignFont).isValid()) button.setProperty(DesignFont, button.font());
+    QFont font = button.property(DesignFont).value<QFont>();
+    while (QFontMetrics(font).horizontalAdvance(caption) > room && smaller(font)) {
+    }
+    button.setFont(font);
+    const QFontMetrics metrics(font);
+    button.setText(metrics.horizontalAdvance(caption) > room ? metrics.elidedText(caption, Qt::ElideRight, room) : caption);
 }
 
 int32_t ForeColour(const QWidget& control) {

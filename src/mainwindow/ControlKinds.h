@@ -40,6 +40,11 @@ public:
 // Ticks or clears a check box or option button without running its click handler.
 void SetQuietly(QAbstractButton& button, bool checked);
 
+// Puts a caption on an option button of fixed width (a sub-band's or a preset's): the font is
+// made smaller, down to 6 points (8 pixels), until the caption fits beside the mark; a caption still too
+// long is cut with "…". The button's own font serves every caption that fits in it.
+void ShowCaption(QRadioButton& button, const QString& caption);
+
 // The front panel's caption colours (&H00BBGGRR): cyan for what is on or selected, a darker
 // cyan for the rest.
 inline constexpr int32_t Cyan = 0xFFFF00;

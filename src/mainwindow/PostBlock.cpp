@@ -124,9 +124,14 @@ void frmMain::RunPostBlock(frmMainDSP::ReceivePath& rx) {
     frmMainDSP::TrackFilters(filterRebuild_, rx);
 
     // The oscillator read-out shows also while the statistics are off.
-    if (readout) Steps.Run([this] {
-        const double oscHz = RequireObject(PublicVars.VFO, "VFO").OscOut() / 10.0;
-        ShowText(*lblStatsVal[StatsOscillator], VB::Format(oscHz, QStringLiteral("#0 000 000 Hz")));
-    });
+    if (readout) Steps.Run([this] { ShowText(*lblStatsVal[StatsOscillator], OscillatorText()); });
     ShowReceiverModel();
+}
+
+QString frmMain::OscillatorText() {
+    const VFOService& vfo = RequireObject(PublicVars.VFO, "VFO");
+    // A receiver without oscillator control runs on its crystal whatever is tuned: the software
+    // oscillator moves instead.
+    const double oscHz = modSetupRX::VFOControl ? vfo.OscOut() / 10.0 : double(vfo.OscBaseFrequency());
+    return VB::Format(oscHz, QStringLiteral("#0 000 000 Hz"));
 }

@@ -83,6 +83,7 @@ void lblFilterHi_Wheel() {
         v.IFFilterHi = v.FilterHi;
     }
     Window().RequestFilters();
+    Window().UpdatePassbandDisplay();  // the slider and its read-out with the label
 }
 
 void lblFilterLo_Wheel() {
@@ -96,6 +97,7 @@ void lblFilterLo_Wheel() {
         v.IFFilterLo = v.FilterHi;
     }
     Window().RequestFilters();
+    Window().UpdatePassbandDisplay();
 }
 
 void lblIFHi_Wheel() {

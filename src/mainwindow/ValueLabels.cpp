@@ -58,7 +58,7 @@ std::vector<Fill> Fills(const clsSpectrumAnalyser& analyser) {
         {lblScopeChn1ShiftIndex, "CtlArray(3)", "lblScopeChn1Shift", 100, -100, 0, 0, 0.1f, 1, 10, "#0", true},
         {lblScopeChn2GainIndex, "CtlArray(4)", "lblScopeChn2Gain", 999, 0, 1, 1, 0.01f, 0.1f, 1, "#0.0", true},
         {lblScopeChn2ShiftIndex, "CtlArray(5)", "lblScopeChn2Shift", 100, -100, 0, 0, 0.1f, 1, 10, "#0", true},
-        {lblFilterHiIndex, "CtlArray(7)", "lblFilterHi", SampleRate / 4, 0, 0, 0, 1, 10, 50, "#0", true},
+        {lblFilterHiIndex, "CtlArray(7)", "lblFilterHi", MaxFilterHi, 0, 0, 0, 1, 10, 50, "#0", true},
         {lblFilterLoIndex, "CtlArray(8)", "lblFilterLo", 1999, 0, 0, 0, 1, 10, 50, "#0", true},
         {lblNBIndex, "CtlArray(9)", "lblNB", 10000, 0, 0, 0, 1, 10, 50, "#0.00", false},
         {lblOutVolIndex, "ctlArray(10)", "lblOutVol", 8000, -10000, 0, 0, 10, 50, 200, "0.0", false},

@@ -11,6 +11,10 @@
 class QLabel;
 class clsSpectrumAnalyser;
 
+// Hz: the audio pass band's high edge reaches a quarter of the sound card's rate, on its label
+// and on its slider alike.
+inline constexpr int32_t MaxFilterHi = 12000;
+
 // The label control of that name; null, or ControlNotFoundError, when there is none.
 using LabelLookup = std::function<QLabel*(const QString& name)>;
 // Sets up the controls that mirror a record, with their own trace lines; called after record 1

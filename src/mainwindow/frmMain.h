@@ -402,6 +402,8 @@ private:
     void ShowSMeter(const frmMainDSP::ReceiveReadings& readings);
     void ShowStatistics(const frmMainDSP::ReceiveReadings& readings);
     void ShowReceiverModel();
+    // The "Osc" read-out: the oscillator's frequency, "#0 000 000 Hz".
+    QString OscillatorText();
     // A played block's one wake-up: the display redrawn, then the post-block work.
     void PlayedBlock_Timer();
 
@@ -502,7 +504,7 @@ public:
     // The sliders' events pass through here on their way: pointer moves and focus loss.
     void sldBW_Event(int16_t index, const QEvent& event);
     // FilterLo and FilterHi onto the sliders, their read-outs and the edge labels.
-    void UpdatePassbandDisplay();
+    void UpdatePassbandDisplay() override;
     // The right button on the filter, IF and RIT labels: false for any other record.
     bool EdgeLabel_RightClick(int16_t index);
     QCheckBox* chkMusic = nullptr;
@@ -525,6 +527,7 @@ private:
     bool ifFilterBoxBusy_ = false;   // chkIFFilter_Click
     bool sldBWBusy_ = false;
     bool passbandBusy_ = false;      // UpdatePassbandDisplay
+    std::optional<std::pair<float, float>> audioBandKept_;  // width and centre records before "AF Out"
 
     // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
 public:
@@ -764,6 +767,9 @@ public:
     void chkScopeMode_Click(int16_t index);
     // 0 Soundcard, 1 Pre Demod, 2 Post Demod, 3 AF Out, 4 Corrected IF.
     void optSpectrumSource_Click(int16_t index);
+    // "AF Out" spreads the audio band (0 Hz to the display's FEnd) across the spectrum; the window
+    // the spectrum had comes back with the next source.
+    void ShowAudioBand(bool audio);
     // x and y in the picture's own scale. The read-out shows the frequency under the cursor and,
     // with ScrollWheelEnableOverScope, the wheel's tuning step chosen by the cursor's height.
     void picScope_MouseMove(int16_t index, float x, float y);
@@ -800,6 +806,9 @@ private:
     // The read-out of the cursor's last place on the display, worked out on the axis as it is
     // now; shown only over the spectrum.
     void ShowScopeReadOut();
+    void ShowAxisReadOuts();
+    // The read-out beside the cursor hidden and forgotten, as the pointer leaves the display.
+    void HideScopeReadOut();
     bool scopeModeBusy_ = false;  // chkScopeMode_Click
     bool trigOnBusy_ = false;     // chkTrigOn_Click
     double scopeCursorHz_ = 0;

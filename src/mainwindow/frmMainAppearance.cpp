@@ -275,6 +275,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             return QWidget::eventFilter(watched, event);
         }
     }
+    // The pointer gone from the display takes the frequency read-out with it.
+    if (event->type() == QEvent::Leave && std::ranges::find(picScope, watched) != picScope.end()) {
+        HideScopeReadOut();
+        return QWidget::eventFilter(watched, event);
+    }
     const decltype(mouseMoves_)* handlers = nullptr;
     switch (event->type()) {
     case QEvent::MouseMove: handlers = &mouseMoves_; break;

@@ -48,11 +48,11 @@ SubBandRecord& SubBandAt(MainBandRecord& band, int32_t index) {
 // "P<n>" for an unused preset.
 void ShowPreset(QRadioButton& button, const PresetRecord& preset, size_t index) {
     if (preset.Settings.FreqCurrent > 0) {
-        button.setText(modBandPlan::CaptionFollowsFrequency(preset) ? QString::number(preset.Settings.FreqCurrent / 1000)
-                                                                    : modBandPlan::ShownCaption(preset));
+        ShowCaption(button, modBandPlan::CaptionFollowsFrequency(preset) ? QString::number(preset.Settings.FreqCurrent / 1000)
+                                                                         : preset.Caption);
         button.setToolTip(PlainToolTip(preset.Description));
     } else {
-        button.setText(QStringLiteral("P%1").arg(index + 1));
+        ShowCaption(button, QStringLiteral("P%1").arg(index + 1));
         button.setToolTip(UnusedPresetTip);
     }
 }
@@ -104,7 +104,7 @@ void frmMain::SelectBandPlan(int32_t index) {
         for (int32_t i = 0; i <= band.NumSubBands && i < SubBandsPerBand; ++i) {
             const SubBandRecord& subBand = band.SubBands[size_t(i)];
             QRadioButton* button = optSubBand[size_t(i)];
-            button->setText(modBandPlan::ShownCaption(subBand));
+            ShowCaption(*button, subBand.Caption);
             button->setToolTip(PlainToolTip(subBand.Description));
             button->setVisible(subBand.Visible);
             cboSubBandSelect->addItem(subBand.Caption);
@@ -182,7 +182,7 @@ void frmMain::optSubBand_MouseDown(int16_t index, Qt::MouseButton button) {
         const QString name = Dialogs().InputBox(QStringLiteral("Enter SubBand Name"));
         if (name.isEmpty()) return;
         SubBandAt(band, index).Caption = name;
-        pressed->setText(name);
+        ShowCaption(*pressed, name);
         // The lists and the current sub-band's label show the new name at once.
         if (index < cboSubBandSelect->count()) cboSubBandSelect->setItemText(index, name);
         if (QListWidgetItem* item = lstSubBandSelect->item(index)) item->setText(name);

@@ -8,6 +8,7 @@
 #include "display/ScopePicture.h"
 #include "mainwindow/SMeterScale.h"
 #include "mainwindow/SevenSegmentDigit.h"
+#include "mainwindow/ValueLabels.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -205,9 +206,9 @@ void frmMain::CreateCompactControls(const QFont& digits) {
     MakeArray(optSubBand, "optSubBand", picSubBands, Grid(0, 0, 600, 240, 9, 600, 240));
     Make(CONTROL(picPresets), frPresets, {60, 840, 5460, 480});
     MakeArray(optPreset, "optPreset", picPresets, Grid(0, 0, 600, 240, 9, 600, 240));
-    // Nine to a row leave 40 pixels a button: a small mark keeps "P18" or a five-figure kHz whole.
+    // Nine to a row leave 40 pixels a button: a small mark leaves the caption 32 of them.
     for (QWidget* row : {picSubBands, picPresets}) {
-        row->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; } QRadioButton::indicator { width: 8px; height: 8px; }"));
+        row->setStyleSheet(QStringLiteral("QRadioButton { spacing: 1px; } QRadioButton::indicator { width: 7px; height: 7px; }"));
     }
     Make(CONTROL(cboBandSelect), frPresets, {5580, 350, 1320, 315});
     Make(CONTROL(cboSubBandSelect), frPresets, {5580, 700, 1320, 315});
@@ -360,7 +361,7 @@ void frmMain::CreateStandardControls() {
     Make(CONTROL(lblFLo), this, {11820, 4260, 700, 250}, "0");
     Make(CONTROL(lblFHi), this, {11820, 4620, 700, 250}, "0");
     Design(sldBW[0], 0, 1999, 1999, 100, 10, 100);
-    Design(sldBW[1], 0, 5000, 5000, 100, 10, 250);
+    Design(sldBW[1], 0, MaxFilterHi, MaxFilterHi, 100, 10, 500);
     for (QSlider* slider : sldBW) {
         Horizontal(slider);
         slider->setInvertedAppearance(true);

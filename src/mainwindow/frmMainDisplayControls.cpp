@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -184,9 +186,31 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
         if (Ticked(*chkScopeShowFilters)) display.ShowFilter(true);
         display.ShowRITLine(true);
     }
+    if (display.mode() == FreqMode) ShowAudioBand(index == DisplaySource::AudioOut);
+    else audioBandKept_.reset();
     const ErrorPolicy::Steps steps("frmMain.optSpectrumSource_Click", ErrorPolicy::Skip::Always);
     steps.Run([&] { display.StripScale({display.StripScale().Left, display.SpectrumWidth}); });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXCentreIndex); });
     RequestFilters();
+}
+
+void frmMain::ShowAudioBand(bool audio) {
+    clsSpectrumAnalyser& display = Analyser();
+    WheelControl& width = modWheelMouse::ctlArray[lblScopeXWidthIndex];
+    WheelControl& centre = modWheelMouse::ctlArray[lblScopeXCentreIndex];
+    if (audio && !audioBandKept_) {
+        // The audio band, 0 Hz to FEnd, across the whole display: the first bins of the sound
+        // card's band, which the audio shows in their own order.
+        audioBandKept_ = {width.Value, centre.Value};
+        const double hzPerBin = display.FSampling / 2.0 / (display.ScreenWidth + 1);
+        width.Value = float(std::round(display.FEnd / hzPerBin) - 1);
+        centre.Value = 1;
+    } else if (!audio && audioBandKept_) {
+        std::tie(width.Value, centre.Value) = *audioBandKept_;
+        audioBandKept_.reset();
+    } else {
+        return;
+    }
+    display.Window.LastWidth = VB::CLng(width.Value);  // the centre placed as it stands
 }

@@ -153,7 +153,7 @@ void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t s
         lblPresetDesc->setText(target.Description);
     } else if (button == Qt::RightButton && shift == ShiftAlone) {
         StorePreset(preset);
-        optPreset[size_t(index)]->setText(modBandPlan::ShownCaption(preset));
+        ShowCaption(*optPreset[size_t(index)], preset.Caption);
         optPreset[size_t(index)]->setToolTip(PlainToolTip(preset.Description));
         ApplyPresetGuarded(preset);
         lblPresetDesc->setText(preset.Description);
@@ -263,9 +263,9 @@ void frmMain::StoreEditedPreset(const QString& captionFormat) {
     preset = PublicVars.EditPreset;
     preset.Settings.Changed = true;
     QRadioButton* button = optPreset[size_t(CurrentSubBand().ActivePreset)];
-    button->setText(modBandPlan::CaptionFollowsFrequency(preset)
-                        ? VB::Format(VB::Int(preset.Settings.FreqCurrent / 1000.0 + 0.5), captionFormat)
-                        : modBandPlan::ShownCaption(preset));
+    ShowCaption(*button, modBandPlan::CaptionFollowsFrequency(preset)
+                             ? VB::Format(VB::Int(preset.Settings.FreqCurrent / 1000.0 + 0.5), captionFormat)
+                             : preset.Caption);
     button->setToolTip(PlainToolTip(preset.Description));
     button->setChecked(true);
     ApplyPresetGuarded(preset);

@@ -96,7 +96,10 @@ void frmMain::ShowScopeReadOut() {
         scopeCursorHz_ = double(display.SpectrumWidth) * x / display.ScreenWidth +
                          double(display.HzPerBin()) * (display.ScreenWidth - display.StopBin()) + display.FOffset;
     } else {
-        scopeCursorHz_ = double(display.HzPerBin()) * x + 0.5 + (rf ? display.FOffset : 0);
+        // x runs over the whole picture, whatever part of the band its window shows.
+        const double shownBins = display.StopBin() - display.StartBin() + 1;
+        scopeCursorHz_ = display.LeftEdgeHz() + double(display.HzPerBin()) * x * shownBins / (display.ScreenWidth + 1) +
+                         0.5 + (rf ? display.FOffset : 0);
     }
     QString caption = VB::Format(scopeCursorHz_, rf ? QStringLiteral("#0 000 000") : QStringLiteral("###0"));
     if (PublicVars.ScrollWheelEnableOverScope) {
@@ -174,9 +177,13 @@ int32_t frmMain::ShownRIT() {
     return ReceiveOffset::Shown(v.RITSetting, v.IQMode, Analyser().IQMode(), v.IQSelectUpper);
 }
 
-void frmMain::picScopeContainer_MouseMove() {
+void frmMain::HideScopeReadOut() {
     scopeCursor_.reset();
     for (QLabel* label : lblSpectrumFreq) label->hide();
+}
+
+void frmMain::picScopeContainer_MouseMove() {
+    HideScopeReadOut();
     UnFocusFrames();
     UnhighlightLabel(0);
 }

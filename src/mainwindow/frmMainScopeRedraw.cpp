@@ -3,6 +3,8 @@
 // repeating while the receiver is off and, until the power switch is first used, the 100 ms
 // display timer.
 
+#include "app/ErrorPolicy.h"
+#include "display/DisplayValueHandlers.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/frmMain.h"
 
@@ -18,8 +20,7 @@ void frmMain::UpdateScopeDisplay() {
     } else {
         display.Display();
     }
-    // The axis may have moved under a cursor that stood still.
-    ShowScopeReadOut();
+    ShowAxisReadOuts();
 }
 
 void frmMain::tmrSpectrumDisplay_Timer() {
@@ -31,5 +32,12 @@ void frmMain::tmrSpectrumDisplay_Timer() {
         tmrSpectrumDisplay.stop();
         display.Display();
     }
+    ShowAxisReadOuts();
+}
+
+// The axis moves as the receiver tunes: the centre label with it, and the read-out under a cursor
+// that stood still.
+void frmMain::ShowAxisReadOuts() {
+    ErrorPolicy::RunStep("frmMain.ShowAxisReadOuts", [] { MouseOverS::ShowScopeXCentre(); });
     ShowScopeReadOut();
 }

@@ -219,10 +219,7 @@ void frmMain::Display7Seg(const QString& digits) {
         lbl7SegLead->setText(lead.right(1));
         lbl7SegLead->setVisible(!lead.isEmpty());
     });
-    steps.Run([&] {
-        lblStatsVal[ControlNames::StatsOscillator]->setText(
-            VB::Format(SharedVFO().OscOut() / 10.0, QStringLiteral("#0 000 000 Hz")));
-    });
+    steps.Run([&] { lblStatsVal[ControlNames::StatsOscillator]->setText(OscillatorText()); });
 }
 
 void frmMain::SetTuneDigit(int32_t digit, float multiplier) {

@@ -299,8 +299,9 @@ bool frmSupervisor::ListBandPlans() {
         QDir(App::Path()).entryList({QStringLiteral("*.bpl")}, QDir::Files, QDir::Name);
     if (files.isEmpty()) {
         Trace(QStringLiteral(":No BandPlans found in ") + App::Path());
-        Dialogs().MsgBox(QStringLiteral("No Bandplan (.bpl) files found - You must have at least 1 "
-                                        "Bandplan \nPlease Re-Install Application or find a .BPL file"),
+        Dialogs().MsgBox(QStringLiteral("No band plan (.bpl file) was found in the program folder,\n%1\n\nThe program needs at "
+                                        "least one there: re-install it, or copy a .bpl file into that folder.")
+                             .arg(QDir::toNativeSeparators(App::Path())),
                          MsgBoxStyle::Critical | MsgBoxStyle::OKOnly,
                          App::Title() + QStringLiteral(" - No Bandplan found"));
         return false;

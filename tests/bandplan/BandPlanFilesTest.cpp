@@ -85,8 +85,6 @@ TEST_F(BandPlanFiles, ValuesOfEveryTypeReadAndRoundTrip) {
         const SubBandRecord& phone = band.SubBands[1];
         EXPECT_EQ(phone.Description, QStringLiteral("M\u00c4RZ"));  // Latin-1 in the file
         EXPECT_EQ(phone.Caption, QStringLiteral("ABCDEFGH"));
-        EXPECT_EQ(ShownCaption(phone), QStringLiteral("ABCDEF"));
-        EXPECT_EQ(ShownCaption(cw.Presets[0]), QStringLiteral("7010.00"));
     };
     MainBandRecord& band = Select(index);
     check(band, "read");

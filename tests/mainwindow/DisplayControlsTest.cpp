@@ -382,11 +382,15 @@ TEST_F(DisplayControls, TheReadOutFollowsAMovedAxisAndLeavesTimeAndPhase) {
     const double before = main->ScopeCursorFrequency();
     const auto shown = [&](double hz) { return VB::Format(hz, QStringLiteral("#0 000 000")); };
     ASSERT_EQ(ReadOut(), shown(before));
+    // The centre label moves with the axis too.
+    const auto centre = [&] { return VB::Val(main->lblScopeXCentre->text().remove(u',')); };
+    const double centreBefore = centre();
     Display().FOffset += 5000;
     main->UpdateScopeDisplay();
     EXPECT_EQ(main->ScopeCursorFrequency(), before + 5000);
     EXPECT_EQ(ReadOut(), shown(before + 5000));
     EXPECT_FALSE(main->lblSpectrumFreq[0]->isHidden());
+    EXPECT_EQ(centre(), centreBefore + 5000);
 
     for (const int16_t mode : {1, 2}) {
         main->chkScopeMode[size_t(mode)]->click();
@@ -432,12 +436,46 @@ TEST_F(DisplayControls, TheCursorsHeightChoosesTheWheelsStep) {
     EXPECT_FALSE(ReadOut().contains(QLatin1Char(':')));
 }
 
+// The pointer leaving the display takes the read-out with it, whichever way it goes.
+TEST_F(DisplayControls, TheReadOutGoesWithThePointer) {
+    ScopePicture& box = *main->picScope[0];
+    Mouse(box, QEvent::MouseMove, {100, 40}, Qt::NoButton);
+    ASSERT_FALSE(main->lblSpectrumFreq[0]->isHidden());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&box, &leave);
+    EXPECT_TRUE(main->lblSpectrumFreq[0]->isHidden());
+    EXPECT_TRUE(main->lblSpectrumFreq[1]->isHidden());
+    // A redraw does not bring it back.
+    main->UpdateScopeDisplay();
+    EXPECT_TRUE(main->lblSpectrumFreq[0]->isHidden());
+}
+
+// "AF Out" spreads the audio band, 0 to 6 kHz, across the display; the next source gets the
+// window back that the spectrum had.
+TEST_F(DisplayControls, TheAudioOutSpansTheAudioBand) {
+    const float width = Record(lblScopeXWidthIndex).Value, centre = Record(lblScopeXCentreIndex).Value;
+    const ScopePicture& box = *main->picScope[0];
+    Source(3);
+    const auto readOutAt = [&](float x) {
+        main->picScope_MouseMove(0, x, 0);
+        return VB::Val(ReadOut());
+    };
+    EXPECT_NEAR(readOutAt(0), 0, 1);
+    EXPECT_NEAR(readOutAt(box.ScaleWidth / 2), 3000, 10);
+    EXPECT_NEAR(readOutAt(box.ScaleWidth), 6000, 10);
+    EXPECT_NEAR(Display().HzPerDiv() * float(Display().HorizDivs()), 6000, 1);
+    Source(0);
+    EXPECT_EQ(Record(lblScopeXWidthIndex).Value, width);
+    EXPECT_EQ(Record(lblScopeXCentreIndex).Value, centre);
+}
+
 TEST_F(DisplayControls, InTheAudioViewClicksNeitherTuneNorMoveTheMarker) {
     Source(3);
     const int32_t rit = PublicVars.RITSetting;
     ScopePicture& box = *main->picScope[0];
     main->picScope_MouseMove(0, 100, 0);
-    EXPECT_EQ(ReadOut(), VB::Format(Display().HzPerBin() * 100 + 0.5, QStringLiteral("###0")));
+    // 6 kHz across the picture's columns.
+    EXPECT_EQ(ReadOut(), VB::Format(6000.0 * 100 / (Display().ScreenWidth + 1) + 0.5, QStringLiteral("###0")));
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
         Mouse(box, QEvent::MouseButtonPress, {100, 20}, button);
         Mouse(box, QEvent::MouseButtonRelease, {100, 20}, button);

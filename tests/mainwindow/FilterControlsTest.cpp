@@ -47,7 +47,7 @@ TEST_F(FilterControls, APresetSetsTheEdgesTheDynFilterAndTheSliders) {
     EXPECT_EQ(rx->Filters.DynFilter->FLow, 365);
     EXPECT_EQ(rx->Filters.DynFilter->FHigh, 2085);
     EXPECT_EQ(main->sldBW[0]->value(), 1999 - 150);
-    EXPECT_EQ(main->sldBW[1]->value(), 5000 - 2300);
+    EXPECT_EQ(main->sldBW[1]->value(), main->sldBW[1]->maximum() - 2300);
     EXPECT_EQ(main->sldBW[0]->property("Tag").toString(), "150");
     EXPECT_EQ(main->lblFHi->text(), "2300");
     EXPECT_EQ(main->lblFilterHi->text(), "2300");
@@ -214,9 +214,32 @@ TEST_F(FilterControls, APresetInManCopiesItsDefaultsIntoTheHandSetIFTable) {
     EXPECT_EQ(PublicVars.IFFilterTable[2][LSB].DefLo, 150);
 }
 
+// An edge set on its label puts the slider where the edge is, over the label's whole range.
+TEST_F(FilterControls, TheSlidersStandWhereTheEdgeLabelsPutTheEdges) {
+    main->optFilter[0]->setChecked(true);
+    const struct {
+        int16_t record;
+        size_t slider;
+        QLabel* readOut;
+        int32_t edge;
+    } cases[] = {{lblFilterHiIndex, 1, main->lblFHi, 12000}, {lblFilterHiIndex, 1, main->lblFHi, 7500},
+                 {lblFilterHiIndex, 1, main->lblFHi, 2600}, {lblFilterLoIndex, 0, main->lblFLo, 1999},
+                 {lblFilterLoIndex, 0, main->lblFLo, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        Record(c.record).Value = float(c.edge);
+        modWheelMouse::RunHandler(c.record);
+        const QSlider& slider = *main->sldBW[c.slider];
+        EXPECT_EQ(slider.maximum() + slider.minimum() - slider.value(), c.edge);
+        EXPECT_EQ(c.readOut->text(), QString::number(c.edge));
+    }
+    EXPECT_EQ(PublicVars.FilterHi, 2600);
+    EXPECT_EQ(PublicVars.FilterLo, 300);
+}
+
 TEST_F(FilterControls, AMovedSliderSetsItsEdgeEverywhere) {
     main->optFilter[3]->setChecked(true);
-    main->sldBW[1]->setValue(1000);
+    main->sldBW[1]->setValue(main->sldBW[1]->maximum() - 4000);
     EXPECT_EQ(PublicVars.FilterHi, 4000);
     EXPECT_EQ(main->lblFHi->text(), "4000");
     EXPECT_EQ(main->sldBW[1]->toolTip(), "Fhi : 4,000 Hz");

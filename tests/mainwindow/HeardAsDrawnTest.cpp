@@ -7,6 +7,7 @@
 
 #include "MainWindowLoadFixture.h"
 
+#include "app/ControlNames.h"
 #include "app/DemodModes.h"
 #include "app/DisplaySources.h"
 #include "app/PublicVars.h"
@@ -29,6 +30,7 @@
 #include <QDial>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
@@ -640,6 +642,37 @@ TEST_F(HeardAsDrawn, AtTheSpansEdgesNoiseGivesNoiseNeitherSilenceNorATone) {
         }
         Close();
         SetUp();
+    }
+}
+
+// The read-outs beside the display follow the tuning on a running receiver: the "Sweep" centre
+// moves with the span that "+" steps on (not only after a restart), and "Osc" shows the
+// oscillator that runs, which on a crystal receiver is the crystal, wherever it is tuned.
+TEST_F(HeardAsDrawn, TheReadOutsBesideTheDisplayFollowTheTuning) {
+    const auto centre = [&] { return VB::Val(main->lblScopeXCentre->text().remove(u',')); };
+    const auto osc = [&] { return main->lblStatsVal[ControlNames::StatsOscillator]->text(); };
+    Open(Kind::RealHigh);
+    ASSERT_FALSE(HasFatalFailure());
+    Tune(RealTuned, 0);
+    Feed({}, 2);
+    const double centred = centre() - ReadOut();
+    EXPECT_LE(std::abs(centred), Display().HzPerBin());
+    main->cmdTune24Up->click();
+    main->tmrTune_Timer();
+    ASSERT_NEAR(ReadOut(), RealTuned + 24000, 0.5);
+    Feed({}, 2);
+    EXPECT_EQ(centre() - ReadOut(), centred);
+    EXPECT_EQ(vfo_->OscOut(), VB::CLng((RealTuned + 24000 + vfo_->IFFrequency()) * 10));
+    EXPECT_EQ(osc(), VB::Format(vfo_->OscOut() / 10.0, QStringLiteral("#0 000 000 Hz")));
+    Close();
+
+    Open(Kind::IQLower);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const double rf : {SoftRockLO - 6000, SoftRockLO - 15000}) {
+        SCOPED_TRACE(rf);
+        Tune(rf, 0);
+        Feed({}, 2);
+        EXPECT_EQ(osc(), QStringLiteral("28 220 000 Hz"));
     }
 }
 

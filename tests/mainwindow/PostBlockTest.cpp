@@ -115,6 +115,7 @@ TEST_F(PostBlockTest, LoadTimeAndGainReadOuts) {
 // The read-outs change on one run in five, and at once when the statistics are switched on; the
 // S-meter follows every run.
 TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
+    modSetupRX::VFOControl = true;  // the oscillator follows the tuning
     PublicVars.PerfStatsOn = true;
     main->PostBlock().BlocksToReadout = 0;
     std::vector<int> shownAt;
@@ -141,6 +142,7 @@ TEST_F(PostBlockTest, ReadOutsShowOnOneBlockInFiveTheMeterOnEach) {
 }
 
 TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
+    modSetupRX::VFOControl = true;
     for (const bool minimised : {false, true}) {
         SCOPED_TRACE(minimised);
         if (minimised) main->showMinimized();
@@ -161,6 +163,19 @@ TEST_F(PostBlockTest, StatisticsOffOrMinimisedLeaveTheReadOutsButTheRestRuns) {
         EXPECT_EQ(main->Filters().Rebuilds(), rebuilds + 1);
         EXPECT_TRUE(main->chkTuneLo->isHidden());
         main->showNormal();
+    }
+}
+
+// "Osc" shows the oscillator that runs: the one the tuning sets, or the crystal of a receiver
+// without oscillator control, which the tuning cannot move (the software oscillator moves).
+TEST_F(PostBlockTest, TheOscillatorReadOutShowsTheOscillatorThatRuns) {
+    vfo->osc = 282'480'000;  // tenths of a hertz: four times 7 062 000 Hz
+    vfo->base = 28'220'000;
+    for (const bool control : {true, false}) {
+        SCOPED_TRACE(control);
+        modSetupRX::VFOControl = control;
+        RunPostBlock();
+        EXPECT_EQ(Text(StatsOscillator), control ? "28 248 000 Hz" : "28 220 000 Hz");
     }
 }
 

@@ -13,12 +13,16 @@
 #include "mainwindow/ControlKinds.h"
 #include "tuning/clsVFO.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
 
@@ -325,6 +329,35 @@ TEST_F(PresetButtons, ANamedPresetKeepsItsNameWhereAMadeCaptionFollowsTheFrequen
     main->optSubBand[1]->setChecked(true);
     EXPECT_EQ(main->optPreset[2]->text(), QStringLiteral("PA1"));
     EXPECT_EQ(main->optPreset[5]->text(), QStringLiteral("7061"));
+}
+
+// Nine buttons to a row leave each caption little room: a caption is drawn smaller until it fits
+// beside the mark, whole, and only one that does not fit even then is cut, with "…".
+TEST_F(PresetButtons, EveryCaptionFitsItsButton) {
+    const struct {
+        const char* caption;
+        bool whole;
+    } cases[] = {{"P18", true}, {"14230", true}, {"Evening", true}, {"49m", true}, {"Wednesday evening net", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        SubBand(0).Caption = QString::fromUtf8(c.caption);
+        Preset(3).Caption = QString::fromUtf8(c.caption);
+        main->SelectBandPlan(modBandPlan::CurrentMainBandIndex);
+        for (QRadioButton* button : {main->optSubBand[0], main->optPreset[3]}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+            EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(button->text()), room.width());
+            EXPECT_GE(QFontInfo(button->font()).pixelSize(), 8);
+            if (c.whole) {
+                EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+            } else {
+                EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(PresetButtons, AFilterChosenInTheDialogIsTheFilterThatPlays) {

@@ -8,6 +8,7 @@
 
 #include "SupervisorFixture.h"
 
+#include "app/DisplaySources.h"
 #include "app/PublicVars.h"
 #include "app/Shape.h"
 #include "app/modWheelMouse.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -133,6 +135,19 @@ TEST_F(Screenshots, MainWindowWithTheSpectrumShown) {
     EXPECT_TRUE(main->frNotch->grab().save(folder.filePath(QStringLiteral("frame-Notch.png"))));
     EXPECT_TRUE(main->picSmeter[2]->grab().save(folder.filePath(QStringLiteral("smeter.png"))));
     EXPECT_TRUE(main->frPresets->grab().save(folder.filePath(QStringLiteral("frame-Presets.png"))));
+
+    // Long captions, each drawn whole or cut with "…", to frame-Presets-captions.png.
+    MainBandRecord& band = modBandPlan::MainBands[size_t(modBandPlan::CurrentMainBandIndex)];
+    band.SubBands[1].Caption = QStringLiteral("Evening");
+    band.SubBands[2].Caption = QStringLiteral("Tropical band");
+    const char* names[] = {"Evening", "14230", "Wednesday net", "Ute"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        PresetRecord& preset = band.SubBands[size_t(band.ActiveSubBand)].Presets[i];
+        preset.Caption = QLatin1String(names[i]);
+        preset.Settings.FreqCurrent = 6000000 + int32_t(i) * 5000;
+    }
+    main->SelectBandPlan(modBandPlan::CurrentMainBandIndex);
+    EXPECT_TRUE(main->frPresets->grab().save(folder.filePath(QStringLiteral("frame-Presets-captions.png"))));
 }
 
 TEST_F(Screenshots, DisplayInEachMode) {
@@ -159,7 +174,7 @@ TEST_F(Screenshots, DisplayInEachMode) {
 }
 
 // The display with its controls, the tune marker on the strip and the read-out beside the cursor,
-// to display-readout.png.
+// to display-readout.png, and once the pointer has left.
 TEST_F(Screenshots, DisplayWithTheReadOutAndTheMarker) {
     PublicVars.ScrollWheelEnableOverScope = true;
     main->chkScopeMode[1]->click();
@@ -172,11 +187,24 @@ TEST_F(Screenshots, DisplayWithTheReadOutAndTheMarker) {
     QCoreApplication::sendEvent(shown, &move);
     EXPECT_FALSE(main->picSldScopeTune->isHidden());
     EXPECT_TRUE(main->picScopeContainer->grab().save(folder.filePath(QStringLiteral("display-readout.png"))));
+    // The pointer gone, the read-out gone with it: display-readout-left.png.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(shown, &leave);
+    EXPECT_TRUE(main->picScopeContainer->grab().save(folder.filePath(QStringLiteral("display-readout-left.png"))));
     PublicVars.ScrollWheelEnableOverScope = false;
+}
+
+// "AF Out": what is heard, on the audio band's axis, to display-af-out.png.
+TEST_F(Screenshots, DisplayOfTheAudioOut) {
+    main->optSpectrumSource[DisplaySource::AudioOut]->setChecked(true);
+    ShowBand();
+    EXPECT_TRUE(main->picScopeContainer->grab().save(folder.filePath(QStringLiteral("display-af-out.png"))));
 }
 
 // The keypad open over the window with an entry typed, and the two models' hardware panels.
 TEST_F(Screenshots, KeypadAndHardwarePanels) {
+    // The display redrawn as the running program's display timer does, on the tuned frequency.
+    main->tmrSpectrumDisplay_Timer();
     main->cmdEnterFreq->click();
     for (const char key : {'7', '.', '0', '5', '5'}) main->picKeyboard_KeyPress(int16_t(key));
     EXPECT_TRUE(main->picKeyboard->grab().save(folder.filePath(QStringLiteral("keypad.png"))));
@@ -266,6 +294,22 @@ TEST_F(Screenshots, PresetDialogAndDescriptionWindow) {
     main->optPreset_MouseMove(3);
     ASSERT_TRUE(main->PresetDescWindow->isVisible());
     EXPECT_TRUE(main->PresetDescWindow->grab().save(folder.filePath(QStringLiteral("preset-description.png"))));
+}
+
+// The message of a program folder without band plans, as the program's message box lays it out,
+// to message-no-band-plan.png.
+class ScreenshotsWithoutBandPlans : public SupervisorFixture {};
+
+TEST_F(ScreenshotsWithoutBandPlans, TheMessageNamesTheFolder) {
+    auto supervisor = MakeSupervisor();
+    ASSERT_EQ(supervisor->Initialise(), frmSupervisor::Ended);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    QMessageBox box(QMessageBox::Critical, dialogs.shown[0].title, dialogs.shown[0].prompt, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.show();
+    const QDir folder{QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")};
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(box.grab().save(folder.filePath(QStringLiteral("message-no-band-plan.png"))));
 }
 
 }  // namespace

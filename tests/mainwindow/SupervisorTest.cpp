@@ -214,9 +214,11 @@ TEST_F(Supervisor, WithoutBandPlansItEndsBeforeAnyModelTableOrRigList) {
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(endStatus, EXIT_FAILURE);
     ASSERT_EQ(dialogs.shown.size(), 1u);
+    // Two sentences, the folder on a line of its own.
     EXPECT_EQ(dialogs.shown[0].prompt,
-              QStringLiteral("No Bandplan (.bpl) files found - You must have at least 1 Bandplan \n"
-                             "Please Re-Install Application or find a .BPL file"));
+              QStringLiteral("No band plan (.bpl file) was found in the program folder,\n%1\n\nThe program needs "
+                             "at least one there: re-install it, or copy a .bpl file into that folder.")
+                  .arg(QDir::toNativeSeparators(programFolder.path())));
     EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::Critical | MsgBoxStyle::OKOnly);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI - No Bandplan found"));
     EXPECT_TRUE(PublicVars.TuneStepTable.empty());

@@ -11,8 +11,9 @@ public:
     int32_t IFFrequency() const override { return 0; }
     bool HiSideLo() const override { return false; }
     void HiSideLo(bool) override {}
-    int32_t OscBaseFrequency() const override { return 0; }
+    int32_t OscBaseFrequency() const override { return base; }
 
     int32_t tuned = 70'000'000;  // 7 MHz
     int32_t osc = 0;
+    int32_t base = 0;  // Hz
 };

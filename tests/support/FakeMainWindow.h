@@ -12,6 +12,7 @@ class FakeMainWindow : public MainWindowService {
 public:
     void MakeFilters() override { ++makeFilters; }
     void RequestFilters() override { ++filterRequests; }
+    void UpdatePassbandDisplay() override {}
     WavFileService* WavFile() override { return wavFile; }
     QObject* MSComm1() override { return serialControl; }
     void ControlCaption(const QString& control, const QString& text) override { captions[control] = text; }
