@@ -8,6 +8,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/HiLiteBorder.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
@@ -58,6 +59,16 @@ template <typename T>
 Key Stored(int16_t read, const QString& name, T& value, std::optional<T> fallback = std::nullopt) {
     return {read, name,
             [name, &value, fallback] { value = Read(name, fallback.value_or(value)); },
+            [name, &value] { Write(name, value); }};
+}
+
+// A Double held to low..high: a value outside it, empty or no number becomes the fallback,
+// reported.
+Key Ranged(int16_t read, const QString& name, double& value, double fallback, double low, double high) {
+    return {read, name,
+            [name, &value, fallback, low, high] {
+                value = SettingWithin(Section, name, Read(name, fallback), fallback, low, high);
+            },
             [name, &value] { Write(name, value); }};
 }
 
@@ -162,27 +173,30 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Stored(30, QStringLiteral("SaveRecordingsPath"), v.SaveRecordingsPath, std::optional(App::Path())),
         Stored(31, QStringLiteral("PhaseBitCorrection"), v.PhaseBitCorrection),
         Stored(32, QStringLiteral("FlipIQ"), v.FlipIQ),
-        Stored(33, QStringLiteral("SoundcardCorrection"), v.SoundcardCorrection, std::optional(0.0)),
+        // The configuration's sliders: the phase within +-90 degrees (in radians, the limit
+        // rounded up so that the slider's end reads back inside), the balance within +-1.
+        Ranged(33, QStringLiteral("SoundcardCorrection"), v.SoundcardCorrection, 0.0, -1.5708, 1.5708),
         // 0, not 1: the I/Q chain scales Q by 1 - balance, and 1 silenced the Q channel.
-        Stored(34, QStringLiteral("SoundcardCorrectionAmpBalance"), v.SoundcardCorrectionAmpBalance,
-               std::optional(0.0)),
+        Ranged(34, QStringLiteral("SoundcardCorrectionAmpBalance"), v.SoundcardCorrectionAmpBalance, 0.0, -1.0, 1.0),
         Written(QStringLiteral("DDSIFType"), v.DDSIFType),
         // One of the four classes the configuration offers.
         {35, QStringLiteral("RunPriority"),
          [&v] {
+             using namespace ProcessPriority;
+             constexpr int32_t classes[] = {Realtime, High, Normal, Idle};
              const QString key = QStringLiteral("RunPriority");
-             const int32_t stored = Read(key, ProcessPriority::Realtime);
-             v.RunPriority = ProcessPriority::NiceOfClass(stored) ? stored : ProcessPriority::Realtime;
-             if (v.RunPriority != stored) {
-                 ReportSettingNotUsed(Section, key, QString::number(stored),
-                                      QStringLiteral("is no priority class (256, 128, 32 or 64)"),
-                                      QString::number(v.RunPriority));
-             }
+             v.RunPriority = SettingAmong(Section, key, Read(key, Realtime), Realtime, classes);
          },
          [&v] { Write(QStringLiteral("RunPriority"), v.RunPriority); }},
         // 12000, not 0: the IF centre, no receive offset. 0 put a first start's receiver 12 kHz
-        // below the frequency it showed, demodulating at the edge of the span.
-        Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(12000)),
+        // below the frequency it showed, demodulating at the edge of the span. Receiver set-up
+        // has chosen the span: the position lies on it, where the RIT label reaches.
+        {36, QStringLiteral("RITSetting"),
+         [&v] {
+             const auto [low, high] = ReceiveOffset::PositionRange(v.IQMode);
+             v.RITSetting = GetSettingLongWithin(Section, QStringLiteral("RITSetting"), ReceiveOffset::Quarter, low, high);
+         },
+         [&v] { Write(QStringLiteral("RITSetting"), v.RITSetting); }},
         // The mode at the close, with the tuned frequency and the offset the tuning a restart
         // comes back to where the band plan's sub-band does not hold it (the load applies it).
         {37, QStringLiteral("DemodMode"),

@@ -269,8 +269,10 @@ TEST_F(SerialHandler, SettingsAreRestoredWithAPortNumberAbove0AndSavedOnceInitia
 
     handler.PortNo(7);
     handler.WaitTime(0.000003);
-    handler.SaveSettings();  // not yet initialised: nothing written
-    EXPECT_EQ(GetSetting(section, QStringLiteral("PortNo")), "COM3");
+    // Not yet initialised: nothing written. The port number that was no number holds the value
+    // used in its place since it was read.
+    handler.SaveSettings();
+    EXPECT_EQ(GetSetting(section, QStringLiteral("PortNo")), "5");
     handler.Initialise();
     handler.PortNo(7);
     handler.WaitTime(0.000003);

@@ -1,0 +1,117 @@
+// Hand-edited keys of the settings file and of the receiver models, each started through the
+// supervisor as the program starts: the load runs to its end with no box that waits, the trace
+// holds one "Settings:" line naming the key, the text and the value used, and at the end the
+// file holds the value used.
+
+#include "SupervisorFixture.h"
+
+#include "app/frmLog.h"
+#include "mainwindow/frmMain.h"
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <cctype>
+#include <string>
+
+namespace {
+
+constexpr int SoftRock40 = 13;    // a crystal, the software oscillator, an I/Q input
+constexpr int IQAD9850 = 2;       // a DDS chip on the parallel port
+const char* const SoftRock = "RXModel.Soft Rock 40-7.055MHz";
+const char* const AD9850 = "RXModel.IQ,AD9850 DDS";
+
+struct HandEdit {
+    int model;
+    const char* section;
+    const char* key;
+    const char* stored;
+    const char* traced;   // the trace line after "Settings: [section] key="
+    const char* written;  // the key's value in the file at the end
+};
+
+const HandEdit Edits[] = {
+    // The chip's clock, clock input and code; the crystal and the driver's base.
+    {IQAD9850, AD9850, "DDSClock", "0", "0 is outside 1..2147483647, 100000000 used", "100000000"},
+    {SoftRock40, SoftRock, "CLKIn", "0", "0 is outside 1..2147483647, 48000 used", "48000"},
+    {SoftRock40, SoftRock, "DDSChip", "99", "99 is none of 0, 1, 2, 9835, 9850, 9851, 9951, 273316, 0 used", "0"},
+    {SoftRock40, SoftRock, "XtalFrequency", "0", "0 is outside 40000..120000000, 28220000 used", "28220000"},
+    {SoftRock40, SoftRock, "BaseFrequency", "0", "0 is outside 40000..120000000, 28220000 used", "28220000"},
+    // The tuned frequency within the model's range, in tenths of a hertz.
+    {SoftRock40, SoftRock, "TunedFrequency", "-1000", "-1000 is outside 100000..300000000, 70430000 used",
+     "70430000"},
+    {SoftRock40, SoftRock, "TunedFrequency", "2147483647", "2147483647 is outside 100000..300000000, 70430000 used",
+     "70430000"},
+    {SoftRock40, SoftRock, "TunedFrequency", "99999999999999", "99999999999999 is too large, 70430000 used",
+     "70430000"},
+    // Keys that were replaced for the run and written back as they stood.
+    {SoftRock40, SoftRock, "WaitTime", "5", "5 is outside 0..1, 5e-06 used", "5e-06"},
+    {SoftRock40, SoftRock, "WaitTime", "NaN", "NaN is no number, 5e-06 used", "5e-06"},
+    {SoftRock40, SoftRock, "RXMinFreq", "40000000", "40000000 is outside 0..30000000, 10000 used", "10000"},
+    {SoftRock40, SoftRock, "LOOffset", "99999999999", "99999999999 is too large, 12000 used", "12000"},
+    {SoftRock40, SoftRock, "IOUPDBitNo", "300", "300 is outside 0..255, 2 used", "2"},
+    // The main window's keys: the I/Q corrections within the configuration's sliders, the band,
+    // the receive offset on the span.
+    {SoftRock40, "frmMain", "SoundcardCorrectionAmpBalance", "1e30", "1e+30 is outside -1..1, 0 used", "0"},
+    {SoftRock40, "frmMain", "SoundcardCorrection", "1e30", "1e+30 is outside -1.5708..1.5708, 0 used", "0"},
+    {SoftRock40, "frmMain", "CurrentMainBandIndex", "99", "99 is outside 0..0, 0 used", "0"},
+    {SoftRock40, "frmMain", "CurrentMainBandIndex", "-5", "-5 is outside 0..0, 0 used", "0"},
+    {SoftRock40, "frmMain", "RITSetting", "99999999", "99999999 is outside 0..47999, 12000 used", "12000"},
+    // The recorder's rates.
+    {SoftRock40, "WavFile", "Decimator", "0", "0 is none of 1, 2, 4, 8, 16, 1 used", "1"},
+    {SoftRock40, "WavFile", "SamplingRate", "1", "1 is outside 48000..48000, 48000 used", "48000"},
+    {SoftRock40, "WavFile", "WavSamplingRate", "0", "0 is outside 3000..48000, 48000 used", "48000"},
+    // The display's keys.
+    {SoftRock40, "SpectrumAnalyser", "SpectrumSmooth", "-3", "-3 is outside 1..24, 8 used", "8"},
+    {SoftRock40, "SpectrumAnalyser", "Mode", "77", "77 is outside 0..2, 0 used", "0"},
+    {SoftRock40, "SpectrumAnalyser", "FrameRate", "0", "0 is outside 1..23, 1 used", "1"},
+    {SoftRock40, "SpectrumAnalyser.Mode.0", "Chn1.Shift", "2147483647", "2147483648 is outside -100..100, 0 used",
+     "0"},
+};
+
+class HandEditedKeys : public SupervisorFixture, public ::testing::WithParamInterface<HandEdit> {};
+
+TEST_P(HandEditedKeys, StartWithOneTraceLineAndWriteBackTheValueUsed) {
+    const HandEdit& edit = GetParam();
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    QByteArray file = "[frmMain]\r\nSDRModelNo=" + QByteArray::number(edit.model) + "\r\n";
+    if (QByteArray(edit.section) != "frmMain") file += "[" + QByteArray(edit.section) + "]\r\n";
+    file += QByteArray(edit.key) + "=" + edit.stored + "\r\n";
+    settings.WriteFile(file);
+
+    auto supervisor = MakeSupervisor({"trace"});
+    supervisor->Form_Load();
+    frmMain* main = supervisor->MainForm();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    for (const FakeUserDialogs::Shown& shown : dialogs.shown) {
+        EXPECT_FALSE(shown.waited) << shown.prompt.toStdString();
+    }
+    QStringList lines;
+    const QListWidget* log = supervisor->LogWindow()->lstLog;
+    for (int row = 0; row < log->count(); ++row) {
+        if (log->item(row)->text().startsWith(QStringLiteral("Settings:"))) lines << log->item(row)->text();
+    }
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Settings: [%1] %2=%3")
+                                     .arg(QLatin1String(edit.section), QLatin1String(edit.key),
+                                          QLatin1String(edit.traced))})
+        << lines.join(u'\n').toStdString();
+
+    main->close();
+    ASSERT_TRUE(TickUntilEnded(*supervisor));
+    FlushSettings();
+    ResetSettingsForTest();  // read from the file
+    EXPECT_EQ(GetSetting(QLatin1String(edit.section), QLatin1String(edit.key)).toStdString(), edit.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandEditedKeys, HandEditedKeys, ::testing::ValuesIn(Edits),
+                         [](const ::testing::TestParamInfo<HandEdit>& info) {
+                             std::string name = std::string(info.param.key) + "_" + std::to_string(info.index);
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
