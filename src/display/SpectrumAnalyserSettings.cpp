@@ -10,8 +10,9 @@ namespace {
 
 using M = ScopeModeSettings;
 constexpr SettingsTable<M>::Restored restored{};
-// A trace's shift, as its label reaches.
+// A trace's shift and gain, as their labels reach.
 constexpr float ShiftLimit = 100;
+constexpr float GainLimit = 999;
 
 QString ModeSection(const QString& name, int32_t m) { return name + QStringLiteral(".Mode.") + QString::number(m); }
 
@@ -21,8 +22,8 @@ const SettingsTable<M>& ModeReadOrder() {
         {"FastMode", &M::FastMode, restored},
         {"Chn1.Shift", &M::Chn1Shift, restored, -ShiftLimit, ShiftLimit},
         {"Chn2.Shift", &M::Chn2Shift, restored, -ShiftLimit, ShiftLimit},
-        {"Chn1.Gain", &M::Chn1Gain, restored},
-        {"Chn2.Gain", &M::Chn2Gain, restored},
+        {"Chn1.Gain", &M::Chn1Gain, restored, 0.0f, GainLimit},
+        {"Chn2.Gain", &M::Chn2Gain, restored, 0.0f, GainLimit},
         {"Chn1.Enabled", &M::Chn1Enabled, restored},
         {"Chn2.Enabled", &M::Chn2Enabled, restored},
         {"Chn1.TriggerOn", &M::Chn1Trig, restored},
@@ -93,7 +94,7 @@ void clsSpectrumAnalyser::LoadSettings() {
         {"SpectrumSmooth", &C::SpectrumSmooth, &C::StoredSpectrumSmooth, 1, MaxSpectrumSmooth},
         {"SpectrumSmoothMethod", &C::SpectrumSmoothMethod, &C::SpectrumSmoothMethod},
         {"FrameRate", &C::FrameRate, &C::FrameRate, 1, MaxFrameRate},
-        {"DefaultSmoothCount", &C::DefaultSmoothCount, field},
+        {"DefaultSmoothCount", &C::DefaultSmoothCount, field, 1, MaxSpectrumSmooth},
         {"Y1BaseColour", &C::Y1BaseColour, &C::Y1BaseColour},
         {"Y2BaseColour", &C::Y2BaseColour, &C::Y2BaseColour},
         {"ControlColourNormal", &C::ControlColourNormal, field},

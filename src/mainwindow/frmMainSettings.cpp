@@ -163,7 +163,8 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Stored(20, QStringLiteral("DRM.CloseSoundcardOnDRM"), drm.CloseSoundcardOnDRM, std::optional(false)),
         Stored(21, QStringLiteral("DRM.PathToDream"), drm.PathToDream, std::optional(QString())),
         Stored(22, QStringLiteral("DRM.DreamProgArgs"), drm.DreamProgArgs, std::optional(QString())),
-        Stored(23, QStringLiteral("DRM.DreamWindowStyle"), drm.DreamWindowStyle, std::optional(1)),
+        // The configuration's three window options.
+        Within(23, QStringLiteral("DRM.DreamWindowStyle"), drm.DreamWindowStyle, 1, 0, 2),
         Stored(24, QStringLiteral("DRM.DreamCloseOnExit"), drm.DreamCloseOnExit, std::optional(true)),
         Stored(25, QStringLiteral("DRM.DreamCloseOnModeChange"), drm.DreamCloseOnModeChange, std::optional(false)),
         Stored(27, QStringLiteral("AutoTrackPresets"), v.AutoTrackPresets, std::optional(true)),

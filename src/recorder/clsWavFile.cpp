@@ -28,7 +28,7 @@ using W = clsWavFile;
 // divided by it.
 const SettingsTable<W>& ReadOrder() {
     static const SettingsTable<W> table{
-        {"RecBlockSizeInSamples", &W::RecBlockSizeInSamples, &W::RecBlockSizeInSamples, W::MinRecBlockSize,
+        {"RecBlockSizeInSamples", &W::RecBlockSizeInSamples, &W::StoredRecBlockSize, W::MinRecBlockSize,
          W::MaxRecBlockSize},
         // Recordings are made at the sound card's rate, and at that rate over the decimator.
         {"SamplingRate", &W::SamplingRate, &W::SamplingRate, W::CaptureRate, W::CaptureRate},
@@ -140,6 +140,15 @@ void clsWavFile::StoredDecimator(int32_t value) {
 void clsWavFile::StoredBitsPerSample(int32_t bits) {
     constexpr int32_t sizes[] = {8, 16};
     BitsPerSample(SettingAmong(name_, QStringLiteral("BitsPerSample"), bits, bitsPerSample_, sizes));
+}
+
+void clsWavFile::StoredRecBlockSize(int32_t samples) {
+    if (samples % MinRecBlockSize == 0) {
+        RecBlockSizeInSamples(samples);
+        return;
+    }
+    ReportSettingNotUsed(name_, QStringLiteral("RecBlockSizeInSamples"), QString::number(samples),
+                         QStringLiteral("is no multiple of %1").arg(MinRecBlockSize), QString::number(recBlockSize_));
 }
 
 void clsWavFile::RecBlockSizeInSamples(int32_t samples) {

@@ -174,6 +174,7 @@ public:
     // The settings' setters: a stored value none of those above takes is reported and not used.
     void StoredDecimator(int32_t value);
     void StoredBitsPerSample(int32_t bits);
+    void StoredRecBlockSize(int32_t samples);
     int32_t WavSamplingRate() const { return wavSamplingRate_; }
     void WavSamplingRate(int32_t hz) { wavSamplingRate_ = hz; }
     // 16, or 8 for unsigned 8-bit samples; other values are ignored.

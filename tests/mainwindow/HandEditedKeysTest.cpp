@@ -21,6 +21,8 @@ constexpr int SoftRock40 = 13;    // a crystal, the software oscillator, an I/Q 
 constexpr int IQAD9850 = 2;       // a DDS chip on the parallel port
 const char* const SoftRock = "RXModel.Soft Rock 40-7.055MHz";
 const char* const AD9850 = "RXModel.IQ,AD9850 DDS";
+constexpr int SatSchneider = 0;  // the default model: a DDS chip on the serial port
+const char* const Serial = "RXModel.Sat Schneider DEV1";
 
 struct HandEdit {
     int model;
@@ -62,10 +64,23 @@ const HandEdit Edits[] = {
     {SoftRock40, "WavFile", "Decimator", "0", "0 is none of 1, 2, 4, 8, 16, 1 used", "1"},
     {SoftRock40, "WavFile", "SamplingRate", "1", "1 is outside 48000..48000, 48000 used", "48000"},
     {SoftRock40, "WavFile", "WavSamplingRate", "0", "0 is outside 3000..48000, 48000 used", "48000"},
+    {SoftRock40, "WavFile", "RecBlockSizeInSamples", "5000", "5000 is no multiple of 2048, 131072 used", "131072"},
     // The display's keys.
     {SoftRock40, "SpectrumAnalyser", "SpectrumSmooth", "-3", "-3 is outside 1..24, 8 used", "8"},
     {SoftRock40, "SpectrumAnalyser", "Mode", "77", "77 is outside 0..2, 0 used", "0"},
     {SoftRock40, "SpectrumAnalyser", "FrameRate", "0", "0 is outside 1..23, 1 used", "1"},
+    {SoftRock40, "SpectrumAnalyser.Mode.0", "Chn1.Gain", "-2", "-2 is outside 0..999, 1 used", "1"},
+    // The noise blanker's, the noise reducer's and the decoder's keys.
+    {SoftRock40, "NoiseBlanker", "Threshold", "0", "0 is outside 10..50, 35 used", "35"},
+    {SoftRock40, "NoiseBlanker", "BlankerAlgorithm", "5", "5 is outside 0..1, 0 used", "0"},
+    {SoftRock40, "LMSNoiseReducer", "Algorithm", "7", "7 is outside 0..1, 1 used", "1"},
+    {SoftRock40, "LMSNotchFilter", "FilterMode", "-1", "-1 is outside 0..1, 1 used", "1"},
+    {SoftRock40, "frmMain", "DRM.DreamWindowStyle", "9", "9 is outside 0..2, 1 used", "1"},
+    // The interface handlers' keys.
+    {SatSchneider, Serial, "PortNo", "0", "0 is outside 1..255, 1 used", "1"},
+    {SatSchneider, Serial, "SerialWaitTime", "5", "5 is outside 0..1, 5e-06 used", "5e-06"},
+    {IQAD9850, AD9850, "ParallelWaitTime", "5", "5 is outside 0..1, 5e-06 used", "5e-06"},
+    {IQAD9850, AD9850, "PortAddress", "-1", "-1 is outside 0..65535, 888 used", "888"},
     {SoftRock40, "SpectrumAnalyser.Mode.0", "Chn1.Shift", "2147483647", "2147483648 is outside -100..100, 0 used",
      "0"},
 };

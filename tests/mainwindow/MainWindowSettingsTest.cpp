@@ -244,7 +244,7 @@ TEST_F(MainWindowSettings, EveryKeyIsHeldToItsRangeAndABadValueGivesItsDefault) 
         {"DRM.RunDreamOnDRM", [&] { return v.DRM.RunDreamOnDRM; }, {}, {}},
         {"DRM.MuteAFOnDRM", [&] { return v.DRM.MuteAFOnDRM; }, {}, {}},
         {"DRM.CloseSoundcardOnDRM", [&] { return v.DRM.CloseSoundcardOnDRM; }, {}, {}},
-        {"DRM.DreamWindowStyle", [&] { return v.DRM.DreamWindowStyle; }, {}, {}},
+        {"DRM.DreamWindowStyle", [&] { return v.DRM.DreamWindowStyle; }, {0, 2}, {-1, 3}},
         {"DRM.DreamCloseOnExit", [&] { return v.DRM.DreamCloseOnExit; }, {}, {}},
         {"DRM.DreamCloseOnModeChange", [&] { return v.DRM.DreamCloseOnModeChange; }, {}, {}},
         {"AutoTrackPresets", [&] { return v.AutoTrackPresets; }, {}, {}},
