@@ -195,7 +195,8 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         {36, QStringLiteral("RITSetting"),
          [&v] {
              const auto [low, high] = ReceiveOffset::PositionRange(v.IQMode);
-             v.RITSetting = GetSettingLongWithin(Section, QStringLiteral("RITSetting"), ReceiveOffset::Quarter, low, high);
+             v.RITSetting =
+                 GetSettingLongWithin(Section, QStringLiteral("RITSetting"), ReceiveOffset::Quarter, low, high);
          },
          [&v] { Write(QStringLiteral("RITSetting"), v.RITSetting); }},
         // The mode at the close, with the tuned frequency and the offset the tuning a restart

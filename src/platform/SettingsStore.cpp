@@ -171,8 +171,8 @@ int32_t SettingAmong(const QString& section, const QString& key, int32_t stored,
     if (std::ranges::find(allowed, stored) != allowed.end()) return stored;
     QStringList values;
     for (const int32_t value : allowed) values << TextOf(value);
-    ReportSettingNotUsed(section, key, TextOf(stored), QStringLiteral("is none of %1").arg(values.join(QStringLiteral(", "))),
-                         TextOf(fallback));
+    const QString why = QStringLiteral("is none of %1").arg(values.join(QStringLiteral(", ")));
+    ReportSettingNotUsed(section, key, TextOf(stored), why, TextOf(fallback));
     return fallback;
 }
 
