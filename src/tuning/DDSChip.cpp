@@ -122,7 +122,8 @@ const SettingsTable<DDSChip>& ClockBaseAutoRefreshRig() {
 
 const SettingsTable<DDSChip>& ClockBaseAutoRefreshXtalCap() {
     static const SettingsTable<DDSChip> table{Clock, Base, AutoRefresh,
-                                              {"XtalCap", &DDSChip::XtalCap, &DDSChip::XtalCap}};
+                                              // A byte sent to the chip, as the configuration's slider sets it.
+                                              {"XtalCap", &DDSChip::XtalCap, &DDSChip::XtalCap, 0, 255}};
     return table;
 }
 

@@ -8,6 +8,7 @@
 #include "app/frmLog.h"
 #include "mainwindow/frmMain.h"
 #include "platform/SettingsStore.h"
+#include "support/FakeSoundDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ constexpr int SoftRock40 = 13;    // a crystal, the software oscillator, an I/Q 
 constexpr int IQAD9850 = 2;       // a DDS chip on the parallel port
 const char* const SoftRock = "RXModel.Soft Rock 40-7.055MHz";
 const char* const AD9850 = "RXModel.IQ,AD9850 DDS";
+constexpr int IQCY27EE16 = 17;   // a clock generator with a crystal trimmer
+const char* const CY27EE16 = "RXModel.IQ,CY27EE16 Clock Gen";
 constexpr int SatSchneider = 0;  // the default model: a DDS chip on the serial port
 const char* const Serial = "RXModel.Sat Schneider DEV1";
 
@@ -60,12 +63,16 @@ const HandEdit Edits[] = {
     {SoftRock40, "frmMain", "CurrentMainBandIndex", "99", "99 is outside 0..0, 0 used", "0"},
     {SoftRock40, "frmMain", "CurrentMainBandIndex", "-5", "-5 is outside 0..0, 0 used", "0"},
     {SoftRock40, "frmMain", "RITSetting", "99999999", "99999999 is outside 0..47999, 12000 used", "12000"},
+    // The sound devices the card lists: the default and one other.
+    {SoftRock40, "frmMain", "CurrentPlaybackDevice", "99", "99 is outside 1..2, 1 used", "1"},
+    {SoftRock40, "frmMain", "CurrentCaptureDevice", "0", "0 is outside 1..2, 1 used", "1"},
     // The recorder's rates.
     {SoftRock40, "WavFile", "Decimator", "0", "0 is none of 1, 2, 4, 8, 16, 1 used", "1"},
     {SoftRock40, "WavFile", "SamplingRate", "1", "1 is outside 48000..48000, 48000 used", "48000"},
     {SoftRock40, "WavFile", "WavSamplingRate", "0", "0 is outside 3000..48000, 48000 used", "48000"},
     {SoftRock40, "WavFile", "RecBlockSizeInSamples", "5000", "5000 is no multiple of 2048, 131072 used", "131072"},
     // The display's keys.
+    {IQCY27EE16, CY27EE16, "XtalCap", "300", "300 is outside 0..255, 0 used", "0"},
     {SoftRock40, "SpectrumAnalyser", "SpectrumSmooth", "-3", "-3 is outside 1..24, 8 used", "8"},
     {SoftRock40, "SpectrumAnalyser", "Mode", "77", "77 is outside 0..2, 0 used", "0"},
     {SoftRock40, "SpectrumAnalyser", "FrameRate", "0", "0 is outside 1..23, 1 used", "1"},
@@ -96,6 +103,13 @@ TEST_P(HandEditedKeys, StartWithOneTraceLineAndWriteBackTheValueUsed) {
     settings.WriteFile(file);
 
     auto supervisor = MakeSupervisor({"trace"});
+    // A card with the server's default and one device, whether or not a sound server runs here.
+    supervisor->MakeSoundDevice = [] {
+        auto card = std::make_unique<FakeSoundDevice>();
+        card->captureNames = {"Default device (Built-in Audio Analog Stereo)", "Built-in Audio Analog Stereo"};
+        card->playbackNames = card->captureNames;
+        return card;
+    };
     supervisor->Form_Load();
     frmMain* main = supervisor->MainForm();
     ASSERT_NE(main, nullptr);
