@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace ReceiveOffset {
 
@@ -36,6 +37,9 @@ inline int32_t HeardAbove(bool vfoControl, int32_t position, bool iq, bool hiSid
 {
     return vfoControl ? position - Centre(iq, hiSideLo) : 0;
 }
+
+// The positions a span holds: a real IF's 24000 Hz, an I/Q input's 48000 Hz.
+inline std::pair<int32_t, int32_t> PositionRange(bool iq) { return {0, iq ? 4 * Quarter - 1 : 2 * Quarter}; }
 
 // I/Q: a position in the upper half of the span (at or above the oscillator).
 inline bool UpperHalf(int32_t position) { return position >= 2 * Quarter; }

@@ -10,6 +10,9 @@ namespace {
 
 using M = ScopeModeSettings;
 constexpr SettingsTable<M>::Restored restored{};
+// A trace's shift and gain, as their labels reach.
+constexpr float ShiftLimit = 100;
+constexpr float GainLimit = 999;
 
 QString ModeSection(const QString& name, int32_t m) { return name + QStringLiteral(".Mode.") + QString::number(m); }
 
@@ -17,10 +20,10 @@ const SettingsTable<M>& ModeReadOrder() {
     static const SettingsTable<M> table{
         {"LogMode", &M::LogMode, restored},
         {"FastMode", &M::FastMode, restored},
-        {"Chn1.Shift", &M::Chn1Shift, restored},
-        {"Chn2.Shift", &M::Chn2Shift, restored},
-        {"Chn1.Gain", &M::Chn1Gain, restored},
-        {"Chn2.Gain", &M::Chn2Gain, restored},
+        {"Chn1.Shift", &M::Chn1Shift, restored, -ShiftLimit, ShiftLimit},
+        {"Chn2.Shift", &M::Chn2Shift, restored, -ShiftLimit, ShiftLimit},
+        {"Chn1.Gain", &M::Chn1Gain, restored, 0.0f, GainLimit},
+        {"Chn2.Gain", &M::Chn2Gain, restored, 0.0f, GainLimit},
         {"Chn1.Enabled", &M::Chn1Enabled, restored},
         {"Chn2.Enabled", &M::Chn2Enabled, restored},
         {"Chn1.TriggerOn", &M::Chn1Trig, restored},
@@ -81,17 +84,17 @@ void clsSpectrumAnalyser::LoadSettings() {
     constexpr SettingsTable<C>::Restored field{};
     static const SettingsTable<C> readOrder{
         {"Active", &C::Active, field},
-        {"Mode", &C::mode, &C::mode},
+        {"Mode", &C::mode, &C::mode, 0, 2},
         {"SmoothSpectrum", &C::SmoothSpectrum, field},
         {"ShowNotch", &C::ShowNotch, &C::ShowNotch},
         {"ShowFilter", &C::ShowFilter, &C::ShowFilter},
         {"AutoGain", &C::AutoGain, field},
         {"ReverseSpectrum", &C::ReverseSpectrum, field},
         {"HideFreqToolTip", &C::HideFreqToolTip, &C::HideFreqToolTip},
-        {"SpectrumSmooth", &C::SpectrumSmooth, &C::StoredSpectrumSmooth},
+        {"SpectrumSmooth", &C::SpectrumSmooth, &C::StoredSpectrumSmooth, 1, MaxSpectrumSmooth},
         {"SpectrumSmoothMethod", &C::SpectrumSmoothMethod, &C::SpectrumSmoothMethod},
-        {"FrameRate", &C::FrameRate, &C::FrameRate},
-        {"DefaultSmoothCount", &C::DefaultSmoothCount, field},
+        {"FrameRate", &C::FrameRate, &C::FrameRate, 1, MaxFrameRate},
+        {"DefaultSmoothCount", &C::DefaultSmoothCount, field, 1, MaxSpectrumSmooth},
         {"Y1BaseColour", &C::Y1BaseColour, &C::Y1BaseColour},
         {"Y2BaseColour", &C::Y2BaseColour, &C::Y2BaseColour},
         {"ControlColourNormal", &C::ControlColourNormal, field},

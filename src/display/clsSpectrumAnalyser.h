@@ -38,6 +38,8 @@ class clsSpectrumAnalyser : public SpectrumAnalyserService {
 public:
     // The largest number of averaged spectra: the averaging label's top.
     static constexpr int32_t MaxSpectrumSmooth = 24;
+    // Blocks per drawn frame, up to one frame a second (48000 / 2048 blocks): the frame-rate label's top.
+    static constexpr int32_t MaxFrameRate = 48000 / 2048;
     // What a gain setter stores in place of 0.
     static constexpr float MinGain = 0.000001f;
 

@@ -89,17 +89,23 @@ private:
     PortBit ioupd_;
 };
 
+// The limits of the handlers' keys: a line delay beyond a second would stall every tuning, a port
+// address lies in the I/O space, a bit number is a byte.
+inline constexpr double MaxLineDelay = 1.0;
+inline constexpr int32_t MaxPortAddress = 0xFFFF;
+inline constexpr int32_t MaxBitNo = 255;
+
 // The settings of a handler that drives bits of a port, in the section RxName: the port address,
 // the bit delay in seconds, the polarity and the strobe, data and clock bit numbers.
 template <typename Handler>
 const SettingsTable<Handler>& BitLineKeys() {
     static const SettingsTable<Handler> table{
-        {"PortAddress", &Handler::PortAddress, &Handler::PortAddress},
-        {"ParallelWaitTime", &Handler::WaitTime, &Handler::WaitTime},
+        {"PortAddress", &Handler::PortAddress, &Handler::PortAddress, 0, MaxPortAddress},
+        {"ParallelWaitTime", &Handler::WaitTime, &Handler::WaitTime, 0.0, MaxLineDelay},
         {"Inverting", &Handler::Inverting, &Handler::Inverting},
-        {"IOUPDBitNo", &Handler::IOUPDBitNo, &Handler::IOUPDBitNo},
-        {"SDATABitNo", &Handler::SDATABitNo, &Handler::SDATABitNo},
-        {"SCLCKBitNo", &Handler::SCLCKBitNo, &Handler::SCLCKBitNo},
+        {"IOUPDBitNo", &Handler::IOUPDBitNo, &Handler::IOUPDBitNo, 0, MaxBitNo},
+        {"SDATABitNo", &Handler::SDATABitNo, &Handler::SDATABitNo, 0, MaxBitNo},
+        {"SCLCKBitNo", &Handler::SCLCKBitNo, &Handler::SCLCKBitNo, 0, MaxBitNo},
     };
     return table;
 }

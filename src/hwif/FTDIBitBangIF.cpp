@@ -9,8 +9,8 @@ namespace {
 // What is written back: the port's own values, never the bit numbers and polarity.
 const SettingsTable<FTDIBitBangIF>& SavedKeys() {
     static const SettingsTable<FTDIBitBangIF> table{
-        {"PortAddress", &FTDIBitBangIF::PortAddress, &FTDIBitBangIF::PortAddress},
-        {"ParallelWaitTime", &FTDIBitBangIF::WaitTime, &FTDIBitBangIF::WaitTime},
+        {"PortAddress", &FTDIBitBangIF::PortAddress, &FTDIBitBangIF::PortAddress, 0, MaxPortAddress},
+        {"ParallelWaitTime", &FTDIBitBangIF::WaitTime, &FTDIBitBangIF::WaitTime, 0.0, MaxLineDelay},
     };
     return table;
 }

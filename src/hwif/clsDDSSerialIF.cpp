@@ -16,8 +16,8 @@
 namespace {
 
 const SettingsTable<clsDDSSerialIF> serialSettings{
-    {"PortNo", &clsDDSSerialIF::PortNo, &clsDDSSerialIF::PortNo},
-    {"SerialWaitTime", &clsDDSSerialIF::WaitTime, &clsDDSSerialIF::WaitTime},
+    {"PortNo", &clsDDSSerialIF::PortNo, &clsDDSSerialIF::PortNo, 1, 255},
+    {"SerialWaitTime", &clsDDSSerialIF::WaitTime, &clsDDSSerialIF::WaitTime, 0.0, MaxLineDelay},
 };
 
 constexpr const char* OpenPortWhere = "clsDDSSerialIF:clsDDSSerialIF:OpenPort";

@@ -46,7 +46,7 @@ int32_t clsFT232IF::Initialise() {
 
 const SettingsTable<clsFT232IF>& clsFT232IF::Settings() {
     static const SettingsTable<clsFT232IF> table{
-        {"SerialWaitTime", &clsFT232IF::WaitTime, &clsFT232IF::WaitTime},
+        {"SerialWaitTime", &clsFT232IF::WaitTime, &clsFT232IF::WaitTime, 0.0, MaxLineDelay},
         {"PortState", &clsFT232IF::SavedPortState, &clsFT232IF::SavedPortState, 0, 255},
     };
     return table;

@@ -186,7 +186,7 @@ void frmMain::CreateWavFile() {
     wavFile_->PlaybackReadTimer(&tmrPlaybackRead);
     ConnectRecorderEvents();
     steps.Run([&] { wavFile_->Name(QStringLiteral("WavFile")); });
-    steps.Run([&] { wavFile_->SamplingRate(48000); });
+    steps.Run([&] { wavFile_->SamplingRate(clsWavFile::CaptureRate); });
     steps.Run([&] { v.SaveRecordingsPath = App::Path(); });
     steps.Run([&] { wavFile_->LastDirectory(App::Path()); });
     // Never written: a recording goes to the recordings folder's own temporary file.

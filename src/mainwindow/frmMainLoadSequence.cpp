@@ -206,9 +206,12 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     steps.Run([&] { Analyser().IQMode(v.IQMode); });
     LoadTrace(QStringLiteral(":Select Band in use last time"));
     // Its click loads the band plan and applies its preset or sub-band.
+    // The stored index is read before the band plans are counted: it is held to them here.
     steps.Run([&] {
-        const int32_t band = modBandPlan::CurrentMainBandIndex;
-        cboBandSelect->setCurrentIndex(band >= 0 && band < cboBandSelect->count() ? band : 0);
+        if (cboBandSelect->count() == 0) return;
+        const int32_t band = SettingWithin(QStringLiteral("frmMain"), QStringLiteral("CurrentMainBandIndex"),
+                                           modBandPlan::CurrentMainBandIndex, 0, 0, cboBandSelect->count() - 1);
+        cboBandSelect->setCurrentIndex(band);
     });
     steps.Run([&] { KeepSavedTuning(saved); });
 

@@ -8,6 +8,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/HiLiteBorder.h"
 #include "app/PublicVars.h"
+#include "app/ReceiveOffset.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/BandPlanKeys.h"
@@ -63,6 +64,16 @@ Key Stored(int16_t read, const QString& name, T& value, std::optional<T> fallbac
             [name, &value] { Write(name, value); }};
 }
 
+// A Double held to low..high: a value outside it, empty or no number becomes the fallback,
+// reported.
+Key Ranged(int16_t read, const QString& name, double& value, double fallback, double low, double high) {
+    return {read, name,
+            [name, &value, fallback, low, high] {
+                value = SettingWithin(Section, name, Read(name, fallback), fallback, low, high);
+            },
+            [name, &value] { Write(name, value); }};
+}
+
 // A Long used as an index or a code, read as Stored reads it (`fallback` when missing), then held
 // to low..high: a number outside it becomes the fallback, reported.
 Key Within(int16_t read, const QString& name, int32_t& value, int32_t fallback, int32_t low, int32_t high) {
@@ -77,16 +88,30 @@ Key Written(const QString& name, const T& value) {
     return {0, name, nullptr, [name, &value] { Write(name, value); }};
 }
 
-// A sound device of the sound card, through its property; device 1 is the system's default. The
-// card exists from the load on.
+// A sound device of the sound card, through its property; device 1 is the system's default, the
+// others follow in the card's list. A device the list does not hold would stop the start; without
+// a list (no sound server) the stored device is kept for the next start. The card exists from the
+// load on.
 Key Device(int16_t read, const QString& name, const std::unique_ptr<RozadAV8>& card,
-           int32_t (RozadAV8::*get)() const, void (RozadAV8::*set)(int32_t)) {
+           int32_t (RozadAV8::*get)() const, void (RozadAV8::*set)(int32_t),
+           int32_t (RozadAV8::*list)(QStringList&)) {
     const auto made = [&card] () -> RozadAV8& {
         if (!card) throw NoObjectError("frmMain.SoundCard");
         return *card;
     };
     return {read, name,
-            [name, made, set] { (made().*set)(Read(name, int32_t(1))); },
+            [name, made, set, list] {
+                RozadAV8& sound = made();
+                QStringList names;
+                int32_t last = 0;
+                try {
+                    last = (sound.*list)(names) + 1;
+                } catch (const VBError&) {
+                    // No server to ask: no list.
+                }
+                const int32_t stored = Read(name, int32_t(1));
+                (sound.*set)(last >= 1 ? SettingWithin(Section, name, stored, 1, 1, last) : stored);
+            },
             [name, made, get] { Write(name, (made().*get)()); }};
 }
 
@@ -142,9 +167,9 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Stored(15, QStringLiteral("NROn"), v.NROn, std::optional(false)),
         Within(16, QStringLiteral("NRLevel"), v.NRLevel, 0, 0, 2),
         Device(11, QStringLiteral("CurrentPlaybackDevice"), soundCard, &RozadAV8::CurrentPlaybackDevice,
-               &RozadAV8::CurrentPlaybackDevice),
+               &RozadAV8::CurrentPlaybackDevice, &RozadAV8::GetPlayDeviceNames),
         Device(12, QStringLiteral("CurrentCaptureDevice"), soundCard, &RozadAV8::CurrentCaptureDevice,
-               &RozadAV8::CurrentCaptureDevice),
+               &RozadAV8::CurrentCaptureDevice, &RozadAV8::GetCapDeviceNames),
         Stored(13, QStringLiteral("MuteAf"), v.MuteAf, std::optional(false)),
         Written(QStringLiteral("AutoDDSRefresh"), v.AutoDDSRefresh),
         Stored(17, QStringLiteral("MouseOverS.HiLiteBorder"), MouseOverS::HiLiteBorder, std::optional(false)),
@@ -154,7 +179,8 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Stored(20, QStringLiteral("DRM.CloseSoundcardOnDRM"), drm.CloseSoundcardOnDRM, std::optional(false)),
         Stored(21, QStringLiteral("DRM.PathToDream"), drm.PathToDream, std::optional(QString())),
         Stored(22, QStringLiteral("DRM.DreamProgArgs"), drm.DreamProgArgs, std::optional(QString())),
-        Stored(23, QStringLiteral("DRM.DreamWindowStyle"), drm.DreamWindowStyle, std::optional(1)),
+        // The configuration's three window options.
+        Within(23, QStringLiteral("DRM.DreamWindowStyle"), drm.DreamWindowStyle, 1, 0, 2),
         Stored(24, QStringLiteral("DRM.DreamCloseOnExit"), drm.DreamCloseOnExit, std::optional(true)),
         Stored(25, QStringLiteral("DRM.DreamCloseOnModeChange"), drm.DreamCloseOnModeChange, std::optional(false)),
         Stored(27, QStringLiteral("AutoTrackPresets"), v.AutoTrackPresets, std::optional(true)),
@@ -164,27 +190,31 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Stored(30, QStringLiteral("SaveRecordingsPath"), v.SaveRecordingsPath, std::optional(App::Path())),
         Stored(31, QStringLiteral("PhaseBitCorrection"), v.PhaseBitCorrection),
         Stored(32, QStringLiteral("FlipIQ"), v.FlipIQ),
-        Stored(33, QStringLiteral("SoundcardCorrection"), v.SoundcardCorrection, std::optional(0.0)),
+        // The configuration's sliders: the phase within +-90 degrees (in radians, the limit
+        // rounded up so that the slider's end reads back inside), the balance within +-1.
+        Ranged(33, QStringLiteral("SoundcardCorrection"), v.SoundcardCorrection, 0.0, -1.5708, 1.5708),
         // 0, not 1: the I/Q chain scales Q by 1 - balance, and 1 silenced the Q channel.
-        Stored(34, QStringLiteral("SoundcardCorrectionAmpBalance"), v.SoundcardCorrectionAmpBalance,
-               std::optional(0.0)),
+        Ranged(34, QStringLiteral("SoundcardCorrectionAmpBalance"), v.SoundcardCorrectionAmpBalance, 0.0, -1.0, 1.0),
         Written(QStringLiteral("DDSIFType"), v.DDSIFType),
         // One of the four classes the configuration offers.
         {35, QStringLiteral("RunPriority"),
          [&v] {
+             using namespace ProcessPriority;
+             constexpr int32_t classes[] = {Realtime, High, Normal, Idle};
              const QString key = QStringLiteral("RunPriority");
-             const int32_t stored = Read(key, ProcessPriority::Realtime);
-             v.RunPriority = ProcessPriority::NiceOfClass(stored) ? stored : ProcessPriority::Realtime;
-             if (v.RunPriority != stored) {
-                 ReportSettingNotUsed(Section, key, QString::number(stored),
-                                      QStringLiteral("is no priority class (256, 128, 32 or 64)"),
-                                      QString::number(v.RunPriority));
-             }
+             v.RunPriority = SettingAmong(Section, key, Read(key, Realtime), Realtime, classes);
          },
          [&v] { Write(QStringLiteral("RunPriority"), v.RunPriority); }},
         // 12000, not 0: the IF centre, no receive offset. 0 put a first start's receiver 12 kHz
-        // below the frequency it showed, demodulating at the edge of the span.
-        Stored(36, QStringLiteral("RITSetting"), v.RITSetting, std::optional(12000)),
+        // below the frequency it showed, demodulating at the edge of the span. Receiver set-up
+        // has chosen the span: the position lies on it, where the RIT label reaches.
+        {36, QStringLiteral("RITSetting"),
+         [&v] {
+             const auto [low, high] = ReceiveOffset::PositionRange(v.IQMode);
+             v.RITSetting =
+                 GetSettingLongWithin(Section, QStringLiteral("RITSetting"), ReceiveOffset::Quarter, low, high);
+         },
+         [&v] { Write(QStringLiteral("RITSetting"), v.RITSetting); }},
         // The mode at the close, with the tuned frequency and the offset the tuning a restart
         // comes back to where the band plan's sub-band does not hold it (the load applies it).
         {37, QStringLiteral("DemodMode"),

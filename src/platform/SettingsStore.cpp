@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -164,6 +166,16 @@ int32_t GetSettingLongWithin(const QString& section, const QString& key, int32_t
     return SettingWithin(section, key, GetSettingLong(section, key, fallback), fallback, low, high);
 }
 
+int32_t SettingAmong(const QString& section, const QString& key, int32_t stored, int32_t fallback,
+                     std::span<const int32_t> allowed) {
+    if (std::ranges::find(allowed, stored) != allowed.end()) return stored;
+    QStringList values;
+    for (const int32_t value : allowed) values << TextOf(value);
+    const QString why = QStringLiteral("is none of %1").arg(values.join(QStringLiteral(", ")));
+    ReportSettingNotUsed(section, key, TextOf(stored), why, TextOf(fallback));
+    return fallback;
+}
+
 void SetSettingsReport(std::function<void(const QString& line)> report) { Report() = std::move(report); }
 
 void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
@@ -174,6 +186,7 @@ void ReportSettingNotUsed(const QString& section, const QString& key, const QStr
         store.reported.insert(line);
         Report()(line);
     }
+    SaveSetting(section, key, used);
 }
 
 void SaveSettingBool(const QString& section, const QString& key, bool value) {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = {});
 void SaveSetting(const QString& section, const QString& key, const QString& value);
@@ -39,12 +40,17 @@ double SettingWithin(const QString& section, const QString& key, double stored, 
                      double high);
 // The key read as a Long (`fallback` when missing or unreadable), then held to low..high as above.
 int32_t GetSettingLongWithin(const QString& section, const QString& key, int32_t fallback, int32_t low, int32_t high);
+// A number used as a code: `stored` when it is one of `allowed`, otherwise `fallback`, reported.
+int32_t SettingAmong(const QString& section, const QString& key, int32_t stored, int32_t fallback,
+                     std::span<const int32_t> allowed);
 
 // A hand-edited value the program does not use is reported in one line that names the section,
 // the key, the stored text, why, and the value used instead:
 //     Settings: [RXModel.Soft Rock 40-7.055MHz] OscMultiplier=0 is outside 1..8, 4 used
 // A line is reported once for each reading of the file. The program sends these lines to its
-// trace log; until a receiver of them is set they go nowhere.
+// trace log; until a receiver of them is set they go nowhere. The value used replaces the stored
+// text in the file, so that the file holds what the program used and the next start reads it
+// without a word.
 void SetSettingsReport(std::function<void(const QString& line)> report);
 void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
                           const QString& used);

@@ -14,7 +14,8 @@
 // Double, QString plain text. Restoring reads each key with the current value as the default, so
 // a missing or unreadable key, and a number outside the range, hand the setter the current value;
 // the settings store reports the last two. An entry with a getter alone (a const member
-// function or a data member) is saved, never restored; a data member marked Restored{} is both.
+// function or a data member) is saved, never restored; a data member marked Restored{} is both,
+// with a range too if given.
 // A key suffix such as "(2)" makes indexed keys.
 
 #include "platform/SettingsStore.h"
@@ -75,6 +76,18 @@ public:
             : key_(key), save_(Saver(field)),
               restore_([field](Object& object, const QString& section, const QString& key) {
                   object.*field = Read(section, key, object.*field);
+              }) {}
+
+        // A data member saved, and restored straight into it when the stored value lies in low..high.
+        template <typename Value, typename Owner>
+            requires std::is_arithmetic_v<Value> && SettingValue<Value> && (!std::same_as<Value, bool>) &&
+                     std::derived_from<Object, Owner>
+        Entry(const char* key, Value Owner::*field, Restored, std::type_identity_t<Value> low,
+              std::type_identity_t<Value> high)
+            : key_(key), save_(Saver(field)),
+              restore_([field, low, high](Object& object, const QString& section, const QString& key) {
+                  const Value current = object.*field;
+                  object.*field = SettingWithin(section, key, Read(section, key, current), current, low, high);
               }) {}
 
     private:

@@ -24,8 +24,9 @@ const SettingsTable<Filter> currentSettings{
     {"LeakageFactor", &Filter::LeakageFactor, &Filter::LeakageFactor, LMSControls::MinLeakage,
      LMSControls::MaxLeakage},
     {"NormaliseGain", &Filter::NormaliseGain, &Filter::NormaliseGain},
-    {"Algorithm", &Filter::Algorithm, &Filter::Algorithm},
-    {"FilterMode", &Filter::FilterMode, &Filter::FilterMode},
+    // The two algorithms; the noise reducer and the automatic notch.
+    {"Algorithm", &Filter::Algorithm, &Filter::Algorithm, 0, 1},
+    {"FilterMode", &Filter::FilterMode, &Filter::FilterMode, 0, 1},
     {"Active", &Filter::Active, &Filter::Active},
 };
 

@@ -9,10 +9,11 @@ using Blanker = clsNoiseBlanker;
 
 const SettingsTable<Blanker> blankerSettings{
     {"Active", &Blanker::Active, &Blanker::Active},
-    {"Threshold", &Blanker::Threshold, &Blanker::Threshold},
-    {"BlankerAlgorithm", &Blanker::BlankerAlgorithm, &Blanker::BlankerAlgorithm},
+    // The threshold as the blanker's slider sets it; the two algorithms; "L", "M" and "H".
+    {"Threshold", &Blanker::Threshold, &Blanker::Threshold, 10.0f, 50.0f},
+    {"BlankerAlgorithm", &Blanker::BlankerAlgorithm, &Blanker::BlankerAlgorithm, 0, 1},
     {"IQMode", &Blanker::IQMode, &Blanker::IQMode},
-    {"BlankingOpt", &Blanker::BlankingOpt, &Blanker::BlankingOpt},
+    {"BlankingOpt", &Blanker::BlankingOpt, &Blanker::BlankingOpt, 0, 2},
 };
 
 }  // namespace

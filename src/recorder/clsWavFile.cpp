@@ -28,13 +28,16 @@ using W = clsWavFile;
 // divided by it.
 const SettingsTable<W>& ReadOrder() {
     static const SettingsTable<W> table{
-        {"RecBlockSizeInSamples", &W::RecBlockSizeInSamples, &W::RecBlockSizeInSamples},
-        {"SamplingRate", &W::SamplingRate, &W::SamplingRate},
-        {"WavSamplingRate", &W::WavSamplingRate, &W::WavSamplingRate},
-        {"BitsPerSample", &W::BitsPerSample, &W::BitsPerSample},
-        {"NumChannels", &W::NumChannels, &W::NumChannels},
+        {"RecBlockSizeInSamples", &W::RecBlockSizeInSamples, &W::StoredRecBlockSize, W::MinRecBlockSize,
+         W::MaxRecBlockSize},
+        // Recordings are made at the sound card's rate, and at that rate over the decimator.
+        {"SamplingRate", &W::SamplingRate, &W::SamplingRate, W::CaptureRate, W::CaptureRate},
+        {"WavSamplingRate", &W::WavSamplingRate, &W::WavSamplingRate, W::CaptureRate / W::MaxDecimator,
+         W::CaptureRate},
+        {"BitsPerSample", &W::BitsPerSample, &W::StoredBitsPerSample},
+        {"NumChannels", &W::NumChannels, &W::NumChannels, 1, 1},
         {"LastDirectory", &W::LastDirectory, &W::LastDirectory},
-        {"Decimator", &W::Decimator, &W::Decimator},
+        {"Decimator", &W::Decimator, &W::StoredDecimator},
     };
     return table;
 }
@@ -129,10 +132,29 @@ void clsWavFile::BitsPerSample(int32_t bits) {
     if (bits == 8 || bits == 16) bitsPerSample_ = bits;
 }
 
+void clsWavFile::StoredDecimator(int32_t value) {
+    constexpr int32_t decimators[] = {1, 2, 4, 8, MaxDecimator};
+    Decimator(SettingAmong(name_, QStringLiteral("Decimator"), value, decimator_, decimators));
+}
+
+void clsWavFile::StoredBitsPerSample(int32_t bits) {
+    constexpr int32_t sizes[] = {8, 16};
+    BitsPerSample(SettingAmong(name_, QStringLiteral("BitsPerSample"), bits, bitsPerSample_, sizes));
+}
+
+void clsWavFile::StoredRecBlockSize(int32_t samples) {
+    if (samples % MinRecBlockSize == 0) {
+        RecBlockSizeInSamples(samples);
+        return;
+    }
+    ReportSettingNotUsed(name_, QStringLiteral("RecBlockSizeInSamples"), QString::number(samples),
+                         QStringLiteral("is no multiple of %1").arg(MinRecBlockSize), QString::number(recBlockSize_));
+}
+
 void clsWavFile::RecBlockSizeInSamples(int32_t samples) {
-    constexpr int32_t Block = 2048;
-    constexpr int32_t Largest = 1 << 22;
-    recBlockSize_ = samples > 0 && samples <= Largest && samples % Block == 0 ? samples : DefaultRecBlockSize;
+    recBlockSize_ = samples >= MinRecBlockSize && samples <= MaxRecBlockSize && samples % MinRecBlockSize == 0
+                        ? samples
+                        : DefaultRecBlockSize;
 }
 
 // --- Recording ---------------------------------------------------------------------------------

@@ -160,11 +160,21 @@ public:
     bool Looping() const { return looping_; }
     void Looping(bool value) { looping_ = value; }
 
+    // The sound card's rate, which recordings are made at (the load sets it).
+    static constexpr int32_t CaptureRate = 48000;
+    static constexpr int32_t MaxDecimator = 16;
+    static constexpr int32_t MinRecBlockSize = 2048;
+    static constexpr int32_t MaxRecBlockSize = 1 << 22;
+
     int32_t SamplingRate() const { return samplingRate_; }
     void SamplingRate(int32_t hz);
     // 1, 2, 4, 8 or 16 (other values are ignored); sets WavSamplingRate = SamplingRate \ Decimator.
     int32_t Decimator() const { return decimator_; }
     void Decimator(int32_t value);
+    // The settings' setters: a stored value none of those above takes is reported and not used.
+    void StoredDecimator(int32_t value);
+    void StoredBitsPerSample(int32_t bits);
+    void StoredRecBlockSize(int32_t samples);
     int32_t WavSamplingRate() const { return wavSamplingRate_; }
     void WavSamplingRate(int32_t hz) { wavSamplingRate_ = hz; }
     // 16, or 8 for unsigned 8-bit samples; other values are ignored.
@@ -173,7 +183,7 @@ public:
     // The recorder writes one channel; other values are ignored.
     int32_t NumChannels() const { return 1; }
     void NumChannels(int32_t) {}
-    // A positive multiple of 2048 up to 2^22; anything else gives 131072.
+    // A multiple of MinRecBlockSize up to MaxRecBlockSize; anything else gives 131072.
     int32_t RecBlockSizeInSamples() const { return recBlockSize_; }
     void RecBlockSizeInSamples(int32_t samples);
     int32_t PlayBlockSizeInSamples() const { return PlayBlockSize; }

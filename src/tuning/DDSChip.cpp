@@ -98,7 +98,8 @@ namespace DDSChipKeys {
 
 namespace {
 using Entry = SettingsTable<DDSChip>::Entry;
-const Entry Clock{"CLKIn", &DDSChip::ClkIn, &DDSChip::ClkIn};
+// The tuning word divides by the clock.
+const Entry Clock{"CLKIn", &DDSChip::ClkIn, &DDSChip::ClkIn, 1.0, double(std::numeric_limits<int32_t>::max())};
 const Entry Base{"BaseFrequency", &DDSChip::BaseFrequency, &DDSChip::BaseFrequency};
 const Entry AutoRefresh{"AutoRefresh", &DDSChip::AutoRefresh, &DDSChip::AutoRefresh};
 }  // namespace
@@ -121,7 +122,8 @@ const SettingsTable<DDSChip>& ClockBaseAutoRefreshRig() {
 
 const SettingsTable<DDSChip>& ClockBaseAutoRefreshXtalCap() {
     static const SettingsTable<DDSChip> table{Clock, Base, AutoRefresh,
-                                              {"XtalCap", &DDSChip::XtalCap, &DDSChip::XtalCap}};
+                                              // A byte sent to the chip, as the configuration's slider sets it.
+                                              {"XtalCap", &DDSChip::XtalCap, &DDSChip::XtalCap, 0, 255}};
     return table;
 }
 
@@ -171,6 +173,7 @@ double DDSChipCommon::ClkIn() const { return std::floor(clockDHz_ / 10.0 + 0.5);
 
 void DDSChipCommon::ClkIn(double hz) {
     clockDHz_ = hz * 10.0;
+    clockNoticeShown_ = false;
     if (variant_.clockWriteSetsBoth) {
         SetRangeLimits();
     } else {
@@ -250,9 +253,15 @@ std::optional<int32_t> DDSChipCommon::Accept(int32_t request) {
     int32_t f = request;
     if (variant_.clamp != DDSChipVariant::Clamp::None && MaxFreq() < f) f = VB::CLng(MaxFreq());
     if (variant_.clamp == DDSChipVariant::Clamp::ToBoth && MinFreq() > f) f = VB::CLng(MinFreq());
+    // Told without waiting, once for the clock: a box that waited stopped the load behind it.
     if (variant_.clockTest && !(tuningFactor_ > 0)) {
-        Dialogs().MsgBox(QStringLiteral("Clkin is not set correctly, Clkin=") + QString::number(ClkIn(), 'f', 0),
-                         MsgBoxStyle::OKOnly, App::Title());
+        if (!std::exchange(clockNoticeShown_, true)) {
+            Dialogs().Notice(QStringLiteral("The oscillator chip's clock is %1 Hz, so the receiver is not tuned.\n"
+                                            "Enter the chip's clock in Hz as \"DDS Clock\" on the receiver page of "
+                                            "the configuration.")
+                                 .arg(QString::number(ClkIn(), 'f', 0)),
+                             App::Title());
+        }
         return f;
     }
     return SendFrequency(f);

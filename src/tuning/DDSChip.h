@@ -226,6 +226,7 @@ protected:
     QString rxName_;
     double clockDHz_ = 0;
     double tuningFactor_ = 0;
+    bool clockNoticeShown_ = false;  // told once for each clock written
     int32_t baseFrequency_ = 0;
     std::shared_ptr<DDSInterface> ifHandler_;
     float freqScaling_ = 1.0f;

@@ -6,7 +6,6 @@
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "platform/SettingsStore.h"
-#include "platform/UserDialogs.h"
 #include "platform/VBError.h"
 #include "tuning/DDSChip.h"
 #include "tuning/DDSInterface.h"
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace modSetupRX {
 
@@ -32,6 +32,22 @@ uint8_t GetSettingByte(const QString& section, const QString& key, uint8_t defau
     return static_cast<uint8_t>(GetSettingLongWithin(section, key, defaultValue, 0, 255));
 }
 
+// The crystal of a model that has one (the driver's base, "BaseFrequency" once the driver has
+// saved it) puts the fixed oscillator, the crystal over the multiplier, inside the receiver's
+// range; a model without one takes no negative base.
+void ReadCrystal(const RxDefinition& row) {
+    const QString& s = RXModelSection;
+    int32_t low = 0, high = clsVFO::MaxHz;
+    if (row.XtalFrequency > 0) {
+        constexpr int64_t largest = std::numeric_limits<int32_t>::max();
+        low = int32_t(std::clamp(int64_t(std::max(RXMinFreq, 1)) * OscMultiplier, int64_t(1), largest));
+        high = int32_t(std::clamp(int64_t(RXMaxFreq) * OscMultiplier, int64_t(low), largest));
+    }
+    XtalFrequency = GetSettingLongWithin(s, "XtalFrequency", std::max(row.XtalFrequency, 0), low, high);
+    // The driver reads its base itself, the crystal its default: a stored one is checked here.
+    GetSettingLongWithin(s, "BaseFrequency", std::clamp(XtalFrequency, low, high), low, high);
+}
+
 // The model's keys, each with the table's value as its default. What the VFO holds in tenths of
 // a hertz, its divisors and its steps are read within their ranges.
 void ReadSettings(const RxDefinition& row) {
@@ -40,16 +56,25 @@ void ReadSettings(const RxDefinition& row) {
     LOOffset = GetSettingLongWithin(s, "LOOffset", row.LOOffset, -maxHz, maxHz);
     HiSideLo = GetSettingBool(s, "HiSideLo", (row.LowSideDefault ^ 1) != 0);
     AutoUpdate = GetSettingBool(s, "AutoUpdate", false);
-    TunedFrequency = GetSettingLong(s, "TunedFrequency", VB::CLng(row.TunedFrequency * 10.0));
     TuneStep = GetSettingLongWithin(s, "TuneStep", row.TuneStep, clsVFO::MinTuneStep, clsVFO::MaxTuneStep);
     OscMultiplier = GetSettingLongWithin(s, "OscMultiplier", row.OscMultiplier, 1, clsVFO::MaxOscMultiplier);
     PLLMultiplier = GetSettingLongWithin(s, "PLLMultiplier", row.PLLMultiplier, 1, std::numeric_limits<int32_t>::max());
     CalibOffset = GetSettingLongWithin(s, "CalibOffset", 0, -maxHz, maxHz);
+    RXMaxFreq = GetSettingLongWithin(s, "RXMaxFreq", row.RXMaxFreq, 0, maxHz);
+    // The lower limit lies at or below the upper one, which the VFO would otherwise give way to.
+    RXMinFreq = GetSettingLongWithin(s, "RXMinFreq", std::min(row.RXMinFreq, RXMaxFreq), 0, RXMaxFreq);
+    // Within the receiver's range, which the VFO would otherwise hold it to at the first tuning
+    // and store at the end.
+    const int32_t lowest = RXMinFreq * 10, highest = RXMaxFreq * 10;
+    TunedFrequency = GetSettingLongWithin(s, "TunedFrequency",
+                                          std::clamp(VB::CLng(row.TunedFrequency * 10.0), lowest, highest), lowest,
+                                          highest);
     DDSInterfaceType = GetSettingLong(s, "DDSInterfaceType", row.DDSInterfaceType);
     DDSChip = GetSettingLong(s, "DDSChip", row.DDSChip);
-    DDSClock = GetSettingLong(s, "DDSClock", row.DDSClock);
+    // The chip's tuning word divides by its clock.
+    DDSClock = GetSettingLongWithin(s, "DDSClock", row.DDSClock, 1, std::numeric_limits<int32_t>::max());
     DDSChipName = GetSetting(s, "DDSChipName", row.DDSChipName);
-    XtalFrequency = GetSettingLong(s, "XtalFrequency", row.XtalFrequency);
+    ReadCrystal(row);
     IQMode = GetSettingBool(s, "IQMode", row.IQMode);
     VFOControl = GetSettingBool(s, "VFOControl", row.VFOControl);
     LowSideLOOption = GetSettingBool(s, "LowSideLOOption", row.LowSideLOOption);
@@ -60,27 +85,38 @@ void ReadSettings(const RxDefinition& row) {
     // A line delay beyond a second would stall every tuning.
     constexpr double waitTime = 5e-06;
     WaitTime = SettingWithin(s, "WaitTime", GetSettingDouble(s, "WaitTime", waitTime), waitTime, 0.0, 1.0);
-    RXMaxFreq = GetSettingLongWithin(s, "RXMaxFreq", row.RXMaxFreq, 0, maxHz);
-    // The lower limit lies at or below the upper one, which the VFO would otherwise give way to.
-    RXMinFreq = GetSettingLongWithin(s, "RXMinFreq", std::min(row.RXMinFreq, RXMaxFreq), 0, RXMaxFreq);
     CanDoHWReset = GetSettingBool(s, "CanDoHWReset", row.CanDoHWReset);
     IFCount = GetSettingLong(s, "IFCount", row.IFCount);
     TuneResolution = GetSettingLongWithin(s, "TuneResolution", row.TuneResolution, 0, maxHz);
     ExtIODLLName = row.ExtIODLLName;
 }
 
-void ChooseHandler() {
+// The codes there are choices for.
+template <typename Choices>
+std::vector<int32_t> CodesOf(const Choices& choices) {
+    std::vector<int32_t> codes;
+    for (const auto& choice : choices) codes.push_back(choice.first);
+    return codes;
+}
+
+// A stored code with no handler or driver gives way to the model's own.
+void ChooseHandler(const RxDefinition& row) {
+    if (DDSInterfaceType != row.DDSInterfaceType) {
+        DDSInterfaceType = SettingAmong(RXModelSection, QStringLiteral("DDSInterfaceType"), DDSInterfaceType,
+                                        row.DDSInterfaceType, CodesOf(HandlerChoices));
+    }
     const HandlerChoice chosen = HandlerFor(DDSInterfaceType);
     IFHandler = chosen.handler;
     IFHandlerName = chosen.name;
 }
 
-void ChooseDriver() {
-    auto choice = DriverChoices.find(DDSChip);
-    if (choice == DriverChoices.end()) {
-        choice = DriverChoices.find(SoftwareOscillatorCode);
-        Dialogs().MsgBox(QStringLiteral("Unknown DDSChip"), MsgBoxStyle::OKOnly, App::Title());
+void ChooseDriver(const RxDefinition& row) {
+    if (DDSChip != row.DDSChip) {
+        DDSChip = SettingAmong(RXModelSection, QStringLiteral("DDSChip"), DDSChip, row.DDSChip, CodesOf(DriverChoices));
     }
+    auto choice = DriverChoices.find(DDSChip);
+    // A model whose own chip has no driver here (tests fill only some) gets the software one.
+    if (choice == DriverChoices.end()) choice = DriverChoices.find(SoftwareOscillatorCode);
     OscType = choice != DriverChoices.end() ? choice->second : nullptr;
 }
 
@@ -167,9 +203,8 @@ bool SetRx(int32_t& model) {
 
     RXModelSection = QStringLiteral("RXModel.") + row.ModelName;
     ReadSettings(row);
-    if (XtalFrequency < 0) XtalFrequency = 0;
-    ChooseHandler();
-    ChooseDriver();
+    ChooseHandler(row);
+    ChooseDriver(row);
     DDSChipName = QStringLiteral("DDSChip.") + DDSChipName;
     SetRxTrace(QStringLiteral(":End"));
     return true;

@@ -65,11 +65,11 @@ TEST_F(CY27EE16Test, SettingsGoThroughTheStoreInTheirOrderAndComeBackOnAnotherDr
     driver.ClkIn(300000000);
     driver.BaseFrequency(7000);
     driver.AutoRefresh(true);
-    driver.XtalCap(300);
+    driver.XtalCap(200);
     driver.SaveSettings();
     FlushSettings();
     EXPECT_EQ(settings.FileLines(), (QStringList{"[RXModel.Test]", "CLKIn=300000000", "BaseFrequency=7000",
-                                                 "AutoRefresh=True", "XtalCap=300"}));
+                                                 "AutoRefresh=True", "XtalCap=200"}));
 
     clsCY27EE16 other;
     other.RxName("RXModel.Test");
@@ -77,7 +77,7 @@ TEST_F(CY27EE16Test, SettingsGoThroughTheStoreInTheirOrderAndComeBackOnAnotherDr
     EXPECT_EQ(other.ClkIn(), 300000000);
     EXPECT_EQ(other.BaseFrequency(), 7000);
     EXPECT_TRUE(other.AutoRefresh());
-    EXPECT_EQ(other.XtalCap(), 300);
+    EXPECT_EQ(other.XtalCap(), 200);
     EXPECT_EQ(other.MaxFreq(), float(1500070000.0));
     EXPECT_EQ(other.MinFreq(), float(-1499930000.0));
 

@@ -156,26 +156,39 @@ TEST_F(DisplaySettings, ARunEndingInOscilloscopeModeRestartsInIt) {
     EXPECT_EQ(next.StopBin(), 399);
 }
 
-TEST_F(DisplaySettings, UnusableStoredValuesAreClampedOrDefaulted) {
+// A value out of range, empty or no number gives the current value (the constructor's), reported
+// and written back in its place.
+TEST_F(DisplaySettings, UnusableStoredValuesAreReportedAndDefaulted) {
     settings.WriteFile(
         "[SpectrumAnalyser]\r\nMode=7\r\nSpectrumSmooth=500\r\nFrameRate=abc\r\nActive=maybe\r\n"
         "[SpectrumAnalyser.Mode.0]\r\nChn1.Gain=0\r\nChn2.Gain=abc\r\nLogMode=x\r\nScreenWidth=1e99\r\n"
+        "Chn1.Shift=2147483647\r\n"
         "[SpectrumAnalyser.Mode.1]\r\nChn1.Gain=-0\r\n");
     const clsSpectrumAnalyser& a = Init();
     EXPECT_TRUE(a.Initialised);
     EXPECT_EQ(a.mode(), 0);
-    EXPECT_EQ(a.SpectrumSmooth(), clsSpectrumAnalyser::MaxSpectrumSmooth);
+    EXPECT_EQ(a.SpectrumSmooth(), 8);
     EXPECT_EQ(a.FrameRate(), 1);
     EXPECT_TRUE(a.Active);
     EXPECT_FLOAT_EQ(a.ModeSettings(0).Chn1Gain, 0.000001f);
     EXPECT_FLOAT_EQ(a.ModeSettings(0).Chn2Gain, 1);
     EXPECT_TRUE(a.ModeSettings(0).LogMode);
     EXPECT_EQ(a.ModeSettings(0).ScreenWidth, 1023);
+    EXPECT_FLOAT_EQ(a.ModeSettings(0).Chn1Shift, 0);
     EXPECT_FLOAT_EQ(a.ModeSettings(1).Chn1Gain, 0.000001f);
+    for (const char* line : {"[SpectrumAnalyser] Mode=7 is outside 0..2, 0 used",
+                             "[SpectrumAnalyser] SpectrumSmooth=500 is outside 1..24, 8 used",
+                             "[SpectrumAnalyser] FrameRate=abc is no number, 1 used",
+                             "[SpectrumAnalyser.Mode.0] Chn1.Shift=2147483648 is outside -100..100, 0 used"}) {
+        EXPECT_TRUE(settings.reported.contains(QStringLiteral("Settings: ") + QLatin1String(line)))
+            << line << "\n" << settings.reported.join(u'\n').toStdString();
+    }
 
-    settings.WriteFile("[SpectrumAnalyser]\r\nSpectrumSmooth=0\r\nMode=-1\r\n");
-    EXPECT_EQ(Init().SpectrumSmooth(), 1);
+    settings.WriteFile("[SpectrumAnalyser]\r\nSpectrumSmooth=0\r\nMode=-1\r\nFrameRate=0\r\n");
+    EXPECT_EQ(Init().SpectrumSmooth(), 8);
     EXPECT_EQ(analyser->mode(), 0);
+    EXPECT_EQ(analyser->FrameRate(), 1);
+    EXPECT_EQ(GetSetting(QStringLiteral("SpectrumAnalyser"), QStringLiteral("FrameRate")), "1");
 }
 
 }  // namespace

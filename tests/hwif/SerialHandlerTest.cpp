@@ -257,7 +257,8 @@ TEST_F(SerialHandler, SettingsAreRestoredWithAPortNumberAbove0AndSavedOnceInitia
         const char* stored;
         int32_t portNo;
     };
-    for (const Case c : {Case{"0", 1}, Case{"-3", 1}, Case{"12", 12}, Case{"COM3", 5}}) {
+    // A port number below 1 or no number keeps the one in use, reported.
+    for (const Case c : {Case{"0", 5}, Case{"-3", 5}, Case{"12", 12}, Case{"COM3", 5}}) {
         handler.PortNo(5);
         SaveSetting(section, QStringLiteral("PortNo"), QString::fromLatin1(c.stored));
         handler.RestoreSettings();
@@ -269,8 +270,10 @@ TEST_F(SerialHandler, SettingsAreRestoredWithAPortNumberAbove0AndSavedOnceInitia
 
     handler.PortNo(7);
     handler.WaitTime(0.000003);
-    handler.SaveSettings();  // not yet initialised: nothing written
-    EXPECT_EQ(GetSetting(section, QStringLiteral("PortNo")), "COM3");
+    // Not yet initialised: nothing written. The port number that was no number holds the value
+    // used in its place since it was read.
+    handler.SaveSettings();
+    EXPECT_EQ(GetSetting(section, QStringLiteral("PortNo")), "5");
     handler.Initialise();
     handler.PortNo(7);
     handler.WaitTime(0.000003);

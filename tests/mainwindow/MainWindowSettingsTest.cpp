@@ -119,7 +119,7 @@ TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
     PublicVars.SaveRecordingsPath = QStringLiteral("/home/op/recordings");
     PublicVars.SoundcardCorrection = -0.25;
     PublicVars.SoundcardCorrectionAmpBalance = 0.03;
-    PublicVars.RITSetting = -1500;
+    PublicVars.RITSetting = 1500;
     PublicVars.DemodMode = 2;
 
     EXPECT_EQ(Saved(), QStringList({"[frmMain]",
@@ -168,7 +168,7 @@ TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
                                     "SoundcardCorrectionAmpBalance=0.03",
                                     "DDSIFType=0",
                                     "RunPriority=256",
-                                    "RITSetting=-1500",
+                                    "RITSetting=1500",
                                     "DemodMode=2"}));
 
     // What was written comes back.
@@ -177,7 +177,7 @@ TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
     main.RestoreSettings();
     EXPECT_FLOAT_EQ(main.NoiseFloor(), 0.12345f);
     EXPECT_EQ(PublicVars.SoundcardCorrectionAmpBalance, 0.03);
-    EXPECT_EQ(PublicVars.RITSetting, -1500);
+    EXPECT_EQ(PublicVars.RITSetting, 1500);
 }
 
 TEST_F(MainWindowSettings, TheNoiseFloorIsStoredAsItsWholeHundredThousandths) {
@@ -244,7 +244,7 @@ TEST_F(MainWindowSettings, EveryKeyIsHeldToItsRangeAndABadValueGivesItsDefault) 
         {"DRM.RunDreamOnDRM", [&] { return v.DRM.RunDreamOnDRM; }, {}, {}},
         {"DRM.MuteAFOnDRM", [&] { return v.DRM.MuteAFOnDRM; }, {}, {}},
         {"DRM.CloseSoundcardOnDRM", [&] { return v.DRM.CloseSoundcardOnDRM; }, {}, {}},
-        {"DRM.DreamWindowStyle", [&] { return v.DRM.DreamWindowStyle; }, {}, {}},
+        {"DRM.DreamWindowStyle", [&] { return v.DRM.DreamWindowStyle; }, {0, 2}, {-1, 3}},
         {"DRM.DreamCloseOnExit", [&] { return v.DRM.DreamCloseOnExit; }, {}, {}},
         {"DRM.DreamCloseOnModeChange", [&] { return v.DRM.DreamCloseOnModeChange; }, {}, {}},
         {"AutoTrackPresets", [&] { return v.AutoTrackPresets; }, {}, {}},
@@ -252,11 +252,13 @@ TEST_F(MainWindowSettings, EveryKeyIsHeldToItsRangeAndABadValueGivesItsDefault) 
         {"AutoStartSDR", [&] { return v.AutoStartSDR; }, {}, {}},
         {"PhaseBitCorrection", [&] { return v.PhaseBitCorrection; }, {}, {}},
         {"FlipIQ", [&] { return v.FlipIQ; }, {}, {}},
-        {"SoundcardCorrection", [&] { return v.SoundcardCorrection; }, {}, {}},
-        {"SoundcardCorrectionAmpBalance", [&] { return v.SoundcardCorrectionAmpBalance; }, {}, {}},
+        // The configuration's sliders: +-90 degrees (in radians) and +-1.
+        {"SoundcardCorrection", [&] { return v.SoundcardCorrection; }, {-1.5708, 1.5708}, {-1.6, 1.6, 1e30}},
+        {"SoundcardCorrectionAmpBalance", [&] { return v.SoundcardCorrectionAmpBalance; }, {-1, 1}, {-1.5, 1.5, 1e30}},
         // The four classes the configuration offers; no range between them.
         {"RunPriority", [&] { return v.RunPriority; }, {256, 128, 32, 64}, {5, 0}},
-        {"RITSetting", [&] { return v.RITSetting; }, {}, {}},
+        // A real IF's span: no receiver set up here.
+        {"RITSetting", [&] { return v.RITSetting; }, {0, 24000}, {-1, 24001, 40000}},
     };
     std::map<std::string, double> defaults;
     Window();

@@ -18,7 +18,10 @@
 #include "display/ScopePicture.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/frmMain.h"
+#include "platform/UserDialogs.h"
+#include "platform/VBError.h"
 #include "support/FakeSoundDevice.h"
+#include "tuning/DDSChip.h"
 #include "tuning/clsVFO.h"
 
 #include <QApplication>
@@ -267,6 +270,26 @@ TEST_F(Screenshots, ToolTipOfADescriptionHoldingMarkup) {
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->grab().save(folder.filePath(QStringLiteral("tooltip-description.png"))));
     QToolTip::hideText();
+}
+
+// The notice of an oscillator chip whose clock is 0, as the Qt dialogs show it: the window stays
+// usable behind it.
+TEST_F(Screenshots, NoticeOfAChipWithoutAClock) {
+    UserDialogs* fake = SetDialogs(nullptr);
+    DDSChip& chip = *SharedVFO().OscType();
+    const double clock = chip.ClkIn();
+    EXPECT_THROW(chip.ClkIn(0), DivisionByZeroError);
+    chip.SetFrequency(71000000);
+    QMessageBox* notice = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) notice = box;
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_TRUE(notice->grab().save(folder.filePath(QStringLiteral("notice-clock.png"))));
+    notice->close();
+    chip.ClkIn(clock);
+    SetDialogs(fake);
 }
 
 TEST_F(Screenshots, PresetDialogAndDescriptionWindow) {

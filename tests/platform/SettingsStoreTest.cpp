@@ -91,29 +91,27 @@ TEST_F(SettingsStore, SinglesAtTheirLimitsComeBack) {
     EXPECT_EQ(GetSettingSingle("T", "Value", 1.5f), 1.5f);
 }
 
+// Each read on a fresh text: a text that is not used is replaced by the value used.
 TEST_F(SettingsStore, TypedReadsConvertOrKeepTheDefault) {
-    SaveSetting("T", "Number", "3");
-    SaveSetting("T", "Zero", "0");
-    SaveSetting("T", "Word", "True");
-    SaveSetting("T", "Half", "2.5");
-    SaveSetting("T", "Text", "abc");
-    SaveSetting("T", "Huge", "1e300");
-    EXPECT_TRUE(GetSettingBool("T", "Number", false));
-    EXPECT_FALSE(GetSettingBool("T", "Zero", true));
-    EXPECT_EQ(GetSettingLong("T", "Word", 5), -1);
-    EXPECT_EQ(GetSettingLong("T", "Half", 0), 2);
-    EXPECT_TRUE(GetSettingBool("T", "Text", true));
-    EXPECT_EQ(GetSettingLong("T", "Text", 7), 7);
-    EXPECT_EQ(GetSettingLong("T", "Huge", 7), 7);
-    EXPECT_EQ(GetSettingSingle("T", "Huge", 1.5f), 1.5f);
+    const auto stored = [](const char* text) {
+        SaveSetting("T", "Key", QString::fromLatin1(text));
+        return QStringLiteral("Key");
+    };
+    EXPECT_TRUE(GetSettingBool("T", stored("3"), false));
+    EXPECT_FALSE(GetSettingBool("T", stored("0"), true));
+    EXPECT_EQ(GetSettingLong("T", stored("True"), 5), -1);
+    EXPECT_EQ(GetSettingLong("T", stored("2.5"), 0), 2);
+    EXPECT_TRUE(GetSettingBool("T", stored("abc"), true));
+    EXPECT_EQ(GetSettingLong("T", stored("abc"), 7), 7);
+    EXPECT_EQ(GetSettingLong("T", stored("1e300"), 7), 7);
+    EXPECT_EQ(GetSettingSingle("T", stored("1e300"), 1.5f), 1.5f);
     EXPECT_EQ(GetSettingDouble("T", "Missing", 2.25), 2.25);
     for (const char* notANumber : {"nan", "NaN", "inf", "-inf", "Infinity"}) {
-        SaveSetting("T", "Odd", notANumber);
-        EXPECT_EQ(GetSettingDouble("T", "Odd", 2.25), 2.25) << notANumber;
-        EXPECT_EQ(GetSettingSingle("T", "Odd", 1.5f), 1.5f) << notANumber;
-        EXPECT_EQ(GetSettingLong("T", "Odd", 7), 7) << notANumber;
-        EXPECT_TRUE(GetSettingBool("T", "Odd", true)) << notANumber;
-        EXPECT_FALSE(GetSettingBool("T", "Odd", false)) << notANumber;
+        EXPECT_EQ(GetSettingDouble("T", stored(notANumber), 2.25), 2.25) << notANumber;
+        EXPECT_EQ(GetSettingSingle("T", stored(notANumber), 1.5f), 1.5f) << notANumber;
+        EXPECT_EQ(GetSettingLong("T", stored(notANumber), 7), 7) << notANumber;
+        EXPECT_TRUE(GetSettingBool("T", stored(notANumber), true)) << notANumber;
+        EXPECT_FALSE(GetSettingBool("T", stored(notANumber), false)) << notANumber;
     }
 }
 
@@ -138,6 +136,27 @@ TEST_F(SettingsStore, AValueNotUsedIsReportedOnce) {
                                               "Settings: [T] Text=abc is no number, True used",
                                               "Settings: [T] Huge=1e12 is too large, 7 used",
                                               "Settings: [T] Number=3 is outside 1..2, 1 used"}));
+}
+
+// One rule for what is written back: a value not used is replaced in the file by the value used,
+// so that the next start reads it without a word; a value used stays as the user wrote it.
+TEST_F(SettingsStore, AValueNotUsedIsReplacedInTheFileByTheValueUsed) {
+    WriteFile("[T]\r\nEmpty=\r\nText=abc\r\nHuge=1e12\r\nRatio=1e30\r\nCode=3\r\nNumber=+02\r\n");
+    GetSettingLong("T", "Empty", 7);
+    GetSettingBool("T", "Text", true);
+    GetSettingLong("T", "Huge", 7);
+    SettingWithin("T", "Ratio", GetSettingDouble("T", "Ratio", 0), 0.25, 0.0, 1.0);
+    constexpr int32_t codes[] = {1, 2, 4};
+    EXPECT_EQ(SettingAmong("T", "Code", GetSettingLong("T", "Code", 1), 1, codes), 1);
+    EXPECT_EQ(GetSettingLongWithin("T", "Number", 1, 1, 2), 2);
+    FlushSettings();
+    EXPECT_EQ(FileBytes(), QByteArray("[T]\r\nEmpty=7\r\nText=True\r\nHuge=7\r\nRatio=0.25\r\nCode=1\r\nNumber=+02\r\n"));
+    EXPECT_EQ(settings.reported, QStringList({"Settings: [T] Empty= is empty, 7 used",
+                                              "Settings: [T] Text=abc is no number, True used",
+                                              "Settings: [T] Huge=1e12 is too large, 7 used",
+                                              "Settings: [T] Ratio=1e+30 is outside 0..1, 0.25 used",
+                                              "Settings: [T] Code=3 is none of 1, 2, 4, 1 used"}))
+        << settings.reported.join(u'\n').toStdString();
 }
 
 TEST_F(SettingsStore, FlushWritesAtOnceAndKeepsOtherLines) {

@@ -135,9 +135,10 @@ TEST(DDSChip, SetFrequencyClampsAndSendsTheWord) {
     }
 }
 
-// A clock that is not positive is told on every request and nothing is sent. A clock of 0
-// raises at its write and leaves the factor 0, so its requests are refused the same way rather
-// than sending the word 2 while the display shows the tuned frequency.
+// A clock that is not positive is told once for each clock written, in a notice that does not
+// wait (a box that waited stopped the load behind it), and nothing is sent. A clock of 0 raises
+// at its write and leaves the factor 0, so its requests are refused the same way rather than
+// sending the word 2 while the display shows the tuned frequency.
 TEST(DDSChip, AClockThatIsNotPositiveSendsNothing) {
     FakeUserDialogs dialogs;
     RecordingDriver driver;
@@ -151,14 +152,15 @@ TEST(DDSChip, AClockThatIsNotPositiveSendsNothing) {
     EXPECT_EQ(driver.MaxFreq(), 0);
     EXPECT_EQ(driver.TuningFactor(), 0);
     EXPECT_EQ(driver.SetFrequency(-5), -5);  // MaxFreq 0 lets it through
+    EXPECT_EQ(driver.SetFrequency(-5), -5);
 
     EXPECT_TRUE(driver.sent.empty());
-    ASSERT_EQ(dialogs.shown.size(), 3u);
-    EXPECT_EQ(dialogs.shown[0].prompt, "Clkin is not set correctly, Clkin=-100000000");
-    EXPECT_EQ(dialogs.shown[1].prompt, "Clkin is not set correctly, Clkin=-100000000");
-    EXPECT_EQ(dialogs.shown[2].prompt, "Clkin is not set correctly, Clkin=0");
-    EXPECT_EQ(dialogs.shown[2].style, MsgBoxStyle::OKOnly);
-    EXPECT_EQ(dialogs.shown[2].title, App::Title());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("The oscillator chip's clock is -100000000 Hz, so the receiver is "
+                                                   "not tuned.\nEnter the chip's clock in Hz as \"DDS Clock\""));
+    EXPECT_TRUE(dialogs.shown[1].prompt.startsWith("The oscillator chip's clock is 0 Hz"));
+    EXPECT_FALSE(dialogs.shown[1].waited);
+    EXPECT_EQ(dialogs.shown[1].title, App::Title());
 }
 
 TEST(DDSChip, UninitialisedAndReenteredRequestsSendNothing) {

@@ -210,8 +210,8 @@ TEST_F(SetupRX, AFirstStartTakesTheModelTablesPlan) {
     EXPECT_EQ(modSetupRX::IFHandler, nullptr);
 }
 
-// Each stored key overrides the model table's value; a code or number no object has takes the
-// fallback.
+// Each stored key overrides the model table's value; a code no object has takes the model's own,
+// reported (no box stops the set-up).
 TEST_F(SetupRX, StoredSettingsOverrideTheModelTable) {
     struct Case {
         const char* what;
@@ -219,29 +219,43 @@ TEST_F(SetupRX, StoredSettingsOverrideTheModelTable) {
         const char* stored;
         std::function<void()> check;
     };
-    const auto nullHandler = [] {
-        EXPECT_EQ(modSetupRX::IFHandler, PublicVars.DDSNullIF);
-        EXPECT_EQ(modSetupRX::IFHandlerName, "DDSInterface.Null");
-        EXPECT_EQ(PublicVars.DDSNullIF->Name(), "DDSInterface.Null");
+    const auto parallelHandler = [this] {
+        EXPECT_EQ(modSetupRX::IFHandler, PublicVars.DDSParallelIF);
+        EXPECT_EQ(modSetupRX::IFHandlerName, "DDSInterface.Parallel");
+        ASSERT_EQ(settings.reported.size(), 1) << settings.reported.join(u'\n').toStdString();
+        EXPECT_TRUE(settings.reported[0].endsWith(" is none of 0, 1, 3, 4, 5, 6, 1 used"))
+            << settings.reported[0].toStdString();
     };
     const Case cases[] = {
-        {"interface 2, reserved", 2, "DDSInterfaceType=2", nullHandler},
-        {"interface 3, null", 2, "DDSInterfaceType=3", nullHandler},
-        {"interface 7, unknown", 2, "DDSInterfaceType=7", nullHandler},
-        {"interface -1, unknown", 2, "DDSInterfaceType=-1", nullHandler},
+        {"interface 2, reserved", 2, "DDSInterfaceType=2", parallelHandler},
+        {"interface 3, null", 2, "DDSInterfaceType=3",
+         [] {
+             EXPECT_EQ(modSetupRX::IFHandler, PublicVars.DDSNullIF);
+             EXPECT_EQ(modSetupRX::IFHandlerName, "DDSInterface.Null");
+             EXPECT_EQ(PublicVars.DDSNullIF->Name(), "DDSInterface.Null");
+         }},
+        {"interface 7, unknown", 2, "DDSInterfaceType=7", parallelHandler},
+        {"interface -1, unknown", 2, "DDSInterfaceType=-1", parallelHandler},
         {"an unknown chip", 2, "DDSChip=9852",
          [this] {
-             EXPECT_EQ(modSetupRX::OscType, PublicVars.SoftDDS);
-             EXPECT_EQ(PublicVars.SoftDDS->Name(), "DDSChip.AD9850");
-             ASSERT_EQ(dialogs.shown.size(), 1u);
-             EXPECT_EQ(dialogs.shown[0].prompt, "Unknown DDSChip");
-             EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
-             EXPECT_EQ(dialogs.shown[0].title, App::Title());
+             EXPECT_EQ(modSetupRX::OscType, PublicVars.AD9850);
+             EXPECT_EQ(PublicVars.AD9850->Name(), "DDSChip.AD9850");
+             EXPECT_TRUE(dialogs.shown.empty());
+             EXPECT_EQ(settings.reported,
+                       QStringList{"Settings: [RXModel.IQ,AD9850 DDS] DDSChip=9852 is none of 0, 1, 2, 9835, 9850, "
+                                   "9851, 9951, 273316, 9850 used"});
          }},
-        {"no crystal", 6, "XtalFrequency=-1",
+        {"no crystal on a crystal model", 6, "XtalFrequency=-1",
+         [this] {
+             EXPECT_EQ(modSetupRX::XtalFrequency, 28304000);
+             EXPECT_EQ(PublicVars.SoftDDS->BaseFrequency(), 28304000);
+             EXPECT_EQ(settings.reported, QStringList{"Settings: [RXModel.FunkAmateur IQ-SDR4080-7076] "
+                                                      "XtalFrequency=-1 is outside 40000..120000000, 28304000 used"});
+         }},
+        {"no crystal", 2, "XtalFrequency=-1",
          [] {
              EXPECT_EQ(modSetupRX::XtalFrequency, 0);
-             EXPECT_EQ(PublicVars.SoftDDS->BaseFrequency(), 0);
+             EXPECT_EQ(PublicVars.AD9850->BaseFrequency(), 0);
          }},
         {"the VFO's own offset", 2, "LOOffset=13000\r\nIFFrequency=15000",
          [] {
@@ -261,6 +275,7 @@ TEST_F(SetupRX, StoredSettingsOverrideTheModelTable) {
         RXDefinitions::Initialise();
         const QString& name = RXDefinitions::RXModels[c.model].ModelName;
         settings.WriteFile("[RXModel." + name.toUtf8() + "]\r\n" + c.stored + "\r\n");
+        settings.reported.clear();
         SetUpModel(c.model);
         c.check();
     }
@@ -280,14 +295,16 @@ TEST_F(SetupRX, EveryNumberOfAModelsSectionIsHeldToItsRange) {
         {"LOOffset", [] { return LOOffset; }, std::pair(-214748364.0, 214748364.0)},
         {"HiSideLo", [] { return HiSideLo; }, {}},
         {"AutoUpdate", [] { return AutoUpdate; }, {}},
-        {"TunedFrequency", [] { return TunedFrequency; }, {}},
+        // The model's range, in tenths of a hertz.
+        {"TunedFrequency", [] { return TunedFrequency; }, std::pair(100000.0, 300000000.0)},
         {"TuneStep", [] { return SharedVFO().TuneStep(); }, std::pair(1.0, 100000.0)},
         {"OscMultiplier", [] { return SharedVFO().OscMultiplier(); }, std::pair(1.0, 8.0)},
         {"PLLMultiplier", [] { return SharedVFO().PLLMultiplier(); }, std::pair(1.0, 2147483647.0)},
         {"CalibOffset", [] { return SharedVFO().CalibOffset(); }, std::pair(-214748364.0, 214748364.0)},
         {"DDSInterfaceType", [] { return DDSInterfaceType; }, {}},
-        {"DDSClock", [] { return DDSClock; }, {}},
-        {"XtalFrequency", [] { return XtalFrequency; }, {}},
+        {"DDSClock", [] { return DDSClock; }, std::pair(1.0, 2147483647.0)},
+        // A model without a crystal: no negative base.
+        {"XtalFrequency", [] { return XtalFrequency; }, std::pair(0.0, 214748364.0)},
         {"IQMode", [] { return IQMode; }, {}},
         {"VFOControl", [] { return VFOControl; }, {}},
         {"LowSideLOOption", [] { return LowSideLOOption; }, {}},
@@ -338,6 +355,11 @@ TEST_F(SetupRX, EveryNumberOfAModelsSectionIsHeldToItsRange) {
                 EXPECT_TRUE(settings.reported[0].startsWith("Settings: " + QString::fromUtf8(section.trimmed()) + " " + key.name +
                                                              "=" + text + " is "));
                 EXPECT_TRUE(settings.reported[0].endsWith(" used"));
+                // The file holds the value used.
+                FlushSettings();
+                const QString used = settings.reported[0].section(QStringLiteral(", "), -1).chopped(5);
+                EXPECT_TRUE(settings.FileLines().contains(QString::fromUtf8(key.name) + "=" + used))
+                    << settings.FileLines().join(u'\n').toStdString();
             }
         }
     }
