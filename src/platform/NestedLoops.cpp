@@ -42,8 +42,9 @@ void PostRunWaiting() {
     QMetaObject::invokeMethod(app, &RunWaiting, Qt::QueuedConnection);
 }
 
-// A window's close while a nested loop runs: ignored now, done again after the handlers. A modal
-// dialog, a menu or a tool tip closes in its own loop and is left alone.
+// A window's close while a nested loop runs: ignored now, done again after the handlers. A dialog
+// (its accept and reject close it too), a modal window, a menu or a tool tip closes in its own
+// loop and is left alone.
 class CloseDeferral final : public QObject {
 public:
     using QObject::QObject;
@@ -53,7 +54,10 @@ protected:
         if (event->type() != QEvent::Close || depth == 0 || !watched->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(watched);
         const Qt::WindowType type = window->windowType();
-        if (!window->isWindow() || window->isModal() || (type != Qt::Window && type != Qt::Dialog)) return false;
+        if (!window->isWindow() || window->isModal() || qobject_cast<QDialog*>(window) != nullptr ||
+            (type != Qt::Window && type != Qt::Dialog)) {
+            return false;
+        }
         event->ignore();
         AfterHandlers(window, "close", [window] { window->close(); });
         return true;
