@@ -1,5 +1,7 @@
 #include "app/PumpMessages.h"
 
+#include "platform/NestedLoops.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -10,6 +12,8 @@ std::function<void()>& Pump() {
 }  // namespace
 
 void PumpMessages() {
+    // Counted for the replacement too: a test's pass stands for the real one.
+    const NestedLoops::Running running;
     if (Pump()) {
         Pump()();
     } else {

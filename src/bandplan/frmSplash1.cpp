@@ -1,5 +1,7 @@
 #include "bandplan/frmSplash1.h"
 
+#include "platform/NestedLoops.h"
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -35,4 +37,9 @@ frmSplash1::frmSplash1() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWind
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
     }
+}
+
+void frmSplash1::setVisible(bool visible) {
+    const NestedLoops::Running running;
+    QWidget::setVisible(visible);
 }

@@ -10,6 +10,8 @@ class frmSplash1 : public QWidget {
     Q_OBJECT
 public:
     frmSplash1();
+    // Qt runs the event loop once while it shows a splash window: a nested loop, counted as one.
+    void setVisible(bool visible) override;
 
     QLabel* lblTitle;
     QLabel* lblBandPlan;  // band-plan loading puts the band plan's name here

@@ -58,6 +58,8 @@ frmMain::~frmMain() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // One unload: a close put off while a handler pumped may come after another that has run.
+    if (Unloading) return;
     Unloading = true;
     Form_Unload();
     Form_Terminate();

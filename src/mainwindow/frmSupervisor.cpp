@@ -30,6 +30,7 @@
 #include "hwif/clsFTDIUS232C.h"
 #include "mainwindow/LibraryVersionReader.h"
 #include "mainwindow/frmMain.h"
+#include "platform/NestedLoops.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserDialogs.h"
 #include "receiver/LMSFilterSettings.h"
@@ -327,8 +328,14 @@ void frmSupervisor::EndSession() {
         return;
     }
     if (main != nullptr && main->Unloading) return;
-    // The program ends before this returns: a modal dialog open on the window (the Close button
-    // cannot be reached then) never resumes its caller on a window that has gone.
+    // Arriving while a handler runs the event loop (a pump, a modal dialog), the close waits until
+    // the handlers have returned, as a window's close does; an open dialog is discarded so that
+    // they do.
+    if (main != nullptr && NestedLoops::Depth() > 0) {
+        NestedLoops::DiscardDialogs();
+        NestedLoops::AfterHandlers(this, "EndSession", [this] { EndSession(); });
+        return;
+    }
     if (main != nullptr) main->close();
     EndRun();
 }

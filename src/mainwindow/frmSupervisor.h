@@ -40,10 +40,10 @@ public:
     int32_t Initialise();
     // The watch tick.
     void Timer1_Timer();
-    // The desktop ends the program (log-off, shutdown, SIGTERM, SIGHUP): the main window closes
-    // as its Close button closes it, asking nothing, and the program ends with status 0. A main
-    // window still loading holds nothing of the user's yet; one already closing ends the program
-    // itself.
+    // The desktop ends the program (log-off, shutdown, SIGTERM, SIGHUP, SIGINT): the main window
+    // closes as its Close button closes it, asking nothing, and the program ends with status 0;
+    // arriving inside a nested loop, once the handlers have returned. A main window still loading
+    // holds nothing of the user's yet; one already closing ends the program itself.
     void EndSession();
 
     // The shared objects made at start-up before the filters, in creation order; each is a

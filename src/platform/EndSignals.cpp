@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int Handled[] = {SIGTERM, SIGHUP};
-static_assert(std::size(Handled) == 2, "one action kept per signal handled");
+constexpr int Handled[] = {SIGTERM, SIGHUP, SIGINT};
+static_assert(std::size(Handled) == 3, "one action kept per signal handled");
 
 // The pipe's writing end, for the handler; -1 while no object lives.
 std::atomic<int> writeEnd{-1};

@@ -1,5 +1,6 @@
 #include "platform/UserDialogs.h"
 
+#include "platform/NestedLoops.h"
 #include "platform/VBColour.h"
 
 #include <QApplication>
@@ -13,6 +14,15 @@
 #include <QMessageBox>
 
 namespace {
+
+// A modal loop is a nested loop; while the program is ending none is opened and the caller gets
+// `refused`, as from a dialog the user cancelled.
+template <typename Result, typename Run>
+Result Modal(Result refused, Run run) {
+    if (NestedLoops::Discarding()) return refused;
+    const NestedLoops::Running running;
+    return run();
+}
 
 class QtUserDialogs final : public UserDialogs {
 public:
@@ -42,7 +52,8 @@ public:
         QMessageBox::StandardButtons buttons;
         for (const Choice& c : choices) buttons |= c.button;
         box.setStandardButtons(buttons);
-        const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+        const auto clicked =
+            Modal(QMessageBox::NoButton, [&box] { return static_cast<QMessageBox::StandardButton>(box.exec()); });
         for (const Choice& c : choices) {
             if (c.button == clicked) return c.result;
         }
@@ -75,7 +86,7 @@ public:
         if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
         FileDialogResult result;
         result.filterIndex = request.filterIndex;
-        if (dialog.exec() != QDialog::Accepted) return result;
+        if (Modal(int(QDialog::Rejected), [&dialog] { return dialog.exec(); }) != QDialog::Accepted) return result;
         result.accepted = true;
         result.files = dialog.selectedFiles();
         if (!request.filters.isEmpty()) {
@@ -86,13 +97,16 @@ public:
 
     int32_t ChooseColour(QWidget* parent, uint32_t initial, std::array<uint32_t, 16>& customColours) override {
         for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, FromVB(customColours[i]));
-        const QColor chosen =
-            QColorDialog::getColor(FromVB(initial), parent != nullptr ? parent : QApplication::activeWindow());
+        const QColor chosen = Modal(QColor(), [&] {
+            return QColorDialog::getColor(FromVB(initial), parent != nullptr ? parent : QApplication::activeWindow());
+        });
         for (int i = 0; i < 16; ++i) customColours[i] = ToVB(QColorDialog::customColor(i));
         return chosen.isValid() ? static_cast<int32_t>(ToVB(chosen)) : -1;
     }
 
-    int ShowModal(QDialog& dialog) override { return dialog.exec(); }
+    int ShowModal(QDialog& dialog) override {
+        return Modal(int(QDialog::Rejected), [&dialog] { return dialog.exec(); });
+    }
 
     int PopupMenu(const QStringList& items, const QList<int>& greyed) override {
         QMenu menu(QApplication::activeWindow());
@@ -105,19 +119,21 @@ public:
             item->setData(i);
             item->setEnabled(!greyed.contains(i));
         }
-        const QAction* chosen = menu.exec(QCursor::pos());
+        const QAction* chosen = Modal<const QAction*>(nullptr, [&menu] { return menu.exec(QCursor::pos()); });
         return chosen != nullptr ? chosen->data().toInt() : -1;
     }
 
     QString InputBox(const QString& prompt) override {
         bool accepted = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), QString(), prompt,
-                                                   QLineEdit::Normal, QString(), &accepted);
+        const QString text = Modal(QString(), [&] {
+            return QInputDialog::getText(QApplication::activeWindow(), QString(), prompt, QLineEdit::Normal, QString(),
+                                         &accepted);
+        });
         return accepted ? text : QString();
     }
 
     QString ChooseFolder(const QString& title, const QString& start) override {
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
+        return Modal(QString(), [&] { return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start); });
     }
 };
 

@@ -176,10 +176,10 @@ TEST_F(StartedProgram, ADisplayThatCannotBeOpenedIsNamedAndEndsWithAFailureStatu
         "rovuvozi: no window can be opened on the display (DISPLAY=:97, WAYLAND_DISPLAY=unset)"));
 }
 
-// Log-off, shutdown or kill: the program closes as its Close button does and ends with status 0.
+// Log-off, shutdown, kill or Ctrl-C: the program closes as its Close button does and ends with status 0.
 // What the run set up (the receiver tuned to the plan's sub-band) reaches the settings file and
 // the band plan only at that close.
-TEST_F(StartedProgram, TermAndHangUpCloseTheProgramAsItsCloseButtonDoes) {
+TEST_F(StartedProgram, TermHangUpAndInterruptCloseTheProgramAsItsCloseButtonDoes) {
     QDir program(Program());
     for (const QString& plan : program.entryList({"*.bpl"})) ASSERT_TRUE(program.remove(plan));
     const QString plan = program.filePath("Station.bpl");
@@ -188,7 +188,7 @@ TEST_F(StartedProgram, TermAndHangUpCloseTheProgramAsItsCloseButtonDoes) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
         ASSERT_TRUE(QDir(root.filePath("config")).removeRecursively());
         QFile::remove(LogFile());
@@ -197,6 +197,8 @@ TEST_F(StartedProgram, TermAndHangUpCloseTheProgramAsItsCloseButtonDoes) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write("[SubBand.0]\r\nFreqCurrent=6100000\r\nAGCMode=-1\r\n");
         }
+        // Started in the foreground of a terminal, as a test runner in the background might not.
+        process.setChildProcessModifier([] { ::signal(SIGINT, SIG_DFL); });
         Start({"trace"});
         ASSERT_TRUE(QTest::qWaitFor([&] { return ReadLog().contains("frmMain:frmMain:Form_Load:End"); }, 30000))
             << ReadLog().toStdString();

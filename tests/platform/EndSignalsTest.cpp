@@ -35,9 +35,12 @@ TEST(EndSignals, EachArrivesAsACallOnTheDesktopThread) {
         ASSERT_TRUE(RunUntil([&] { return received.size() == 1; }));
         ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
         ASSERT_TRUE(RunUntil([&] { return received.size() == 2; }));
+        // Ctrl-C in the terminal closes the program as TERM does, not at once without the save.
+        ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+        ASSERT_TRUE(RunUntil([&] { return received.size() == 3; }));
     }
-    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGHUP}));
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGHUP, SIGINT}));
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         struct sigaction now {};
         ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;

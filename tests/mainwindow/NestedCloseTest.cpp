@@ -1,0 +1,221 @@
+// A close of the main window, or the program's end, that arrives while a handler runs the event
+// loop itself (the block work, the post-block work, a filter rebuild, a modal dialog, ...) is
+// carried out once that handler has returned: the handler never goes on over a released receive
+// path, and the close still saves everything, ends with status 0 and removes the lock.
+
+#include "MainWindowLoadFixture.h"
+
+#include "app/PublicVars.h"
+#include "app/PumpMessages.h"
+#include "platform/UserDialogs.h"
+#include "support/FakeClock.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NestedClose : public MainWindowLoad {
+protected:
+    void TearDown() override {
+        SetPumpMessages(nullptr);
+        MainWindowLoad::TearDown();
+    }
+
+    // The window loaded and switched on, on a card the test feeds.
+    void LoadReceiving() {
+        settings.WriteFile(OscillatorModel);
+        supervisor = MakeSupervisor({"trace"});
+        supervisor->MakeSoundDevice = [this] {
+            auto device = std::make_unique<FakeSoundDevice>();
+            card = device.get();
+            return device;
+        };
+        supervisor->Form_Load();
+        main = supervisor->MainForm();
+        ASSERT_NE(main, nullptr);
+        main->optPwr_Click(0);
+        ASSERT_TRUE(card->capturing);
+    }
+
+    // From now on the first pass of the event loop from inside a handler posts `arrival` (the
+    // window manager's close unless told otherwise) and lets it be delivered there. Each pass
+    // notes whether the window has been unloaded under the handler.
+    void ArriveInsideThePump(std::function<void()> arrival = {}) {
+        window = main;
+        if (!arrival) {
+            arrival = [this] {
+                if (!window.isNull()) window->windowHandle()->close();
+            };
+        }
+        SetPumpMessages([this, arrival] {
+            ++pumps;
+            if (pumps == 1) QTimer::singleShot(0, supervisor.get(), arrival);
+            QCoreApplication::processEvents();
+            if (!window.isNull() && window->Unloading) unloadedInside = true;
+        });
+    }
+
+    // The close, put off until the handler returned, runs from the event loop; the program ends
+    // with status 0, the settings saved and the lock given up.
+    void ExpectClosedAfterTheHandler() {
+        EXPECT_GE(pumps, 1) << "the action did not pump";
+        EXPECT_FALSE(unloadedInside);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_FALSE(window->Unloading);
+        SetPumpMessages(nullptr);
+        EXPECT_TRUE(TickUntilEnded(*supervisor));
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(endStatus, EXIT_SUCCESS);
+        EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2"))) << "settings not written";
+        EXPECT_FALSE(QFile::exists(runtimeFolder.filePath(QStringLiteral("RovuvOZI.lock"))));
+        main = nullptr;
+    }
+
+    FakeSoundDevice* card = nullptr;
+    QPointer<frmMain> window;
+    int pumps = 0;
+    bool unloadedInside = false;
+};
+
+// One block of silence, on both inputs.
+const std::vector<int16_t> Silence(2 * 2048, 0);
+
+struct Case {
+    const char* name;
+    std::function<void(frmMain&, FakeSoundDevice&)> action;
+};
+
+TEST_F(NestedClose, TheWindowManagersCloseInsideEachPumpWaitsForTheHandler) {
+    const std::vector<Case> cases = {
+        // The crash seen: the post-block run waits for the chain to go idle.
+        {"post-block work", [](frmMain& main, FakeSoundDevice&) {
+             main.tmrPerfStats.start(0);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !main.tmrPerfStats.isActive(); }, 3000));
+         }},
+        // A block that takes most of its period lets the desktop in at its end.
+        {"block work", [](frmMain&, FakeSoundDevice& card) {
+             const FakeClock slow(0, Clock::TicksPerSecond / 20);
+             ASSERT_TRUE(card.CaptureBlock(Silence));
+         }},
+        {"filter rebuild", [](frmMain& main, FakeSoundDevice&) { main.MakeFilters(); }},
+        {"mode change", [](frmMain& main, FakeSoundDevice&) { main.optMode_Click(main.optMode.size() > 1 ? 1 : 0); }},
+        // The card does not report that it stopped: the switch waits for it.
+        {"power off", [](frmMain& main, FakeSoundDevice& card) {
+             const FakeClock fast(0, Clock::TicksPerSecond / 10);
+             card.stuckRunning = true;
+             main.optPwr_Click(1);
+             card.stuckRunning = false;
+         }},
+        {"band plan load", [](frmMain& main, FakeSoundDevice&) {
+             main.cboBandSelect->setCurrentIndex(main.cboBandSelect->currentIndex() == 0 ? 1 : 0);
+         }},
+        {"configuration dialog", [](frmMain& main, FakeSoundDevice&) { main.cmdConfig_Click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ended = 0;
+        pumps = 0;
+        unloadedInside = false;
+        LoadReceiving();
+        ArriveInsideThePump();
+        c.action(*main, *card);
+        ExpectClosedAfterTheHandler();
+        Close();
+    }
+}
+
+// Closing while the load pumps: the window loads whole, then closes.
+TEST_F(NestedClose, ACloseDuringTheLoadWaitsForTheLoadToEnd) {
+    settings.WriteFile(OscillatorModel);
+    supervisor = MakeSupervisor({"trace"});
+    supervisor->MakeSoundDevice = [] { return std::make_unique<FakeSoundDevice>(); };
+    bool loaded = false;
+    SetPumpMessages([&] {
+        ++pumps;
+        frmMain* loading = supervisor->MainForm();
+        if (loading == nullptr || !loading->Loading) return;
+        if (window.isNull()) {
+            window = loading;
+            QTimer::singleShot(0, supervisor.get(), [this] { window->windowHandle()->close(); });
+        }
+        QCoreApplication::processEvents();
+        if (window->Unloading) unloadedInside = true;
+    });
+    supervisor->Form_Load();
+    main = supervisor->MainForm();
+    ASSERT_NE(main, nullptr);
+    loaded = !main->Loading && main->Receiver() != nullptr;
+    EXPECT_TRUE(loaded);
+    ExpectClosedAfterTheHandler();
+}
+
+// A second close arriving while the unload pumps does not unload again.
+TEST_F(NestedClose, ACloseDuringTheUnloadIsNoSecondUnload) {
+    LoadReceiving();
+    int saves = 0;
+    const auto counted = [&] { saves = int(settings.FileLines().count(QStringLiteral("DisplayMode=2"))); };
+    ArriveInsideThePump();
+    main->close();
+    counted();
+    EXPECT_EQ(saves, 1);
+    EXPECT_GE(pumps, 1);
+    SetPumpMessages(nullptr);
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+    main = nullptr;
+}
+
+// The program's end (SIGTERM, SIGHUP, SIGINT, the session's end) inside the post-block work's pump
+// waits the same way.
+TEST_F(NestedClose, TheEndOfTheProgramInsideAPumpWaitsForTheHandler) {
+    LoadReceiving();
+    ArriveInsideThePump([this] { supervisor->EndSession(); });
+    main->tmrPerfStats.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pumps > 0 && !window.isNull() && !main->tmrPerfStats.isActive(); }, 3000));
+    EXPECT_EQ(ended, 0);
+    ExpectClosedAfterTheHandler();
+}
+
+// The end arriving while a message box waits for an answer discards the box (its caller goes on
+// as after a cancel) and then closes the window; no box opens meanwhile.
+TEST_F(NestedClose, TheEndOfTheProgramDiscardsAnOpenMessageBoxFirst) {
+    LoadReceiving();
+    window = main;
+    UserDialogs* fake = SetDialogs(nullptr);
+    int answer = 0;
+    int second = 0;
+    bool unloadedBeforeAnswer = false;
+    // A box left open would hold the test for good: answered after 5 s, it fails the test instead.
+    QTimer answerer;
+    answerer.callOnTimeout([] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+    });
+    answerer.start(5000);
+    QTimer::singleShot(0, main, [&] {
+        // The end arrives while the box waits.
+        QTimer::singleShot(0, supervisor.get(), [this] { supervisor->EndSession(); });
+        answer = Dialogs().MsgBox(QStringLiteral("Go on?"), MsgBoxStyle::YesNo, QStringLiteral("RovuvOZI"));
+        unloadedBeforeAnswer = window.isNull() || window->Unloading;
+        second = Dialogs().MsgBox(QStringLiteral("Sure?"), MsgBoxStyle::YesNo, QStringLiteral("RovuvOZI"));
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended > 0 || answer != 0; }, 15000));
+    EXPECT_TRUE(TickUntilEnded(*supervisor, ended > 0 ? 1 : 0) || ended > 0);
+    SetDialogs(fake);
+    EXPECT_EQ(answer, MsgBoxResult::Cancel);
+    EXPECT_EQ(second, MsgBoxResult::Cancel);
+    EXPECT_FALSE(unloadedBeforeAnswer);
+    EXPECT_EQ(endStatus, EXIT_SUCCESS);
+    EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2")));
+    main = nullptr;
+}
+
+}  // namespace
