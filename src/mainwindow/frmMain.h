@@ -654,6 +654,7 @@ public:
     void WavFile_DiskRead(int64_t RecordingOffsetInBytes);
     void WavFile_PlayEnd();
     void WavFile_SamplesPlayed(int32_t CurrentTrack, int64_t numsamples);
+    void WavFile_RecordingStopped();
 
 private:
     // Connects the panel's controls and gives the panel its state before anything is loaded.
@@ -669,6 +670,8 @@ private:
     void ShowRecordMBytesPerHr();
     void ShowCueList();
     void ShowRecordFileError(const QString& text);
+    // The file-name box and the elapsed time and size read-outs emptied: no file to play.
+    void ShowNothingLoaded();
     // The transport's Play of a loaded file and its Stop, which the end of a played file runs
     // too, whatever click is waiting meanwhile.
     void PlayLoadedFile(clsWavFile& wav);

@@ -84,6 +84,7 @@ void frmMain::ConnectRecorderEvents() {
     events.CatalogueLoaded = [this](int32_t tracks) { WavFile_CatalogueLoaded(tracks); };
     events.DiskRead = [this](int64_t offset) { WavFile_DiskRead(offset); };
     events.SamplesPlayed = [this](int32_t track, int64_t count) { WavFile_SamplesPlayed(track, count); };
+    events.RecordingStopped = [this] { WavFile_RecordingStopped(); };
 }
 
 clsWavFile& frmMain::Recorder() {
@@ -103,9 +104,18 @@ void frmMain::WavCtlsEnabled(WavCtlsState state) {
     };
     const char* row = Rows[int(state)];
     for (size_t i = 0; i < cmdWavCtls.size(); ++i) cmdWavCtls[i]->setEnabled(row[i] == '1');
-    // Save stays available while a recording waits to be saved: after a save that failed, one
-    // recovered at start-up, one left by Close.
-    if (wavFile_ != nullptr && wavFile_->StatusOfMedia() == WavMediaStatus::Recording) cmdWavCtls[Save]->setEnabled(true);
+    if (wavFile_ == nullptr) return;
+    // Each button only where it has something to act on. Save while there is a recording to save:
+    // the one open, or one waiting (after a save that failed, one recovered at start-up, one left
+    // by Close), whatever file is loaded meanwhile; never for a played file.
+    const clsWavFile& wav = *wavFile_;
+    cmdWavCtls[Save]->setEnabled(wav.IsRecording() || wav.UnsavedRecording());
+    // The buttons that play, pause, stop, seek and loop, while there is something to play.
+    if (!wav.IsRecording() && !wav.FileOpen()) {
+        for (const int16_t button : {Play, Pause, Stop, NextTrack, PreviousTrack, Loop}) {
+            cmdWavCtls[size_t(button)]->setEnabled(false);
+        }
+    }
 }
 
 void frmMain::RecordOptionsLocked(bool locked) {
@@ -160,7 +170,8 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         if (wav->IsRecording()) {
             steps.Run([&] { wav->RecordPlayback(); });
             steps.Run([&] { wav->PlayRecording(); });
-            WavCtlsEnabled(WavCtlsState::Recording);
+            // Its last write may have stopped it.
+            WavCtlsEnabled(wav->IsRecording() ? WavCtlsState::Recording : WavCtlsState::Stopped);
         } else {
             PlayLoadedFile(*wav);
             // Play ends a pause as well.
@@ -193,32 +204,36 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         break;
     case Open:
         steps.Run([&] { wav->LoadMedia(); });
-        if (!wav->Filename().isEmpty()) {
-            txtRecordFileName->setText(wav->FileShortName());
-            steps.Run([&] { wav->OpenFile(); });
-            const int32_t rate = wav->WavSamplingRate();
-            const auto option = std::find(std::begin(OptionRates), std::end(OptionRates), rate);
-            // Another rate selects no option and leaves the read-out as it is.
-            if (option == std::end(OptionRates)) SelectNone(optRecordSampleRate);
-            else optRecordSampleRate[size_t(option - std::begin(OptionRates))]->setChecked(true);
-            // The sample size too, so that the panel shows the file as it is.
-            if (wav->FileOpen()) optRecordSamplePerBit[wav->FileBytesPerSample() == 1 ? 1 : 0]->setChecked(true);
+        if (!wav->Filename().isEmpty()) steps.Run([&] { wav->OpenFile(); });
+        if (!wav->FileOpen()) {
+            // Refused (the recorder said why) or none chosen: nothing is loaded, the file before
+            // is closed too.
+            ShowNothingLoaded();
+            picRecorderTrackList->hide();
+            WavCtlsEnabled(WavCtlsState::Closed);
+            break;
         }
+        txtRecordFileName->setText(wav->FileShortName());
+        if (const auto option = std::find(std::begin(OptionRates), std::end(OptionRates), wav->WavSamplingRate());
+            option == std::end(OptionRates)) {
+            SelectNone(optRecordSampleRate);  // another rate leaves the read-out as it is
+        } else {
+            optRecordSampleRate[size_t(option - std::begin(OptionRates))]->setChecked(true);
+        }
+        // The sample size too, so that the panel shows the file as it is.
+        optRecordSamplePerBit[wav->FileBytesPerSample() == 1 ? 1 : 0]->setChecked(true);
         steps.Run([&] { ShowCueList(); });
         WavCtlsEnabled(WavCtlsState::Opened);
         break;
     case Save:
-        if (const int32_t mode = wav->PlayerMode(); mode == WavPlayerMode::Recording || mode == WavPlayerMode::Paused ||
-                                                    mode == WavPlayerMode::Stopped || mode == WavPlayerMode::Closed) {
-            steps.Run([&] { wav->Save(); });
-        }
-        txtRecordFileName->clear();
-        lblRecordTime->clear();
-        lblRecordSize->clear();
-        WavCtlsEnabled(WavCtlsState::Opened);
+        if (wav->IsRecording() || wav->UnsavedRecording()) steps.Run([&] { wav->Save(); });
+        // A file loaded meanwhile stays loaded, playing or not, and its read-outs stay.
+        if (!wav->FileOpen()) ShowNothingLoaded();
+        WavCtlsEnabled(wav->PlayerMode() == WavPlayerMode::Playing || wav->PlaybackPaused() ? WavCtlsState::Playing
+                                                                                             : WavCtlsState::Opened);
         break;
     case Close: {
-        if (wav->StatusOfMedia() == WavMediaStatus::Recording &&
+        if (wav->UnsavedRecording() &&
             Dialogs().MsgBox(QStringLiteral("Current Recording Not Saved\nDo you want to Save it ?"),
                              MsgBoxStyle::YesNo, App::Title()) == MsgBoxResult::Yes) {
             steps.Run([&] { wav->Save(); });
@@ -230,9 +245,7 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
             cmdWavCtls[Pause]->setFocus();
             return;
         }
-        txtRecordFileName->clear();
-        lblRecordTime->clear();
-        lblRecordSize->clear();
+        ShowNothingLoaded();
         wav->IsPaused(false);
         RecordOptionsLocked(false);
         WavCtlsEnabled(WavCtlsState::Closed);
@@ -240,6 +253,12 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
     }
     default: break;
     }
+}
+
+void frmMain::ShowNothingLoaded() {
+    txtRecordFileName->clear();
+    lblRecordTime->clear();
+    lblRecordSize->clear();
 }
 
 void frmMain::PlayLoadedFile(clsWavFile& wav) {
@@ -355,6 +374,13 @@ void frmMain::WavFile_PlayEnd() {
         StopTransport(wav);
     }
     wav.numsamples(0);
+}
+
+// The recording stopped of itself: nothing records any more, the options are free again, and the
+// recording waits to be saved.
+void frmMain::WavFile_RecordingStopped() {
+    RecordOptionsLocked(false);
+    WavCtlsEnabled(WavCtlsState::Stopped);
 }
 
 void frmMain::WavFile_SamplesPlayed(int32_t, int64_t numsamples) {

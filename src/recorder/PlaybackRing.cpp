@@ -34,23 +34,28 @@ QString clsWavFile::LoadMedia() {
 int64_t clsWavFile::OpenPlayer(const QString& path) {
     ClosePlayer();
     Playback& p = player_;
-    if (const int error = p.File.Open(path, false); error != 0) return error;
-    p.FileSize = p.File.Length();
-    QByteArray header(WavFormat::HeaderSize, '\0');
-    size_t got = 0;
-    if (const int error = p.File.ReadAt(0, header.data(), size_t(header.size()), got); error != 0) {
+    const auto refuse = [&](const QString& why, int64_t result) {
         p.File.Close();
-        return error;
-    }
-    QString refusal;
-    const auto format = WavFormat::ReadHeader(header.first(qsizetype(got)), p.FileSize, samplingRate_, &refusal);
-    if (!format) {
-        p.File.Close();
-        Dialogs().MsgBox(QStringLiteral("Unable to play ") + path + QStringLiteral("\n") + refusal, MsgBoxStyle::OKOnly,
+        Dialogs().MsgBox(QStringLiteral("Unable to play ") + path + QStringLiteral("\n") + why, MsgBoxStyle::OKOnly,
                          App::Title());
-        return WavFileResult::NotPlayable;
-    }
+        return result;
+    };
+    if (const int error = p.File.Open(path, false); error != 0) return refuse(ErrorText(error) + QStringLiteral("."), error);
+    p.FileSize = p.File.Length();
+    int readError = 0;
+    const auto read = [&](int64_t offset, int64_t size) {
+        QByteArray bytes(qsizetype(std::clamp<int64_t>(size, 0, std::max<int64_t>(p.FileSize - offset, 0))), '\0');
+        size_t got = 0;
+        if (readError == 0) readError = p.File.ReadAt(offset, bytes.data(), size_t(bytes.size()), got);
+        bytes.truncate(qsizetype(got));
+        return bytes;
+    };
+    QString refusal;
+    const auto format = WavFormat::ReadHeader(read, p.FileSize, samplingRate_, &refusal);
+    if (readError != 0) return refuse(ErrorText(readError) + QStringLiteral("."), readError);
+    if (!format) return refuse(refusal, WavFileResult::NotPlayable);
     p.Format = *format;
+    p.FilePosition = format->DataStart + 1;
     wavSamplingRate_ = format->SampleRate;
     p.HalfSize = PlayBlockSize / format->UpsampleFactor;
     p.PlaybackRing.assign(2 * size_t(p.HalfSize), 0);
@@ -83,9 +88,11 @@ int64_t clsWavFile::OpenFile() {
         size_t got = 0;
         if (player_.File.ReadAt(at, trailer.data(), size_t(trailer.size()), got) == 0) {
             records = WavFormat::RecordsWithin(WavFormat::ReadCatalogue(trailer.first(qsizetype(got))),
-                                               player_.Format.DataEnd);
+                                               player_.Format.DataStart, player_.Format.DataEnd);
         }
     }
+    // The read-outs start again with the file, also one that holds no sample.
+    RaiseSamplesPlayed(0);
     player_.TrackCount = int32_t(records.size());
     records.emplace_back();
     PublicVars.RecordingLog = std::move(records);
@@ -115,7 +122,7 @@ int64_t clsWavFile::RecordPlayback() {
     if (!player_.File.IsOpen()) return result;
     isPaused_ = false;
     playerMode_ = WavPlayerMode::PlayingRecording;
-    RequestPrime(WavFormat::HeaderSize + 1);
+    RequestPrime(player_.Format.DataStart + 1);
     return player_.FileSize;
 }
 
@@ -143,7 +150,7 @@ void clsWavFile::PlayFrom(int32_t Index) {
     if (Index < 0 || Index >= player_.TrackCount || size_t(Index) >= log.size()) return;
     const int64_t start = log[size_t(Index)].StartOffset;
     RequestPrime(start + 1);
-    player_.numsamples = (start - WavFormat::HeaderSize) / player_.Format.BytesPerSample;
+    player_.numsamples = (start - player_.Format.DataStart) / player_.Format.BytesPerSample;
 }
 
 bool clsWavFile::PlaybackPaused() const {
@@ -261,7 +268,7 @@ void clsWavFile::FinishPlayback() {
 void clsWavFile::Rewind() {
     Playback& p = player_;
     p.DataEnded = false;
-    p.FilePosition = WavFormat::HeaderSize + 1;
+    p.FilePosition = p.Format.DataStart + 1;
     p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
     p.Primed = p.ReadDue = false;
 }

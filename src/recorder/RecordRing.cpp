@@ -10,6 +10,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// A 16-bit sample as an unsigned 8-bit WAV sample: rounded to the nearest step (not cut, which
+// would put half a step of DC on every file and turn -1 into a whole step), the top saturating.
+uint8_t EightBitSample(int16_t sample) { return uint8_t(std::min((int32_t(sample) + 128) >> 8, 127) + 128); }
+
+}  // namespace
+
 int32_t clsWavFile::AddSamples(const int16_t* samples, int32_t count) {
     if (!isRecording_) return WavFileResult::AddNotRecording;
     if (playerMode_ == WavPlayerMode::Paused || playerMode_ == WavPlayerMode::Stopped) return WavFileResult::NotPlaying;
@@ -90,6 +98,8 @@ int32_t clsWavFile::WriteToDisk() {
             CloseRecording();  // the notice tells why
             playerMode_ = WavPlayerMode::Stopped;
         } else if (error != 0) {
+            silentReason_ = QStringLiteral("the recording stopped when it could not be written to ") + tempFileName_ +
+                            QStringLiteral(" (") + ErrorText(error) + QStringLiteral(")");
             StopRecordingAfter(QStringLiteral("Recording stopped: unable to write ") + tempFileName_ +
                                QStringLiteral("\nError Code=") + QString::number(error) + QStringLiteral("\n") + ErrorText(error));
         } else if (atLimit) {
@@ -97,6 +107,7 @@ int32_t clsWavFile::WriteToDisk() {
         }
     }
     TellNotice();
+    if (!isRecording_ && Events.RecordingStopped) Events.RecordingStopped();
     return error;
 }
 
@@ -120,7 +131,7 @@ int32_t clsWavFile::WritePending(bool& atLimit) {
     for (int64_t k = 0; k < count; ++k) {
         const int16_t sample = rec_.RecordRing[size_t((first + k) * rec_.Decimator % ringSize)];
         if (bytesPerSample == 1) {
-            out[k] = char(uint8_t((sample >> 8) + 128));  // 8-bit WAV samples are unsigned
+            out[k] = char(EightBitSample(sample));
         } else {
             out[2 * k] = char(sample & 0xFF);
             out[2 * k + 1] = char((sample >> 8) & 0xFF);

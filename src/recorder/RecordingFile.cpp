@@ -17,8 +17,19 @@ QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 int RecordingFile::Open(const QString& path, bool writable) {
     Close();
-    fd_ = ::open(Native(path).constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    return fd_ < 0 ? errno : 0;
+    // Without O_NONBLOCK a FIFO's open waits for its writer; on a regular file the flag does nothing.
+    fd_ = ::open(Native(path).constData(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return errno;
+    struct stat status {};
+    int refusal = ::fstat(fd_, &status) == 0 ? 0 : errno;
+    if (refusal == 0 && !S_ISREG(status.st_mode)) {
+        refusal = S_ISFIFO(status.st_mode)  ? IsFifo
+                  : S_ISSOCK(status.st_mode) ? IsSocket
+                  : S_ISDIR(status.st_mode)  ? EISDIR
+                                             : IsDevice;
+    }
+    if (refusal != 0) Close();
+    return refusal;
 }
 
 int RecordingFile::OpenOwn(const QString& path) {
@@ -168,4 +179,11 @@ int DeleteFile(const QString& path) {
     return ::unlink(Native(path).constData()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-QString ErrorText(int number) { return QString::fromLocal8Bit(std::strerror(number)); }
+QString ErrorText(int number) {
+    switch (number) {
+    case RecordingFile::IsFifo: return QStringLiteral("It is a FIFO (named pipe), not a regular file");
+    case RecordingFile::IsDevice: return QStringLiteral("It is a device, not a regular file");
+    case RecordingFile::IsSocket: return QStringLiteral("It is a socket, not a regular file");
+    default: return QString::fromLocal8Bit(std::strerror(number));
+    }
+}

@@ -16,8 +16,12 @@ public:
     RecordingFile(const RecordingFile&) = delete;
     RecordingFile& operator=(const RecordingFile&) = delete;
 
-    // Opens an existing file for reading, or for reading and writing.
+    // Opens an existing regular file for reading, or for reading and writing, without waiting
+    // for anything: a name that stands for a FIFO, a device, a socket or a folder is refused
+    // (IsFifo, IsDevice, IsSocket, EISDIR), so that nothing waits for a writer that never comes.
     int Open(const QString& path, bool writable);
+    // Open's refusals besides the system's error numbers; ErrorText describes them.
+    enum : int { IsFifo = 0x10001, IsDevice, IsSocket };
     // Opens the program's own working file for reading and writing: never through a link, and
     // only a regular file with no other name that the user owns (EPERM otherwise).
     int OpenOwn(const QString& path);

@@ -130,21 +130,56 @@ std::vector<LogRecord> ReadCatalogue(QByteArrayView trailer) {
     return records;
 }
 
-std::optional<PlayableFile> ReadHeader(QByteArrayView header, int64_t fileLength, int32_t captureRate,
-                                       QString* refusal) {
+namespace {
+
+// The sub-format of extensible PCM: KSDATAFORMAT_SUBTYPE_PCM.
+const QByteArray PcmSubFormat = QByteArray::fromHex("0100000000001000800000aa00389b71");
+constexpr uint32_t FormatPcm = 1;
+constexpr uint32_t FormatExtensible = 0xFFFE;
+// A file whose samples lie behind more chunks than this is taken for no WAV file.
+constexpr int MaxChunks = 1000;
+
+}  // namespace
+
+std::optional<PlayableFile> ReadHeader(const Reader& read, int64_t fileLength, int32_t captureRate, QString* refusal) {
     const auto refuse = [refusal](const char* reason) {
         if (refusal != nullptr) *refusal = QString::fromLatin1(reason);
         return std::nullopt;
     };
-    if (header.size() < HeaderSize || fileLength < HeaderSize) return refuse("The file is too short for a WAV file.");
-    if (header.first(4) != "RIFF" || header.sliced(8, 8) != "WAVEfmt " || header.sliced(36, 4) != "data") {
-        return refuse("It is not a WAV file with its samples at byte 44.");
+    const QByteArray riff = read(0, 12);
+    if (riff.size() < 12) return refuse("The file is too short for a WAV file.");
+    if (riff.first(4) != "RIFF" || riff.sliced(8, 4) != "WAVE") return refuse("It is not a WAV file (no RIFF WAVE header).");
+
+    // The chunks, each an id, a size and its bytes, padded to an even length.
+    QByteArray format;
+    int64_t dataStart = 0;
+    int64_t dataSize = 0;
+    for (int64_t at = 12, chunks = 0;; ++chunks) {
+        const QByteArray chunk = read(at, 8);
+        if (chunk.size() < 8 || chunks == MaxChunks) {
+            return refuse(format.isEmpty() ? "It has no format chunk." : "It has no data chunk.");
+        }
+        const int64_t size = Get32(chunk, 4);
+        if (chunk.first(4) == "fmt ") {
+            format = read(at + 8, std::min<int64_t>(size, 40));
+            if (size < 16 || format.size() < 16) return refuse("Its format chunk is too short.");
+        } else if (chunk.first(4) == "data") {
+            if (format.isEmpty()) return refuse("Its samples come before their format chunk.");
+            dataStart = at + 8;
+            dataSize = size;
+            break;
+        }
+        at += 8 + size + (size & 1);
     }
-    if (Get16(header, 20) != 1) return refuse("Its samples are not PCM.");
-    if (Get16(header, 22) != 1) return refuse("It is not mono.");
-    const uint32_t bits = Get16(header, 34);
+
+    const uint32_t tag = Get16(format, 0);
+    const bool extensiblePcm = tag == FormatExtensible && format.size() >= 40 && Get16(format, 16) >= 22 &&
+                               format.sliced(24, 16) == PcmSubFormat;
+    if (tag != FormatPcm && !extensiblePcm) return refuse("Its samples are not PCM.");
+    if (Get16(format, 2) != 1) return refuse("It is not mono.");
+    const uint32_t bits = Get16(format, 14);
     if (bits != 8 && bits != 16) return refuse("Its samples are neither 8 nor 16 bits.");
-    const uint32_t rate = Get32(header, 24);
+    const uint32_t rate = Get32(format, 4);
     const uint32_t factor = rate > 0 && captureRate > 0 && uint32_t(captureRate) % rate == 0 ? uint32_t(captureRate) / rate : 0;
     if (factor == 0 || factor > 16 || !std::has_single_bit(factor)) {
         return refuse("Its sample rate is not the capture rate divided by 1, 2, 4, 8 or 16.");
@@ -154,16 +189,16 @@ std::optional<PlayableFile> ReadHeader(QByteArrayView header, int64_t fileLength
     file.SampleRate = int32_t(rate);
     file.BytesPerSample = int32_t(bits / 8);
     file.UpsampleFactor = int32_t(factor);
-    const int64_t dataSize = Get32(header, 40);
-    const int64_t dataEnd = dataSize == 0 ? fileLength : std::min(HeaderSize + dataSize, fileLength);
-    file.DataEnd = HeaderSize + (dataEnd - HeaderSize) / file.BytesPerSample * file.BytesPerSample;
-    if (dataSize > 0 && HeaderSize + dataSize < fileLength) file.TrailerOffset = HeaderSize + dataSize;
+    file.DataStart = dataStart;
+    const int64_t dataEnd = dataSize == 0 ? fileLength : std::min(dataStart + dataSize, fileLength);
+    file.DataEnd = dataStart + std::max<int64_t>(dataEnd - dataStart, 0) / file.BytesPerSample * file.BytesPerSample;
+    if (dataSize > 0 && dataStart + dataSize < fileLength) file.TrailerOffset = dataStart + dataSize;
     return file;
 }
 
-std::vector<LogRecord> RecordsWithin(std::vector<LogRecord> records, int64_t dataEnd) {
-    const auto outside = [dataEnd](const LogRecord& record) {
-        const auto within = [dataEnd](int64_t offset) { return offset >= HeaderSize && offset <= dataEnd + 1; };
+std::vector<LogRecord> RecordsWithin(std::vector<LogRecord> records, int64_t dataStart, int64_t dataEnd) {
+    const auto outside = [dataStart, dataEnd](const LogRecord& record) {
+        const auto within = [dataStart, dataEnd](int64_t offset) { return offset >= dataStart && offset <= dataEnd + 1; };
         return !within(record.StartOffset) || !within(record.EndOffset);
     };
     std::erase_if(records, outside);

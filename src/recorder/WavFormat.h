@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,20 +44,24 @@ std::vector<LogRecord> ReadCatalogue(QByteArrayView trailer);
 // What the player needs of a file's header.
 struct PlayableFile {
     int32_t SampleRate = 0;
-    int32_t BytesPerSample = 2;  // 2: 16-bit signed; 1: 8-bit unsigned
-    int32_t UpsampleFactor = 1;  // capture rate / file rate
-    int64_t DataEnd = 0;         // offset behind the last whole sample of the data
-    int64_t TrailerOffset = 0;   // offset of the trailer, 0 when the data size leaves no room for one
+    int32_t BytesPerSample = 2;      // 2: 16-bit signed; 1: 8-bit unsigned
+    int32_t UpsampleFactor = 1;      // capture rate / file rate
+    int64_t DataStart = HeaderSize;  // offset of the first sample
+    int64_t DataEnd = 0;             // offset behind the last whole sample of the data
+    int64_t TrailerOffset = 0;       // offset of the trailer, 0 when the data size leaves no room for one
 };
 
-// Checks a header against what the player plays: PCM, one channel, 8 or 16 bits, a rate that
-// divides captureRate by 1, 2, 4, 8 or 16. A data size of 0 (a recording interrupted before its
-// first write) runs to the end of the file; one past the end is cut at the end. nullopt with the
-// reason in `refusal` otherwise.
-std::optional<PlayableFile> ReadHeader(QByteArrayView header, int64_t fileLength, int32_t captureRate,
-                                       QString* refusal);
+// Reads up to `size` bytes of a file from `offset`: fewer where the file ends.
+using Reader = std::function<QByteArray(int64_t offset, int64_t size)>;
 
-// Keeps only the records whose offsets lie inside the data (44 .. dataEnd + 1).
-std::vector<LogRecord> RecordsWithin(std::vector<LogRecord> records, int64_t dataEnd);
+// Walks a RIFF WAVE file's chunks to its format and its samples, passing over the chunks it does
+// not need (LIST, fact, ...), and checks the format against what the player plays: PCM (also in
+// the extensible form), one channel, 8 or 16 bits, a rate that divides captureRate by 1, 2, 4, 8
+// or 16. A data size of 0 (a recording interrupted before its first write) runs to the end of the
+// file; one past the end is cut at the end. nullopt with the reason in `refusal` otherwise.
+std::optional<PlayableFile> ReadHeader(const Reader& read, int64_t fileLength, int32_t captureRate, QString* refusal);
+
+// Keeps only the records whose offsets lie inside the data (dataStart .. dataEnd + 1).
+std::vector<LogRecord> RecordsWithin(std::vector<LogRecord> records, int64_t dataStart, int64_t dataEnd);
 
 }  // namespace WavFormat

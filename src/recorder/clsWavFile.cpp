@@ -231,6 +231,7 @@ int32_t clsWavFile::OpenRecording() {
     isPaused_ = false;
     unsaved_ = true;
     lostReason_.clear();
+    silentReason_.clear();
     RememberWaitingRecording();
     statusOfMedia_ = WavMediaStatus::Recording;
     playerMode_ = WavPlayerMode::Recording;
@@ -310,21 +311,24 @@ void clsWavFile::Save() {
     BusyGuard busy(saveBusy_);
     if (!busy) return;
     if (lastDirectory_.isEmpty()) lastDirectory_ = App::Path();
-    if (statusOfMedia_ != WavMediaStatus::Recording) return;
+    if (!unsaved_) return;
 
-    // A recording recovered at start-up, or closed by a save that went no further, is already
-    // complete in the temporary file.
-    if (rec_.File.IsOpen()) {
+    // A recording recovered at start-up, left by Close or closed by a save that went no further
+    // is already complete in the temporary file, and what plays meanwhile (another file) plays on.
+    const bool open = rec_.File.IsOpen();
+    if (open) {
         const int32_t result = CloseRecording();
         if (result != 0) {
             Tell(QStringLiteral("Unable to close temporary file ") + tempFileName_ +
                  QStringLiteral("\n Please report this problem to Dorur\n Error Code=") + QString::number(int16_t(result)));
             return;
         }
+        // Playing the recording in progress ends with it.
+        ClosePlayer();
+        isRecording_ = false;
+        PlayerMode(WavPlayerMode::Stopped);
+        isPaused_ = true;
     }
-    isRecording_ = false;
-    PlayerMode(WavPlayerMode::Stopped);
-    isPaused_ = true;
 
     if (!QFile::exists(tempFileName_)) {
         Tell(QStringLiteral("Unable to save the recording: its temporary file ") + tempFileName_ +
@@ -336,10 +340,13 @@ void clsWavFile::Save() {
         return;
     }
 
-    // The receiver off all along, nothing came in: no file is made as if something had.
+    // No sound in it: no file is made as if there were. Unless the recorder knows another cause,
+    // none came in: the receiver was off all along.
     if (RecordedBytes(tempFileName_) == 0) {
-        Tell(QStringLiteral("Nothing has been recorded, so there is nothing to save: no audio came in (the receiver was "
-                            "off).\nSwitch the receiver on (On) to record what it hears."));
+        Tell(QStringLiteral("Nothing has been recorded, so there is nothing to save: ") +
+             (silentReason_.isEmpty() ? QStringLiteral("no audio came in (the receiver was off).\nSwitch the receiver on (On) "
+                                                       "to record what it hears.")
+                                      : silentReason_ + QStringLiteral(".")));
         DeleteFile(tempFileName_);
         unsaved_ = false;
         statusOfMedia_ = WavMediaStatus::Nothing;
@@ -375,8 +382,7 @@ void clsWavFile::Save() {
     unsaved_ = false;
     RememberWaitingRecording();
     statusOfMedia_ = WavMediaStatus::Saved;
-    isPaused_ = false;
-    isRecording_ = false;
+    if (playerMode_ != WavPlayerMode::Paused) isPaused_ = false;  // a paused playback stays paused
 }
 
 void clsWavFile::RecoverRecording(const QString& path) {
@@ -398,6 +404,7 @@ void clsWavFile::RecoverRecording(const QString& path) {
         return;
     }
     tempFileName_ = path;
+    silentReason_.clear();
 
     // A closed recording has the tag and its catalogue right behind its data, every record
     // ended. One that was still open has them there too, its running record not yet ended, as
@@ -415,16 +422,34 @@ void clsWavFile::RecoverRecording(const QString& path) {
             tagged ? dataSize : std::min((length - WavFormat::HeaderSize) / bytesPerSample * bytesPerSample, maxDataSize_);
         const int64_t end = WavFormat::HeaderSize + data;
         if (running != cues.end()) running->EndOffset = int32_t(end + 1);
-        int error = file.Truncate(end);
-        if (error == 0) error = file.WriteAt(WavFormat::RiffSizeOffset, WavFormat::RiffSizeField(uint32_t(data)));
-        if (error == 0) error = file.WriteAt(WavFormat::DataSizeOffset, WavFormat::DataSizeField(uint32_t(data)));
-        if (error == 0) error = file.WriteAt(end, QByteArray(WavFormat::Tag, WavFormat::TagSize) + WavFormat::CatalogueBytes(cues));
-        if (error != 0) {
-            ErrorPolicy::TraceLine(QStringLiteral("clsWavFile.init:cannot repair ") + tempFileName_ +
-                                   QStringLiteral(": ") + ErrorText(error));
+        if (data == 0) {
+            // Ended before its first write: there is no sound to keep.
+            const QString found = QStringLiteral("A recording that was not closed when the program ended was found in\n") +
+                                  path + QStringLiteral("\nbut it holds no sound: the program ended before any was written.");
+            file.Close();
+            if (DeleteFile(path) == 0) {
+                Tell(found + QStringLiteral("\nThere is nothing to keep; it has been removed."));
+                return;
+            }
+            silentReason_ = QStringLiteral("the recording left in ") + path +
+                            QStringLiteral(" holds no sound (the program ended before any was written)");
+            Tell(found);
+        } else {
+            int error = file.Truncate(end);
+            if (error == 0) error = file.WriteAt(WavFormat::RiffSizeOffset, WavFormat::RiffSizeField(uint32_t(data)));
+            if (error == 0) error = file.WriteAt(WavFormat::DataSizeOffset, WavFormat::DataSizeField(uint32_t(data)));
+            if (error == 0) {
+                error = file.WriteAt(end, QByteArray(WavFormat::Tag, WavFormat::TagSize) + WavFormat::CatalogueBytes(cues));
+            }
+            if (error != 0) {
+                ErrorPolicy::TraceLine(QStringLiteral("clsWavFile.init:cannot repair ") + tempFileName_ +
+                                       QStringLiteral(": ") + ErrorText(error));
+            }
+            Tell(QStringLiteral("A recording that was not closed when the program ended has been recovered from ") +
+                 tempFileName_ + QStringLiteral(".\nUse Save to keep it."));
         }
-        Tell(QStringLiteral("A recording that was not closed when the program ended has been recovered from ") +
-             tempFileName_ + QStringLiteral(".\nUse Save to keep it."));
+    } else if (dataSize == 0) {
+        silentReason_ = QStringLiteral("the recording left in ") + path + QStringLiteral(" holds no sound");
     }
     unsaved_ = true;
     lostReason_.clear();

@@ -52,6 +52,9 @@ public:
         std::function<void(int32_t NumberOfTracks)> CatalogueLoaded;
         std::function<void(int64_t RecordingOffsetInBytes)> DiskRead;
         std::function<void(int32_t CurrentTrack, int64_t numsamples)> SamplesPlayed;
+        // The recording stopped of itself (a write that failed, the largest size reached), the
+        // user told why; it waits to be saved.
+        std::function<void()> RecordingStopped;
     };
 
     clsWavFile();
@@ -324,6 +327,7 @@ private:
     QString saveFileName_;
     QString tempFileName_;
     QString lostReason_;  // why the recording's temporary file is gone, when the program knows
+    QString silentReason_;  // why the recording holds no sound, when not for want of audio coming in
     QString notice_;      // what the writes have to tell the user
     int32_t lastTunedFrequency_ = 0;
     int32_t samplingRate_ = 48000;

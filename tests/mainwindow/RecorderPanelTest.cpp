@@ -14,8 +14,10 @@
 #include "recorder/WavFormat.h"
 #include "recorder/clsWavFile.h"
 #include "recorder/frmRecordFileError.h"
+#include "support/FileSizeLimit.h"
 #include "support/Signals.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -41,6 +43,11 @@ constexpr int32_t Block = 2048;
 constexpr const char* AfterClose = "1000000100";
 constexpr const char* WhileRecording = "0111000011";
 constexpr const char* AfterCloseWithARecordingWaiting = "1000000110";
+// Nothing to play and nothing to save: Record, Open, and Close for the options' lock.
+constexpr const char* AfterSaveWithNothingLoaded = "1000000101";
+constexpr const char* AfterSaveWithARecordingWaiting = "1000000111";
+// A file loaded and stopped: everything but Save, which has nothing to save.
+constexpr const char* FileStopped = "1111111101";
 constexpr double LiveRms = 10;  // well above the silence of a stopped or paused output
 
 class RecorderPanel : public MainWindowFixture {
@@ -90,6 +97,15 @@ protected:
         const std::vector<int16_t> block(Block, 1000);
         for (int b = 0; b < blocks; ++b) EXPECT_EQ(Wav().AddSamples(block.data(), Block), 0);
         Wav().WriteToDisk();
+    }
+
+    // Two blocks recorded with the receiver on, then Close answered "No": the recording waits.
+    void LeaveARecordingWithClosesNo() {
+        main->optPwr[0]->setChecked(true);
+        Click(Record);
+        RecordBlocks(2);
+        dialogs.msgBoxAnswers = {MsgBoxResult::No};
+        Click(Close);
     }
 
     // The next block played, as the block loop takes it, with the read timer run first.
@@ -145,7 +161,7 @@ TEST_F(RecorderPanel, EnabledStatesFollowTheTransport) {
     const QString saved = files.filePath(QStringLiteral("three blocks.wav"));
     dialogs.fileAnswers.push_back({true, {saved}, 1});
     Click(Save);
-    EXPECT_EQ(Enabled(), "1111111101");
+    EXPECT_EQ(Enabled(), AfterSaveWithNothingLoaded);
     ASSERT_TRUE(QFile::exists(saved));
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -159,7 +175,7 @@ TEST_F(RecorderPanel, EnabledStatesFollowTheTransport) {
     EXPECT_EQ(ForeColour(*main->optRecordSampleRate[0]), 0xFFFF00) << "options free";
 
     OpenFile(saved);
-    EXPECT_EQ(Enabled(), "1111111101");
+    EXPECT_EQ(Enabled(), FileStopped);
     EXPECT_EQ(main->txtRecordFileName->text(), QStringLiteral("three blocks.wav"));
     EXPECT_TRUE(main->picRecorderTrackList->isVisible());
     EXPECT_EQ(main->picRecorderTrackList->geometry(), main->frPresets->geometry());
@@ -170,7 +186,7 @@ TEST_F(RecorderPanel, EnabledStatesFollowTheTransport) {
     EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing);
 
     Click(Stop);
-    EXPECT_EQ(Enabled(), "1111111111");
+    EXPECT_EQ(Enabled(), FileStopped);
     EXPECT_FALSE(PublicVars.PowerOn);
 
     Click(Close);
@@ -321,7 +337,7 @@ TEST_F(CueListPanel, TheEndOfTheFileStopsOrLoops) {
         } else {
             EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Stopped);
             EXPECT_FALSE(PublicVars.PowerOn);
-            EXPECT_EQ(Enabled(), "1111111111");
+            EXPECT_EQ(Enabled(), FileStopped) << "Save has nothing to save";
         }
         TearDown();
     }
@@ -332,6 +348,98 @@ TEST_F(RecorderPanel, EightBitFilesShowTheirOwnDurations) {
     OpenFile(WriteFile(QStringLiteral("8bit.wav"), 6000, 60000, {{when, 70000000, 44, 44 + 60000}}, 8));
     ASSERT_EQ(main->lstRecordingLogs->count(), 1);
     EXPECT_TRUE(main->lstRecordingLogs->item(0)->text().endsWith(QStringLiteral(" 00:00:10")));
+}
+
+// The buttons and the read-outs show what is loaded: the read-outs start again with each file,
+// one that holds no sample too; a file the player refuses leaves nothing loaded; a
+// recording left by Close's "No" can be saved, and Close asks about it again, whatever file is
+// loaded meanwhile, and saving it leaves that file loaded.
+TEST_F(RecorderPanel, TheButtonsAndReadOutsFollowWhatIsLoaded) {
+    OpenFile(WriteFile(QStringLiteral("long.wav"), 48000, 40 * Block));
+    Click(Play);
+    for (int b = 0; b < 20; ++b) NextBlock();
+    ASSERT_NE(main->lblRecordSize->text(), QStringLiteral("0"));
+    Click(Stop);
+
+    OpenFile(WriteFile(QStringLiteral("header only.wav"), 12000, 0));
+    EXPECT_EQ(main->txtRecordFileName->text().toStdString(), "header only.wav");
+    EXPECT_EQ(main->lblRecordSize->text().toStdString(), "0");
+    EXPECT_EQ(main->lblRecordTime->text().toStdString(), "00:00:00");
+    EXPECT_EQ(main->lstRecordingLogs->count(), 0);
+    EXPECT_EQ(Enabled(), FileStopped);
+    Click(Play);
+    NextBlock();
+    ASSERT_TRUE(Wav().DataEnded());
+    Wav().FinishPlayback();
+    EXPECT_EQ(Enabled(), FileStopped) << "played to its end: nothing to save";
+    EXPECT_EQ(main->lblRecordSize->text().toStdString(), "0");
+
+    // Refused: nothing loaded any more, the file of before closed too.
+    const QString notes = files.filePath(QStringLiteral("notes.wav"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a sound file but some notes");
+    }
+    OpenFile(notes);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt.toStdString(),
+              "Unable to play " + notes.toStdString() + "\nIt is not a WAV file (no RIFF WAVE header).");
+    EXPECT_FALSE(Wav().FileOpen());
+    EXPECT_EQ(main->txtRecordFileName->text().toStdString(), "");
+    EXPECT_EQ(main->lblRecordSize->text().toStdString(), "");
+    EXPECT_FALSE(main->picRecorderTrackList->isVisible());
+    EXPECT_EQ(Enabled(), AfterClose);
+    dialogs.shown.clear();
+
+    LeaveARecordingWithClosesNo();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    OpenFile(WriteFile(QStringLiteral("other.wav"), 48000, 4 * Block));
+    EXPECT_EQ(Enabled(), "1111111111") << "Save for the recording that waits";
+    dialogs.msgBoxAnswers = {MsgBoxResult::No};
+    Click(Close);
+    ASSERT_EQ(dialogs.shown.size(), 2u) << "Close asks again";
+    EXPECT_EQ(dialogs.shown[1].prompt.toStdString(), "Current Recording Not Saved\nDo you want to Save it ?");
+    EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
+
+    OpenFile(files.filePath(QStringLiteral("other.wav")));
+    Click(Play);
+    NextBlock();
+    const QString saved = files.filePath(QStringLiteral("kept.wav"));
+    dialogs.fileAnswers.push_back({true, {saved}, 1});
+    Click(Save);
+    EXPECT_TRUE(QFile::exists(saved)) << "saved while another file plays";
+    EXPECT_FALSE(Wav().UnsavedRecording());
+    EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing) << "the file plays on";
+    EXPECT_EQ(main->txtRecordFileName->text().toStdString(), "other.wav");
+    EXPECT_EQ(Enabled(), "0111111101");
+    EXPECT_EQ(NextBlock()[0], int16_t(Block + 1)) << "from where it was";
+}
+
+// A recording that stops of itself (here its first write fails, as on a full disk) shows so on
+// the transport: Record again, the options free, Save for what waits; and Save names the cause.
+TEST_F(RecorderPanel, ARecordingStoppedByAFailedWriteShowsStoppedAndSaveSaysWhy) {
+    main->optPwr[0]->setChecked(true);
+    Click(Record);
+    ASSERT_EQ(Enabled(), WhileRecording);
+    {
+        const FileSizeLimit limit(1000);
+        const std::vector<int16_t> block(Block, 1000);
+        for (int b = 0; b < 12; ++b) Wav().AddSamples(block.data(), Block);
+        Wav().WriteToDisk();
+    }
+
+    EXPECT_FALSE(Wav().IsRecording());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Recording stopped: unable to write ")));
+    EXPECT_EQ(Enabled(), AfterSaveWithARecordingWaiting);
+    EXPECT_EQ(ForeColour(*main->optRecordSampleRate[0]), 0xFFFF00) << "options free";
+    Click(Save);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].prompt.toStdString(),
+              "Nothing has been recorded, so there is nothing to save: the recording stopped when it could not be written to " +
+                  TempFile().toStdString() + " (File too large).");
+    EXPECT_EQ(Enabled(), AfterSaveWithNothingLoaded);
 }
 
 TEST_F(RecorderPanel, RecordAfterAPausedPlaybackStartsANewRecording) {
@@ -347,11 +455,7 @@ TEST_F(RecorderPanel, RecordAfterAPausedPlaybackStartsANewRecording) {
 }
 
 TEST_F(RecorderPanel, AnUnsavedRecordingIsNeverLostWithoutAsking) {
-    main->optPwr[0]->setChecked(true);
-    Click(Record);
-    RecordBlocks(2);
-    dialogs.msgBoxAnswers = {MsgBoxResult::No};
-    Click(Close);
+    LeaveARecordingWithClosesNo();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].prompt, QStringLiteral("Current Recording Not Saved\nDo you want to Save it ?"));
     EXPECT_EQ(dialogs.shown[0].style & 0x7, MsgBoxStyle::YesNo);
@@ -395,7 +499,7 @@ TEST_F(RecorderPanel, RecordWithTheReceiverOffSaysSoAndNothingEmptyIsSaved) {
     EXPECT_TRUE(dialogs.fileRequests.empty()) << "no name asked for";
     EXPECT_FALSE(QFile::exists(TempFile()));
     EXPECT_FALSE(Wav().UnsavedRecording());
-    EXPECT_EQ(Enabled(), "1111111101");
+    EXPECT_EQ(Enabled(), AfterSaveWithNothingLoaded);
 
     // With the receiver on, Record says nothing.
     main->optPwr[0]->setChecked(true);
@@ -414,13 +518,13 @@ TEST_F(RecorderPanel, SaveStaysAvailableWhileARecordingWaits) {
     Click(Save);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Problem creating "))) << dialogs.shown[0].prompt.toStdString();
-    EXPECT_EQ(Enabled(), "1111111111");
+    EXPECT_EQ(Enabled(), AfterSaveWithARecordingWaiting);
     const QString saved = files.filePath(QStringLiteral("r.wav"));
     dialogs.fileAnswers.push_back({true, {saved}, 1});
     Click(Save);
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_FALSE(QFile::exists(TempFile()));
-    EXPECT_EQ(Enabled(), "1111111101") << "nothing waits";
+    EXPECT_EQ(Enabled(), AfterSaveWithNothingLoaded) << "nothing waits";
 
     Click(Close);
     Click(Record);
@@ -768,6 +872,45 @@ TEST_F(Transport, TheEndOfAFileIsPlayedOutBeforeTheCardStops) {
         double heard = 0;
         for (double level : tones) heard += level > 0.05 * steady ? level / steady : 0.0;
         EXPECT_NEAR(heard, Blocks, 0.25) << "every block of the file heard";
+        TearDown();
+    }
+}
+
+// A played file goes through the AGC as the receiver's audio does: with the AGC off it plays at
+// its recorded level; with the AGC on a quiet recording is brought up as a quiet station would be.
+TEST_F(Transport, TheAgcActsOnAPlayedFileAsOnTheReceiver) {
+    constexpr double Recorded = -30;  // dBFS
+    const struct {
+        bool agc;
+        double low, high;  // dBFS, once the AGC has settled
+    } cases[] = {{false, Recorded - 0.1, Recorded + 0.1}, {true, -10, -3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.agc ? "AGC on" : "AGC off");
+        SetUp();
+        main->chkAGC->setChecked(c.agc);
+        const auto samples = int32_t(48000 * 3);
+        const double amplitude = 32767 * std::pow(10.0, Recorded / 20);
+        QByteArray bytes = WavFormat::Header(48000, 16, 1, uint32_t(samples * 2));
+        for (int32_t n = 0; n < samples; ++n) {
+            const auto s = int16_t(std::lround(amplitude * std::sin(2 * M_PI * 700.0 * n / 48000)));
+            bytes.append(char(s & 0xFF)).append(char(s >> 8));
+        }
+        const QString path = files.filePath(QStringLiteral("quiet.wav"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        OpenFile(path);
+        Click(Play);
+        std::vector<float> heard;
+        for (int b = 0; b < 60; ++b) {
+            for (int16_t s : RunBlock()) heard.push_back(s);
+        }
+        ASSERT_GE(heard.size(), size_t(40 * Block));
+        const size_t last = 8 * Block;
+        const double level = Signals::Db(Signals::GoertzelAmplitude(heard.data() + heard.size() - last, last, 700) / 32767);
+        EXPECT_GE(level, c.low);
+        EXPECT_LE(level, c.high);
         TearDown();
     }
 }

@@ -70,6 +70,45 @@ TEST_F(CrashRecovery, KilledRecordingIsRepairedAndPlays) {
     EXPECT_TRUE(next.UnsavedRecording());
 }
 
+// A temporary file that holds no sound is not offered for saving as a recovered recording: one
+// left by a crash before the first write holds its header only and goes, the user told why; one
+// closed empty (the receiver off) stays, and Save says that it holds no sound.
+TEST_F(CrashRecovery, ATemporaryFileWithoutSoundIsCalledSo) {
+    const QByteArray headerOnly = WavFormat::Header(48000, 16, 1, 0);
+    {
+        QFile file(TempFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(headerOnly);
+    }
+    wav->init();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt.toStdString(),
+              "A recording that was not closed when the program ended was found in\n" + TempFile().toStdString() +
+                  "\nbut it holds no sound: the program ended before any was written.\nThere is nothing to keep; it has "
+                  "been removed.");
+    EXPECT_FALSE(QFile::exists(TempFile()));
+    EXPECT_FALSE(wav->UnsavedRecording());
+    wav->Save();
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "nothing to save";
+
+    {
+        QFile file(TempFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(headerOnly + WavFormat::Tag);
+    }
+    clsWavFile next;
+    next.Name(QStringLiteral("WavFile"));
+    next.init();
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "a closed recording is no crash";
+    EXPECT_TRUE(next.UnsavedRecording());
+    next.Save();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].prompt.toStdString(),
+              "Nothing has been recorded, so there is nothing to save: the recording left in " + TempFile().toStdString() +
+                  " holds no sound.");
+    EXPECT_FALSE(QFile::exists(TempFile()));
+}
+
 TEST_F(CrashRecovery, RepairKeepsWholeSamplesOnlyAndSaveKeepsTheFile) {
     // A header written at the start, then 1001 bytes: 500 samples and half of one.
     QByteArray bytes = WavFormat::Header(12000, 16, 1, 0);

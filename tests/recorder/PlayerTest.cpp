@@ -2,8 +2,15 @@
 // stopping, pausing and seeking, and playing the recording in progress.
 
 #include "RecorderFixture.h"
+#include "WavLayouts.h"
 
 #include <QProcess>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace RecorderTests {
 namespace {
@@ -239,6 +246,85 @@ TEST_F(Player, FilesThePlayerCannotPlayAreRefused) {
     EXPECT_EQ(wav->Play(), 0);
     EXPECT_GT(Open(saveFolder.filePath(QStringLiteral("missing.wav"))), 0);  // the system's error number
     EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Closed);
+}
+
+// Mono PCM files laid out as converters write them play, 16 and 8 bits, sample for sample.
+TEST_F(Player, TheLayoutsOfOtherProgramsPlay) {
+    constexpr int32_t Samples = 3000;
+    for (const int32_t bits : {16, 8}) {
+        QByteArray samples;
+        for (int32_t n = 0; n < Samples; ++n) {
+            const int16_t s = Numbered(n * 256);
+            if (bits == 8) samples.append(char(uint8_t((s >> 8) + 128)));
+            else samples.append(char(s & 0xFF)).append(char(s >> 8));
+        }
+        for (const WavLayouts::Layout layout : WavLayouts::Layouts) {
+            SCOPED_TRACE(std::string(WavLayouts::Name(layout)) + ", " + std::to_string(bits) + " bits");
+            const QString path = saveFolder.filePath(QStringLiteral("converted.wav"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(WavLayouts::File(layout, 12000, bits, samples));
+            file.close();
+            dialogs.shown.clear();
+            ASSERT_GT(Open(path), 0);
+            EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().prompt.toStdString();
+            EXPECT_EQ(wav->WavSamplingRate(), 12000);
+            EXPECT_EQ(wav->FileBytesPerSample(), bits / 8);
+            wav->Play();
+            const Played played = PlayToEnd(*wav);
+            EXPECT_EQ(played.ends, 1);
+            EXPECT_EQ(wav->numsamples(), Samples) << "no byte of another chunk played";
+            ASSERT_GE(played.blocks.size(), size_t(4 * Samples / Block));
+            for (int32_t n = 0; n < Samples; ++n) {
+                const int16_t s = Numbered(n * 256);
+                const int16_t expected = bits == 8 ? int16_t(s & ~0xFF) : s;
+                ASSERT_EQ(played.blocks[size_t(4 * n / Block)][size_t(4 * n % Block)], expected) << n;
+            }
+            wav->CloseFile();
+        }
+    }
+}
+
+// A FIFO named like a WAV file is refused at once, with the file and the cause named: nothing
+// waits for a writer. (Should the player wait all the same, a writer comes after a while, so that
+// the test ends and fails.)
+TEST_F(Player, AFifoIsRefusedAtOnce) {
+    const QString path = saveFolder.filePath(QStringLiteral("x.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool returned = false;
+    bool writerNeeded = false;
+    std::thread writer([&] {
+        std::unique_lock lock(mutex);
+        if (opened.wait_for(lock, std::chrono::seconds(10), [&] { return returned; })) return;
+        writerNeeded = true;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        if (fd >= 0) ::close(fd);
+    });
+    const int64_t result = Open(path);
+    {
+        const std::lock_guard lock(mutex);
+        returned = true;
+    }
+    opened.notify_one();
+    writer.join();
+    EXPECT_FALSE(writerNeeded) << "the player waited for a writer";
+    EXPECT_EQ(result, RecordingFile::IsFifo);
+    EXPECT_FALSE(wav->FileOpen());
+    EXPECT_EQ(wav->Play(), 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].prompt.toStdString(),
+              "Unable to play " + path.toStdString() + "\nIt is a FIFO (named pipe), not a regular file.");
+
+    // A folder, and a file that is not there, name their causes too.
+    dialogs.shown.clear();
+    EXPECT_EQ(Open(saveFolder.path()), EISDIR);
+    EXPECT_EQ(Open(saveFolder.filePath(QStringLiteral("missing.wav"))), ENOENT);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].prompt.toStdString(), "Unable to play " + saveFolder.path().toStdString() + "\nIs a directory.");
+    EXPECT_EQ(dialogs.shown[1].prompt.toStdString(),
+              "Unable to play " + saveFolder.filePath(QStringLiteral("missing.wav")).toStdString() + "\nNo such file or directory.");
 }
 
 TEST_F(Player, ReadErrorEndsPlaybackVisibly) {

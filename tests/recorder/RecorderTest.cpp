@@ -3,6 +3,7 @@
 #include "RecorderFixture.h"
 
 #include "platform/SettingsStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/Signals.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace RecorderTests {
 namespace {
@@ -142,6 +141,29 @@ TEST_F(Recorder, EightBitRecordingIsUnsignedPcm) {
     const std::vector<LogRecord> log = WavFormat::ReadCatalogue(bytes.mid(44 + 20 * Block / 2));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].EndOffset, 44 + 20 * Block / 2 + 1);
+}
+
+// 8-bit samples are the 16-bit ones rounded to the nearest step, the top saturating: no half
+// step of DC, and a 16-bit -1 is silence, not a whole step down.
+TEST_F(Recorder, EightBitSamplesAreRounded) {
+    const struct {
+        int16_t sample;
+        uint8_t written;
+    } cases[] = {{-32768, 0}, {-32640, 1}, {-129, 127}, {-128, 128}, {-1, 128}, {0, 128},
+                 {127, 128},  {128, 129},  {32639, 255}, {32640, 255}, {32767, 255}};
+    wav->BitsPerSample(8);
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    for (const auto& c : cases) {
+        const std::vector<int16_t> block(Block, c.sample);
+        ASSERT_EQ(wav->AddSamples(block.data(), Block), 0);
+    }
+    ASSERT_EQ(wav->CloseRecording(), 0);
+    const QByteArray bytes = FileBytes(TempFile());
+    ASSERT_EQ(Le32(bytes, 40), std::size(cases) * Block);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        EXPECT_EQ(uint8_t(bytes[qsizetype(44 + k * Block)]), cases[k].written) << cases[k].sample;
+        EXPECT_EQ(uint8_t(bytes[qsizetype(44 + (k + 1) * Block - 1)]), cases[k].written) << cases[k].sample;
+    }
 }
 
 TEST_F(Recorder, StandardToolsReadTheRecording) {
@@ -321,17 +343,12 @@ TEST_F(Recorder, HalfWaitingDuringAPauseIsWritten) {
 TEST_F(Recorder, WriteErrorStopsTheRecordingCleanly) {
     ASSERT_EQ(wav->OpenRecording(), 0);
     Record(*wav, 0, 11);  // written
-    // Files of this process may grow no further than 60000 bytes from here on.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limit = previous;
-    limit.rlim_cur = 60000;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::vector<int16_t> block(Block, 5);
-    for (int b = 0; b < 11; ++b) wav->AddSamples(block.data(), Block);
-    RunDiskTimers(*wav);
-    setrlimit(RLIMIT_FSIZE, &previous);
+    {
+        const FileSizeLimit limit(60000);
+        std::vector<int16_t> block(Block, 5);
+        for (int b = 0; b < 11; ++b) wav->AddSamples(block.data(), Block);
+        RunDiskTimers(*wav);
+    }
 
     EXPECT_FALSE(wav->IsRecording());
     EXPECT_EQ(wav->PlayerMode(), WavPlayerMode::Stopped);

@@ -229,6 +229,40 @@ TEST_F(RecordingPlace, ASaveThatRunsOutOfSpaceKeepsTheOldFileAndTheRecording) {
     EXPECT_EQ(Le32(FileBytes(Saved(QStringLiteral("roomy.wav"))), 40), 30u * Block * 2);
 }
 
+// A recording whose first write fails (a full disk) holds no sound: Save says that this is why,
+// not that the receiver was off.
+TEST_F(RecordingPlace, SaveOfARecordingStoppedByAFullDiskNamesTheDisk) {
+    SmallFileSystem small("64k");
+    REQUIRE_MOUNTED(small);
+    PublicVars.SaveRecordingsPath = small.FilePath(QString());
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    // Filled up behind the header.
+    {
+        QFile filler(small.FilePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray chunk(4096, 'f');
+        while (filler.write(chunk) == chunk.size() && filler.flush()) {
+        }
+    }
+    const std::vector<int16_t> block(Block, 1000);
+    for (int b = 0; b < 24 && wav->IsRecording(); ++b) {
+        wav->AddSamples(block.data(), Block);
+        RunDiskTimers(*wav);
+    }
+    EXPECT_FALSE(wav->IsRecording());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Recording stopped: unable to write ")));
+    EXPECT_EQ(Le32(FileBytes(wav->TempFileName()), 40), 0u);
+
+    wav->Save();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].prompt.toStdString(),
+              "Nothing has been recorded, so there is nothing to save: the recording stopped when it could not be written to " +
+                  wav->TempFileName().toStdString() + " (No space left on device).");
+    EXPECT_TRUE(dialogs.fileRequests.empty()) << "no name asked for";
+    EXPECT_FALSE(wav->UnsavedRecording());
+}
+
 // Whether the save renames the recording or copies it to another file system, the file it replaces
 // stays until the recording is on the disk: a crash right after the save must not leave the
 // user's file empty.

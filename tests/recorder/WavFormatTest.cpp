@@ -1,14 +1,18 @@
 // The file format on its own: header bytes, catalogue bytes, and what the reader makes of
 // catalogues and headers it cannot trust.
 
+#include "WavLayouts.h"
 #include "recorder/WavFormat.h"
 
 #include <QDateTime>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace WavFormat;
+using WavLayouts::Chunk;
+using WavLayouts::Riff;
 
 // One catalogue entry as it stands in a file: 7123.456 kHz, 12 May 2007 14:03:09, from the first
 // data byte to byte 262188.
@@ -30,6 +34,13 @@ LogRecord ExampleRecord() {
 }
 
 QByteArray Trailer(const QByteArray& catalogue) { return QByteArray(Tag, TagSize) + catalogue; }
+
+// The beginning of a file, read as the player reads the file.
+Reader FileStart(const QByteArray& bytes) {
+    return [bytes](int64_t offset, int64_t size) { return bytes.mid(qsizetype(offset), qsizetype(size)); };
+}
+
+const QByteArray MonoPcm = WavLayouts::MonoPcm(12000, 16);
 
 TEST(WavFormat, CatalogueEntryIsTheHandWrittenBytes) {
     EXPECT_EQ(CatalogueBytes({ExampleRecord()}), Example);
@@ -88,7 +99,7 @@ TEST(WavFormat, RecordsOutsideTheDataAreLeftOut) {
     beyond.EndOffset = 262190;
     LogRecord before = ExampleRecord();
     before.StartOffset = 43;
-    const std::vector<LogRecord> kept = RecordsWithin({inside, beyond, before}, 262188);
+    const std::vector<LogRecord> kept = RecordsWithin({inside, beyond, before}, 44, 262188);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].EndOffset, 262188);
 }
@@ -114,14 +125,23 @@ TEST(WavFormat, HeadersThePlayerRefuses) {
         header.replace(at, bytes.size(), bytes);
         return header;
     };
+    const QByteArray samples(100, '\0');
     const struct {
         const char* what;
         QByteArray header;
     } cases[] = {
-        {"short", Header(48000, 16, 1, 100).left(40)},
+        {"short", Header(48000, 16, 1, 100).left(10)},
         {"not RIFF", with(0, "RIFX")},
-        {"chunk other than data at 36", with(36, "LIST")},
+        {"not WAVE", with(8, "AVI ")},
+        {"no data chunk", with(36, "LIST")},
+        {"no format chunk", Riff(Chunk("data", samples))},
+        {"samples before their format", Riff(Chunk("data", samples) + Chunk("fmt ", MonoPcm))},
+        {"format chunk too short", Riff(Chunk("fmt ", MonoPcm.left(14)) + Chunk("data", samples))},
         {"not PCM", with(20, QByteArray("\3\0", 2))},
+        {"extensible floating point",
+         Riff(Chunk("fmt ", WavLayouts::Extensible(12000, 16, WavLayouts::FloatSubFormat)) + Chunk("data", samples))},
+        {"extensible without its sub-format",
+         Riff(Chunk("fmt ", WavLayouts::Extensible(12000, 16, WavLayouts::PcmSubFormat).left(24)) + Chunk("data", samples))},
         {"stereo", Header(48000, 16, 2, 100)},
         {"24 bits", Header(48000, 24, 1, 100)},
         {"44100 Hz", Header(44100, 16, 1, 100)},
@@ -131,8 +151,38 @@ TEST(WavFormat, HeadersThePlayerRefuses) {
     };
     for (const auto& c : cases) {
         QString refusal;
-        EXPECT_FALSE(ReadHeader(c.header, 144, 48000, &refusal)) << c.what;
+        EXPECT_FALSE(ReadHeader(FileStart(c.header), 144, 48000, &refusal)) << c.what;
         EXPECT_FALSE(refusal.isEmpty()) << c.what;
+    }
+}
+
+// The layouts other programs write (an 18-byte format chunk, a LIST chunk before the data, the
+// extensible format), an odd-sized chunk padded, and the recorder's own.
+TEST(WavFormat, ChunksAreWalkedToTheFormatAndTheSamples) {
+    const QByteArray samples(200, '\1');
+    const struct {
+        std::string what;
+        QByteArray file;
+        int64_t dataStart;
+    } cases[] = {
+        {"the recorder's own", Header(12000, 16, 1, 200) + samples, 44},
+        {Name(WavLayouts::Layout::EighteenByteFormat), File(WavLayouts::Layout::EighteenByteFormat, 12000, 16, samples), 46},
+        {Name(WavLayouts::Layout::ListBeforeTheData), File(WavLayouts::Layout::ListBeforeTheData, 12000, 16, samples),
+         44 + WavLayouts::ConverterList().size()},
+        {Name(WavLayouts::Layout::Extensible), File(WavLayouts::Layout::Extensible, 12000, 16, samples), 80},
+        {"an odd-sized chunk before the format", Riff(Chunk("odd ", "abc") + Chunk("fmt ", MonoPcm) + Chunk("data", samples)),
+         56},
+    };
+    for (const auto& c : cases) {
+        QString refusal;
+        const auto file = ReadHeader(FileStart(c.file), c.file.size(), 48000, &refusal);
+        ASSERT_TRUE(file) << c.what << ": " << refusal.toStdString();
+        EXPECT_EQ(file->DataStart, c.dataStart) << c.what;
+        EXPECT_EQ(file->DataEnd, c.dataStart + 200) << c.what;
+        EXPECT_EQ(file->TrailerOffset, 0) << c.what;
+        EXPECT_EQ(file->SampleRate, 12000) << c.what;
+        EXPECT_EQ(file->BytesPerSample, 2) << c.what;
+        EXPECT_EQ(file->UpsampleFactor, 4) << c.what;
     }
 }
 
@@ -151,7 +201,7 @@ TEST(WavFormat, DataSizeAndTrailerAsTheHeaderTellsThem) {
         {"an odd byte at the end", 0, 201, 200, 0},
     };
     for (const auto& c : cases) {
-        const auto file = ReadHeader(Header(12000, 16, 1, c.dataSize), c.length, 48000, nullptr);
+        const auto file = ReadHeader(FileStart(Header(12000, 16, 1, c.dataSize)), c.length, 48000, nullptr);
         ASSERT_TRUE(file) << c.what;
         EXPECT_EQ(file->DataEnd, c.dataEnd) << c.what;
         EXPECT_EQ(file->TrailerOffset, c.trailer) << c.what;
