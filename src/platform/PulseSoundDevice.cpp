@@ -121,6 +121,7 @@ public:
         pending_.clear();
         captureBlockEnd_.reset();
         cardStart_.reset();
+        lost_.clear();
     }
 
     void SetCaptureNotifications(std::vector<SoundNotification> table) override {
@@ -148,7 +149,7 @@ public:
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
         attr.fragsize = block;
-        const LoopLock lock(loop_ != nullptr ? loop_ : Connect());
+        const LoopLock lock(Connect());
         record_ = NewStream("capture", captureOpen_->sample);
         pa_stream_set_read_callback(record_, [](pa_stream* s, size_t, void* self) {
             static_cast<PulseSoundDevice*>(self)->Captured(s);
@@ -202,7 +203,7 @@ public:
         attr.prebuf = 0;
         attr.minreq = block;
         attr.fragsize = uint32_t(-1);
-        const LoopLock lock(loop_ != nullptr ? loop_ : Connect());
+        const LoopLock lock(Connect());
         play_ = NewStream("playback", playbackOpen_->sample);
         pa_stream_set_write_callback(play_, [](pa_stream* s, size_t bytes, void* self) {
             static_cast<PulseSoundDevice*>(self)->Play(s, bytes);
@@ -234,11 +235,17 @@ public:
         }
         const std::lock_guard lock(mutex_);
         cardStart_.reset();
+        written_ = false;  // what is written now is for the next stream
     }
     bool Playing() override { return Running(play_); }
 
     int64_t NotificationAgeTicks() override {
         return handling_ ? std::chrono::duration_cast<Ticks>(SteadyClock::now() - *handling_).count() : 0;
+    }
+
+    QString ServerLost() override {
+        const std::lock_guard lock(mutex_);
+        return lost_;
     }
 
     GapCounts Gaps() override {
@@ -292,7 +299,9 @@ private:
         const LoopLock lock(loop_);
         context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "RovuvOZI");
         if (context_ == nullptr) throw DeviceError(-1, "sound server: no context");
-        pa_context_set_state_callback(context_, [](pa_context*, void* loop) { Signal(loop); }, loop_);
+        pa_context_set_state_callback(context_, [](pa_context* context, void* self) {
+            static_cast<PulseSoundDevice*>(self)->ContextChanged(context);
+        }, this);
         if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
             for (pa_context_state_t state; PA_CONTEXT_IS_GOOD(state = pa_context_get_state(context_));) {
                 if (state == PA_CONTEXT_READY) return loop_;
@@ -300,7 +309,21 @@ private:
             }
         }
         const int error = pa_context_errno(context_);
-        throw DeviceError(error, std::string("sound server (is PulseAudio or PipeWire running?): ") + pa_strerror(error));
+        throw DeviceError(error, std::string("no sound server answers (") + pa_strerror(error) +
+                                     "): is PulseAudio or PipeWire running for this user?");
+    }
+
+    // The library's thread: the server connection's state moved.
+    void ContextChanged(pa_context* context) {
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && (record_ != nullptr || play_ != nullptr)) {
+            const char* server = pa_context_get_server(context);
+            const std::lock_guard lock(mutex_);
+            if (lost_.isEmpty()) {
+                lost_ = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(server != nullptr ? server : "the default server"),
+                                                      QString::fromUtf8(pa_strerror(pa_context_errno(context))));
+            }
+        }
+        Signal(loop_);
     }
 
     void Disconnect() {
@@ -387,7 +410,8 @@ private:
         const std::vector<Device> devices = List(playback, defaultName);
         if (index == 1 && !devices.empty()) return {};
         if (index >= 2 && size_t(index - 2) < devices.size()) return devices[size_t(index - 2)].name;
-        throw DeviceError(index, where);
+        throw DeviceError(index, std::string(where) + " " + std::to_string(index) + " is not there: the sound server lists " +
+                                     (devices.empty() ? std::string("none") : "1 to " + std::to_string(devices.size() + 1)));
     }
 
     static pa_sample_spec SampleFormat(const SoundFormat& format, const char* where) {
@@ -743,6 +767,7 @@ private:
     int64_t capturedBytes_ = 0;  // since the capture stream started
     std::optional<SteadyClock::time_point> captureBlockEnd_;  // the last captured block's end
     GapCounts gaps_;
+    QString lost_;  // the server and why its connection ended while streams ran
     double gain_ = 1.0;
     bool dispatchPosted_ = false;
     const std::vector<char> silence_ = std::vector<char>(4096, 0);

@@ -81,6 +81,11 @@ public:
     // 0 where the device cannot tell.
     virtual int64_t NotificationAgeTicks() { return 0; }
 
+    // Where the sound server's connection ended while capture or playback ran: the server and
+    // the reason, in the sound library's words; empty while it holds. Devices opened again
+    // connect afresh.
+    virtual QString ServerLost() { return {}; }
+
     // Playback volume in hundredths of a dB, -10000 (silent) to 0 (full).
     virtual void SetPlaybackVolume(int32_t hundredthsDb) = 0;
 

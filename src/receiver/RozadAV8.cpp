@@ -18,11 +18,13 @@
 
 namespace {
 
-const char* const OpenFailureText = "Unable to start DirectSound. Check proper sound card installation";
 const char* const ChannelsText = "Unknown Number of channels, only Mono or Stereo allowed";
 constexpr int32_t ChannelsErr = 1001;
 constexpr int32_t PlaybackRate = 48000;
 constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
+// How often the sound server's connection is looked at while the sound runs, and a lost
+// server tried again.
+constexpr int ServerWatchMs = 500;
 // The ring's fill between notifications, weighted by how long it held (timed by when the device
 // passed each notification, not by when it arrived), over this many of them (about 2.7 s). It
 // lies between the distance less one and the distance, by where the playback notifications fall
@@ -72,6 +74,8 @@ RozadAV8::RozadAV8(std::unique_ptr<SoundDevice> device, QObject* parent)
     : QObject(parent), device_(std::move(device)) {
     SamplesPerEvent(2048);
     device_->SetEventHandler([this](int32_t eventid) { EventHandler(eventid); });
+    serverWatch_.setInterval(ServerWatchMs);
+    connect(&serverWatch_, &QTimer::timeout, this, &RozadAV8::WatchServer);
 }
 
 RozadAV8::~RozadAV8() {
@@ -101,16 +105,20 @@ void RozadAV8::SamplesPerEvent(int32_t value) {
     ArraysForDepth(0);
 }
 
-bool RozadAV8::PrepareDevices() {
+bool RozadAV8::PrepareDevices() { return Prepare(true); }
+
+bool RozadAV8::Prepare(bool report) {
     if (Prepared) return true;
-    if (!OpenDevices()) return false;
+    if (!OpenDevices(report)) return false;
     SetNotifications();
     Prepared = true;
     return true;
 }
 
-bool RozadAV8::OpenDevices() {
+bool RozadAV8::OpenDevices(bool report) {
     lastErr_ = 0;
+    FallBackFromGone(currentPlaybackDevice_, true);
+    FallBackFromGone(currentCaptureDevice_, false);
     const int32_t inAlign = VB::CLng(bitsPerSample_ * noChannelsIn_ / 8.0);
     bytesPerInBlock_ = inAlign * samplesPerEvent_;
     const int32_t outAlign = VB::CLng(bitsPerSample_ / 8.0 * noChannelsOut_);
@@ -122,10 +130,32 @@ bool RozadAV8::OpenDevices() {
                              bytesPerInBlock_ * noBlocksInBuffer_);
     } catch (const VBError& error) {
         device_->Close();
-        ReportOpenFailure(error.Number());
+        if (report) ReportOpenFailure(error);
+        lastErr_ = error.Number();
         return false;
     }
     return true;
+}
+
+// A device chosen that the sound server no longer lists (an unplugged headset): its default
+// device instead, said once.
+void RozadAV8::FallBackFromGone(int32_t& device, bool playback) {
+    QStringList names;
+    try {
+        names = playback ? device_->PlaybackDeviceNames() : device_->CaptureDeviceNames();
+    } catch (const VBError&) {
+        return;  // no server: opening says so
+    }
+    if (names.isEmpty() || (device >= 1 && device <= names.size())) return;
+    const QString text = QStringLiteral("The %1 device %2 is not there any more (unplugged?): the sound server's "
+                                        "default is used instead, %3.\n\nChoose another on the configuration's "
+                                        "\"Soundcard\" page.")
+                             .arg(playback ? QStringLiteral("playback") : QStringLiteral("capture"))
+                             .arg(device)
+                             .arg(names[0]);
+    device = 1;
+    ErrorPolicy::TraceLine(QStringLiteral("RozadAV8:") + text);
+    Dialogs().Notice(text, App::Title());
 }
 
 void RozadAV8::SetNotifications() {
@@ -141,14 +171,24 @@ void RozadAV8::SetNotifications() {
     device_->SetPlaybackNotifications(playbackNotify_);
 }
 
-void RozadAV8::ReportOpenFailure(int32_t number) {
-    Message(OpenFailureText);
-    lastErr_ = number;
+// Said without holding anything up (the receiver may be starting with its window).
+void RozadAV8::ReportOpenFailure(const VBError& error) {
+    lastErr_ = error.Number();
+    const QString text = QStringLiteral("Unable to start the sound card: %1.\n\nCheck that the sound server "
+                                        "(PulseAudio or PipeWire) runs for this user and that the devices chosen on "
+                                        "the configuration's \"Soundcard\" page are there.")
+                             .arg(QString::fromStdString(error.what()));
+    ErrorPolicy::TraceLine(QStringLiteral("RozadAV8:") + text);
+    Dialogs().Notice(text, App::Title());
 }
 
 void RozadAV8::ReleaseDevices() {
     if (!Prepared) return;
     if (inAction_) StopSound();
+    CloseDevices();
+}
+
+void RozadAV8::CloseDevices() {
     captureNotify_.clear();
     playbackNotify_.clear();
     device_->Close();
@@ -167,21 +207,31 @@ int32_t RozadAV8::GetCapDeviceNames(QStringList& DeviceNames) {
 
 bool RozadAV8::StartSound() {
     if (inAction_) return true;
-    if (!Prepared && !PrepareDevices()) return false;
+    if (!Start(true)) return false;
+    serverWatch_.start();
+    return true;
+}
+
+// Starts the sound; a start of the user's begins the run's counts and says why it failed, a
+// start again after the server was lost keeps them and waits quietly.
+bool RozadAV8::Start(bool user) {
+    if (!Prepared && !Prepare(user)) return false;
     outBufferWritePtr_ = 0;
     outBufferReadPtr_ = 0;
-    capturedBlocks_ = outputBlocks_ = readBlocks_ = playedBlocks_ = outputUnderruns_ = 0;
-    overwrittenBlocks_ = driftCorrections_ = driftDrops_ = driftRepeats_ = 0;
+    outputBlocks_ = readBlocks_ = playedBlocks_ = 0;
+    if (user) {
+        capturedBlocks_ = outputUnderruns_ = overwrittenBlocks_ = driftCorrections_ = driftDrops_ = driftRepeats_ = 0;
+        gapsAtStart_ = device_->Gaps();
+        tracedGaps_ = {};
+        rateSteps_ = 0;
+        startTicks_ = CurrentClock().NowTicks();
+    }
     refilling_ = false;
     fillTicks_ = windowTicks_ = fillSince_ = fillHeld_ = 0;
     distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
     fillTarget_.reset();
     lastMean_.reset();
-    gapsAtStart_ = device_->Gaps();
-    tracedGaps_ = {};
     playbackRate_ = PlaybackRate;
-    rateSteps_ = 0;
-    startTicks_ = CurrentClock().NowTicks();
     OutBufferReadPtrWrap = false;
     OutBufferWritePtrWrap = false;
     // Nothing of an earlier run is played again: the ring and the device's buffer start silent.
@@ -196,14 +246,45 @@ bool RozadAV8::StartSound() {
         device_->StartCapture();
     } catch (const VBError& error) {
         inAction_ = false;
-        ReleaseDevices();
-        ReportOpenFailure(error.Number());
+        CloseDevices();
+        if (user) ReportOpenFailure(error);
+        lastErr_ = error.Number();
         return false;
     }
     return true;
 }
 
 void RozadAV8::StopSound() {
+    serverWatch_.stop();
+    serverLostAt_.reset();
+    Halt();
+}
+
+// While the sound runs: a lost sound server is told (within ServerWatchMs), its silence
+// counted, and the sound started again as soon as the server is back.
+void RozadAV8::WatchServer() {
+    if (serverLostAt_) {
+        if (!Start(false)) return;
+        TraceDisturbance(QStringLiteral("the sound server is back after %1 s")
+                             .arg(double(CurrentClock().NowTicks() - *serverLostAt_) / Clock::TicksPerSecond, 0, 'f', 1));
+        serverLostAt_.reset();
+        return;
+    }
+    const QString lost = device_->ServerLost();
+    if (lost.isEmpty()) return;
+    serverLostAt_ = CurrentClock().NowTicks();
+    ++outputUnderruns_;  // the silence until it is back
+    TraceDisturbance(QStringLiteral("the sound server was lost: %1").arg(lost));
+    Dialogs().Notice(QStringLiteral("The sound server was lost: %1.\n\nThe receiver plays again by itself as soon as the "
+                                    "server is back. If it does not come back, start it again (for example "
+                                    "\"systemctl --user restart pipewire-pulse\" or \"pulseaudio --start\").")
+                         .arg(lost),
+                     App::Title());
+    Halt();
+    CloseDevices();
+}
+
+void RozadAV8::Halt() {
     if (!Prepared || !inAction_) return;
     // A device that has vanished must not keep the sound from stopping.
     ErrorPolicy::RunStep("RozadAV8.StopSound", [this] { device_->StopCapture(); });
@@ -309,7 +390,7 @@ void RozadAV8::StartPlayback() {
     try {
         device_->StartPlayback();
     } catch (const VBError& error) {
-        ReportOpenFailure(error.Number());
+        ReportOpenFailure(error);
         StopSound();
     }
 }

@@ -7,8 +7,10 @@
 // many blocks wait in the ring.
 
 #include "platform/SoundDevice.h"
+#include "platform/VBError.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
@@ -117,9 +119,15 @@ private:
         std::vector<int16_t> channel2;
     };
 
-    bool OpenDevices();
+    bool Prepare(bool report);
+    bool OpenDevices(bool report);
+    void FallBackFromGone(int32_t& device, bool playback);
     void SetNotifications();
-    void ReportOpenFailure(int32_t number);
+    void ReportOpenFailure(const VBError& error);
+    void CloseDevices();
+    bool Start(bool user);
+    void Halt();
+    void WatchServer();
     void StartPlayback();
     void WaitWhile(bool (SoundDevice::*running)());
     ChannelArrays& ArraysForDepth(size_t depth);
@@ -134,6 +142,8 @@ private:
     void TraceDeviceGaps();
 
     std::unique_ptr<SoundDevice> device_;
+    QTimer serverWatch_;  // while the sound runs
+    std::optional<int64_t> serverLostAt_;
 
     int32_t fSampling_ = 44100;
     int32_t bitsPerSample_ = 16;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -428,28 +430,73 @@ TEST_F(SoundCard, BadChannelCountIsReportedAndChangesNothing) {
     EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
 }
 
-TEST_F(SoundCard, FailedOpenIsReportedOnceAndNothingRuns) {
-    card->CurrentPlaybackDevice(3);  // beyond the list
-    EXPECT_FALSE(card->StartSound());
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].prompt, "Unable to start DirectSound. Check proper sound card installation");
-    EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
-    EXPECT_NE(card->LastErr(), 0);
-    EXPECT_FALSE(card->Prepared);
-    EXPECT_FALSE(card->InAction());
-    EXPECT_EQ(device->captureStarts, 0);
-
-    // A device that opens but will not start is the same failure.
-    card->CurrentPlaybackDevice(2);
+// A failed start says the device's own reason and what to do, without holding the caller up.
+TEST_F(SoundCard, AFailedStartSaysWhyAndNothingRuns) {
     device->failStart = true;
     EXPECT_FALSE(card->StartSound());
-    EXPECT_EQ(dialogs.shown.size(), 2u);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_FALSE(dialogs.shown[0].waited);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("Unable to start the sound card: capture start")) << dialogs.shown[0].prompt.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains("\"Soundcard\" page"));
+    EXPECT_NE(card->LastErr(), 0);
     EXPECT_FALSE(card->Prepared);
     EXPECT_FALSE(card->InAction());
 
     device->failStart = false;
     EXPECT_TRUE(card->StartSound());
     EXPECT_EQ(card->LastErr(), 0);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+// A device chosen that is no longer listed (an unplugged headset, a hand-edited number) gives way
+// to the server's default, with a notice; the sound starts.
+TEST_F(SoundCard, ADeviceThatIsGoneGivesWayToTheDefault) {
+    for (const bool playback : {true, false}) {
+        for (const int32_t gone : {3, 0}) {
+            SCOPED_TRACE(testing::Message() << (playback ? "playback " : "capture ") << gone);
+            SetUp();
+            dialogs.shown.clear();
+            playback ? card->CurrentPlaybackDevice(gone) : card->CurrentCaptureDevice(gone);
+            ASSERT_TRUE(card->StartSound());
+            EXPECT_EQ(playback ? card->CurrentPlaybackDevice() : card->CurrentCaptureDevice(), 1);
+            EXPECT_EQ((playback ? device->playback : device->capture)->index, 1);
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_FALSE(dialogs.shown[0].waited);
+            EXPECT_TRUE(dialogs.shown[0].prompt.contains(QStringLiteral("device %1 is not there any more").arg(gone)));
+            EXPECT_TRUE(dialogs.shown[0].prompt.contains("Default device (Fake)"));
+        }
+    }
+}
+
+// The sound server lost while the sound runs: told at once, the silence counted, and the sound
+// back by itself once the server is, the run's counts going on.
+TEST_F(SoundCard, ALostServerIsToldAndTheSoundComesBackByItself) {
+    ASSERT_TRUE(card->StartSound());
+    for (int16_t k = 1; k <= 3; ++k) device->CaptureBlock(StereoBlock(k, k));
+    device->serverLost = "unix:/run/user/1000/pulse/native (Connection terminated)";
+    const QStringList names = device->playbackNames;
+    device->playbackNames.clear();  // away for now
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.empty(); }, 5000));
+    EXPECT_FALSE(dialogs.shown[0].waited);
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains("The sound server was lost: unix:/run/user/1000/pulse/native (Connection terminated)"));
+    EXPECT_FALSE(device->capturing);
+    EXPECT_EQ(card->OutputUnderruns(), 1);
+
+    // Tried again quietly while it is away.
+    const int opens = device->playbackNameReads;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->playbackNameReads >= opens + 2; }, 5000));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_FALSE(device->capturing);
+
+    device->playbackNames = names;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->capturing; }, 5000));
+    EXPECT_TRUE(card->InAction());
+    device->CaptureBlock(StereoBlock(4, 4));
+    EXPECT_EQ(card->CapturedBlocks(), 4);
+    EXPECT_EQ(card->OutputUnderruns(), 1);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    card->StopSound();
+    EXPECT_FALSE(device->capturing);
 }
 
 TEST_F(SoundCard, BlockArrivingWhileOneIsInHandHasItsOwnArrays) {

@@ -33,6 +33,7 @@ void FakeSoundDevice::OpenPlayback(int32_t index, const SoundFormat& format, int
 
 void FakeSoundDevice::Close() {
     ++closes;
+    serverLost.clear();
     capturing = playing = false;
     capture.reset();
     playback.reset();

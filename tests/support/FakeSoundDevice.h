@@ -45,6 +45,7 @@ public:
         ++rateChanges;
     }
     GapCounts Gaps() override { return {}; }
+    QString ServerLost() override { return serverLost; }
     int64_t NotificationAgeTicks() override { return noteAgeTicks; }
     void ReadCapture(int32_t startByte, std::span<int16_t> destination) override;
     void WritePlayback(int32_t startByte, std::span<const int16_t> source) override;
@@ -65,6 +66,7 @@ public:
     int32_t rate = 0;           // the playback rate asked for, 0 until asked
     int rateChanges = 0;
     int64_t noteAgeTicks = 0;   // how long before they are delivered the notifications were passed
+    QString serverLost;         // the server gone, until Close
 
     std::optional<Opened> capture;
     std::optional<Opened> playback;
