@@ -92,26 +92,15 @@ Key Written(const QString& name, const T& value) {
 // others follow in the card's list. A device the list does not hold would stop the start; without
 // a list (no sound server) the stored device is kept for the next start. The card exists from the
 // load on.
+// A device the sound server no longer lists is the card's to replace when it starts, with a
+// notice (the user may have unplugged it, and may plug it in again before switching on).
 Key Device(int16_t read, const QString& name, const std::unique_ptr<RozadAV8>& card,
-           int32_t (RozadAV8::*get)() const, void (RozadAV8::*set)(int32_t),
-           int32_t (RozadAV8::*list)(QStringList&)) {
+           int32_t (RozadAV8::*get)() const, void (RozadAV8::*set)(int32_t)) {
     const auto made = [&card] () -> RozadAV8& {
         if (!card) throw NoObjectError("frmMain.SoundCard");
         return *card;
     };
-    return {read, name,
-            [name, made, set, list] {
-                RozadAV8& sound = made();
-                QStringList names;
-                int32_t last = 0;
-                try {
-                    last = (sound.*list)(names) + 1;
-                } catch (const VBError&) {
-                    // No server to ask: no list.
-                }
-                const int32_t stored = Read(name, int32_t(1));
-                (sound.*set)(last >= 1 ? SettingWithin(Section, name, stored, 1, 1, last) : stored);
-            },
+    return {read, name, [name, made, set] { (made().*set)(Read(name, int32_t(1))); },
             [name, made, get] { Write(name, (made().*get)()); }};
 }
 
@@ -167,9 +156,9 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Stored(15, QStringLiteral("NROn"), v.NROn, std::optional(false)),
         Within(16, QStringLiteral("NRLevel"), v.NRLevel, 0, 0, 2),
         Device(11, QStringLiteral("CurrentPlaybackDevice"), soundCard, &RozadAV8::CurrentPlaybackDevice,
-               &RozadAV8::CurrentPlaybackDevice, &RozadAV8::GetPlayDeviceNames),
+               &RozadAV8::CurrentPlaybackDevice),
         Device(12, QStringLiteral("CurrentCaptureDevice"), soundCard, &RozadAV8::CurrentCaptureDevice,
-               &RozadAV8::CurrentCaptureDevice, &RozadAV8::GetCapDeviceNames),
+               &RozadAV8::CurrentCaptureDevice),
         Stored(13, QStringLiteral("MuteAf"), v.MuteAf, std::optional(false)),
         Written(QStringLiteral("AutoDDSRefresh"), v.AutoDDSRefresh),
         Stored(17, QStringLiteral("MouseOverS.HiLiteBorder"), MouseOverS::HiLiteBorder, std::optional(false)),

@@ -161,7 +161,7 @@ public:
         if (pa_stream_connect_record(record_, device, &attr, PA_STREAM_ADJUST_LATENCY) < 0 || !WaitReady(record_)) {
             const int error = pa_context_errno(context_);
             DropStream(record_);
-            throw DeviceError(error, std::string("capture start: ") + pa_strerror(error));
+            throw DeviceError(error, std::string("the capture did not start on the sound server (") + pa_strerror(error) + ").");
         }
     }
     void StopCapture() override {
@@ -221,7 +221,7 @@ public:
         if (pa_stream_connect_playback(play_, device, &attr, flags, nullptr, nullptr) < 0 || !WaitReady(play_)) {
             const int error = pa_context_errno(context_);
             DropStream(play_);
-            throw DeviceError(error, std::string("playback start: ") + pa_strerror(error));
+            throw DeviceError(error, std::string("the playback did not start on the sound server (") + pa_strerror(error) + ").");
         }
         playTimer_ = pa_context_rttime_new(context_, pa_rtclock_now(), [](pa_mainloop_api*, pa_time_event* e, const timeval*, void* self) {
             static_cast<PulseSoundDevice*>(self)->PlayTick(e);
@@ -411,7 +411,7 @@ private:
         if (index == 1 && !devices.empty()) return {};
         if (index >= 2 && size_t(index - 2) < devices.size()) return devices[size_t(index - 2)].name;
         throw DeviceError(index, std::string(where) + " " + std::to_string(index) + " is not there: the sound server lists " +
-                                     (devices.empty() ? std::string("none") : "1 to " + std::to_string(devices.size() + 1)));
+                                     (devices.empty() ? std::string("none.") : "1 to " + std::to_string(devices.size() + 1) + "."));
     }
 
     static pa_sample_spec SampleFormat(const SoundFormat& format, const char* where) {

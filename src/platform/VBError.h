@@ -43,9 +43,12 @@ public:
     static constexpr int Code = 57;
     DeviceError(long status, const std::string& where)
         : VBError(Code, where + ": device error, status " + std::to_string(status)),
-          status_(status) {}
+          status_(status), where_(where) {}
     long Status() const { return status_; }
+    // What failed and why, in the device's own words, without the status.
+    const std::string& Where() const { return where_; }
 
 private:
     long status_;
+    std::string where_;
 };

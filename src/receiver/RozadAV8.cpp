@@ -174,10 +174,11 @@ void RozadAV8::SetNotifications() {
 // Said without holding anything up (the receiver may be starting with its window).
 void RozadAV8::ReportOpenFailure(const VBError& error) {
     lastErr_ = error.Number();
-    const QString text = QStringLiteral("Unable to start the sound card: %1.\n\nCheck that the sound server "
+    const auto* device = dynamic_cast<const DeviceError*>(&error);
+    const QString text = QStringLiteral("Unable to start the sound card: %1\n\nCheck that the sound server "
                                         "(PulseAudio or PipeWire) runs for this user and that the devices chosen on "
                                         "the configuration's \"Soundcard\" page are there.")
-                             .arg(QString::fromStdString(error.what()));
+                             .arg(QString::fromStdString(device != nullptr ? device->Where() : error.what()));
     ErrorPolicy::TraceLine(QStringLiteral("RozadAV8:") + text);
     Dialogs().Notice(text, App::Title());
 }

@@ -63,9 +63,8 @@ const HandEdit Edits[] = {
     {SoftRock40, "frmMain", "CurrentMainBandIndex", "99", "99 is outside 0..0, 0 used", "0"},
     {SoftRock40, "frmMain", "CurrentMainBandIndex", "-5", "-5 is outside 0..0, 0 used", "0"},
     {SoftRock40, "frmMain", "RITSetting", "99999999", "99999999 is outside 0..47999, 12000 used", "12000"},
-    // The sound devices the card lists: the default and one other.
-    {SoftRock40, "frmMain", "CurrentPlaybackDevice", "99", "99 is outside 1..2, 1 used", "1"},
-    {SoftRock40, "frmMain", "CurrentCaptureDevice", "0", "0 is outside 1..2, 1 used", "1"},
+    // A sound device the server no longer lists is kept until the card starts, which then takes
+    // the server's default with a notice (the sound card's own tests).
     // The recorder's rates.
     {SoftRock40, "WavFile", "Decimator", "0", "0 is none of 1, 2, 4, 8, 16, 1 used", "1"},
     {SoftRock40, "WavFile", "SamplingRate", "1", "1 is outside 48000..48000, 48000 used", "48000"},
