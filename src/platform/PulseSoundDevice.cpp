@@ -664,11 +664,15 @@ private:
 
     // With the mutex held, once the server plays the stream: where it began later than a card
     // would have (a sink waking up, its latency), the play position goes where the card's would
-    // be, passing over as much of the silence the buffer started with, never over a block.
+    // be, passing over the silence the buffer started with, never over a block. Where the
+    // silence left is too short, it goes there less whole blocks: the play position keeps the
+    // card's place within a block, and the output ring lets go of the blocks the start was late.
     void AlignStart(int64_t heard) {
         startAligned_ = true;
-        const int64_t late = CardBytes() - PlacePlayed(heard);
-        if (late > 0) SkipSilence(std::min(late, std::max<int64_t>(0, playback_.Size() - readAt_)));
+        int64_t late = CardBytes() - PlacePlayed(heard);
+        const int64_t room = std::max<int64_t>(0, playback_.Size() - readAt_);
+        if (late > room && playBlock_ > 0) late %= playBlock_;
+        if (late > 0) SkipSilence(std::min(late, room));
     }
 
     // With the mutex held: times the notifications queued from `first` on, which `buffer`
