@@ -363,10 +363,18 @@ void frmMain::WavFile_DiskRead(int64_t RecordingOffsetInBytes) {
 // Raised from inside the block path (a file that does not loop: once the sound card has played
 // its last block), also while a transport click waits there (a file dialog, the sound card
 // stopping): through that click's busy guard the restart or the stop would be skipped and the
-// transport left showing a file that no longer plays. A looping file starts again on the running
-// receiver; switching the receiver on from here could run inside its own switching off.
+// transport left showing a file that no longer plays. At a loop's join the player goes on with
+// the first sample within the block: the first line is shown, not sought (its record need not
+// start the file, and a seek would break the join). A file whose Loop came on after its end
+// starts again on the running receiver; switching the receiver on from here could run inside its
+// own switching off.
 void frmMain::WavFile_PlayEnd() {
     clsWavFile& wav = *wavFile_;
+    if (wav.PlayerMode() == WavPlayerMode::Playing || wav.PlayerMode() == WavPlayerMode::PlayingRecording) {
+        const BusyGuard moving(movingCueSelection_);
+        lstRecordingLogs->setCurrentRow(0);
+        return;
+    }
     if (wav.Looping()) {
         lstRecordingLogs->setCurrentRow(0);
         PlayLoadedFile(wav);

@@ -1,5 +1,7 @@
 // clsWavFile's player: opening a file, the playback ring that the block path drains and the read
-// timer refills one half ahead, the end of the data and the seek to a catalogue record.
+// timer refills one half ahead, the end of the data and the seek to a catalogue record. The ring
+// holds the data as one endless run, its first sample read again behind its last, so that a loop
+// goes from the one to the other within a block; a file that does not loop ends at its last.
 
 #include "recorder/clsWavFile.h"
 
@@ -11,6 +13,14 @@
 
 #include <algorithm>
 #include <cerrno>
+
+namespace {
+
+int64_t DataSamples(const WavFormat::PlayableFile& format) {
+    return (format.DataEnd - format.DataStart) / format.BytesPerSample;
+}
+
+}  // namespace
 
 QString clsWavFile::LoadMedia() {
     clsComDlg& dialog = PublicVars.ComDlg();
@@ -70,8 +80,8 @@ void clsWavFile::ClosePlayer() {
     p.PlaybackReadBlock = {};
     p.HalfSize = 0;
     p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
-    p.EndHalf = -1;
-    p.EndOfData = p.DataEnded = p.ReadDue = p.Primed = p.PlayEnd = false;
+    p.DrainSample = 0;
+    p.DataEnded = p.ReadDue = p.Primed = p.PlayEnd = false;
     p.SeekPosition = 0;
     p.FilePosition = WavFormat::HeaderSize + 1;
     p.numsamples = 0;
@@ -172,13 +182,14 @@ int32_t clsWavFile::ReadFromDisk() {
     Playback& p = player_;
     if (!busy || !p.File.IsOpen()) return 0;
     if (p.SeekPosition != 0) {
-        // Both halves from the new position; the end of the data is found again.
-        p.FilePosition = p.SeekPosition;
+        // Both halves from the new position, on a whole sample of the data.
+        const int32_t bytesPerSample = p.Format.BytesPerSample;
+        p.DrainSample = std::clamp<int64_t>((p.SeekPosition - 1 - p.Format.DataStart) / bytesPerSample, 0,
+                                            DataSamples(p.Format));
+        p.FilePosition = p.Format.DataStart + p.DrainSample * bytesPerSample + 1;
         p.SeekPosition = 0;
         p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
-        p.EndOfData = false;
-        p.EndHalf = -1;
-        if (ReadHalf() == 0 && !p.EndOfData) ReadHalf();
+        if (ReadHalf() == 0) ReadHalf();
         p.Primed = p.File.IsOpen();
     } else if (p.ReadDue) {
         p.ReadDue = false;
@@ -190,34 +201,36 @@ int32_t clsWavFile::ReadFromDisk() {
 int32_t clsWavFile::ReadHalf() {
     Playback& p = player_;
     const int32_t bytesPerSample = p.Format.BytesPerSample;
-    const int64_t start = p.FilePosition - 1;
-    const int64_t wanted = std::clamp<int64_t>(p.Format.DataEnd - start, 0, int64_t(p.PlaybackReadBlock.size()));
-    size_t got = 0;
-    int error = p.File.ReadAt(start, p.PlaybackReadBlock.data(), size_t(wanted), got);
-    if (error == 0 && int64_t(got) < wanted) error = EIO;  // the file is shorter than its data
-    if (error != 0) {
-        p.File.Close();
-        EndPlayback();
-        Dialogs().MsgBox(QStringLiteral("Playback stopped: unable to read ") + filename_ + QStringLiteral("\nError Code=") +
-                             QString::number(error) + QStringLiteral("\n") + ErrorText(error),
-                         MsgBoxStyle::OKOnly, App::Title());
-        return error;
-    }
-
-    // The part of the last half behind the data stays silent.
-    const auto samples = int32_t(wanted / bytesPerSample);
-    const auto bytes = reinterpret_cast<const uint8_t*>(p.PlaybackReadBlock.data());
     int16_t* half = p.PlaybackRing.data() + ptrdiff_t(p.FillHalf) * p.HalfSize;
-    for (int32_t k = 0; k < samples; ++k) {
-        half[k] = bytesPerSample == 1 ? int16_t((bytes[k] - 128) * 256) : int16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
+    int32_t filled = 0;
+    // To the data's end, and on from its first sample (as often as a short file needs).
+    while (filled < p.HalfSize && DataSamples(p.Format) > 0) {
+        if (p.Format.DataEnd - (p.FilePosition - 1) < bytesPerSample) p.FilePosition = p.Format.DataStart + 1;
+        const int64_t start = p.FilePosition - 1;
+        const auto samples =
+            int32_t(std::min<int64_t>((p.Format.DataEnd - start) / bytesPerSample, p.HalfSize - filled));
+        const int64_t wanted = int64_t(samples) * bytesPerSample;
+        size_t got = 0;
+        int error = p.File.ReadAt(start, p.PlaybackReadBlock.data(), size_t(wanted), got);
+        if (error == 0 && int64_t(got) < wanted) error = EIO;  // the file is shorter than its data
+        if (error != 0) {
+            p.File.Close();
+            EndPlayback();
+            Dialogs().MsgBox(QStringLiteral("Playback stopped: unable to read ") + filename_ +
+                                 QStringLiteral("\nError Code=") + QString::number(error) + QStringLiteral("\n") +
+                                 ErrorText(error),
+                             MsgBoxStyle::OKOnly, App::Title());
+            return error;
+        }
+        const auto bytes = reinterpret_cast<const uint8_t*>(p.PlaybackReadBlock.data());
+        for (int32_t k = 0; k < samples; ++k) {
+            half[filled + k] =
+                bytesPerSample == 1 ? int16_t((bytes[k] - 128) * 256) : int16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
+        }
+        filled += samples;
+        p.FilePosition += wanted;
     }
-    std::fill(half + samples, half + p.HalfSize, int16_t(0));
-    p.FilePosition += wanted;
-    if (p.FilePosition - 1 >= p.Format.DataEnd) {
-        p.EndOfData = true;
-        p.EndHalf = p.FillHalf;
-        p.EndSamples = samples;
-    }
+    std::fill(half + filled, half + p.HalfSize, int16_t(0));  // a file without a sample
     p.FillHalf ^= 1;
     return 0;
 }
@@ -233,31 +246,42 @@ int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
     if (!p.Primed || p.DataEnded) return 0;
 
     const int32_t factor = p.Format.UpsampleFactor;
-    // The file ends where its data ends, not with the half that holds the end.
-    const bool lastHalf = p.EndOfData && p.DrainHalf == p.EndHalf;
-    const int32_t halfEnd = lastHalf ? p.EndSamples : p.HalfSize;
-    const int32_t played = std::clamp(std::min(count / factor, halfEnd - p.DrainOffset), 0, p.HalfSize);
-    const int16_t* from = p.PlaybackRing.data() + ptrdiff_t(p.DrainHalf) * p.HalfSize + p.DrainOffset;
-    for (int32_t k = 0; k < played; ++k) samples[k * factor] = from[k];
-    p.numsamples += played;
+    const int64_t dataSamples = DataSamples(p.Format);
+    const int32_t wanted = std::max(count / factor, 0);
+    int32_t played = 0;
+    while (played < wanted) {
+        // As far as the block, the half and the data go.
+        const auto run =
+            int32_t(std::min<int64_t>({wanted - played, p.HalfSize - p.DrainOffset, dataSamples - p.DrainSample}));
+        const int16_t* from = p.PlaybackRing.data() + ptrdiff_t(p.DrainHalf) * p.HalfSize + p.DrainOffset;
+        for (int32_t k = 0; k < run; ++k) samples[(played + k) * factor] = from[k];
+        played += run;
+        p.DrainOffset += run;
+        p.DrainSample += run;
+        p.numsamples += run;
+        if (p.DrainOffset == p.HalfSize) {
+            // On into the other half; the half just played is read again behind it.
+            p.DrainOffset = 0;
+            p.DrainHalf ^= 1;
+            if (Events.DiskRead) Events.DiskRead(p.FilePosition);
+            p.ReadDue = true;
+            Arm(playbackRead_, 4);
+        }
+        if (p.DrainSample < dataSamples) continue;
+        // The data's last sample is out: a loop goes straight on with the first, which the ring
+        // holds behind it; otherwise the blocks the sound card still holds are played first.
+        if (!looping_ || dataSamples == 0) {
+            p.DataEnded = true;
+            break;
+        }
+        p.DrainSample = 0;
+        p.numsamples = 0;
+        if (Events.PlayEnd) Events.PlayEnd();
+        // Its owner may have stopped it, or moved it elsewhere.
+        const bool playsOn = playerMode_ == WavPlayerMode::Playing || playerMode_ == WavPlayerMode::PlayingRecording;
+        if (!playsOn || !p.Primed) break;
+    }
     if (played > 0 && p.numsamples % (16 * int64_t(played)) != 0) RaiseSamplesPlayed(p.numsamples);
-
-    p.DrainOffset += played;
-    if (lastHalf && p.DrainOffset >= halfEnd) {
-        // A loop starts again at once; otherwise the blocks the sound card still holds are played.
-        if (looping_) EndPlayback();
-        else p.DataEnded = true;
-        return 0;
-    }
-    if (p.DrainOffset < p.HalfSize) return 0;
-    // On into the other half; the half just played is read again behind it.
-    p.DrainOffset = 0;
-    p.DrainHalf ^= 1;
-    if (Events.DiskRead) Events.DiskRead(p.FilePosition);
-    if (!p.EndOfData) {
-        p.ReadDue = true;
-        Arm(playbackRead_, 4);
-    }
     return 0;
 }
 
@@ -270,6 +294,7 @@ void clsWavFile::Rewind() {
     p.DataEnded = false;
     p.FilePosition = p.Format.DataStart + 1;
     p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
+    p.DrainSample = 0;
     p.Primed = p.ReadDue = false;
 }
 

@@ -48,6 +48,8 @@ class clsWavFile : public WavFileService {
 public:
     // What the owner hears; each may be left empty.
     struct EventHandlers {
+        // The data's end: for a file that does not loop once the sound card has played it (the
+        // player has stopped); for a looping one at each join, while it plays on.
         std::function<void()> PlayEnd;
         std::function<void(int32_t NumberOfTracks)> CatalogueLoaded;
         std::function<void(int64_t RecordingOffsetInBytes)> DiskRead;
@@ -248,9 +250,7 @@ private:
         int32_t FillHalf = 0;     // the half the next read fills
         int32_t DrainHalf = 0;    // the half being played
         int32_t DrainOffset = 0;  // file samples played from it
-        int32_t EndHalf = -1;     // the half holding the end of the data, once read
-        int32_t EndSamples = 0;   // the file samples of the data in that half
-        bool EndOfData = false;
+        int64_t DrainSample = 0;  // the data's sample at the play position, counted from its first
         bool DataEnded = false;     // the last sample is out; silence until FinishPlayback
         bool ReadDue = false;       // the half behind the one playing is to be read
         int64_t SeekPosition = 0;   // 1-based: both halves are to be read from there; 0 = none

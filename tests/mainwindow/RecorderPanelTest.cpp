@@ -316,9 +316,14 @@ TEST_F(CueListPanel, TheEndOfTheFileStopsOrLoops) {
         Click(Play);
         ASSERT_TRUE(PublicVars.PowerOn);
         main->lstRecordingLogs->setCurrentRow(1);  // the last 10 s
+        // To the data's end, or the loop's join, where the count starts again.
         int blocks = 0;
-        do NextBlock();
-        while (Wav().numsamples() != 0 && !Wav().DataEnded() && ++blocks < 1000);
+        std::vector<int16_t> last;
+        int64_t counted = 0;
+        do {
+            counted = Wav().numsamples();
+            last = NextBlock();
+        } while (Wav().numsamples() > counted && !Wav().DataEnded() && ++blocks < 1000);
         ASSERT_LT(blocks, 1000);
         EXPECT_GT(blocks, 200);
         if (!looping) {
@@ -333,7 +338,11 @@ TEST_F(CueListPanel, TheEndOfTheFileStopsOrLoops) {
             EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing);
             EXPECT_TRUE(PublicVars.PowerOn);
             EXPECT_EQ(main->lstRecordingLogs->currentRow(), 0);
-            EXPECT_EQ(NextBlock()[0], 1) << "from the first data byte";
+            // Zero-stuffed eightfold: the data's last sample, then at once its first.
+            const auto first = size_t(Block / 8 - Wav().numsamples()) * 8;
+            ASSERT_TRUE(first >= 8 && first < size_t(Block)) << "the join lies inside the block";
+            EXPECT_EQ(last[first - 8], int16_t((records[2].EndOffset - 44) / 2));
+            EXPECT_EQ(last[first], 1) << "from the first data byte";
         } else {
             EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Stopped);
             EXPECT_FALSE(PublicVars.PowerOn);
@@ -767,6 +776,71 @@ TEST_F(Transport, OffAtAnyBlockOfALoopingFileThenOnPlays) {
             TearDown();
         }
     }
+}
+
+// A looping file is heard on across its joins, its last sample straight into its first: a 1 kHz
+// tone of a whole number of cycles (its phase runs on over a clean join) lasting 70.3 blocks, so
+// that a short last block, a gap or a block out of its turn breaks the phase. Its cues move the
+// list's selection, so each join shows the first line again, without seeking to it.
+TEST_F(Transport, ALoopingFileIsHeardUnbrokenAcrossItsJoins) {
+    constexpr int32_t Rate = 48000;
+    constexpr int32_t Samples = 3 * Rate;  // 3000 cycles
+    constexpr double Frequency = 1000;
+    constexpr size_t Window = 480;  // 10 cycles
+    QByteArray bytes = WavFormat::Header(Rate, 16, 1, uint32_t(2 * Samples));
+    for (int32_t n = 0; n < Samples; ++n) {
+        const auto s = int16_t(std::lround(8000 * std::sin(2 * M_PI * Frequency * n / Rate)));
+        bytes.append(char(s & 0xFF)).append(char(s >> 8));
+    }
+    // 0.4 s (too short for a line), then two lines of 1.3 s: the list's first line is not the
+    // file's start, and the selection stays on the second line as the first 0.4 s are read.
+    const QDateTime when = QDateTime::currentDateTime();
+    const auto at = [](int32_t sample) { return 44 + 2 * sample; };
+    const std::vector<LogRecord> cues = {{when, 70000000, at(0), at(19200)},
+                                         {when, 71000000, at(19200), at(81600)},
+                                         {when, 72000000, at(81600), at(Samples)}};
+    bytes.append(WavFormat::Tag, WavFormat::TagSize).append(WavFormat::CatalogueBytes(cues));
+    const QString path = files.filePath(QStringLiteral("loop.wav"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    main->chkAGC->setChecked(false);  // heard at the recorded level
+    Power(0);
+    ASSERT_GT(Run(20), LiveRms) << "the card plays";
+    OpenFile(path);
+    ASSERT_EQ(main->lstRecordingLogs->count(), 2);
+    Click(Loop);
+    Click(Play);
+    std::vector<int16_t> heard;
+    bool secondCueShown = false;
+    for (int b = 0; b < 400 && ends < 3; ++b) {
+        const std::vector<int16_t> block = RunBlock();
+        ASSERT_FALSE(block.empty()) << "the card plays on";
+        heard.insert(heard.end(), block.begin(), block.end());
+        secondCueShown = secondCueShown || main->lstRecordingLogs->currentRow() == 1;
+    }
+    ASSERT_EQ(ends, 3);
+    EXPECT_TRUE(secondCueShown);
+    for (int b = 0; b < 20; ++b) {
+        const std::vector<int16_t> block = RunBlock();
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing);
+
+    // From the 20th block played on (the blocks the card held, the filters filled), every window
+    // holds the tone at its level, in its phase.
+    const size_t from = 20 * Block;
+    const std::vector<float> steady(heard.begin() + ptrdiff_t(from), heard.begin() + ptrdiff_t(from + 4 * Window));
+    const double level = Signals::GoertzelAmplitude(steady, Frequency);
+    ASSERT_GT(level, 7000);
+    const Signals::ToneBreaks breaks =
+        Signals::FindToneBreaks(heard.data() + from, heard.size() - from, 1, Frequency, level, Window, heard.size());
+    EXPECT_EQ(breaks.windows, (heard.size() - from) / Window) << "every window at the tone's level";
+    EXPECT_EQ(breaks.phaseBreaks, 0U);
+    EXPECT_EQ(breaks.dropouts, 0U);
+    if (!breaks.at.empty()) ADD_FAILURE() << "first break " << double(breaks.at[0] + from) / Rate << " s after Play";
 }
 
 TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {

@@ -151,6 +151,42 @@ TEST_F(Player, AfterTheDataSilenceUntilFinishedUnlessLooping) {
     EXPECT_FALSE(wav->DataEnded());
 }
 
+// A looping file goes from its last sample straight to its first, block after block, whatever its
+// length: shorter than a block (joins inside one block), no whole number of blocks, longer than a
+// ring half, zero-stuffed. Each join is told (the owner shows the first cue) while it plays on.
+TEST_F(Player, ALoopingFilePlaysEverySampleInTurnAcrossItsJoins) {
+    const struct {
+        int32_t rate, samples;
+    } cases[] = {{48000, 700}, {48000, 3 * Block + 700}, {48000, Half + 5 * Block + 300}, {24000, Half / 2 + 333}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.samples) + " samples at " + std::to_string(c.rate) + " Hz");
+        ASSERT_GT(Open(WriteFile(QStringLiteral("loop.wav"), c.rate, c.samples)), 0);
+        wav->Looping(true);
+        int ends = 0;
+        wav->Events.PlayEnd = [&ends] { ++ends; };
+        wav->Play();
+        const int32_t factor = 48000 / c.rate;
+        int64_t n = 0;  // file samples heard
+        while (n < 3 * int64_t(c.samples) + Block) {
+            const std::vector<int16_t> block = Next();
+            for (int32_t i = 0; i < Block; ++i) {
+                if (i % factor != 0) {
+                    ASSERT_EQ(block[size_t(i)], 0) << "zero-stuffed";
+                    continue;
+                }
+                ASSERT_EQ(block[size_t(i)], Numbered(n % c.samples))
+                    << "file sample " << n << ", join " << n / c.samples;
+                ++n;
+            }
+            ASSERT_EQ(ends, n / c.samples);
+            ASSERT_EQ(wav->PlayerMode(), WavPlayerMode::Playing);
+        }
+        EXPECT_EQ(wav->numsamples(), n % c.samples) << "counted from the last join";
+        wav->Events.PlayEnd = nullptr;
+        wav->CloseFile();
+    }
+}
+
 TEST_F(Player, PauseTwiceReturnsToTheModeBefore) {
     ASSERT_GT(Open(WriteFile(QStringLiteral("p.wav"), 48000, Half)), 0);
     wav->Play();
