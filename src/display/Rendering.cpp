@@ -206,7 +206,9 @@ float clsSpectrumAnalyser::NotchX() const {
         return ReverseSpectrum ? (column - float(startBin_)) * polyStep_ : (float(stopBin_) - column) * polyStep_;
     }
     const int32_t position =
-        ifNotch ? ifPosition : v.RITSetting + (v.DemodMode == DemodModes::LSB ? -v.NotchCentre : v.NotchCentre);
+        ifNotch ? ifPosition
+                : v.RITSetting + (DemodModes::Of(v.DemodMode).Reference == DemodModes::Side::Lower ? -v.NotchCentre
+                                                                                                    : v.NotchCentre);
     const int32_t shown = ReceiveOffset::Shown(position, v.IQMode, iqMode_, tuned.Upper);
     // As the RIT line and the filter box place a span position (the spectrum's direction is
     // already in the position).

@@ -103,7 +103,9 @@ void frmMain::ShowReceiverModel() {
     chkTuneLo->setVisible(modSetupRX::LowSideLOOption);
     // Clearing the box runs its click handler.
     if (!modSetupRX::LowSideLOOption) Steps.Run([this] { chkTuneLo->setChecked(false); });
-    optMode[DemodModes::SAM]->setVisible(!modSetupRX::IQMode);
+    for (size_t mode = 0; mode < optMode.size(); ++mode) {
+        optMode[mode]->setVisible(!modSetupRX::IQMode || DemodModes::Of(int32_t(mode)).OnIQ);
+    }
     optSpectrumSource[SpectrumSourceIQ]->setVisible(modSetupRX::IQMode);
 }
 

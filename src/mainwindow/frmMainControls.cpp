@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/ControlNames.h"
+#include "app/DemodModes.h"
 #include "display/ScopePicture.h"
 #include "mainwindow/SMeterScale.h"
 #include "mainwindow/SevenSegmentDigit.h"
@@ -372,8 +373,8 @@ void frmMain::CreateStandardControls() {
     Make(CONTROL(chkHWResetOnFrequChange), this, {5340, 4560, 2700, 250}, "H/W Reset on Freq Change");
     Make(CONTROL(cmdCalibrateSMeter), this, {5340, 4900, 1200, 375}, "ZeroS");
     Make(CONTROL(frDemod), this, {60, 5535, 13080, 585}, "Mode");
-    MakeArray(optMode, "optMode", frDemod, Row(100, 300, 1200, 250, 1600),
-              {"&AM", "&USB", "&LSB", "&DRM", "&FM", "&BC", "&SAM", "&AM1"});
+    MakeArray(optMode, "optMode", frDemod, Row(100, 300, 1200, 250, 1600));
+    for (size_t mode = 0; mode < optMode.size(); ++mode) ::Caption(optMode[mode], DemodModes::Table.at(mode).Name);
 }
 
 void frmMain::CreateExtendedControls() {

@@ -94,7 +94,7 @@ void frmMain::optFilter_Click(int16_t index) {
     v.FilterWidth = v.FilterHi - v.FilterLo;
     sldBW[0]->setProperty("Tag", QString::number(v.FilterLo));
     sldBW[1]->setProperty("Tag", QString::number(v.FilterHi));
-    steps.Run([&] { Path().SetPassband(v.FilterLo, v.FilterHi); });
+    steps.Run([&] { Path().SetPassband(v.DemodMode, v.FilterLo, v.FilterHi); });
     steps.Run([&] { PlacePassbandSlider(0, v.FilterLo); });
     steps.Run([&] { PlacePassbandSlider(1, v.FilterHi); });
     RequestFilters();

@@ -75,9 +75,10 @@ struct ReceivePath {
     // The notch filter on or off; a missing one is the "object not set" error (so for the
     // setters below).
     void SetNotch(bool on);
-    // The audio pass band lo..hi Hz: the Dyn filter's band lies a tenth of its width inside it
-    // (designed when the Dyn filter next moves or the filters are rebuilt).
-    void SetPassband(int32_t lo, int32_t hi);
+    // The audio pass band lo..hi Hz, held inside the mode's limits (hi no lower than lo): the Dyn
+    // filter's band lies a tenth of its width inside it (designed when the Dyn filter next moves
+    // or the filters are rebuilt).
+    void SetPassband(int32_t mode, int32_t lo, int32_t hi);
     // The Dyn filter and the IF filter on or off.
     void SetDynFilter(bool on);
     void SetIFFilter(bool on);
