@@ -4,6 +4,7 @@
 // does not have is traced (and raises in development mode).
 
 #include "app/DemodModes.h"
+#include "app/DisplaySources.h"
 
 #include <QString>
 #include <cstdint>
@@ -28,8 +29,7 @@ inline QString picSmeter(int32_t index) { return Indexed("picSmeter", index); }
 inline constexpr int32_t optModeCount = DemodModes::Count;
 inline QString optMode(int32_t index) { return Indexed("optMode", index); }
 
-inline constexpr int32_t optSpectrumSourceCount = 5;
-inline constexpr int32_t SpectrumSourceIQ = 4;  // shown in I/Q mode only
+inline constexpr int32_t optSpectrumSourceCount = DisplaySource::Count;
 inline QString optSpectrumSource(int32_t index) { return Indexed("optSpectrumSource", index); }
 
 inline const QString chkIQSelectUpper = QStringLiteral("chkIQSelectUpper");

@@ -199,7 +199,7 @@ float clsSpectrumAnalyser::NotchX() const {
     const TunedIF tuned = TunedIF::Now();
     const bool ifNotch = v.NotchType != 0;
     const auto ifPosition = int32_t(tuned.PositionOf(v.NotchCentre));
-    if (v.ScopeSource == DisplaySource::AudioOut) {
+    if (DisplaySource::Of(v.ScopeSource).Heard) {
         // The audio itself: the notched tone at its audio frequency.
         const auto audio = float(ifNotch ? std::abs(ifPosition - v.RITSetting) : v.NotchCentre);
         const float column = ColumnOf(audio);

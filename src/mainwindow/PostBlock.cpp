@@ -106,7 +106,9 @@ void frmMain::ShowReceiverModel() {
     for (size_t mode = 0; mode < optMode.size(); ++mode) {
         optMode[mode]->setVisible(!modSetupRX::IQMode || DemodModes::Of(int32_t(mode)).OnIQ);
     }
-    optSpectrumSource[SpectrumSourceIQ]->setVisible(modSetupRX::IQMode);
+    for (size_t source = 0; source < optSpectrumSource.size(); ++source) {
+        optSpectrumSource[source]->setVisible(modSetupRX::IQMode || !DisplaySource::Of(int32_t(source)).IQOnly);
+    }
 }
 
 void frmMain::RunPostBlock(frmMainDSP::ReceivePath& rx) {
