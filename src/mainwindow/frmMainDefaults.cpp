@@ -66,6 +66,8 @@ void frmMain::FillDefaultTables() {
     steps.Run([&] { chkIFFilter->setChecked(false); });
 
     LoadTrace(QStringLiteral(":Initialising Variable IF Filter Default Values (0)"));
+    static_assert(DemodModes::Table.size() <= std::tuple_size_v<decltype(v.IFFilterTable)::value_type>,
+                  "the IF filter table holds a column for every mode");
     for (size_t mode = 0; mode < DemodModes::Table.size(); ++mode) {
         v.IFFilterTable[IFManualRow][mode] = Preset(DemodModes::Table[mode].IFManual);
         v.IFFilterTable[IFTrackRow][mode] = Preset(DemodModes::Table[mode].IFTrack);
