@@ -3,6 +3,9 @@
 // service, by objectName. The main window creates each of them under these names; a name it
 // does not have is traced (and raises in development mode).
 
+#include "app/DemodModes.h"
+#include "app/DisplaySources.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -23,11 +26,10 @@ inline constexpr int32_t picSmeterCount = 3;
 inline constexpr int32_t SmeterMeter = 2;  // the meter picture; its tool tip shows the zero
 inline QString picSmeter(int32_t index) { return Indexed("picSmeter", index); }
 
-inline constexpr int32_t optModeCount = 8;  // indexed by DemodModes
+inline constexpr int32_t optModeCount = DemodModes::Count;
 inline QString optMode(int32_t index) { return Indexed("optMode", index); }
 
-inline constexpr int32_t optSpectrumSourceCount = 5;
-inline constexpr int32_t SpectrumSourceIQ = 4;  // shown in I/Q mode only
+inline constexpr int32_t optSpectrumSourceCount = DisplaySource::Count;
 inline QString optSpectrumSource(int32_t index) { return Indexed("optSpectrumSource", index); }
 
 inline const QString chkIQSelectUpper = QStringLiteral("chkIQSelectUpper");

@@ -67,7 +67,7 @@ void LiveDefaults(const frmMainDSP::ReceivePath* rx) { liveDefaults = rx; }
 
 const std::vector<Key>& SettingsKeys() {
     static const std::vector<Key> keys{
-        Plain("DemodMode", &BS::DemodMode, FromField, DemodModes::AM, DemodModes::AM1),
+        Plain("DemodMode", &BS::DemodMode, FromField, 0, DemodModes::Count - 1),
         Plain("FreqCurrent", &BS::FreqCurrent, FromField),
         Plain("RITCurrent", &BS::RITCurrent, Fixed<12000>),
         Plain("BFOCurrent", &BS::BFOCurrent, BFODefault),

@@ -148,11 +148,11 @@ void clsSpectrumAnalyser::DrawFilterBox(QPainter& painter, ScopePicture& p) cons
     }
     const auto rit = float(v.RITSetting);
     float low = ifLow, high = ifHigh;
-    if (v.DemodMode == DemodModes::USB || v.DemodMode == DemodModes::LSB) {
+    if (DemodModes::Of(v.DemodMode).Reference != DemodModes::Side::Centre) {
         // The side band heard, narrowed to the IF filter's pass band while that is on.
-        const bool usb = v.DemodMode == DemodModes::USB;
-        low = usb ? rit + float(v.FilterLo) : rit - float(v.FilterHi);
-        high = usb ? rit + float(v.FilterHi) : rit - float(v.FilterLo);
+        const DemodModes::Edges heard = DemodModes::HeardBand(v.DemodMode, v.FilterLo, v.FilterHi);
+        low = rit + float(heard.Lo);
+        high = rit + float(heard.Hi);
         if (ifFilter != nullptr && ifFilter->Active) {
             low = std::max(low, ifLow);
             high = std::min(high, ifHigh);

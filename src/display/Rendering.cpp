@@ -199,14 +199,16 @@ float clsSpectrumAnalyser::NotchX() const {
     const TunedIF tuned = TunedIF::Now();
     const bool ifNotch = v.NotchType != 0;
     const auto ifPosition = int32_t(tuned.PositionOf(v.NotchCentre));
-    if (v.ScopeSource == DisplaySource::AudioOut) {
+    if (DisplaySource::Of(v.ScopeSource).Heard) {
         // The audio itself: the notched tone at its audio frequency.
         const auto audio = float(ifNotch ? std::abs(ifPosition - v.RITSetting) : v.NotchCentre);
         const float column = ColumnOf(audio);
         return ReverseSpectrum ? (column - float(startBin_)) * polyStep_ : (float(stopBin_) - column) * polyStep_;
     }
     const int32_t position =
-        ifNotch ? ifPosition : v.RITSetting + (v.DemodMode == DemodModes::LSB ? -v.NotchCentre : v.NotchCentre);
+        ifNotch ? ifPosition
+                : v.RITSetting + (DemodModes::Of(v.DemodMode).Reference == DemodModes::Side::Lower ? -v.NotchCentre
+                                                                                                    : v.NotchCentre);
     const int32_t shown = ReceiveOffset::Shown(position, v.IQMode, iqMode_, tuned.Upper);
     // As the RIT line and the filter box place a span position (the spectrum's direction is
     // already in the position).

@@ -110,7 +110,7 @@ void clsSpectrumAnalyser::Display_S(const float* SamplesI_S, const float* Sample
         const float* i = window(SamplesI_S, windowedI_);
         const float* q = window(SamplesQ_S, windowedQ_);
         // Display order: the highest positive frequency on the left, the most negative on the right.
-        if (PublicVars.ScopeSource == DisplaySource::CorrectedIF) {
+        if (DisplaySource::Of(PublicVars.ScopeSource).PairFFT) {
             complexFFT_.FFT_S_2(i, q, fftOutRe_.data(), fftOutIm_.data());
             Dorur::Magnitude(fftOutRe_.data(), fftOutIm_.data(), fftMagnitude_.data(), n);
             CopyRev_S(fftMagnitude_.data() + half, iqSpectrum_.data() + half, half);

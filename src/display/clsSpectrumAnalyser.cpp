@@ -204,12 +204,9 @@ void clsSpectrumAnalyser::UpdateShpScopeTune() {
         // One bin less than the visible window's left edge, counted from FOffset.
         const int32_t o = VB::CLng(double(hzPerBin_) * (ScreenWidth - stopBin_ - 1));
         const float origin = stripScale_.Left + float(ShownRIT() - o);
-        const auto band = float(std::abs(v.FilterHi - v.FilterLo));
-        switch (v.DemodMode) {
-        case DemodModes::USB: markerPlace_ = {origin + float(v.FilterLo), band}; break;
-        case DemodModes::LSB: markerPlace_ = {origin - float(v.FilterHi), band}; break;
-        default: markerPlace_ = {origin - float(v.FilterHi), 2.0f * float(v.FilterHi)}; break;
-        }
+        // The marker spans the band heard about the receive offset.
+        const DemodModes::Edges heard = DemodModes::HeardBand(v.DemodMode, v.FilterLo, v.FilterHi);
+        markerPlace_ = {origin + float(heard.Lo), float(std::abs(heard.Hi - heard.Lo))};
         if (strip_ && marker_ && stripScale_.Width != 0) {
             const double pixels = strip_->width() / double(stripScale_.Width);
             marker_->setGeometry(int(std::lround((markerPlace_.Left - stripScale_.Left) * pixels)), marker_->y(),

@@ -103,8 +103,12 @@ void frmMain::ShowReceiverModel() {
     chkTuneLo->setVisible(modSetupRX::LowSideLOOption);
     // Clearing the box runs its click handler.
     if (!modSetupRX::LowSideLOOption) Steps.Run([this] { chkTuneLo->setChecked(false); });
-    optMode[DemodModes::SAM]->setVisible(!modSetupRX::IQMode);
-    optSpectrumSource[SpectrumSourceIQ]->setVisible(modSetupRX::IQMode);
+    for (size_t mode = 0; mode < optMode.size(); ++mode) {
+        optMode[mode]->setVisible(!modSetupRX::IQMode || DemodModes::Of(int32_t(mode)).OnIQ);
+    }
+    for (size_t source = 0; source < optSpectrumSource.size(); ++source) {
+        optSpectrumSource[source]->setVisible(modSetupRX::IQMode || !DisplaySource::Of(int32_t(source)).IQOnly);
+    }
 }
 
 void frmMain::RunPostBlock(frmMainDSP::ReceivePath& rx) {

@@ -92,7 +92,7 @@ void lblFilterLo_Wheel() {
     SharedState& v = PublicVars;
     v.FilterLo = RoundedValue(lblFilterLoIndex);
     // Outside the sidebands the tracked IF pass-band reaches FilterHi to both sides of the carrier.
-    if (v.IFFilterMode == TrackMode && v.DemodMode != DemodModes::USB && v.DemodMode != DemodModes::LSB) {
+    if (v.IFFilterMode == TrackMode && DemodModes::Of(v.DemodMode).Reference == DemodModes::Side::Centre) {
         IFTableEntry().Lo = v.FilterLo;
         v.IFFilterLo = v.FilterHi;
     }
@@ -167,10 +167,10 @@ void ReceiveOffsetFromStrip(float place) {
     const double fromLeft = double(place) - display.StripScale().Left + cutOff;
     const double halfMarker = std::abs(v.FilterHi - v.FilterLo) / 2.0;
     int32_t shown = 0;
-    switch (v.DemodMode) {
-    case DemodModes::USB: shown = VB::CLng(fromLeft - halfMarker); break;
-    case DemodModes::LSB: shown = VB::CLng(fromLeft + halfMarker); break;
-    default: shown = VB::CLng(place); break;
+    switch (DemodModes::Of(v.DemodMode).Reference) {
+    case DemodModes::Side::Upper: shown = VB::CLng(fromLeft - halfMarker); break;
+    case DemodModes::Side::Lower: shown = VB::CLng(fromLeft + halfMarker); break;
+    case DemodModes::Side::Centre: shown = VB::CLng(place); break;
     }
     v.RITSetting = ReceiveOffset::FromShown(shown, v.IQMode, display.IQMode(), v.IQSelectUpper);
     // A receiver whose oscillator stands still is tuned to the place instead.

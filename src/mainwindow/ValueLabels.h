@@ -4,6 +4,8 @@
 // values and the captions. It needs only a way to find the labels by name, so it runs without
 // the window.
 
+#include "app/DemodModes.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -11,9 +13,9 @@
 class QLabel;
 class clsSpectrumAnalyser;
 
-// Hz: the audio pass band's high edge reaches a quarter of the sound card's rate, on its label
-// and on its slider alike.
-inline constexpr int32_t MaxFilterHi = 12000;
+// Hz: the audio pass band's high edge reaches as far as the modes let it, on its label and on its
+// slider alike.
+inline constexpr int32_t MaxFilterHi = DemodModes::AudioRange.Hi;
 
 // The label control of that name; null, or ControlNotFoundError, when there is none.
 using LabelLookup = std::function<QLabel*(const QString& name)>;

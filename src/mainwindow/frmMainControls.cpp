@@ -5,6 +5,8 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/ControlNames.h"
+#include "app/DemodModes.h"
+#include "app/DisplaySources.h"
 #include "display/ScopePicture.h"
 #include "mainwindow/SMeterScale.h"
 #include "mainwindow/SevenSegmentDigit.h"
@@ -372,8 +374,8 @@ void frmMain::CreateStandardControls() {
     Make(CONTROL(chkHWResetOnFrequChange), this, {5340, 4560, 2700, 250}, "H/W Reset on Freq Change");
     Make(CONTROL(cmdCalibrateSMeter), this, {5340, 4900, 1200, 375}, "ZeroS");
     Make(CONTROL(frDemod), this, {60, 5535, 13080, 585}, "Mode");
-    MakeArray(optMode, "optMode", frDemod, Row(100, 300, 1200, 250, 1600),
-              {"&AM", "&USB", "&LSB", "&DRM", "&FM", "&BC", "&SAM", "&AM1"});
+    MakeArray(optMode, "optMode", frDemod, Row(100, 300, 1200, 250, 1600));
+    for (size_t mode = 0; mode < optMode.size(); ++mode) ::Caption(optMode[mode], DemodModes::Table.at(mode).Name);
 }
 
 void frmMain::CreateExtendedControls() {
@@ -512,8 +514,11 @@ void frmMain::CreateFullControls() {
     Make(CONTROL(chkLog), frScopeYMode, {830, 200, 660, 250}, "Lin");
     Make(CONTROL(lblSpectrumSmooth), frScopeYMode, {80, 480, 600, 220}, "88");
     Make(CONTROL(lblFrameRate), frScopeYMode, {800, 480, 600, 220}, "88");
-    MakeArray(optSpectrumSource, "optSpectrumSource", picScopeCtls, Grid(80, 2830, 1450, 240, 2, 1530, 250),
-              {"Soundcard", "Pre Demod", "Post Demod", "AF Out", "Corrected IF"});
+    MakeArray(optSpectrumSource, "optSpectrumSource", picScopeCtls, Grid(80, 2830, 1450, 240, 2, 1530, 250));
+    for (size_t source = 0; source < optSpectrumSource.size(); ++source) {
+        ::Caption(optSpectrumSource[source], DisplaySource::Table.at(source).Name);
+        ToolTips({{optSpectrumSource[source], DisplaySource::Table.at(source).Tip}});
+    }
     Make(CONTROL(frSpectrumAutoGain), picScopeCtls, {1560, 3340, 1500, 260});
     Make(CONTROL(chkSpectrumAutoGain), frSpectrumAutoGain, {80, 15, 1300, 230}, "AutoGain");
     ToolTips({{chkSpectrumAnalyser, "Click to turn on Spectrum Display"},
@@ -527,11 +532,6 @@ void frmMain::CreateFullControls() {
               {chkChn2On, "Y2 On"},
               {chkTrigOn[1], "Trigger on Y1"},
               {chkTrigOn[2], "Trigger on Y2"},
-              {optSpectrumSource[0], "IF Input"},
-              {optSpectrumSource[1], "After IF & Notch Filters"},
-              {optSpectrumSource[2], "Unfiltered Demodulation"},
-              {optSpectrumSource[3], "What you hear"},
-              {optSpectrumSource[4], "IF after Amplitude & Phase Correction - including 90deg shift"},
               {lblScopeChn1Gain, "Y1 Gain Adjust"},
               {lblScopeChn1Shift, "Y1 Shift Adjust"},
               {lblScopeChn2Gain, "Y2 Gain Adjust"},

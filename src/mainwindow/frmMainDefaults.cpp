@@ -4,6 +4,7 @@
 
 #include "mainwindow/frmMain.h"
 
+#include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
@@ -21,19 +22,11 @@
 
 namespace {
 
-struct Edges {
-    int32_t lo, hi;
-};
+using DemodModes::Edges;
 
 // The five filter buttons: "5.0 KHz", "400 Hz", "2.4 KHz", "3.2 KHz", "4.0 KHz".
 constexpr Edges AudioPresets[] = {{50, 5000}, {200, 600}, {150, 2300}, {150, 3300}, {150, 4000}};
 
-// Distances from the IF filter's centre by demodulation mode (AM, USB, LSB, DRM, FM, BC, SAM, AM1),
-// for "Man" and "Track"; they differ only in SAM's low edge.
-constexpr Edges IFManual[] = {{4500, 4500}, {150, 3300},  {6000, 0},    {5500, 5500},
-                              {10000, 10000}, {5500, 5500}, {3300, 3300}, {4500, 4500}};
-constexpr Edges IFTrack[] = {{4500, 4500}, {150, 3300},  {6000, 0},   {5500, 5500},
-                             {10000, 10000}, {5500, 5500}, {150, 3300}, {4500, 4500}};
 constexpr int32_t IFManualRow = 1;
 constexpr int32_t IFTrackRow = 2;
 
@@ -41,7 +34,7 @@ constexpr int32_t NotchWidth = 200;    // Hz
 constexpr int32_t NotchCentre = 1000;  // Hz
 
 VariableFilter Preset(Edges edges) {
-    return {.DefHi = edges.hi, .DefLo = edges.lo, .Hi = edges.hi, .Lo = edges.lo, .Hi2 = edges.hi, .Lo2 = edges.lo,
+    return {.DefHi = edges.Hi, .DefLo = edges.Lo, .Hi = edges.Hi, .Lo = edges.Lo, .Hi2 = edges.Hi, .Lo2 = edges.Lo,
             .Flag = false};
 }
 
@@ -73,9 +66,11 @@ void frmMain::FillDefaultTables() {
     steps.Run([&] { chkIFFilter->setChecked(false); });
 
     LoadTrace(QStringLiteral(":Initialising Variable IF Filter Default Values (0)"));
-    for (size_t mode = 0; mode < std::size(IFTrack); ++mode) {
-        v.IFFilterTable[IFManualRow][mode] = Preset(IFManual[mode]);
-        v.IFFilterTable[IFTrackRow][mode] = Preset(IFTrack[mode]);
+    static_assert(DemodModes::Table.size() <= std::tuple_size_v<decltype(v.IFFilterTable)::value_type>,
+                  "the IF filter table holds a column for every mode");
+    for (size_t mode = 0; mode < DemodModes::Table.size(); ++mode) {
+        v.IFFilterTable[IFManualRow][mode] = Preset(DemodModes::Table[mode].IFManual);
+        v.IFFilterTable[IFTrackRow][mode] = Preset(DemodModes::Table[mode].IFTrack);
     }
 
     LoadTrace(QStringLiteral(":Initialising NotchFilter Default Values"));

@@ -122,8 +122,7 @@ void frmMain::chkScopeMode_Click(int16_t index) {
         lblScopeCtl[7]->show();
         frScopeYMode->setEnabled(true);
         frScopeYMode->show();
-        picSldScopeTune->setVisible(PublicVars.ScopeSource == DisplaySource::SoundCard ||
-                                    PublicVars.ScopeSource == DisplaySource::BeforeDemod);
+        picSldScopeTune->setVisible(DisplaySource::Of(PublicVars.ScopeSource).OnAxis == DisplaySource::Axis::Radio);
     } else {
         // The oscilloscope and the X-Y picture draw every block, linear.
         if (index == TimeMode) {
@@ -165,13 +164,14 @@ void frmMain::chkScopeMode_Click(int16_t index) {
 void frmMain::optSpectrumSource_Click(int16_t index) {
     SharedState& v = PublicVars;
     v.ScopeSource = index;
+    const DisplaySource::Source& source = DisplaySource::Of(index);
     clsSpectrumAnalyser& display = Analyser();
-    // "AF Out" shows what is heard, audio from 0 Hz, and leaves the tune buttons as they were.
+    // The audio heard is shown from 0 Hz, and the tune buttons stay as they were.
     display.FStart = 0;
-    display.FEnd = index == DisplaySource::AudioOut ? display.FSampling / 8 : 2 * v.IFCentre;
+    display.FEnd = source.Heard ? display.FSampling / 8 : 2 * v.IFCentre;
     frmMainDSP::PlaceChosenSource(display, index, v.IQMode);
-    if (index != DisplaySource::AudioOut) {
-        const bool complex = (index == DisplaySource::BeforeDemod || index == DisplaySource::CorrectedIF) && v.IQMode;
+    if (!source.Heard) {
+        const bool complex = source.WholeIQSpan && v.IQMode;
         display.IQMode(complex);
         const QString span = complex ? QStringLiteral("48") : QStringLiteral("24");
         cmdTune24Down->setToolTip(QStringLiteral("Tune Down -") + span + QStringLiteral(" KHz"));
@@ -181,12 +181,12 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
     display.ShowFilter(false);
     display.ShowRITLine(false);
     // The strip, the box and the RIT line where the axis is radio frequencies.
-    if (display.mode() == FreqMode && index != DisplaySource::AfterDemod && index != DisplaySource::AudioOut) {
+    if (display.mode() == FreqMode && source.OnAxis == DisplaySource::Axis::Radio) {
         picSldScopeTune->show();
         if (Ticked(*chkScopeShowFilters)) display.ShowFilter(true);
         display.ShowRITLine(true);
     }
-    if (display.mode() == FreqMode) ShowAudioBand(index == DisplaySource::AudioOut);
+    if (display.mode() == FreqMode) ShowAudioBand(source.Heard);
     else audioBandKept_.reset();
     const ErrorPolicy::Steps steps("frmMain.optSpectrumSource_Click", ErrorPolicy::Skip::Always);
     steps.Run([&] { display.StripScale({display.StripScale().Left, display.SpectrumWidth}); });

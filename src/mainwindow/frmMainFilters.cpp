@@ -46,19 +46,21 @@ void RunIFEdgeHandlers() {
 // A preset's defaults become the defaults of the hand-set IF filter: the side band's own column,
 // or every carrier mode's column with the preset's high edge on both sides.
 void CopyDefaultsToManualIF(const WheelControl& hi, const WheelControl& lo) {
-    using namespace DemodModes;
+    using DemodModes::Side;
     SharedState& v = PublicVars;
     const int32_t defHi = VB::CLng(hi.Default);
     const int32_t defLo = VB::CLng(lo.Default);
+    const bool sideBand = DemodModes::Of(v.DemodMode).Reference != Side::Centre;
     for (auto* row : {&v.IFFilterTable[IFFilterMan], &v.IFFilterTable[IFFilterTrack]}) {
-        if (v.DemodMode == USB || v.DemodMode == LSB) {
+        if (sideBand) {
             (*row)[size_t(v.DemodMode)].DefHi = defHi;
             (*row)[size_t(v.DemodMode)].DefLo = defLo;
             continue;
         }
-        for (const int32_t mode : {AM, FM, BC, SAM, AM1, DRM}) {
-            (*row)[size_t(mode)].DefHi = defHi;
-            (*row)[size_t(mode)].DefLo = defHi;
+        for (size_t mode = 0; mode < DemodModes::Table.size(); ++mode) {
+            if (DemodModes::Table[mode].Reference != Side::Centre) continue;
+            (*row)[mode].DefHi = defHi;
+            (*row)[mode].DefLo = defHi;
         }
     }
 }
@@ -94,7 +96,7 @@ void frmMain::optFilter_Click(int16_t index) {
     v.FilterWidth = v.FilterHi - v.FilterLo;
     sldBW[0]->setProperty("Tag", QString::number(v.FilterLo));
     sldBW[1]->setProperty("Tag", QString::number(v.FilterHi));
-    steps.Run([&] { Path().SetPassband(v.FilterLo, v.FilterHi); });
+    steps.Run([&] { Path().SetPassband(v.DemodMode, v.FilterLo, v.FilterHi); });
     steps.Run([&] { PlacePassbandSlider(0, v.FilterLo); });
     steps.Run([&] { PlacePassbandSlider(1, v.FilterHi); });
     RequestFilters();
@@ -129,7 +131,6 @@ void frmMain::chkDynFilter_Click() {
 }
 
 void frmMain::optIFFilter_Click(int16_t index) {
-    using namespace DemodModes;
     const BusyGuard busy(ifFilterModeBusy_);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -162,13 +163,19 @@ void frmMain::optIFFilter_Click(int16_t index) {
         steps.Run([&] {
             const VariableFilter* preset = AudioPreset(v.FilterMode);
             if (preset == nullptr) return;
-            if (v.DemodMode == LSB) {
+            switch (DemodModes::Of(v.DemodMode).Reference) {
+            case DemodModes::Side::Lower:
                 SetRecord(lblIFHiIndex, preset->Lo, -preset->DefLo);
                 SetRecord(lblIFLoIndex, preset->Hi, preset->DefHi);
-            } else {
+                break;
+            case DemodModes::Side::Upper:
                 SetRecord(lblIFHiIndex, preset->Hi, preset->DefHi);
-                if (v.DemodMode == USB) SetRecord(lblIFLoIndex, preset->Lo, preset->DefLo);
-                else SetRecord(lblIFLoIndex, preset->Hi, preset->DefHi);
+                SetRecord(lblIFLoIndex, preset->Lo, preset->DefLo);
+                break;
+            case DemodModes::Side::Centre:
+                SetRecord(lblIFHiIndex, preset->Hi, preset->DefHi);
+                SetRecord(lblIFLoIndex, preset->Hi, preset->DefHi);
+                break;
             }
         });
     }

@@ -114,14 +114,13 @@ void frmMain::sldBW_LostFocus(int16_t index) {
 }
 
 bool frmMain::EdgeLabel_RightClick(int16_t index) {
-    using DemodModes::DRM;
     SharedState& v = PublicVars;
     WheelControl& record = modWheelMouse::ctlArray[index];
     const VariableFilter* preset =
         v.FilterMode >= 0 && v.FilterMode < int32_t(v.AFFilterTable.size()) ? &v.AFFilterTable[size_t(v.FilterMode)] : nullptr;
-    // The IF table's entry, not for DRM or a mode beyond AM1: those keep the record's own default.
+    // The IF table's entry, for the modes whose IF edges it sets: the others keep the record's own default.
     const VariableFilter* ifEntry = v.IFFilterMode >= 0 && v.IFFilterMode < int32_t(v.IFFilterTable.size()) &&
-                                            v.DemodMode >= 0 && v.DemodMode <= DemodModes::AM1 && v.DemodMode != DRM
+                                            DemodModes::Of(v.DemodMode).IFTable
                                         ? &v.IFFilterTable[size_t(v.IFFilterMode)][size_t(v.DemodMode)]
                                         : nullptr;
     switch (index) {

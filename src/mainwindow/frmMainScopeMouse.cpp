@@ -149,8 +149,9 @@ void frmMain::MoveMarkerToColumn(float x) {
         const double fromLeft = VB::Int(x + 0.5) * double(display.SpectrumWidth) / (display.ScreenWidth + 1);
         const double halfMarker = std::abs(v.FilterHi - v.FilterLo) / 2.0;
         double place = display.StripScale().Left + fromLeft;
-        if (v.DemodMode == DemodModes::USB) place += halfMarker;
-        if (v.DemodMode == DemodModes::LSB) place -= halfMarker;
+        const DemodModes::Side side = DemodModes::Of(v.DemodMode).Reference;
+        if (side == DemodModes::Side::Upper) place += halfMarker;
+        if (side == DemodModes::Side::Lower) place -= halfMarker;
         picSldScopeTune_MouseMove(Qt::LeftButton, float(place));
     });
 }

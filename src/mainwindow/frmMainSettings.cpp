@@ -149,7 +149,7 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         // Read by the load before receiver set-up already: that value is the default here.
         Stored(9, QStringLiteral("EnableShaftEncoder"), v.EnableShaftEncoder),
         Stored(10, QStringLiteral("ScrollWheelEnableOverScope"), v.ScrollWheelEnableOverScope, std::optional(false)),
-        Within(5, QStringLiteral("ScopeSource"), v.ScopeSource, 0, 0, DisplaySource::CorrectedIF),
+        Within(5, QStringLiteral("ScopeSource"), v.ScopeSource, 0, 0, DisplaySource::Count - 1),
         Stored(14, QStringLiteral("NBOn"), v.NBOn, std::optional(false)),
         {0, QStringLiteral("NB"), nullptr,
          [] { SaveSettingSingle(Section, QStringLiteral("NB"), modWheelMouse::ctlArray[lblNBIndex].Value); }},

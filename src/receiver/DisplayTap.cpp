@@ -62,15 +62,10 @@ void CentreOn(SpectrumAnalyserService& display, double centreHz)
 
 double TunedHz() { return VFO().TunedFrequency() / 10.0; }
 
-// Whether a block of `shown` lies on the sound card's own band from 0 Hz, not on radio
-// frequencies: the audio, and what the demodulator gets (in most modes mixed down to audio).
-bool SoundCardBand(const ShownBlock& shown) { return shown.Source == AudioOut || shown.Source == AfterDemod; }
+bool SoundCardBand(const ShownBlock& shown) { return Of(shown.Source).OnAxis == Axis::SoundCard; }
 
 // Whether the display shows a block of `shown` as the whole I/Q span (0 Hz in the middle).
-bool WholeSpan(const ShownBlock& shown)
-{
-    return shown.IQ && (shown.Source == BeforeDemod || shown.Source == CorrectedIF);
-}
+bool WholeSpan(const ShownBlock& shown) { return shown.IQ && Of(shown.Source).WholeIQSpan; }
 
 // Which way a block of `shown` is drawn. ReverseSpectrum draws bin 0 at the left and the
 // unreversed axis counts from the top bin down, so a block whose frequencies run as the radio's
@@ -79,13 +74,12 @@ bool Reversed(const ShownBlock& shown)
 {
     if (SoundCardBand(shown)) return true;
     if (!shown.IQ) return !TunedIF::Now().Inverted;  // a real IF, turned over by a high-side oscillator
-    switch (shown.Source) {
-    case BeforeDemod: return false;  // the whole I/Q span, which the display orders itself
-    // The chain swaps the upper half's channels, which mirrors them: one channel of the input is
-    // upright for the upper half, the corrected pair (swapped) for the lower.
-    case SoundCard: return shown.Upper;
-    default: return !shown.Upper;
+    switch (Of(shown.Source).Drawn) {
+    case IQDrawn::AsSpan: return false;
+    case IQDrawn::ReversedInUpper: return shown.Upper;
+    case IQDrawn::ReversedInLower: return !shown.Upper;
     }
+    return false;
 }
 
 }  // namespace
@@ -93,12 +87,13 @@ bool Reversed(const ShownBlock& shown)
 void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, const ErrorPolicy::Steps& steps)
 {
     steps.Run([&] { display.IQMode(WholeSpan(shown)); });
-    // The scale: "Post Demod" on the sound card's band from 0 Hz ("AF Out" keeps the selector's);
-    // a real IF about the tuned frequency; the I/Q span about the oscillator; one channel of it
-    // about the receive oscillator.
-    if (shown.Source == AfterDemod) {
-        steps.Run([&] { display.FOffset = 0; });
-    } else if (shown.Source != AudioOut) {
+    // The scale: the sound card's band from 0 Hz (the audio heard keeps the selector's); a real IF
+    // about the tuned frequency; the I/Q span about the oscillator; one channel of it about the
+    // receive oscillator.
+    const DisplaySource::Source& source = Of(shown.Source);
+    if (source.OnAxis == Axis::SoundCard) {
+        if (!source.Heard) steps.Run([&] { display.FOffset = 0; });
+    } else {
         steps.Run([&] {
             const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
             if (!shown.IQ) CentreOn(display, TunedHz());
@@ -115,8 +110,7 @@ void CentreOnTunedFrequency(SpectrumAnalyserService& display) { CentreOn(display
 void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver)
 {
     // Until its first block, an I/Q receiver's source other than its whole span is placed as a real IF.
-    const ShownBlock chosen{source, iqReceiver && (source == BeforeDemod || source == CorrectedIF),
-                            TunedIF::Now().Upper};
+    const ShownBlock chosen{source, iqReceiver && Of(source).WholeIQSpan, TunedIF::Now().Upper};
     display.ReverseSpectrum = Reversed(chosen);
     if (SoundCardBand(chosen)) display.FOffset = 0;
     else CentreOnTunedFrequency(display);

@@ -50,29 +50,23 @@ FilterEdges SideBand(const TunedIF& tuned, int32_t lo, int32_t hi, bool above) {
 // The IF filter's band by mode, IF filter mode and the side the tuned IF runs; `current` is kept
 // where the rule leaves the edges as they are.
 FilterEdges IFBand(const TunedIF& tuned, FilterEdges current) {
-    using namespace DemodModes;
+    using DemodModes::Side;
     const int32_t n = tuned.Carrier;
     const int32_t h = PublicVars.FilterHi;
     const int32_t mode = PublicVars.DemodMode;
+    const DemodModes::Mode& facts = DemodModes::Of(mode);
     const bool man = PublicVars.IFFilterMode == IFFilterMan;
-    const FilterEdges around{n - h, n + h};
-    switch (mode) {
-        case AM: case FM: case BC: case SAM: case AM1: {
-            if (!man) return around;
-            const VariableFilter& row = PublicVars.IFFilterTable[IFFilterMan][size_t(mode)];
-            return {n - row.Lo, n + row.Hi};
-        }
-        case USB: case LSB: {
-            if (PublicVars.IFFilterMode == IFFilterOff) return current;
-            // The upper side band lies above the carrier on an upright IF.
-            const bool above = (mode == USB) != tuned.Inverted;
-            if (!man) return SideBand(tuned, PublicVars.FilterLo, h, above);
-            const VariableFilter& row = PublicVars.IFFilterTable[IFFilterMan][size_t(mode)];
-            return SideBand(tuned, row.Lo, row.Hi, above);
-        }
-        default:
-            return around;
+    if (facts.Reference == Side::Centre) {
+        if (!man || !facts.IFTable) return {n - h, n + h};
+        const VariableFilter& row = PublicVars.IFFilterTable[IFFilterMan][size_t(mode)];
+        return {n - row.Lo, n + row.Hi};
     }
+    if (PublicVars.IFFilterMode == IFFilterOff) return current;
+    // The upper side band lies above the carrier on an upright IF.
+    const bool above = (facts.Reference == Side::Upper) != tuned.Inverted;
+    if (!man) return SideBand(tuned, PublicVars.FilterLo, h, above);
+    const VariableFilter& row = PublicVars.IFFilterTable[IFFilterMan][size_t(mode)];
+    return SideBand(tuned, row.Lo, row.Hi, above);
 }
 
 }  // namespace
@@ -117,10 +111,10 @@ void FilterRebuild::RunRequested(ReceivePath& rx) {
 }
 
 void FilterRebuild::RebuildOnce(ReceivePath& rx) {
-    using namespace DemodModes;
+    using DemodModes::AMPair;
     const TunedIF tuned = TunedIF::Now();
     const int32_t n = tuned.Carrier;
-    const int32_t mode = PublicVars.DemodMode;
+    const DemodModes::Mode& facts = DemodModes::Of(PublicVars.DemodMode);
 
     clsFFTFilter& ifFilter = RequireObject(rx.Filters.IFFilter, "IFFilter");
     const FilterEdges band = IFBand(tuned, {ifFilter.FLow, ifFilter.FHigh});
@@ -145,11 +139,15 @@ void FilterRebuild::RebuildOnce(ReceivePath& rx) {
 
     clsFFTFilter& amI = RequireObject(rx.Filters.IQAMFilterI, "IQAMFilterI");
     FilterEdges am{amI.FLow, amI.FHigh};
-    if (mode == AM || mode == FM) am = {ifFilter.FLow, ifFilter.FHigh};
-    else if (mode == SAM) am = tuned.IQ ? FilterEdges{SAMIQLo, SAMIQHi} : FilterEdges{0, SAMRealHi};
-    else if (mode == AM1) am = {ifFilter.FLow - n, ifFilter.FHigh - n};
+    switch (facts.IQAMFilter) {
+    case AMPair::Kept: break;
+    case AMPair::IFBand: am = {ifFilter.FLow, ifFilter.FHigh}; break;
+    case AMPair::CarrierBand: am = tuned.IQ ? FilterEdges{SAMIQLo, SAMIQHi} : FilterEdges{0, SAMRealHi}; break;
+    case AMPair::Baseband: am = {ifFilter.FLow - n, ifFilter.FHigh - n}; break;
+    }
     Design(rx, amI, am.Lo, am.Hi, false);
-    Design(rx, RequireObject(rx.Filters.IQAMFilterQ, "IQAMFilterQ"), amI.FLow, amI.FHigh, mode != AM1);
+    Design(rx, RequireObject(rx.Filters.IQAMFilterQ, "IQAMFilterQ"), amI.FLow, amI.FHigh,
+           facts.IQAMFilter != AMPair::Baseband);
 
     clsFFTFilter& af = RequireObject(rx.Filters.AFFilter, "AFFilter");
     af.FLow = PublicVars.FilterLo;

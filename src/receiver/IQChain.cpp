@@ -202,7 +202,8 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     }
 
     const int32_t mode = PublicVars.DemodMode;
-    if (mode == AM || mode == BC || mode == SAM || mode == AM1) LevelAndAGC(rx);
+    const DemodModes::Mode& facts = DemodModes::Of(mode);
+    if (facts.IQLevelBefore) LevelAndAGC(rx);
     chain.NCOIQ.Frequency(tuned.Carrier);
     Mix(rx, mode, n, upper, steps);
 
@@ -215,7 +216,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     // The AGC levels what the notch and the Dyn filter leave: a notched carrier must not hold the
     // gain down on the station beside it.
     steps.Run([&] { AutoNotchAndIFFilter(rx, audio, n); });
-    if (mode != AM) LevelAndAGC(rx);
+    if (facts.IQLevelAfter) LevelAndAGC(rx);
     AudioLC(rx, audio);
     FloatToInt16_S_2(audio, Channel1, BlockSize);
 }

@@ -6,15 +6,16 @@
 #include "receiver/RequireObject.h"
 #include "vectorlib/DorurLib.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace frmMainDSP {
 
 void ReceivePath::SetMode(int32_t mode)
 {
-    using namespace DemodModes;
-    const bool demodulating = mode >= AM && mode <= AM1 && mode != DRM;
-    const bool sideBand = mode == USB || mode == LSB;
+    const DemodModes::Mode& facts = DemodModes::Of(mode);
+    const bool demodulating = facts.Demodulates;
+    const bool sideBand = facts.SideBandFilters;
     RequireObject(Filters.AFFilter, "AFFilter").Active = demodulating;
     RequireObject(Filters.HilbertFilter0, "HilbertFilter0").Active = demodulating;
     RequireObject(Filters.HilbertFilter1, "HilbertFilter1").Active = demodulating;
@@ -24,9 +25,12 @@ void ReceivePath::SetMode(int32_t mode)
 
 void ReceivePath::SetNotch(bool on) { RequireObject(Filters.NotchFilter, "NotchFilter").Active = on; }
 
-void ReceivePath::SetPassband(int32_t lo, int32_t hi)
+void ReceivePath::SetPassband(int32_t mode, int32_t lo, int32_t hi)
 {
     clsFFTFilter& dyn = RequireObject(Filters.DynFilter, "DynFilter");
+    const DemodModes::Edges limits = DemodModes::Of(mode).Passband;
+    lo = std::clamp(lo, limits.Lo, limits.Hi);
+    hi = std::clamp(hi, lo, limits.Hi);
     const int32_t width = hi - lo;
     dyn.FLow = VB::CLng(width * 0.1 + lo);
     dyn.FHigh = VB::CLng(hi - width * 0.1);

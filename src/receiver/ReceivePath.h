@@ -68,16 +68,18 @@ struct ReceivePath {
     // the samples derived from them (see AGC.h).
     void SetAGCDecay(float seconds) { frmMainDSP::SetAGCDecay(Levels, seconds); }
     void SetAGCAttack(int32_t ms) { frmMainDSP::SetAGCAttack(Levels, ms); }
-    // The filters a demodulation mode uses on: the audio filter and the image (Hilbert) pair for
-    // every mode but DRM, the SSB pair for the side bands only. A missing filter is the "object
-    // not set" error, the ones before it set.
+    // The filters a demodulation mode uses on, as the mode table gives them (DemodModes::Table):
+    // the audio filter and the image (Hilbert) pair for every mode that demodulates (all but DRM),
+    // the SSB pair for the side bands. A missing filter is the "object not set" error, the ones
+    // before it set.
     void SetMode(int32_t mode);
     // The notch filter on or off; a missing one is the "object not set" error (so for the
     // setters below).
     void SetNotch(bool on);
-    // The audio pass band lo..hi Hz: the Dyn filter's band lies a tenth of its width inside it
-    // (designed when the Dyn filter next moves or the filters are rebuilt).
-    void SetPassband(int32_t lo, int32_t hi);
+    // The audio pass band lo..hi Hz, held inside the mode's limits (hi no lower than lo): the Dyn
+    // filter's band lies a tenth of its width inside it (designed when the Dyn filter next moves
+    // or the filters are rebuilt).
+    void SetPassband(int32_t mode, int32_t lo, int32_t hi);
     // The Dyn filter and the IF filter on or off.
     void SetDynFilter(bool on);
     void SetIFFilter(bool on);

@@ -86,8 +86,10 @@ TEST_F(DisplayControls, TimeShowsTheScopeControlsAndLeavesTheDisplayFastAndLinea
     EXPECT_FALSE(Display().LogMode());
     EXPECT_TRUE(main->chkLog->isChecked());
 
-    // Back to the spectrum: the strip shows only for the sources before demodulation.
-    for (const auto& [source, stripShown] : {std::pair{2, false}, std::pair{0, true}, std::pair{1, true}}) {
+    // Back to the spectrum: the strip shows only for the sources before demodulation, as choosing
+    // the source shows it.
+    for (const auto& [source, stripShown] :
+         {std::pair{2, false}, std::pair{0, true}, std::pair{1, true}, std::pair{3, false}, std::pair{4, true}}) {
         SCOPED_TRACE(source);
         Source(int16_t(source));
         main->chkScopeMode[1]->click();

@@ -236,7 +236,7 @@ TEST_F(PostBlockTest, ControlsFollowTheReceiverModel) {
         EXPECT_EQ(main->chkIQSelectUpper->isHidden(), c.vfoControl);
         EXPECT_EQ(main->chkTuneLo->isHidden(), !c.lowSideLO);
         EXPECT_EQ(main->optMode[DemodModes::SAM]->isHidden(), c.iq);
-        EXPECT_EQ(main->optSpectrumSource[SpectrumSourceIQ]->isHidden(), !c.iq);
+        EXPECT_EQ(main->optSpectrumSource[DisplaySource::CorrectedIF]->isHidden(), !c.iq);
         // The low-side box is cleared only when the model does not offer it.
         EXPECT_EQ(main->chkTuneLo->isChecked(), c.lowSideLO);
     }

@@ -72,4 +72,32 @@ TEST_F(ReceivePaths, TwoPathsSideBySideHearOnlyTheirOwnStation)
     }
 }
 
+
+// The Dyn filter's band lies a tenth of the pass band's width inside it; edges beyond the mode's
+// limits are held at them, and a low edge above the high one leaves an empty band at the low
+// edge, never one whose low edge lies above its high one.
+TEST_F(ReceivePaths, PassbandIsHeldInsideTheModesLimits)
+{
+    struct Case {
+        int32_t mode, lo, hi;
+        int32_t flow, fhigh;
+    };
+    const Case cases[] = {
+        {USB, 300, 2700, 540, 2460},     // inside the limits: as asked
+        {AM, 50, 5050, 550, 4550},
+        {LSB, 3000, 300, 3000, 3000},    // lo above hi
+        {USB, -500, 20000, 1200, 10800}, // both beyond the limits 0..12000
+        {FM, 13000, 14000, 12000, 12000},
+        {99, 3000, 300, 3000, 3000},     // a mode the table does not hold
+    };
+    const auto path = std::make_unique<ReceivePath>();
+    InstallFilters(*path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.lo << ".." << c.hi);
+        path->SetPassband(c.mode, c.lo, c.hi);
+        EXPECT_EQ(path->Filters.DynFilter->FLow, c.flow);
+        EXPECT_EQ(path->Filters.DynFilter->FHigh, c.fhigh);
+    }
+}
+
 }  // namespace
