@@ -639,10 +639,13 @@ private:
                 const auto frame = int64_t(pa_frame_size(spec));
                 const int64_t ahead = negative != 0 ? 0 : int64_t(pa_usec_to_bytes(latency, spec)) / frame * frame;
                 const int64_t heard = std::max<int64_t>(0, streamed_ - ahead);
+                // While the server does not play the stream (a sink still waking up, or run dry),
+                // nothing is heard, whatever the library's interpolation says.
                 const pa_timing_info* timing = pa_stream_get_timing_info(play_);
-                if (!startAligned_ && timing != nullptr && timing->playing && heard > 0) AlignStart(heard);
+                const bool playing = timing != nullptr && timing->playing;
+                if (!startAligned_ && playing && heard > 0) AlignStart(heard);
                 const int64_t played = PlacePlayed(heard);
-                if (played > played_) {
+                if (playing && played > played_) {
                     PassPlayed(size_t(played - played_), now);
                     played_ = played;
                 }

@@ -29,9 +29,8 @@ constexpr int ServerWatchMs = 500;
 // passed each notification, not by when it arrived), over this many of them (about 2.7 s). It
 // lies between the distance less one and the distance, by where the playback notifications fall
 // between the capture ones: its mean follows the delay from capture to playback to a fraction of
-// a block. A mean three quarters of a block or more off the middle (what a stall left: whole
-// blocks, give or take the notifications' unevenness) is taken up by the blocks it is off
-// dropped or repeated. Within that, the mean playback settles at after a start
+// a block. A mean a whole block or more off the middle (what a stall left) is taken up by the
+// blocks it is off dropped or repeated. Within that, the mean playback settles at after a start
 // (two windows in a row within SettledFrames of each other) is the delay to hold: where the
 // clocks drift apart, the mean moves off it, and while it stays more than SettledFrames off and
 // keeps moving away, window after window, the playback rate moves a step (1 Hz, some 21
@@ -39,7 +38,7 @@ constexpr int ServerWatchMs = 500;
 // Weighted by time, two notifications that come together move the mean by nothing, in either
 // order.
 constexpr int32_t DriftWindow = 128;
-constexpr double DriftThreshold = 0.75;
+constexpr double DriftThreshold = 1.0;
 constexpr int32_t SettledFrames = 48;
 constexpr int32_t MostRateSteps = PlaybackRate / 200;  // half a percent
 // Where to take it up: the next block that peaks below an eighth of the window's loudest, or,
