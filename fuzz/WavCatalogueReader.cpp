@@ -12,15 +12,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView file(data, qsizetype(size));
     const auto length = int64_t(size);
-    const auto playable = WavFormat::ReadHeader(file.first(std::min<qsizetype>(file.size(), WavFormat::HeaderSize)),
-                                                length, 48000, nullptr);
+    const WavFormat::Reader read = [&](int64_t offset, int64_t count) {
+        if (offset < 0 || offset >= length || count <= 0) return QByteArray();
+        return file.sliced(offset, std::min(length - offset, count)).toByteArray();
+    };
+    const auto playable = WavFormat::ReadHeader(read, length, 48000, nullptr);
     if (playable) {
-        if (playable->DataEnd < WavFormat::HeaderSize || playable->DataEnd > length) std::abort();
+        // The samples lie inside the file, behind the RIFF header.
+        if (playable->DataStart < 12 || playable->DataEnd < playable->DataStart || playable->DataEnd > length) std::abort();
         if (playable->TrailerOffset > 0) {
             const int64_t at = playable->TrailerOffset;
+            if (at < playable->DataStart || at > length) std::abort();
             const QByteArrayView trailer = file.sliced(at, std::min(length - at, WavFormat::MaxCatalogueBytes));
-            for (const LogRecord& record : WavFormat::RecordsWithin(WavFormat::ReadCatalogue(trailer), playable->DataEnd)) {
-                if (record.StartOffset < WavFormat::HeaderSize || record.EndOffset > playable->DataEnd + 1) std::abort();
+            const auto records = WavFormat::RecordsWithin(WavFormat::ReadCatalogue(trailer), playable->DataStart,
+                                                          playable->DataEnd);
+            for (const LogRecord& record : records) {
+                if (record.StartOffset < playable->DataStart || record.EndOffset > playable->DataEnd + 1) std::abort();
             }
         }
     }
