@@ -150,9 +150,8 @@ void RozadAV8::FallBackFromGone(int32_t& device, bool playback) {
     const QString text = QStringLiteral("The %1 device %2 is not there any more (unplugged?): the sound server's "
                                         "default is used instead, %3.\n\nChoose another on the configuration's "
                                         "\"Soundcard\" page.")
-                             .arg(playback ? QStringLiteral("playback") : QStringLiteral("capture"))
-                             .arg(device)
-                             .arg(names[0]);
+                             .arg(playback ? QStringLiteral("playback") : QStringLiteral("capture"),
+                                  QString::number(device), names[0]);
     device = 1;
     ErrorPolicy::TraceLine(QStringLiteral("RozadAV8:") + text);
     Dialogs().Notice(text, App::Title());
