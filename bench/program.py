@@ -13,16 +13,32 @@ monotonic clock by its stream's timing: a frame's time is when it left its sink.
 Two runs: the desktop alone, then with the program and a competing load of one busy process per
 core held to two cores (taskset). In each, a steady band of tones in noise is fed for the measured
 run (45 s after 10 s of settling by default, 600 s with --long); then ten 30 ms bursts, each timed
-from its leaving the input sink to the demodulated tone leaving the program's sink. Prints one
-FIGURE line per figure, those of the loaded run named with "loaded-" before them:
+from its leaving the input sink to the demodulated tone leaving the program's sink; then a steady
+carrier that USB hears at 4800 Hz, 204.8 cycles a 2048-frame block, so that a block lost, played
+twice or out of its turn moves the phase of the tone in the recorded output (a tone with a whole
+number of cycles a block would hide it), and a frame left out or repeated moves it by a tenth of a
+cycle: 15 s of it, then 20 switch-ons (Alt+O off and on) with it. Prints one FIGURE line per
+figure, those of the loaded run named with "loaded-" before them:
   program-cpu-percent      utime+stime of the process over wall time of the measured run
   display-frames-per-second, blocks-per-second, dropped-blocks, output-underruns (and any other
                            count of the run's trace line, as program-<count>)
-                           from the program's own count of its run (its trace at the end)
+                           from the program's own count of its run (its trace line at the first
+                           switch-off), also rate-steps: the steps of its playback rate that take
+                           up the clocks' drift (and playback-rate-hz, the rate at that time)
   output-gaps              runs of exact zeros of 5 ms or more in the recorded output of the
                            measured run that the recorded input lacks (the fed band has none
                            unless its feeder falls behind)
   capture-to-speaker-ms    the median burst delay
+  output-breaks            the tone's phase breaks and dropouts in 15 s of recorded output, counted
+                           as the tests' Signals::FindToneBreaks does (10 ms windows of whole cycles
+                           at full level: a window's phase moved from the one before, or a stretch
+                           below full level between two)
+  frames-trimmed           those of them a frame's worth (a tenth of a cycle): frames left out or
+                           repeated, which the playback no longer does
+  switch-ons-heard, switch-on-breaks, switch-on-late-breaks
+                           of the 20 switch-ons, those heard, those whose tone held any break, and
+                           those with one later than 1 s into them (past the receive filters' 107 ms
+                           that still hold what came before the switch-off, and the AGC settling)
 
   bench/program.py <build folder> [--long] [measured seconds] [settle seconds]
 """
@@ -42,6 +58,13 @@ import time
 RATE = 48000
 LO_TO_CENTRE = 12000  # Hz in the I/Q span from the crystal receiver's oscillator to its tuned frequency
 AUDIO_TONE = 1000     # the bursts' tone after USB demodulation
+STEADY_TONE = 4800    # Hz heard of the steady carrier: 204.8 cycles a block, a tenth of a cycle a frame
+TONE_WINDOW = 480     # samples, 48 whole cycles of it and 48 whole periods of 10 samples
+TONE_SECONDS = 15
+SWITCH_ONS, SWITCH_ON_SECONDS, SWITCH_OFF_SECONDS = 20, 3.0, 1.0
+# Seconds into a switch-on (its first sound) past its start's own breaks: the receive filters'
+# 107 ms still holding what came before the switch-off, and the AGC's settling after it.
+SWITCH_ON_SETTLED = 1.0
 
 
 def write_stereo(path, frames):
@@ -84,6 +107,101 @@ def burst_train(count, spacing, length):
             else:
                 frames.append((0.0, 0.0))
     return frames
+
+
+def steady_carrier(seconds):
+    """A carrier USB hears at STEADY_TONE: STEADY_TONE above the tuned frequency (-LO_TO_CENTRE)."""
+    f = LO_TO_CENTRE - STEADY_TONE
+    period = RATE // math.gcd(RATE, f)
+    cycle = [(0.2 * math.cos(2 * math.pi * f * t / RATE), -0.2 * math.sin(2 * math.pi * f * t / RATE))
+             for t in range(period)]
+    return cycle * math.ceil(seconds * RATE / period)
+
+
+def tone_windows(samples):
+    """The steady tone's level and phase in each window of whole cycles: (start, level, phase)."""
+    cos = [math.cos(2 * math.pi * STEADY_TONE * n / RATE) for n in range(TONE_WINDOW)]
+    sin = [math.sin(2 * math.pi * STEADY_TONE * n / RATE) for n in range(TONE_WINDOW)]
+    windows = []
+    for start in range(0, len(samples) - TONE_WINDOW + 1, TONE_WINDOW):
+        block = samples[start:start + TONE_WINDOW]
+        i = sum(x * c for x, c in zip(block, cos))
+        q = sum(x * s for x, s in zip(block, sin))
+        # Each window starts a whole number of the tone's periods from sample 0: its phase is
+        # measured against the same reference as every other's.
+        windows.append((start, 2 * math.hypot(i, q) / TONE_WINDOW, math.atan2(q, i)))
+    return windows
+
+
+def tone_breaks(samples, pause):
+    """The steady tone's breaks, counted as Signals::FindToneBreaks counts them, play by play: a
+    play is a run of the tone parted from the next by `pause` windows or more below a quarter of its
+    loudest, and its full level is the median level of its windows (the AGC sets the level anew at
+    each switch-on). Returns (full-level windows, the sample each play starts at, breaks), each
+    break (sample, play from 1, phase moved in turns, or None for a dropout)."""
+    windows = tone_windows(samples)
+    loudest = max((level for _, level, _ in windows), default=0)
+    if loudest < 100:
+        return 0, [], []
+    plays, quiet = [], pause
+    for k, (_, level, _) in enumerate(windows):
+        if level <= loudest / 4:
+            quiet += 1
+            continue
+        if quiet >= pause:
+            plays.append([k, k])
+        plays[-1][1], quiet = k, 0
+    count, breaks = 0, []
+    for number, (first, last_window) in enumerate(plays, 1):
+        play = windows[first:last_window + 1]
+        full = statistics.median(level for _, level, _ in play if level > loudest / 4)
+        last, below = None, 0
+        for start, level, phase in play:
+            if abs(level - full) > 0.05 * full:
+                below += 1
+                continue
+            count += 1
+            if last is not None:
+                moved = math.remainder(phase - last, 2 * math.pi)
+                if abs(moved) > 2 * math.pi / 100:
+                    breaks.append((start, number, moved / (2 * math.pi)))
+                elif below > 0:
+                    breaks.append((start, number, None))
+            last, below = phase, 0
+    return count, [windows[first][0] for first, _ in plays], breaks
+
+
+def frame_sized(turns):
+    """Whether a phase break is one frame left out or repeated: a tenth of a cycle at STEADY_TONE
+    (a block is 0.2 of one, 4 blocks 0.2, 8 blocks 0.4)."""
+    frame = STEADY_TONE / RATE
+    return turns is not None and abs(abs(turns) - frame) < frame / 4
+
+
+def press_alt_o(display, title):
+    """Alt+O to the program's window, as typed on its keyboard (XTEST), the window focused."""
+    from Xlib import X, XK, display as xdisplay
+    from Xlib.ext import xtest
+    d = xdisplay.Display(display)
+
+    def walk(window):
+        for child in window.query_tree().children:
+            name = child.get_wm_name()
+            if isinstance(name, str) and name.startswith(title) and \
+                    child.get_attributes().map_state == X.IsViewable:
+                yield child
+            yield from walk(child)
+
+    window = next(walk(d.screen().root), None)
+    if window is None:
+        raise RuntimeError('the program has no window to type into')
+    window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    d.sync()
+    alt, o = d.keysym_to_keycode(XK.XK_Alt_L), d.keysym_to_keycode(XK.XK_o)
+    for kind, key in ((X.KeyPress, alt), (X.KeyPress, o), (X.KeyRelease, o), (X.KeyRelease, alt)):
+        xtest.fake_input(d, kind, key)
+    d.sync()
+    d.close()
 
 
 HANN = {}
@@ -240,6 +358,9 @@ def run(build, recorder, measured, settle, sink, out_sink, loaded):
         write_stereo(band_file, band(settle + measured + 5))
         bursts_file = os.path.join(root, 'bursts.raw')
         write_stereo(bursts_file, burst_train(10, 1.5, 0.03))
+        tone_file = os.path.join(root, 'tone.raw')
+        switching = SWITCH_ONS * (SWITCH_ON_SECONDS + SWITCH_OFF_SECONDS)
+        write_stereo(tone_file, steady_carrier(TONE_SECONDS + switching + 10))
 
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24',
@@ -277,6 +398,24 @@ def run(build, recorder, measured, settle, sink, out_sink, loaded):
                 during=lambda: (time.sleep(1.5), subprocess.run(pacat + ['--latency-msec=10', bursts_file],
                                                                 check=True)))
 
+            # The steady tone, once it has come through, then the switch-ons with it, each On
+            # from its Alt+O; the run before them ends with the first Alt+O.
+            feeder = subprocess.Popen(pacat + ['--latency-msec=200', tone_file])
+            time.sleep(2)
+            (tone_out,) = record(recorder, TONE_SECONDS, root, 'tone', [out_sink])
+            press_alt_o(x_display, 'RovuvOZI')
+            time.sleep(SWITCH_OFF_SECONDS)
+
+            def switch():
+                for _ in range(SWITCH_ONS):
+                    press_alt_o(x_display, 'RovuvOZI')
+                    time.sleep(SWITCH_ON_SECONDS)
+                    press_alt_o(x_display, 'RovuvOZI')
+                    time.sleep(SWITCH_OFF_SECONDS)
+            (switching_out,) = record(recorder, switching + 1, root, 'switching', [out_sink], during=switch)
+            feeder.terminate()
+            feeder.wait()
+
             close_window(x_display, 'RovuvOZI')
             rx.wait(timeout=20)
         finally:
@@ -295,10 +434,15 @@ def run(build, recorder, measured, settle, sink, out_sink, loaded):
         with open(os.path.join(program, 'RovuvOZI.log'), errors='replace') as f:
             runs = re.findall(r'frmMain\.Run:([\d.]+) s, (.*)', f.read())
         if runs:
-            seconds = float(runs[-1][0])
+            # The measured run's, the first: each switch-on after it has a line of its own.
+            seconds = float(runs[0][0])
             named = {'blocks': 'blocks-per-second', 'frames shown': 'display-frames-per-second',
-                     'dropped': 'dropped-blocks', 'output underruns': 'output-underruns'}
-            for count, what in re.findall(r'(\d+) ([a-z][a-z ]*)', runs[-1][1]):
+                     'dropped': 'dropped-blocks', 'output underruns': 'output-underruns',
+                     'rate steps': 'rate-steps'}
+            playback = re.search(r'playback at ([\d.]+) Hz', runs[0][1])
+            if playback:
+                figures['playback-rate-hz'] = playback.group(1)
+            for count, what in re.findall(r'(\d+) ([a-z][a-z ]*)', runs[0][1]):
                 what = what.strip()
                 name = named.get(what, 'program-' + what.replace(' ', '-'))
                 if name.endswith('-per-second'):
@@ -317,6 +461,22 @@ def run(build, recorder, measured, settle, sink, out_sink, loaded):
               f'{len(gaps)} of them not in the input ({sum(lengths) / RATE:.2f} s, longest '
               f'{max(lengths, default=0)} samples); input {len(heard_in.left) / RATE:.1f} s with '
               f'{len(quiet_in)}', file=sys.stderr)
+
+        _, _, breaks = tone_breaks(tone_out.left, pause=50)
+        trims = [b for b in breaks if frame_sized(b[2])]
+        figures['output-breaks'] = str(len(breaks))
+        figures['frames-trimmed'] = str(len(trims))
+        print(f'program: tone {len(tone_out.left) / RATE:.1f} s with {len(breaks)} breaks ({len(trims)} a frame\'s '
+              f'worth), cycles moved: ' + (', '.join('dropout' if m is None else f'{m:+.2f}' for _, _, m in breaks[:20])
+                                           or 'none'), file=sys.stderr)
+        _, plays, breaks = tone_breaks(switching_out.left, pause=50)
+        into = [(play, (start - plays[play - 1]) / RATE, moved) for start, play, moved in breaks]
+        figures['switch-ons-heard'] = str(len(plays))
+        figures['switch-on-breaks'] = str(len({play for play, _, _ in into}))
+        figures['switch-on-late-breaks'] = str(len({play for play, t, _ in into if t > SWITCH_ON_SETTLED}))
+        listed = ', '.join(f'{play} {t:.2f} ' + ('dropout' if m is None else f'{m:+.2f}') for play, t, m in into[:30])
+        print(f'program: {len(plays)} of {SWITCH_ONS} switch-ons heard, {len(breaks)} breaks (switch-on, seconds '
+              f'into it, cycles moved): {listed or "none"}', file=sys.stderr)
 
         window = RATE // 200  # 5 ms
         marks = onsets(bursts_in.left, LO_TO_CENTRE, window, 0.1 * 32767 * 0.2)

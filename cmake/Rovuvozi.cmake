@@ -57,14 +57,14 @@ function(rovuvozi_version_block target)
 endfunction()
 
 # One GoogleTest executable per area, of every .cpp file in the folder:
-#   rovuvozi_test(<name> DEPENDS ... [QT_MAIN] [PROPERTIES ...])
+#   rovuvozi_test(<name> DEPENDS ... [QT_MAIN] [EACH_TEST] [ALONE <Suite.Test> ...] [PROPERTIES ...])
 # QT_MAIN links the shared main that creates a QApplication on the offscreen platform. Leak
 # detection is off for those under the sanitizer build: Qt's platform and audio plug-ins keep
 # allocations until exit, which would drown any leak of ours. Paths a test needs are given to it
 # relative to the test programs' folder, so that compile commands are the same in every checkout
 # and the compiler cache serves them all.
 function(rovuvozi_test name)
-  cmake_parse_arguments(ARG "QT_MAIN" "SHARDS" "DEPENDS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "QT_MAIN;EACH_TEST" "SHARDS" "DEPENDS;PROPERTIES;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -80,13 +80,36 @@ function(rovuvozi_test name)
     rovuvozi_precompile(${name} REUSE_FROM testsupport)
   endif()
   rovuvozi_warnings(${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    # The pictures for people to look at are drawn by scripts/screenshots, not by the tests.
-    "GTEST_FILTER=-Screenshots.*")
+  set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(ARG_QT_MAIN)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  # A program runs as SHARDS processes (gtest's own sharding), each taking its share of the tests
+  # A test named ALONE (EACH_TEST: every TEST and TEST_F of the sources) runs in a process of its
+  # own as the test "<name>.<Suite.Test>": one that can skip, since CTest shows a skip (gtest's
+  # "[  SKIPPED ]") only of a process that runs that one test, and ones that run side by side.
+  if(ARG_EACH_TEST)
+    foreach(source ${sources})
+      file(STRINGS ${source} lines REGEX "^TEST(_F)?\\([A-Za-z0-9_]+, *[A-Za-z0-9_]+\\)")
+      foreach(line ${lines})
+        string(REGEX REPLACE "^TEST(_F)?\\(([A-Za-z0-9_]+), *([A-Za-z0-9_]+)\\).*" "\\2.\\3" test "${line}")
+        if(NOT test MATCHES "^Screenshots\\.")
+          list(APPEND ARG_ALONE ${test})
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+  # The pictures for people to look at are drawn by scripts/screenshots, not by the tests.
+  set(filter "-Screenshots.*")
+  foreach(test ${ARG_ALONE})
+    string(APPEND filter ":${test}")
+    add_test(NAME ${name}.${test} COMMAND ${name} --gtest_filter=${test})
+    set_tests_properties(${name}.${test} PROPERTIES ENVIRONMENT "${env}"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${ARG_PROPERTIES})
+  endforeach()
+  if(ARG_EACH_TEST)
+    return()
+  endif()
+  # The rest runs as SHARDS processes (gtest's own sharding), each taking its share of the tests
   # in one go: a process per test spent most of the suite's time starting up.
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
@@ -98,8 +121,8 @@ function(rovuvozi_test name)
       set(test ${name}.${shard})
     endif()
     add_test(NAME ${test} COMMAND ${name})
-    set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" ${ARG_PROPERTIES})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
+      "${env};GTEST_FILTER=${filter};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" ${ARG_PROPERTIES})
   endforeach()
 endfunction()
 

@@ -1,7 +1,8 @@
 # Sourced by scripts/test: a private PulseAudio server for the tests that use real audio devices.
 # It offers a null sink "rvz_test_sink" at 48000 Hz and "rvz_test_source", a source remapped
 # from the sink's monitor (the program lists no monitor sources among its capture devices).
-# Tests find both through ROVUVOZI_TEST_SINK and ROVUVOZI_TEST_SOURCE.
+# Tests find both through ROVUVOZI_TEST_SINK and ROVUVOZI_TEST_SOURCE; the sound-server tests load
+# a sink and source of their own beside them, made the same way (tests/soundserver).
 
 soundserver_start() {
   SOUNDSERVER_DIR=$(mktemp -d /tmp/rovuvozi-pulse.XXXXXX)

@@ -44,9 +44,10 @@ TEST(SoundDevice, DeviceOneIsTheServersDefault) {
         GTEST_SKIP() << "no private sound server (run through scripts/test)";
     }
     const auto device = CreateSoundDevice();
-    EXPECT_EQ(device->CaptureDeviceNames(),
+    // The sound-server tests running beside this one add sinks and sources of their own after the
+    // test sink and source.
+    EXPECT_EQ(device->CaptureDeviceNames().mid(0, 2),
               (QStringList{"Default device (RovuvOZI_Test_Source)", "RovuvOZI_Test_Source"}));
-    // The sound-server tests running beside this one add sinks of their own after the test sink.
     EXPECT_EQ(device->PlaybackDeviceNames().mid(0, 2), (QStringList{"Default device (RovuvOZI_Test_Sink)", "RovuvOZI_Test_Sink"}));
 }
 

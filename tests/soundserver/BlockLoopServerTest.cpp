@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -58,10 +59,16 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
     std::vector<int16_t> stereo(2 * tone.size(), 0);
     for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i] = tone[i];
-    SinkPlayer player(stereo, 2);
+    SinkPlayer player(stereo, 2, devices->Sink().Name());
     ASSERT_TRUE(player.Started());
+    // What the sink carried, recorded from outside the program too.
+    const QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.raw"));
+    MonitorRecorder input(devices->Sink().Monitor(), in);
+    ASSERT_TRUE(input.Started());
 
     ASSERT_TRUE(RunCard(card, arrivals));
+    input.Stop();
     PublicVars.SpectrumAnalyser.reset();
     ResetPublicVarsForTest();
 
@@ -73,7 +80,9 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     EXPECT_EQ(rx.Loop.BlockTimeIndex, int32_t(arrivals.size() % frmMainDSP::StatsRingLength));
 
     // Once the tone is there it is in every block, its phase running on across every boundary:
-    // a dropped block would break it there.
+    // a dropped block would break it there. A busy machine may starve the player outside the
+    // program: then the sink itself had a gap, and this cannot be judged.
+    if (!ZeroRuns(in, 256).empty()) GTEST_SKIP() << "the input itself had a gap";
     const auto& loads = display->loads;
     size_t first = 0;
     while (first < loads.size() && Level(loads[first].first) < 6000) ++first;

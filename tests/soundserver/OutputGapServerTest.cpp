@@ -12,52 +12,23 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 
 namespace {
-
-constexpr const char* OutSink = "rvz_test_out";
-constexpr const char* OutSinkName = "RovuvOZI_Test_Out";
-
-// The runs of exact zeros of at least `shortest` samples between the recording's first and last
-// sound (the silence before the sound starts and after it stops is no gap).
-std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = f.readAll();
-    const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
-    const size_t n = size_t(bytes.size()) / 2;
-    const auto sound = [](int16_t v) { return v != 0; };
-    const int16_t* first = std::find_if(samples, samples + n, sound);
-    const int16_t* last = std::find_if(std::reverse_iterator(samples + n), std::reverse_iterator(first), sound).base();
-    std::vector<size_t> runs;
-    size_t run = 0;
-    for (const int16_t* p = first; p < last; ++p) {
-        if (*p == 0) {
-            ++run;
-            continue;
-        }
-        if (run >= shortest) runs.push_back(run);
-        run = 0;
-    }
-    return runs;
-}
 
 using SoundCardOnServer = SoundServerTest;
 
 TEST_F(SoundCardOnServer, PlaysHalfAMinuteWithoutAGap) {
-    ExtraSink sink(OutSink, OutSinkName, 1);
+    const ExtraSink sink("rvz_test_out", "RovuvOZI_Test_Out", 1);
     ASSERT_TRUE(sink.Loaded());
     RozadAV8 card;
     frmMainDSP::SetBlockGeometry(card);
     UseTestDevices(card);
     QStringList names;
     card.GetPlayDeviceNames(names);
-    card.CurrentPlaybackDevice(DeviceIndex(names, OutSinkName));
+    card.CurrentPlaybackDevice(DeviceIndex(names, sink.Description()));
     ASSERT_GT(card.CurrentPlaybackDevice(), 0);
     std::vector<qint64> arrivals;
     QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t> c1, std::span<int16_t>, int32_t n) {
@@ -70,10 +41,10 @@ TEST_F(SoundCardOnServer, PlaysHalfAMinuteWithoutAGap) {
     const QString out = dir.filePath(QStringLiteral("out.raw"));
     // A tone that is never silent for more than a sample.
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 40));
-    SinkPlayer player(tone, 1);
+    SinkPlayer player(tone, 1, devices->Sink().Name());
     ASSERT_TRUE(player.Started());
-    MonitorRecorder input(qgetenv("ROVUVOZI_TEST_SINK") + ".monitor", in);
-    MonitorRecorder output(QString::fromUtf8(OutSink) + ".monitor", out);
+    MonitorRecorder input(devices->Sink().Monitor(), in);
+    MonitorRecorder output(sink.Monitor(), out);
     ASSERT_TRUE(input.Started() && output.Started());
 
     clock.start();

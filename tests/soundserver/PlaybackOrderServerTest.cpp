@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -57,47 +58,63 @@ Signals::ToneBreaks Breaks(const QString& file) {
 
 using SoundCardOnServer = SoundServerTest;
 
-TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
-    constexpr const char* Sink = "rvz_order_out";
-    constexpr const char* SinkName = "RovuvOZI_Order_Out";
-    constexpr int SwitchOns = 20;
-    ExtraSink sink(Sink, SinkName, 1);
-    ASSERT_TRUE(sink.Loaded());
+// One card of the test's, playing the tone into a sink of its own that its recorder reads.
+struct Lane {
+    explicit Lane(int number)
+        : sink(QByteArray("rvz_order_out_" + QByteArray::number(number)).constData(),
+               QByteArray("RovuvOZI_Order_Out_" + QByteArray::number(number)).constData(), 1),
+          out(dir.filePath(QStringLiteral("out.raw"))) {}
+    const ExtraSink sink;
     RozadAV8 card;
-    frmMainDSP::SetBlockGeometry(card);
-    UseTestDevices(card);
-    QStringList names;
-    card.GetPlayDeviceNames(names);
-    card.CurrentPlaybackDevice(DeviceIndex(names, SinkName));
-    ASSERT_GT(card.CurrentPlaybackDevice(), 0);
     ToneBlocks tone;
-    QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t>, std::span<int16_t>, int32_t n) {
-        const std::span<const int16_t> block = tone.Next();
-        card.Output(block, block, n);
-    });
-
     const QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("out.raw"));
-    // Read at the recorder's own pace, not a low latency: the sink runs as only the card asks,
-    // and an idle null sink may finish a long block of its own (up to two seconds) before it plays
-    // a new stream.
-    MonitorRecorder recorder(QString::fromUtf8(Sink) + ".monitor", out);
-    ASSERT_TRUE(recorder.Started());
-    for (int on = 0; on < SwitchOns; ++on) {
-        ASSERT_TRUE(card.StartSound());
+    const QString out;
+};
+
+TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
+    // Four cards at a time, each on its own sink, so that the 20 switch-ons take a quarter of
+    // the time.
+    constexpr int SwitchOns = 20;
+    constexpr int Lanes = 4;
+    std::vector<std::unique_ptr<Lane>> lanes;
+    std::vector<std::unique_ptr<MonitorRecorder>> recorders;
+    for (int number = 0; number < Lanes; ++number) {
+        Lane& lane = *lanes.emplace_back(std::make_unique<Lane>(number));
+        ASSERT_TRUE(lane.sink.Loaded());
+        frmMainDSP::SetBlockGeometry(lane.card);
+        UseTestDevices(lane.card);
+        QStringList names;
+        lane.card.GetPlayDeviceNames(names);
+        lane.card.CurrentPlaybackDevice(DeviceIndex(names, lane.sink.Description()));
+        ASSERT_GT(lane.card.CurrentPlaybackDevice(), 0);
+        QObject::connect(&lane.card, &RozadAV8::DataReady, [&lane](std::span<int16_t>, std::span<int16_t>, int32_t n) {
+            const std::span<const int16_t> block = lane.tone.Next();
+            lane.card.Output(block, block, n);
+        });
+        // Read at the recorder's own pace, not a low latency: the sink runs as only the card
+        // asks, and an idle null sink may finish a long block of its own (up to two seconds)
+        // before it plays a new stream.
+        recorders.push_back(std::make_unique<MonitorRecorder>(lane.sink.Monitor(), lane.out));
+        ASSERT_TRUE(recorders.back()->Started());
+    }
+    for (int on = 0; on < SwitchOns / Lanes; ++on) {
+        for (const auto& lane : lanes) ASSERT_TRUE(lane->card.StartSound());
         RunEventLoop(2500);
-        card.StopSound();
+        for (const auto& lane : lanes) lane->card.StopSound();
         RunEventLoop(600);
     }
-    card.ReleaseDevices();
-    recorder.Stop();
+    for (const auto& lane : lanes) lane->card.ReleaseDevices();
+    for (const auto& recorder : recorders) recorder->Stop();
 
     EXPECT_TRUE(dialogs.shown.empty());
-    const Signals::ToneBreaks breaks = Breaks(out);
-    // The tone is heard once playback has started and its buffer's first silence played.
-    ASSERT_GE(breaks.windows, size_t(SwitchOns * 20)) << "the tone was not heard";
-    EXPECT_EQ(breaks.phaseBreaks + breaks.dropouts, 0u)
-        << breaks.phaseBreaks << " phase breaks and " << breaks.dropouts << " dropouts in " << breaks.windows << " windows";
+    for (const auto& lane : lanes) {
+        const Signals::ToneBreaks breaks = Breaks(lane->out);
+        // The tone is heard once playback has started and its buffer's first silence played.
+        ASSERT_GE(breaks.windows, size_t(SwitchOns / Lanes * 20)) << "the tone was not heard";
+        EXPECT_EQ(breaks.phaseBreaks + breaks.dropouts, 0u)
+            << breaks.phaseBreaks << " phase breaks and " << breaks.dropouts << " dropouts in " << breaks.windows
+            << " windows";
+    }
 }
 
 }  // namespace

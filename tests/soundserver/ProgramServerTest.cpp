@@ -48,8 +48,9 @@ protected:
 
     QString Program() const { return root.filePath("prog"); }
 
-    // "IQ,Crystal Controlled" on the null handler, switched on by the load, on the server's
-    // default devices (the test sink and source).
+    // "IQ,Crystal Controlled" on the null handler, switched on by the load, on its default
+    // devices: the test's own sink and source, as the client library takes the default from the
+    // environment.
     void Start() {
         const QString folder = root.filePath("config/RovuvOZI");
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -62,6 +63,8 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         env.remove("ROVUVOZI_DEVELOPMENT");
+        env.insert("PULSE_SINK", devices->Sink().Name());
+        env.insert("PULSE_SOURCE", devices->SourceName());
         program.setProcessEnvironment(env);
         program.start(QDir(Program()).filePath("rovuvozi"), {});
         ASSERT_TRUE(program.waitForStarted());
@@ -83,11 +86,11 @@ protected:
     }
 
     // One second of the test sink's monitor, mono.
-    static std::vector<float> SinkSecond() {
+    std::vector<float> SinkSecond() const {
         QProcess recorder;
         recorder.start(QStandardPaths::findExecutable("parec"),
                        {"--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=20",
-                        "--device=" + qgetenv("ROVUVOZI_TEST_SINK") + ".monitor"});
+                        "--device=" + devices->Sink().Monitor()});
         if (!recorder.waitForStarted(5000)) return {};
         QByteArray bytes;
         while (bytes.size() < 48000 * 2 && recorder.waitForReadyRead(3000)) bytes += recorder.readAllStandardOutput();
@@ -97,7 +100,7 @@ protected:
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = reinterpret_cast<const int16_t*>(bytes.constData())[i];
         return samples;
     }
-    static double SinkRms() {
+    double SinkRms() const {
         const std::vector<float> samples = SinkSecond();
         return samples.empty() ? -1 : Signals::Rms(samples.data(), samples.size());
     }
@@ -124,7 +127,7 @@ TEST_F(ProgramOnServer, PlaysSilenceForSilenceAndAnAMStationAsItsModulation) {
         stereo[2 * n] = int16_t(std::lround(carrier.i[n] * (1 + modulation[n])));
         stereo[2 * n + 1] = int16_t(std::lround(carrier.q[n] * (1 + modulation[n])));
     }
-    SinkPlayer player(stereo, 2);
+    SinkPlayer player(stereo, 2, devices->Sink().Name());
     ASSERT_TRUE(player.Started());
     // Seconds of the sink until the demodulated tone is there (the capture and playback latency
     // ahead of it), at most five.

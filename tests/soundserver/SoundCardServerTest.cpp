@@ -40,7 +40,7 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     QObject::connect(&card, &RozadAV8::DataOut, [&](std::span<const int16_t>, int32_t, int32_t) { ++blocksOut; });
 
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
-    SinkPlayer player(tone, 1);
+    SinkPlayer player(tone, 1, devices->Sink().Name());
     ASSERT_TRUE(player.Started());
 
     ASSERT_TRUE(RunCard(card, arrivals));

@@ -27,7 +27,7 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnABlockAtATime) {
     constexpr int32_t Piece = 480 * 4;
     constexpr int32_t Pieces = 40;
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceName), {2, 48000, 16},
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), devices->SourceDescription()), {2, 48000, 16},
                         Piece * Pieces);
     std::vector<SoundNotification> table;
     for (int32_t i = 0; i < Pieces; ++i) table.push_back({(i + 1) * Piece - 1, i + 1});
@@ -64,14 +64,16 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnABlockAtATime) {
 // On a sink that nothing else plays to, the server may finish a long block of the sink's own
 // (up to two seconds) before it plays a new stream. Playback waits for it: no notification
 // passes what the server has taken (a block written then would be written over before it was
-// played); once it plays, they come one a block, none bunched, none held back.
+// played); once it plays, they come one a block, none bunched, none held back so long that the
+// block it frees would be due before it is written again (a lap of the buffer less that block:
+// the card's own promise, whatever else the machine runs).
 TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) {
     constexpr int32_t Block = 2048 * 4;
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     const ExtraSink sink("rvz_idle_sink", "RovuvOZI_Idle_Sink", 2);
     ASSERT_TRUE(sink.Loaded());
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), "RovuvOZI_Idle_Sink"), {2, 48000, 16}, 8 * Block);
+    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), sink.Description()), {2, 48000, 16}, 8 * Block);
     std::vector<SoundNotification> table;
     for (int32_t i = 0; i < 8; ++i) table.push_back({(i + 1) * Block - 1, i + 1});
     device->SetPlaybackNotifications(table);
@@ -98,19 +100,20 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) 
         least = std::min(least, times[k] - qint64(k) * BlockUs);
         most = std::max(most, times[k] - qint64(k) * BlockUs);
     }
-    EXPECT_LT(most - least, 100000) << "microseconds between the earliest and latest notification";
+    EXPECT_LT(most - least, 7 * BlockUs) << "microseconds between the earliest and latest notification";
 }
 
 // Each notification says how long ago the card passed it. Capture and playback running together,
 // the handler holding the event loop up for 100 ms at every fifth capture block: the notifications
-// arrive some 60 ms unevenly, but the times they were passed step by a block each, as a card's.
+// arrive some 60 ms unevenly, but the times they were passed step by a block each, as a card's,
+// each well within half a block of its turn, so that no notification is taken for its neighbour's.
 TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     constexpr int32_t Block = 2048 * 4;
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     constexpr int32_t Played = 100;  // playback's identifiers from here on
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceName), {2, 48000, 16}, 4 * Block);
-    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkName), {2, 48000, 16}, 8 * Block);
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), devices->SourceDescription()), {2, 48000, 16}, 4 * Block);
+    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), devices->Sink().Description()), {2, 48000, 16}, 8 * Block);
     std::vector<SoundNotification> capture, playback;
     for (int32_t i = 0; i < 4; ++i) capture.push_back({(i + 1) * Block - 1, i + 1});
     for (int32_t i = 0; i < 8; ++i) playback.push_back({(i + 1) * Block - 1, Played + i + 1});
@@ -150,7 +153,7 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
         SCOPED_TRACE(name);
         ASSERT_GE(times.arrived.size(), 150u);
         EXPECT_GE(spread(times.arrived), 40000) << "the hold-ups";
-        EXPECT_LT(spread(times.passed), 10000);
+        EXPECT_LT(spread(times.passed), BlockUs / 2);
     }
 }
 
@@ -161,8 +164,8 @@ TEST_F(SoundDeviceOnServer, PlaysAtTheRateAskedWithoutAGap) {
     constexpr int32_t Played = 100;  // playback's identifiers from here on
     constexpr double Hz = 1000;
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkName), {2, 48000, 16}, 8 * Block);
-    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceName), {2, 48000, 16}, 8 * Block);
+    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), devices->Sink().Description()), {2, 48000, 16}, 8 * Block);
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), devices->SourceDescription()), {2, 48000, 16}, 8 * Block);
     std::vector<SoundNotification> capture, playback;
     for (int32_t i = 0; i < 8; ++i) {
         capture.push_back({(i + 1) * Block - 1, i + 1});

@@ -1,7 +1,7 @@
 #pragma once
 // The tests on the private sound server that the test command starts: the fixture that skips
-// them without it and runs a sound card on its devices, and a player that feeds its null sink
-// from outside the program.
+// them without it and gives each test a sink and source of its own, so that the tests run side by
+// side, and a player that feeds a null sink from outside the program.
 
 #include "receiver/RozadAV8.h"
 #include "support/FakeUserDialogs.h"
@@ -9,22 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
-
-// The test server's devices by the descriptions scripts/soundserver.sh gives them.
-constexpr const char* TestSourceName = "RovuvOZI_Test_Source";
-constexpr const char* TestSinkName = "RovuvOZI_Test_Sink";
 
 // The device number of the device so described (device 1 being the default, the list's first
 // entry); 0 when there is none.
-inline int32_t DeviceIndex(const QStringList& names, const char* description) {
-    const qsizetype i = names.indexOf(QString::fromUtf8(description), 1);
+inline int32_t DeviceIndex(const QStringList& names, const QString& description) {
+    const qsizetype i = names.indexOf(description, 1);
     return i < 1 ? 0 : int32_t(i) + 1;
 }
 
@@ -35,20 +35,25 @@ inline QString RunTool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// The name of a device of the server's that this test process loads: the test processes run side
+// by side on the one server, each on devices of its own.
+inline QString OwnName(const char* name) {
+    return QStringLiteral("%1_%2").arg(QString::fromUtf8(name)).arg(QCoreApplication::applicationPid());
+}
+
 // A null sink of the server's loaded for a test and unloaded after it, idle: nothing reads it at
-// a low latency, as a desktop's sink that only the program plays to.
+// a low latency, as a desktop's sink that only the program plays to. Its name and description are
+// the given ones with the process's number.
 class ExtraSink {
 public:
-    ExtraSink(const char* name, const char* description, int channels) {
-        const QString sink = QString::fromUtf8(name);
+    ExtraSink(const char* name, const char* description, int channels)
+        : name_(OwnName(name)), description_(OwnName(description)) {
         module_ = RunTool(QStringLiteral("pactl"),
                           {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                           QStringLiteral("sink_name=") + sink, QStringLiteral("rate=48000"),
+                           QStringLiteral("sink_name=") + name_, QStringLiteral("rate=48000"),
                            QStringLiteral("channels=%1").arg(channels),
-                           QStringLiteral("sink_properties=device.description=%1").arg(QString::fromUtf8(description))});
-        // As the test server's own sink: an idle null sink renders in 2-second blocks until woken.
-        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), sink, QStringLiteral("1")});
-        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), sink, QStringLiteral("0")});
+                           QStringLiteral("sink_properties=device.description=") + description_});
+        Wake();
     }
     ~ExtraSink() {
         if (!module_.isEmpty()) RunTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
@@ -56,16 +61,64 @@ public:
     ExtraSink(const ExtraSink&) = delete;
     ExtraSink& operator=(const ExtraSink&) = delete;
     bool Loaded() const { return !module_.isEmpty(); }
+    const QString& Name() const { return name_; }
+    const QString& Description() const { return description_; }
+    QString Monitor() const { return name_ + QStringLiteral(".monitor"); }
+    // An idle null sink renders in 2-second blocks until woken.
+    void Wake() const {
+        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name_, QStringLiteral("1")});
+        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name_, QStringLiteral("0")});
+    }
 
 private:
+    QString name_;
+    QString description_;
     QString module_;
 };
 
-// Plays interleaved 48 kHz 16-bit samples into the test sink with pacat, read from a file so
+// A test's own sink and source, made as scripts/soundserver.sh makes the server's: a stereo null
+// sink kept at a low latency by a 10 ms reader of its monitor, and a source remapped from the
+// monitor (the program lists no monitors among its capture devices). What is played into the sink
+// is captured from the source.
+class TestDevices {
+public:
+    TestDevices() : sink_("rvz_test_sink", "RovuvOZI_Test_Sink", 2), sourceName_(OwnName("rvz_test_source")),
+                    sourceDescription_(OwnName("RovuvOZI_Test_Source")) {
+        if (!sink_.Loaded()) return;
+        sourceModule_ = RunTool(QStringLiteral("pactl"),
+                                {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                                 QStringLiteral("source_name=") + sourceName_, QStringLiteral("master=") + sink_.Monitor(),
+                                 QStringLiteral("source_properties=device.description=") + sourceDescription_});
+        reader_.setStandardOutputFile(QProcess::nullDevice());
+        reader_.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
+                      {QStringLiteral("--latency-msec=10"), QStringLiteral("--device=") + sink_.Monitor()});
+        if (reader_.waitForStarted(5000)) sink_.Wake();
+    }
+    ~TestDevices() {
+        reader_.kill();
+        reader_.waitForFinished(2000);
+        if (!sourceModule_.isEmpty()) RunTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), sourceModule_});
+    }
+    TestDevices(const TestDevices&) = delete;
+    TestDevices& operator=(const TestDevices&) = delete;
+    bool Loaded() const { return !sourceModule_.isEmpty() && reader_.state() == QProcess::Running; }
+    const ExtraSink& Sink() const { return sink_; }
+    const QString& SourceName() const { return sourceName_; }
+    const QString& SourceDescription() const { return sourceDescription_; }
+
+private:
+    ExtraSink sink_;
+    QString sourceName_;
+    QString sourceDescription_;
+    QString sourceModule_;
+    QProcess reader_;
+};
+
+// Plays interleaved 48 kHz 16-bit samples into a sink with pacat, read from a file so
 // that the player never waits for this process. Stopped when destroyed.
 class SinkPlayer {
 public:
-    SinkPlayer(const std::vector<int16_t>& samples, int channels) {
+    SinkPlayer(const std::vector<int16_t>& samples, int channels, const QString& sink) {
         if (!file_.open()) return;
         file_.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
         file_.flush();
@@ -73,7 +126,7 @@ public:
                                  QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
                                  QStringLiteral("--channels=%1").arg(channels),
                                  QStringLiteral("--latency-msec=200"),
-                                 QStringLiteral("--device=") + qgetenv("ROVUVOZI_TEST_SINK")};
+                                 QStringLiteral("--device=") + sink};
         if (channels == 2) arguments << QStringLiteral("--channel-map=front-left,front-right");
         player_.start(QStandardPaths::findExecutable(QStringLiteral("pacat")), arguments << file_.fileName());
     }
@@ -110,21 +163,47 @@ private:
     QProcess recorder_;
 };
 
+// The runs of exact zeros of at least `shortest` samples between the recording's first and last
+// sound (the silence before the sound starts and after it stops is no gap).
+inline std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+    const size_t n = size_t(bytes.size()) / 2;
+    const auto sound = [](int16_t v) { return v != 0; };
+    const int16_t* first = std::find_if(samples, samples + n, sound);
+    const int16_t* last = std::find_if(std::reverse_iterator(samples + n), std::reverse_iterator(first), sound).base();
+    std::vector<size_t> runs;
+    size_t run = 0;
+    for (const int16_t* p = first; p < last; ++p) {
+        if (*p == 0) {
+            ++run;
+            continue;
+        }
+        if (run >= shortest) runs.push_back(run);
+        run = 0;
+    }
+    return runs;
+}
+
 class SoundServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
             GTEST_SKIP() << "no private sound server (run through scripts/test)";
         }
+        devices.emplace();
+        ASSERT_TRUE(devices->Loaded()) << "the test's own sink and source did not load";
     }
 
-    // Captures from the server's test source and plays into its test sink.
-    static void UseTestDevices(RozadAV8& card) {
+    // Captures from the test's own source and plays into its own sink.
+    void UseTestDevices(RozadAV8& card) const {
         QStringList names;
         card.GetCapDeviceNames(names);
-        card.CurrentCaptureDevice(DeviceIndex(names, TestSourceName));
+        card.CurrentCaptureDevice(DeviceIndex(names, devices->SourceDescription()));
         card.GetPlayDeviceNames(names);
-        card.CurrentPlaybackDevice(DeviceIndex(names, TestSinkName));
+        card.CurrentPlaybackDevice(DeviceIndex(names, devices->Sink().Description()));
     }
 
     // Starts the card with the clock, runs the event loop until `blocks` blocks have arrived
@@ -144,6 +223,7 @@ protected:
         return double(arrivals.size() - 1) * 1000.0 / double(arrivals.back() - arrivals.front());
     }
 
+    std::optional<TestDevices> devices;
     FakeUserDialogs dialogs;
     QElapsedTimer clock;
 };
