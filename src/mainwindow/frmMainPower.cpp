@@ -128,6 +128,7 @@ void frmMain::SwitchOn() {
     ForeColour(*optPwr[0], 0xC000);
     ForeColour(*optPwr[1], 0xFF);
     MakeFilters();
+    receivePath_->ForgetPastBlocks();
     SetRunPriority(PublicVars.RunPriority);
     optPwr[2]->hide();
     Analyser().Freeze = false;

@@ -62,4 +62,14 @@ float ReceiveReadings::EnergyFloor() const
     return std::sqrt(energy / (float(EnergyRingLength) * BlockSize));
 }
 
+void ReceivePath::ForgetPastBlocks()
+{
+    for (const FilterRosterRow& row : FilterRoster(0)) {  // the slots, whatever the IF's centre
+        if (const FilterSet::Filter& filter = Filters.*row.Slot) filter->ClearOverlap();
+    }
+    IFStage.Unfiltered = {};
+    IQ.SAMDelay = {};
+    Loop.PlaybackUpsampling.Clear();
+}
+
 }  // namespace frmMainDSP

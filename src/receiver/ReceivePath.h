@@ -90,6 +90,9 @@ struct ReceivePath {
     void ClearSAMLock() { Real.SAMLockVisible = false; }
     // Makes the real FFT of the audio peak search, sized for the notch's spectrum.
     void CreateFFTReal();
+    // A switch-on starts a new stream: the filters and delay lines forget the samples they hold
+    // of the last one, so that nothing of it is heard again (the levels and the AGC carry on).
+    void ForgetPastBlocks();
 
     // The sound card whose output attenuation the output level sets and which an error report
     // stops; set by ConnectSoundCard, and while it is null the attenuation goes nowhere.

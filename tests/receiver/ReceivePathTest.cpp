@@ -73,6 +73,30 @@ TEST_F(ReceivePaths, TwoPathsSideBySideHearOnlyTheirOwnStation)
 }
 
 
+// A switch-on forgets what the filters held of the stream before: a silent block after a station
+// is silent, where without it the filters' tails (some 0.1 s) would play the station on.
+TEST_F(ReceivePaths, ASwitchOnForgetsTheStreamBefore)
+{
+    for (const ChainKind& chain : BothChains) {
+        SCOPED_TRACE(chain.name);
+        const Source station = Station(chain.iq ? -12000 : 12000, chain.iq);
+        const Source silence = [](size_t, size_t count) {
+            return Signals::IQ{std::vector<float>(count), std::vector<float>(count)};
+        };
+        for (const bool forget : {false, true}) {
+            const auto path = ModePath(USB, chain.iq);
+            for (int block = 0; block < Blocks; ++block) Step(*path, chain.run, station, block);
+            if (forget) path->ForgetPastBlocks();
+            const std::vector<float> audio = Step(*path, chain.run, silence, 0);
+            if (forget) {
+                EXPECT_LT(Signals::Rms(audio.data(), BlockSize), 1.0);
+            } else {
+                EXPECT_GT(Signals::Rms(audio.data(), BlockSize), 10.0) << "the fixture shows the tail";
+            }
+        }
+    }
+}
+
 // The Dyn filter's band lies a tenth of the pass band's width inside it; edges beyond the mode's
 // limits are held at them, and a low edge above the high one leaves an empty band at the low
 // edge, never one whose low edge lies above its high one.
