@@ -635,9 +635,9 @@ private:
                 // What is heard: the bytes handed over less those still ahead of the speaker (the
                 // server's buffer and its device's latency), at the stream's present rate. Not
                 // its time, which the server counts afresh from a change of rate.
-                const pa_sample_spec* spec = pa_stream_get_sample_spec(play_);
-                const auto frame = int64_t(pa_frame_size(spec));
-                const int64_t ahead = negative != 0 ? 0 : int64_t(pa_usec_to_bytes(latency, spec)) / frame * frame;
+                const pa_sample_spec* streamFormat = pa_stream_get_sample_spec(play_);
+                const auto frame = int64_t(pa_frame_size(streamFormat));
+                const int64_t ahead = negative != 0 ? 0 : int64_t(pa_usec_to_bytes(latency, streamFormat)) / frame * frame;
                 const int64_t heard = std::max<int64_t>(0, streamed_ - ahead);
                 // While the server does not play the stream (a sink still waking up, or run dry),
                 // nothing is heard, whatever the library's interpolation says.
