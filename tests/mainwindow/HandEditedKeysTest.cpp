@@ -103,12 +103,7 @@ TEST_P(HandEditedKeys, StartWithOneTraceLineAndWriteBackTheValueUsed) {
 
     auto supervisor = MakeSupervisor({"trace"});
     // A card with the server's default and one device, whether or not a sound server runs here.
-    supervisor->MakeSoundDevice = [] {
-        auto card = std::make_unique<FakeSoundDevice>();
-        card->captureNames = {"Default device (Built-in Audio Analog Stereo)", "Built-in Audio Analog Stereo"};
-        card->playbackNames = card->captureNames;
-        return card;
-    };
+    supervisor->MakeSoundDevice = &FakeSoundDevice::Desktop;
     supervisor->Form_Load();
     frmMain* main = supervisor->MainForm();
     ASSERT_NE(main, nullptr);

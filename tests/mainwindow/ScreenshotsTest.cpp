@@ -56,12 +56,7 @@ protected:
                                 programFolder.filePath(QStringLiteral("Broadcast.bpl"))));
         supervisor = MakeSupervisor();
         // A card with the devices a desktop lists, whether or not a sound server runs here.
-        supervisor->MakeSoundDevice = [] {
-            auto card = std::make_unique<FakeSoundDevice>();
-            card->captureNames = {"Default device (Built-in Audio Analog Stereo)", "Built-in Audio Analog Stereo"};
-            card->playbackNames = card->captureNames;
-            return card;
-        };
+        supervisor->MakeSoundDevice = &FakeSoundDevice::Desktop;
         supervisor->Form_Load();
         main = supervisor->MainForm();
         ASSERT_NE(main, nullptr);

@@ -6,6 +6,7 @@
 #include "platform/LoopBuffer.h"
 #include "platform/SoundDevice.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,14 @@ public:
     int64_t NotificationAgeTicks() override { return noteAgeTicks; }
     void ReadCapture(int32_t startByte, std::span<int16_t> destination) override;
     void WritePlayback(int32_t startByte, std::span<const int16_t> source) override;
+
+    // A card listing what a desktop's sound server lists: its default and one device.
+    static std::unique_ptr<SoundDevice> Desktop() {
+        auto card = std::make_unique<FakeSoundDevice>();
+        card->captureNames = {"Default device (Built-in Audio Analog Stereo)", "Built-in Audio Analog Stereo"};
+        card->playbackNames = card->captureNames;
+        return card;
+    }
 
     // Captures one block of interleaved frames (when capturing). False when not capturing.
     bool CaptureBlock(std::span<const int16_t> samples);
