@@ -277,7 +277,7 @@ public:
         const std::lock_guard lock(mutex_);
         playback_.CopyIn(size_t(startByte), reinterpret_cast<const char*>(source.data()), source.size_bytes());
         if (unread_.empty()) return;
-        const size_t frame = size_t(playback_.Size()) / unread_.size();
+        const size_t frame = PlaybackFrame();
         bool overwrote = false;
         for (size_t f = size_t(startByte) / frame, n = 0; n < source.size_bytes() / frame; ++n) {
             uint8_t& unread = unread_[(f + n) % unread_.size()];
@@ -532,7 +532,7 @@ private:
 
     // The library's thread: the bytes the server asks for, out of the looping buffer.
     void Play(pa_stream* stream, size_t bytes) {
-        const size_t frame = pa_frame_size(&playbackOpen_->sample);
+        const size_t frame = PlaybackFrame();
         {
             const std::lock_guard lock(mutex_);
             if (!written_) {
@@ -567,6 +567,9 @@ private:
         }
     }
 
+    // Bytes a frame of the playback opened.
+    size_t PlaybackFrame() const { return pa_frame_size(&playbackOpen_->sample); }
+
     // With the mutex held: `count` bytes of playback out to `data`, each frame written since it
     // last went out; where the stream comes to one that was not, silence until it is, the stream
     // waiting there (a hold, which the play position waits for too).
@@ -600,7 +603,7 @@ private:
     // With the mutex held: the stream's read position passes over `bytes` of the silence the
     // buffer started with, and the play position with it.
     void SkipSilence(int64_t bytes) {
-        const auto frame = int64_t(playback_.Size()) / int64_t(std::max<size_t>(unread_.size(), 1));
+        const auto frame = int64_t(PlaybackFrame());
         const int64_t first = playback_.Position() / frame;
         for (int64_t f = first; f < first + bytes / frame; ++f) unread_[size_t(f) % unread_.size()] = 0;
         playback_.Skip(size_t(bytes), NonePassed);
@@ -661,8 +664,8 @@ private:
     // frames).
     int64_t CardBytes() const {
         const auto card = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - *cardStart_);
-        return int64_t(pa_usec_to_bytes(pa_usec_t(std::max<int64_t>(card.count(), 0)), &playbackOpen_->sample)) /
-               int64_t(pa_frame_size(&playbackOpen_->sample)) * int64_t(pa_frame_size(&playbackOpen_->sample));
+        const auto frame = int64_t(PlaybackFrame());
+        return int64_t(pa_usec_to_bytes(pa_usec_t(std::max<int64_t>(card.count(), 0)), &playbackOpen_->sample)) / frame * frame;
     }
 
     // With the mutex held, once the server plays the stream: where it began later than a card
