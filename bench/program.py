@@ -67,11 +67,14 @@ SWITCH_ONS, SWITCH_ON_SECONDS, SWITCH_OFF_SECONDS = 20, 3.0, 1.0
 SWITCH_ON_SETTLED = 1.0
 
 
+def stereo_bytes(frames):
+    """Interleaved 16-bit stereo frames (pairs of floats in -1..1)."""
+    return array.array('h', (max(-32767, min(32767, round(v * 32767))) for frame in frames for v in frame)).tobytes()
+
+
 def write_stereo(path, frames):
-    """Writes interleaved 16-bit stereo frames (pairs of floats in -1..1)."""
-    data = array.array('h', (max(-32767, min(32767, round(v * 32767))) for frame in frames for v in frame))
     with open(path, 'wb') as f:
-        data.tofile(f)
+        f.write(stereo_bytes(frames))
 
 
 def band(seconds):
@@ -118,10 +121,10 @@ def steady_carrier(seconds):
     return cycle * math.ceil(seconds * RATE / period)
 
 
-def tone_windows(samples):
+def tone_windows(samples, tone=STEADY_TONE):
     """The steady tone's level and phase in each window of whole cycles: (start, level, phase)."""
-    cos = [math.cos(2 * math.pi * STEADY_TONE * n / RATE) for n in range(TONE_WINDOW)]
-    sin = [math.sin(2 * math.pi * STEADY_TONE * n / RATE) for n in range(TONE_WINDOW)]
+    cos = [math.cos(2 * math.pi * tone * n / RATE) for n in range(TONE_WINDOW)]
+    sin = [math.sin(2 * math.pi * tone * n / RATE) for n in range(TONE_WINDOW)]
     windows = []
     for start in range(0, len(samples) - TONE_WINDOW + 1, TONE_WINDOW):
         block = samples[start:start + TONE_WINDOW]
@@ -133,13 +136,13 @@ def tone_windows(samples):
     return windows
 
 
-def tone_breaks(samples, pause):
+def tone_breaks(samples, pause, tone=STEADY_TONE):
     """The steady tone's breaks, counted as Signals::FindToneBreaks counts them, play by play: a
     play is a run of the tone parted from the next by `pause` windows or more below a quarter of its
     loudest, and its full level is the median level of its windows (the AGC sets the level anew at
     each switch-on). Returns (full-level windows, the sample each play starts at, breaks), each
     break (sample, play from 1, phase moved in turns, or None for a dropout)."""
-    windows = tone_windows(samples)
+    windows = tone_windows(samples, tone)
     loudest = max((level for _, level, _ in windows), default=0)
     if loudest < 100:
         return 0, [], []
@@ -341,18 +344,7 @@ def run(build, recorder, measured, settle, sink, out_sink, loaded):
     figures = {}
     try:
         program = os.path.join(root, 'prog')
-        shutil.copytree(os.path.join(build, 'bin'), program)
-        for plan in os.listdir(program):
-            if plan.endswith('.bpl'):
-                os.remove(os.path.join(program, plan))
-        # USB, tuned 12 kHz below the crystal: the IF centre is the tuned frequency.
-        with open(os.path.join(program, 'Station.bpl'), 'w', newline='') as f:
-            f.write('[SubBand.0]\r\nFreqCurrent=3073000\r\nDemodMode=1\r\nAGCOn=-1\r\nAGCMode=1\r\n')
-        config = os.path.join(root, 'config', 'RovuvOZI')
-        os.makedirs(config)
-        with open(os.path.join(config, 'RovuvOZI.ini'), 'w', newline='') as f:
-            f.write('[frmMain]\r\nSDRModelNo=4\r\nAutoStartSDR=True\r\nDisplayMode=3\r\n'
-                    '[RXModel.IQ,Crystal Controlled]\r\nDDSInterfaceType=3\r\n')
+        config = prepare(build, root, program)
 
         band_file = os.path.join(root, 'band.raw')
         write_stereo(band_file, band(settle + measured + 5))
@@ -362,16 +354,7 @@ def run(build, recorder, measured, settle, sink, out_sink, loaded):
         switching = SWITCH_ONS * (SWITCH_ON_SECONDS + SWITCH_OFF_SECONDS)
         write_stereo(tone_file, steady_carrier(TONE_SECONDS + switching + 10))
 
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24',
-                                 '-nolisten', 'tcp'], pass_fds=(write_end,),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            x_display = ':' + f.readline().strip()
-        env = dict(os.environ, DISPLAY=x_display, XDG_CONFIG_HOME=os.path.join(root, 'config'),
-                   QT_QPA_PLATFORM='xcb')
-        env.pop('ROVUVOZI_DEVELOPMENT', None)
+        xvfb, x_display, env = virtual_display(config)
         pacat = ['pacat', '--playback', '--raw', '--format=s16le', f'--rate={RATE}', '--channels=2',
                  '--channel-map=front-left,front-right', f'--device={sink}']
         feeder = subprocess.Popen(pacat + ['--latency-msec=200', band_file])
@@ -432,24 +415,9 @@ def run(build, recorder, measured, settle, sink, out_sink, loaded):
         figures['program-cpu-percent'] = f'{(ticks1 - ticks0) / os.sysconf("SC_CLK_TCK") / (wall1 - wall0) * 100:.2f}'
 
         with open(os.path.join(program, 'RovuvOZI.log'), errors='replace') as f:
-            runs = re.findall(r'frmMain\.Run:([\d.]+) s, (.*)', f.read())
-        if runs:
-            # The measured run's, the first: each switch-on after it has a line of its own.
-            seconds = float(runs[0][0])
-            named = {'blocks': 'blocks-per-second', 'frames shown': 'display-frames-per-second',
-                     'dropped': 'dropped-blocks', 'output underruns': 'output-underruns',
-                     'rate steps': 'rate-steps'}
-            playback = re.search(r'playback at ([\d.]+) Hz', runs[0][1])
-            if playback:
-                figures['playback-rate-hz'] = playback.group(1)
-            for count, what in re.findall(r'(\d+) ([a-z][a-z ]*)', runs[0][1]):
-                what = what.strip()
-                name = named.get(what, 'program-' + what.replace(' ', '-'))
-                if name.endswith('-per-second'):
-                    figures[name] = f'{int(count) / seconds:.{2 if what == "blocks" else 1}f}'
-                else:
-                    figures[name] = count
-        else:
+            counts = run_counts(f.read())
+        figures.update(counts)
+        if not counts:
             print('program: no run counts in the trace', file=sys.stderr)
 
         shortest = RATE * 5 // 1000
@@ -501,6 +469,65 @@ def run(build, recorder, measured, settle, sink, out_sink, loaded):
             print(f'program: no burst answered ({len(marks)} bursts seen)', file=sys.stderr)
     finally:
         shutil.rmtree(root, ignore_errors=True)
+    return figures
+
+
+def prepare(build, root, program):
+    """The program's copy in `program`, set up as the bench runs it: USB on the crystal-controlled
+    I/Q receiver, switched on at start, with the spectrum shown. Returns its XDG_CONFIG_HOME."""
+    shutil.copytree(os.path.join(build, 'bin'), program)
+    # Its own band plans and a trace of its own: a log the build folder holds from another run
+    # would be read as this one's.
+    for name in os.listdir(program):
+        if name.endswith('.bpl') or name == 'RovuvOZI.log':
+            os.remove(os.path.join(program, name))
+    # USB, tuned 12 kHz below the crystal: the IF centre is the tuned frequency.
+    with open(os.path.join(program, 'Station.bpl'), 'w', newline='') as f:
+        f.write('[SubBand.0]\r\nFreqCurrent=3073000\r\nDemodMode=1\r\nAGCOn=-1\r\nAGCMode=1\r\n')
+    config = os.path.join(root, 'config', 'RovuvOZI')
+    os.makedirs(config)
+    with open(os.path.join(config, 'RovuvOZI.ini'), 'w', newline='') as f:
+        f.write('[frmMain]\r\nSDRModelNo=4\r\nAutoStartSDR=True\r\nDisplayMode=3\r\n'
+                '[RXModel.IQ,Crystal Controlled]\r\nDDSInterfaceType=3\r\n')
+    return os.path.dirname(config)
+
+
+def virtual_display(config):
+    """A virtual display of its own (Xvfb), and the program's environment on it with `config` as
+    its XDG_CONFIG_HOME: (the display's process, its name, the environment)."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24',
+                             '-nolisten', 'tcp'], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        x_display = ':' + f.readline().strip()
+    env = dict(os.environ, DISPLAY=x_display, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM='xcb')
+    env.pop('ROVUVOZI_DEVELOPMENT', None)
+    return xvfb, x_display, env
+
+
+def run_counts(log):
+    """The program's own counts of its first run (its trace line at the first switch-off or the
+    close; each switch-on after it has a line of its own), as figures by name."""
+    runs = re.findall(r'frmMain\.Run:([\d.]+) s, (.*)', log)
+    if not runs:
+        return {}
+    figures = {}
+    seconds = float(runs[0][0])
+    named = {'blocks': 'blocks-per-second', 'frames shown': 'display-frames-per-second',
+             'dropped': 'dropped-blocks', 'output underruns': 'output-underruns',
+             'rate steps': 'rate-steps'}
+    playback = re.search(r'playback at ([\d.]+) Hz', runs[0][1])
+    if playback:
+        figures['playback-rate-hz'] = playback.group(1)
+    for count, what in re.findall(r'(\d+) ([a-z][a-z ]*)', runs[0][1]):
+        what = what.strip()
+        name = named.get(what, 'program-' + what.replace(' ', '-'))
+        if name.endswith('-per-second'):
+            figures[name] = f'{int(count) / seconds:.{2 if what == "blocks" else 1}f}'
+        else:
+            figures[name] = count
     return figures
 
 

@@ -81,6 +81,9 @@ function(rovuvozi_test name)
   endif()
   rovuvozi_warnings(${name})
   set(env "QT_QPA_PLATFORM=offscreen" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # scripts/test gives CTest two slots a core: a test that keeps a core busy takes both, one
+  # asleep most of its time (on the sound server, between blocks) says PROCESSORS 1.
+  list(PREPEND ARG_PROPERTIES PROCESSORS 2)
   if(ARG_QT_MAIN)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()

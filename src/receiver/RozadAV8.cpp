@@ -29,12 +29,12 @@ constexpr int ServerWatchMs = 500;
 // passed each notification, not by when it arrived), over this many of them (about 2.7 s). It
 // lies between the distance less one and the distance, by where the playback notifications fall
 // between the capture ones: its mean follows the delay from capture to playback to a fraction of
-// a block. A mean a whole block or more off the middle (what a stall left) is taken up by the
-// blocks it is off dropped or repeated. Within that, the mean playback settles at after a start
-// (two windows in a row within SettledFrames of each other) is the delay to hold: where the
-// clocks drift apart, the mean moves off it, and while it stays more than SettledFrames off and
-// keeps moving away, window after window, the playback rate moves a step (1 Hz, some 21
-// millionths) against it. One clock moves nothing: its mean stays, and so does the rate.
+// a block. A mean a whole block or more off the middle (what a stall left) is brought back to
+// the distance, the fill a start primes, by dropping or repeating the blocks it is off. Within
+// that, the mean playback settles at after a start (two windows in a row within SettledFrames of
+// each other) is the delay to hold: where the clocks drift apart, the mean moves off it, and
+// while it stays more than SettledFrames off and keeps moving away, window after window, the
+// playback rate moves a step (1 Hz, some 21 millionths) against it. One clock moves nothing: its mean stays, and so does the rate.
 // Weighted by time, two notifications that come together move the mean by nothing, in either
 // order.
 constexpr int32_t DriftWindow = 128;
@@ -351,11 +351,13 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
         throw SubscriptError("RozadAV8.Output");
     }
     // A full ring (playback has stalled): the writer's slot holds the oldest block, not yet
-    // played. The oldest blocks are let go (each counted) down to the distance, so that the
-    // sound comes back with the delay it had, not the stall's on top.
-    if (HeldBlocks() >= OutSlots) {
+    // played. The oldest blocks are let go (each counted) down to the distance, so that with this
+    // block and the next playback's read the sound comes back with the delay it had, not the
+    // stall's on top.
+    const bool full = HeldBlocks() >= OutSlots;
+    if (full) {
         const int64_t before = overwrittenBlocks_;
-        while (HeldBlocks() >= RingDistance()) {
+        while (HeldBlocks() > RingDistance()) {
             ++overwrittenBlocks_;
             AdvanceReader();
         }
@@ -373,6 +375,7 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
     OutBufferWritePtrWrap = false;
     ++outputBlocks_;
     NoteFill();
+    if (full) RestartFillWindow();  // what the stall held is no part of the delay from here on
     outBufferWritePtr_ += int32_t(slotValues);
     if (size_t(outBufferWritePtr_) >= outBuffer_.size()) {
         outBufferWritePtr_ = 0;
@@ -505,7 +508,7 @@ void RozadAV8::NoteFill() {
     fillSince_ = now;
     fillHeld_ = held;
     if (playedBlocks_ == 0 || refilling_ || driftDue_ != 0) {
-        fillTicks_ = windowTicks_ = distanceCount_ = 0;
+        RestartFillWindow();
         return;
     }
     fillTicks_ += before * since;
@@ -515,15 +518,20 @@ void RozadAV8::NoteFill() {
         const double mean = double(fillTicks_) / double(windowTicks_);
         const double offset = mean - (RingDistance() - 0.5);
         if (std::abs(offset) >= DriftThreshold) {
-            driftDue_ = int32_t(std::lround(offset));
+            // Counted from the distance, not the middle: where the notifications of one clock
+            // come together the mean is a whole number of blocks, and half a block off the middle
+            // would round a block too far.
+            driftDue_ = int32_t(std::lround(mean - RingDistance()));
             if (driftDue_ > 0) driftDue_ = int32_t(std::min<int64_t>(driftDue_, HeldBlocks() - 1));
             lastMean_.reset();
         } else {
             HoldDelay(mean);
         }
     }
-    fillTicks_ = windowTicks_ = distanceCount_ = 0;
+    RestartFillWindow();
 }
+
+void RozadAV8::RestartFillWindow() { fillTicks_ = windowTicks_ = distanceCount_ = 0; }
 
 // Holds a window's mean fill at the one playback settled at, by steps of the playback rate.
 void RozadAV8::HoldDelay(double mean) {

@@ -137,6 +137,7 @@ private:
     void AdvanceReader();
     bool TakeUpDrift();
     void NoteFill();
+    void RestartFillWindow();
     void HoldDelay(double mean);
     void TraceDisturbance(const QString& what) const;
     void TraceDeviceGaps();

@@ -186,28 +186,42 @@ TEST_F(SoundCard, SlotNotRefilledPlaysSilence) {
 // to the device show every gap (a silent stretch, each block skipped, a block sent twice), and
 // the card counts each one; once the notifications alternate again, the ring is back at its
 // distance of seven blocks.
+// A playback stall that ends with the notifications of one clock coming together, as on a sound
+// server (a sink that starts the stream late): the ring's mean fill is then a whole number of
+// blocks, and the blocks the stall left, or let go past the ring's size, are all that is dropped:
+// the sound comes back with the delay the start gave it, no block more, no block less.
 TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
-    enum class Gaps { Any, OnlyDrift, None };
+    enum class Gaps { Any, OnlyDrift, None, Stalled };
     struct Case {
-        const char* name;
+        std::string name;
         // C a captured block, P a played one, half a block after the one before; in lower case,
-        // at the same moment as the one before. Repeated.
+        // at the same moment as the one before. Repeated, then `after` for long enough to take up
+        // what is left over.
         std::string pattern;
         int repeats;
         Gaps gaps;
+        std::string after = "PC";
+        int stalled = 0;  // Gaps::Stalled: the capture blocks that came while playback stalled
     };
     const auto times = [](const std::string& part, int n) {
         std::string whole;
         for (int i = 0; i < n; ++i) whole += part;
         return whole;
     };
-    for (const Case& c : {Case{"capture in pairs", "CCPP", 60, Gaps::Any},
-                          Case{"playback in pairs", "PPCC", 60, Gaps::Any},
-                          Case{"together, either first", times("Cp", 100) + times("Pc", 100), 3, Gaps::None},
-                          Case{"capture clock fast", times("CP", 300) + "C", 3, Gaps::OnlyDrift},
-                          Case{"playback clock fast", times("PC", 300) + "P", 3, Gaps::OnlyDrift},
-                          Case{"capture stalls", times("CP", 40) + "PPPPPPPPP" + times("C", 9), 3, Gaps::Any},
-                          Case{"playback stalls", times("CP", 40) + times("C", 12), 3, Gaps::Any}}) {
+    std::vector<Case> cases{Case{"capture in pairs", "CCPP", 60, Gaps::Any},
+                            Case{"playback in pairs", "PPCC", 60, Gaps::Any},
+                            Case{"together, either first", times("Cp", 100) + times("Pc", 100), 3, Gaps::None},
+                            Case{"capture clock fast", times("CP", 300) + "C", 3, Gaps::OnlyDrift},
+                            Case{"playback clock fast", times("PC", 300) + "P", 3, Gaps::OnlyDrift},
+                            Case{"capture stalls", times("CP", 40) + "PPPPPPPPP" + times("C", 9), 3, Gaps::Any},
+                            Case{"playback stalls", times("CP", 40) + times("C", 12), 3, Gaps::Any}};
+    for (const int stalled : {1, 3, 9, 20}) {
+        for (const std::string together : {"Cp", "Pc"}) {
+            cases.push_back({"playback stalls " + std::to_string(stalled) + " blocks, then " + together,
+                             times(together, 300) + times("C", stalled), 1, Gaps::Stalled, together, stalled});
+        }
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         LoopBack();
@@ -229,10 +243,8 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
         for (int r = 0; r < c.repeats; ++r) {
             for (char event : c.pattern) step(event);
         }
-        // Alternating again for long enough to take up what is left over.
         for (int k = 0; k < 400; ++k) {
-            step('P');
-            step('C');
+            for (char event : c.after) step(event);
         }
 
         GapCounter counter;
@@ -243,6 +255,9 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
         }
         if (c.gaps == Gaps::None) {
             EXPECT_EQ(counter.gaps, 0);
+        }
+        if (c.gaps == Gaps::Stalled) {
+            EXPECT_EQ(counter.gaps, c.stalled);
         }
         EXPECT_EQ(captured - counter.last, 7) << "the ring's distance at the end";
     }
