@@ -26,7 +26,7 @@ struct TunedIF {
     // frequency: the IF centre lies in the middle of the real span or of the half.
     double PositionOf(double ifHz) const
     {
-        const double centre = ReceiveOffset::Centre(IQ, !Upper);
+        const double centre = ReceiveOffset::Centre(IQ, Inverted);
         return centre + (Inverted ? IFCentre - ifHz : ifHz - IFCentre);
     }
 };

@@ -96,6 +96,7 @@ void Position(int32_t position) { Settle(position); }
 void Side(bool hiSideLo) {
     const int32_t offset = Offset();
     PublicVars.HiSideLo = hiSideLo;
+    if (PublicVars.VFO) PublicVars.VFO->HiSideLo(hiSideLo);
     Offset(offset);
 }
 

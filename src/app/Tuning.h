@@ -46,7 +46,8 @@ int32_t ShownRIT(bool displayIQ);
 void Offset(int32_t hz);
 // The tuning strip, a stored tuning: the span position itself.
 void Position(int32_t position);
-// The Low Side LO box: the side changes, the offset from the tuned frequency stays.
+// The Low Side LO box, the configuration: the side changes, here and in the VFO, and the offset
+// from the tuned frequency stays.
 void Side(bool hiSideLo);
 // The IQ Upper box. Without oscillator control the tuned frequency goes to the same distance from
 // the fixed oscillator on its other side, and the position follows it; with it, or on a real IF,

@@ -419,7 +419,6 @@ void frmMain::chkTuneLo_Click() {
     const bool lowSide = chkTuneLo->isChecked();
     ForeColour(*chkTuneLo, lowSide ? LowSideColour : HighSideColour);
     clsVFO& vfo = SharedVFO();
-    vfo.HiSideLo(!lowSide);
     Tuning::Side(!lowSide);
     RequestFilters();
     vfo.TunedFrequency(vfo.TunedFrequency());
