@@ -19,6 +19,9 @@ public:
     // the handler that asked has returned (the receiver off) or between blocks (on). Requests
     // made before it runs add nothing.
     virtual void RequestFilters() = 0;
+    // The tuning (app/Tuning.h) changed: the RIT and IF shift labels and the tuning strip show it,
+    // and the filters are rebuilt for it.
+    virtual void ShowTuning() = 0;
     // The audio pass band's edges (FilterLo, FilterHi) onto their sliders, read-outs and labels.
     virtual void UpdatePassbandDisplay() = 0;
     // The recorder, frmMain.WavFile; null before the load step made it.

@@ -95,7 +95,6 @@ struct SharedState {
     int32_t NCOPhaseInc = 0;
     int32_t RITSetting = 0;
     bool IQMode = false;
-    bool IQSelectUpper = false;
     bool FlipIQ = false;
     bool PhaseBitCorrection = false;
     double SoundcardCorrection = 0;  // radians

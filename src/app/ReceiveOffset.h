@@ -1,11 +1,9 @@
 #pragma once
-// Where the tuned signal lies on the display's span and where the receive oscillator stands for
-// it, worked out in one place for every kind of receiver. The span position (PublicVars.RITSetting)
+// The arithmetic of span positions for every kind of receiver; the tuning that holds one, with
+// its half and the way its IF turns, is app/Tuning.h. The span position (PublicVars.RITSetting)
 // counts Hz from the span's left edge, the lowest radio frequency shown: a real IF spans 24000 Hz
 // with the tuned frequency in the middle; an I/Q input spans 48000 Hz with the oscillator in the
-// middle. A high-side oscillator inverts the IF (radio frequencies above the tuned one lie below
-// it in the IF), so the receive oscillator moves the other way from the position; in an I/Q span
-// the lower half is the inverted one.
+// middle.
 
 #include "app/VFOService.h"
 #include "platform/VBError.h"
@@ -16,13 +14,6 @@
 #include <utility>
 
 namespace ReceiveOffset {
-
-struct Placement {
-    bool Upper = false;         // I/Q: the upper half of the span is demodulated
-    int32_t BFOOffset = 0;      // PublicVars.BFOOffset
-    int32_t NCOFrequency = 0;   // the receive oscillator in the IF, Hz
-    int32_t RITSetting = 0;     // the span position, Hz from the left edge
-};
 
 // A quarter of the 48000 Hz sample rate: the real span's middle, and the middle of either I/Q half.
 inline constexpr int32_t Quarter = 12000;
@@ -40,22 +31,6 @@ inline int32_t HeardAbove(bool vfoControl, int32_t position, bool iq, bool hiSid
 
 // The positions a span holds: a real IF's 24000 Hz, an I/Q input's 48000 Hz.
 inline std::pair<int32_t, int32_t> PositionRange(bool iq) { return {0, iq ? 4 * Quarter - 1 : 2 * Quarter}; }
-
-// I/Q: a position in the upper half of the span (at or above the oscillator).
-inline bool UpperHalf(int32_t position) { return position >= 2 * Quarter; }
-
-// The half, the oscillator (about the IF centre) and the position for a signal at `position`.
-inline Placement Place(int32_t position, bool iq, bool hiSideLo, int32_t ifCentre) {
-    if (!iq) {
-        const int32_t offset = position - Quarter;
-        const int32_t bfo = hiSideLo ? -offset : offset;
-        return {false, bfo, ifCentre + bfo, position};
-    }
-    position = std::clamp(position, 0, 4 * Quarter - 1);
-    const bool upper = UpperHalf(position);
-    const int32_t bfo = position - Centre(true, !upper);
-    return {upper, bfo, upper ? ifCentre + bfo : ifCentre - bfo, position};
-}
 
 // The span position as a display shows it: a display of one channel of an I/Q input (not the I/Q
 // spectrum) spans only 2 x Quarter, the half that is demodulated, from the oscillator up in the

@@ -2,10 +2,9 @@
 // The IF a receive chain demodulates, against the radio frequencies: whether it is turned over and
 // where the tuned carrier lies in it. A real IF is turned over by a high-side oscillator; an I/Q
 // span leaves the upper half upright and turns the lower half over. The chains, the filter
-// rebuild, the notch, the filter box and the display sources all take this one value, so that no
-// two of them can disagree about a side.
+// rebuild, the notch, the filter box and the display sources all take this one value, read from
+// the tuning (app/Tuning.h), so that no two of them can disagree about a side.
 
-#include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
 
 #include <cstdint>
@@ -27,20 +26,7 @@ struct TunedIF {
     // frequency: the IF centre lies in the middle of the real span or of the half.
     double PositionOf(double ifHz) const
     {
-        const double centre = ReceiveOffset::Centre(IQ, !Upper);
+        const double centre = ReceiveOffset::Centre(IQ, Inverted);
         return centre + (Inverted ? IFCentre - ifHz : ifHz - IFCentre);
-    }
-
-    // Worked out from the tuning as the receive-offset handler leaves it: the receiver's kind,
-    // the oscillator's side, the span position (which picks the I/Q half) and the receive oscillator.
-    static TunedIF Of(bool iq, bool hiSideLo, int32_t position, int32_t carrier, int32_t ifCentre)
-    {
-        const bool upper = iq && ReceiveOffset::UpperHalf(position);
-        return {iq, upper, iq ? !upper : hiSideLo, carrier, ifCentre};
-    }
-    static TunedIF Now()
-    {
-        const SharedState& v = PublicVars;
-        return Of(v.IQMode, v.HiSideLo, v.RITSetting, v.NCOFrequency, v.IFCentre);
     }
 };

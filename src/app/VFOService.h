@@ -8,8 +8,9 @@ class VFOService {
 public:
     virtual ~VFOService() = default;
 
-    // Tuned frequency in 0.1 Hz, cut down to the model's tuning resolution.
+    // Tuned frequency in 0.1 Hz, cut down to the model's tuning resolution; a write tunes.
     virtual int32_t TunedFrequency() const = 0;
+    virtual void TunedFrequency(int32_t dHz) = 0;
     // The oscillator driver's output frequency, 0.1 Hz.
     virtual int32_t OscOut() const = 0;
     virtual int32_t OscMultiplier() const = 0;

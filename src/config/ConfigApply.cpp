@@ -8,6 +8,7 @@
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
 #include "app/SetupRXState.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "config/ConfigNumbers.h"
@@ -144,8 +145,7 @@ private:
             if (!model.isValid()) throw InvalidPropertyValueError("cboSDRModel");
             PublicVars.SDRModelNo = model.toInt();
         });
-        Do([] { modWheelMouse::ctlArray[lblBFOIndex].Value = 0; });
-        Do([] { modWheelMouse::RunHandler(lblBFOIndex); });
+        Do([] { Tuning::Offset(0); });
         Do([] {
             int32_t model = -1;
             modSetupRX::InitialiseRX(model);
@@ -167,7 +167,7 @@ private:
         // The receive chain, the decoder link and the front panel's box follow the VFO's side. The
         // box shows only for models that offer the low side; for the others the front panel keeps
         // it clear, and ticking it would only have it cleared, and the VFO set high, again.
-        Do([] { PublicVars.HiSideLo = SharedVFO().HiSideLo(); });
+        Do([] { Tuning::Side(SharedVFO().HiSideLo()); });
         Do([] {
             if (modSetupRX::LowSideLOOption) Window().ControlChecked(ControlNames::chkTuneLo, !SharedVFO().HiSideLo());
         });

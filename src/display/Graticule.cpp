@@ -9,6 +9,7 @@
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
 #include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "display/ScopePicture.h"
 #include "dsp/clsFFTFilter.h"
@@ -137,7 +138,7 @@ void clsSpectrumAnalyser::DrawRITLine(QPainter& painter, ScopePicture& p) const 
 void clsSpectrumAnalyser::DrawFilterBox(QPainter& painter, ScopePicture& p) const {
     if (hzPerBin_ == 0) return;
     const SharedState& v = PublicVars;
-    const TunedIF tuned = TunedIF::Now();
+    const TunedIF tuned = Tuning::IF();
     const clsFFTFilter* ifFilter = IFFilter.get();
     // The IF filter's pass band on the span (its edges may come in either order).
     float ifLow = 0, ifHigh = 0;

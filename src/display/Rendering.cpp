@@ -10,6 +10,7 @@
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
 #include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -196,7 +197,7 @@ float clsSpectrumAnalyser::NotchX() const {
     // sits the audio frequency from the tuned position, above it in USB and below in LSB. The IF
     // notch acts on the IF before the receive oscillator, so it stays put in the span: where the
     // tuned IF puts its IF frequency.
-    const TunedIF tuned = TunedIF::Now();
+    const TunedIF tuned = Tuning::IF();
     const bool ifNotch = v.NotchType != 0;
     const auto ifPosition = int32_t(tuned.PositionOf(v.NotchCentre));
     if (DisplaySource::Of(v.ScopeSource).Heard) {

@@ -6,8 +6,7 @@
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/ReceiveOffset.h"
-#include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 
@@ -219,10 +218,7 @@ void clsSpectrumAnalyser::UpdateShpScopeTune() {
     });
 }
 
-int32_t clsSpectrumAnalyser::ShownRIT() const {
-    const SharedState& v = PublicVars;
-    return ReceiveOffset::Shown(v.RITSetting, v.IQMode, iqMode_, TunedIF::Now().Upper);
-}
+int32_t clsSpectrumAnalyser::ShownRIT() const { return Tuning::ShownRIT(iqMode_); }
 
 void clsSpectrumAnalyser::LoadFilterCoeffs_T_S(const float*, int32_t) {}
 

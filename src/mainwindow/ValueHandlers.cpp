@@ -8,6 +8,7 @@
 #include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
 #include "app/SpectrumAnalyserService.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
@@ -21,11 +22,8 @@ namespace MouseOverS {
 namespace {
 
 constexpr int32_t TrackMode = 2;  // IFFilterMode: the IF filter follows the audio filter
-constexpr double SampleRate = 48000;
-constexpr double PhaseSteps = 1073741824;  // 2^30, the oscillator's phase accumulator
 
-bool filterHiBusy = false, filterLoBusy = false, ifHiBusy = false, ifLoBusy = false, bfoBusy = false,
-     ifShiftBusy = false;
+bool filterHiBusy = false, filterLoBusy = false, ifHiBusy = false, ifLoBusy = false, ifShiftBusy = false;
 
 WheelControl& Record(CtlArrayIndex index) { return modWheelMouse::ctlArray[index]; }
 
@@ -64,11 +62,6 @@ void SetIFEdge(CtlArrayIndex index, int32_t VariableFilter::*entryEdge, int32_t&
 SpectrumAnalyserService& Display() {
     if (PublicVars.SpectrumAnalyser == nullptr) throw NoObjectError("PublicVars.SpectrumAnalyser");
     return *PublicVars.SpectrumAnalyser;
-}
-
-VFOService& Oscillator() {
-    if (!PublicVars.VFO) throw NoObjectError("PublicVars.VFO");
-    return *PublicVars.VFO;
 }
 
 }  // namespace
@@ -110,51 +103,34 @@ void lblIFLo_Wheel() {
     if (busy) SetIFEdge(lblIFLoIndex, &VariableFilter::Lo, PublicVars.IFFilterLo);
 }
 
+// The label's offset from the tuned frequency is the user's; the tuning places it.
 void lblBFO_Wheel() {
-    const BusyGuard busy(bfoBusy);
-    if (!busy) return;
-    const ErrorPolicy::Steps steps("MouseOverS.lblBFO_Wheel");
-    SharedState& v = PublicVars;
-    // The span position first: from the tuned frequency alone on an I/Q receiver without
-    // oscillator control (its oscillator stands still), else the label's offset from the tuned
-    // frequency. Then the half, the oscillator's side and the receive oscillator follow from it.
-    const bool fixedIQ = v.IQMode && !modSetupRX::VFOControl;
-    int32_t position = v.RITSetting;
-    steps.Run([&] {
-        if (fixedIQ) {
-            position = ReceiveOffset::FixedOscillatorPosition(Oscillator());
-        } else {
-            position = ReceiveOffset::Centre(v.IQMode, v.HiSideLo) + VB::CLng(Record(lblBFOIndex).Value);
-        }
-    });
-    const ReceiveOffset::Placement place = ReceiveOffset::Place(position, v.IQMode, v.HiSideLo, v.IFCentre);
-    if (v.IQMode) v.IQSelectUpper = place.Upper;
-    if (fixedIQ) {
-        // Below the fixed oscillator it is on the high side.
-        v.HiSideLo = !place.Upper;
-        steps.Run([&] { Oscillator().HiSideLo(!place.Upper); });
-        Record(lblBFOIndex).Value = float(place.BFOOffset);
+    int32_t offset = 0;
+    if (ErrorPolicy::RunStep("MouseOverS.lblBFO_Wheel", [&] { offset = RoundedValue(lblBFOIndex); })) {
+        Tuning::Offset(offset);
     }
-    v.BFOOffset = place.BFOOffset;
+}
+
+void ShowTuning() {
+    const ErrorPolicy::Steps steps("MouseOverS.ShowTuning");
+    const SharedState& v = PublicVars;
+    WheelControl& bfo = Record(lblBFOIndex);
+    bfo.Value = float(Tuning::Offset());
+    // The IF shift shows the BFO offset; the oscillator is the tuning's already.
     steps.Run([&] {
         Record(lblIFShiftIndex).Value = float(v.BFOOffset);
-        lblIFShift_Wheel();
+        ShowValue(lblIFShiftIndex);
+        Window().RequestFilters();
     });
-    v.NCOFrequency = place.NCOFrequency;
-    steps.Run([&] {
-        const WheelControl& record = Record(lblBFOIndex);
-        modWheelMouse::WriteCaption(record, VB::Format(v.BFOOffset, record.Format));
-    });
-    steps.Run([&] { v.NCOPhaseInc = VB::CLng(VB::Int(v.NCOFrequency * PhaseSteps / SampleRate + 0.5)); });
+    steps.Run([&] { modWheelMouse::WriteCaption(bfo, VB::Format(v.BFOOffset, bfo.Format)); });
     steps.Run([] { Window().MakeFilters(); });
-    v.RITSetting = place.RITSetting;
     steps.Run([] { Display().UpdateShpScopeTune(); });
 }
 
 void lblIFShift_Wheel() {
     const BusyGuard busy(ifShiftBusy);
     if (!busy) return;
-    PublicVars.NCOFrequency = VB::CLng(Record(lblIFShiftIndex).Value + PublicVars.IFCentre);
+    Tuning::IFShift(RoundedValue(lblIFShiftIndex));
     ShowValue(lblIFShiftIndex);
     Window().RequestFilters();
 }
@@ -172,16 +148,15 @@ void ReceiveOffsetFromStrip(float place) {
     case DemodModes::Side::Lower: shown = VB::CLng(fromLeft + halfMarker); break;
     case DemodModes::Side::Centre: shown = VB::CLng(place); break;
     }
-    v.RITSetting = ReceiveOffset::FromShown(shown, v.IQMode, display.IQMode(), v.IQSelectUpper);
+    const int32_t position = ReceiveOffset::FromShown(shown, v.IQMode, display.IQMode(), Tuning::Upper());
     // A receiver whose oscillator stands still is tuned to the place instead.
     if (v.IQMode && !modSetupRX::VFOControl) {
         clsVFO& vfo = SharedVFO();
-        const double f = ReceiveOffset::FixedOscillator(vfo) + v.RITSetting - 2.0 * ReceiveOffset::Quarter;
+        const double f = ReceiveOffset::FixedOscillator(vfo) + position - 2.0 * ReceiveOffset::Quarter;
         vfo.TunedFrequency(VB::CLng(10 * f));
         return;
     }
-    Record(lblBFOIndex).Value = float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo));
-    lblBFO_Wheel();
+    Tuning::Position(position);
 }
 
 // The strip has no caption: its tool tip shows the tuned frequency.

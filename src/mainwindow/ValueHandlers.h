@@ -1,8 +1,7 @@
 #pragma once
 // The value handlers of the adjustable labels for the audio and IF filter edges, the BFO and the
 // IF shift: each applies its record's Value to the shared state. They read only the records and
-// the shared state, so the oscillator drivers' fine tuning (which sets record 20 and runs its
-// handler) behaves as a wheel step does. Each returns at once when it is entered again.
+// the shared state. Each returns at once when it is entered again.
 
 namespace MouseOverS {
 
@@ -13,14 +12,16 @@ void lblFilterLo_Wheel();
 // modes.
 void lblIFHi_Wheel();
 void lblIFLo_Wheel();
-// Record 20: the BFO offset (negated with a low-side LO), the IF shift, the oscillator and its
-// phase step, a filter rebuild at once, and the receive offset.
+// Record 20: the offset from the tuned frequency, which the tuning (app/Tuning.h) places.
 void lblBFO_Wheel();
+// What the main window shows of the tuning: the offset on record 20, the BFO offset on its
+// caption and on the IF shift, new filters at once, the tuning strip.
+void ShowTuning();
 // Record 23: the oscillator frequency off the IF centre; its phase step stays as it was.
 void lblIFShift_Wheel();
 
 // Record 25: the receive offset from the tune marker's place on the tuning strip (Hz of the
-// strip's scale); the BFO follows, as its own handler sets it.
+// strip's scale); the tuning places it.
 void ScopeTune_Wheel();
 // The receive offset and the BFO from a place on the tuning strip: in USB and LSB the place is
 // the marker's centre, in every other mode the offset itself.

@@ -505,6 +505,7 @@ public:
     void sldBW_Event(int16_t index, const QEvent& event);
     // FilterLo and FilterHi onto the sliders, their read-outs and the edge labels.
     void UpdatePassbandDisplay() override;
+    void ShowTuning() override;
     // The right button on the filter, IF and RIT labels: false for any other record.
     bool EdgeLabel_RightClick(int16_t index);
     QCheckBox* chkMusic = nullptr;

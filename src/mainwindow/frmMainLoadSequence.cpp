@@ -8,7 +8,7 @@
 #include "app/App.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
-#include "app/ReceiveOffset.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modFormTricks.h"
 #include "app/modWheelMouse.h"
@@ -287,10 +287,7 @@ void frmMain::KeepSavedTuning(const SavedTuning& saved) {
         vfo.TunedFrequency(saved.tunedFrequency);
         Display7Seg(vfo.FormattedTunedFreq());
     });
-    steps.Run([&] {
-        v.RITSetting = saved.ritSetting;
-        ApplyValue(lblBFOIndex, float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo)));
-    });
+    steps.Run([&] { Tuning::Position(saved.ritSetting); });
 }
 
 // An empty name, the recorder's own settings, its bit and rate options, and its idle panel.
@@ -388,12 +385,7 @@ void frmMain::ArmHardwareReset() {
 }
 
 void frmMain::ApplyRIT() {
-    const ErrorPolicy::Steps steps(LoadWhere);
-    const SharedState& v = PublicVars;
-    // The offset's handler works the position out again from the label's offset.
-    steps.Run([&] {
-        ApplyValue(lblBFOIndex, float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo)));
-    });
+    ErrorPolicy::RunStep(LoadWhere, [] { Tuning::Position(PublicVars.RITSetting); });
 }
 
 // The Elektor receiver's IF attenuator is bits 5 and 6 of its port: 0, -10 or -20 dB.

@@ -7,8 +7,8 @@
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "tuning/clsVFO.h"
@@ -27,7 +27,6 @@ constexpr int32_t UpperColour = 0x0000C0;  // dark red
 constexpr int32_t LowerColour = 0x0000FF;  // red
 constexpr int32_t MusicLowEdge = 50;       // Hz
 constexpr int32_t HoverMargin = 50;        // twips inside the slider's border
-constexpr int32_t RITCentre = 12000;
 
 // The slider's place for an edge: its value runs the other way.
 int Mirrored(const QSlider& slider, int32_t edge) { return slider.maximum() + slider.minimum() - edge; }
@@ -136,7 +135,6 @@ bool frmMain::EdgeLabel_RightClick(int16_t index) {
     }
     const ErrorPolicy::Steps steps("frmMain.EdgeLabel_MouseDown", ErrorPolicy::Skip::Always);
     steps.Run([&] { modWheelMouse::WriteValue(record); });
-    if (index == lblBFOIndex) v.RITSetting = RITCentre;
     steps.Run([index] { modWheelMouse::RunHandler(index); });
     return true;
 }
@@ -149,12 +147,10 @@ void frmMain::chkIQSelectUpper_Click() {
     // The oscillator or a real input decides the half on its own.
     if (modSetupRX::VFOControl || !PublicVars.IQMode) return;
     const bool upper = chkIQSelectUpper->isChecked();
-    if (upper != PublicVars.IQSelectUpper) {
-        ErrorPolicy::RunStep("frmMain.chkIQSelectUpper_Click", [this] {
-            clsVFO& vfo = SharedVFO();
-            const double oscillator = ReceiveOffset::FixedOscillator(vfo);
-            vfo.TunedFrequency(VB::CLng(10 * (2 * oscillator - vfo.TunedFrequency() / 10.0)));
-            Display7Seg(vfo.FormattedTunedFreq());
+    if (upper != Tuning::Upper()) {
+        ErrorPolicy::RunStep("frmMain.chkIQSelectUpper_Click", [this, upper] {
+            Tuning::Half(upper);
+            Display7Seg(SharedVFO().FormattedTunedFreq());
         }, ErrorPolicy::Skip::Always);
     }
     ShowIQHalf();
@@ -162,7 +158,7 @@ void frmMain::chkIQSelectUpper_Click() {
 
 void frmMain::ShowIQHalf() {
     if (modSetupRX::VFOControl || !PublicVars.IQMode) return;
-    const bool upper = PublicVars.IQSelectUpper;
+    const bool upper = Tuning::Upper();
     SetQuietly(*chkIQSelectUpper, upper);
     ForeColour(*chkIQSelectUpper, upper ? UpperColour : LowerColour);
 }

@@ -8,6 +8,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
@@ -83,10 +84,9 @@ void frmMain::ApplyPreset(BandSettings& block) {
         // The block's position is read on the side it was stored on, which the block names and
         // the apply selects below; the offset from that side's centre is what the side keeps.
         const bool hiSideLo = !block.LowSideLO;
-        v.BFOOffset = block.BFOCurrent;
-        v.RITSetting = ReceiveOffset::PositionOfStored(block.RITCurrent, block.BFOCurrent, v.IQMode, hiSideLo);
-        // The offset's handler works the oscillator out again from the block's span position.
-        ApplyValue(lblBFOIndex, float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, hiSideLo)));
+        const int32_t position =
+            ReceiveOffset::PositionOfStored(block.RITCurrent, block.BFOCurrent, v.IQMode, hiSideLo);
+        Tuning::Offset(position - ReceiveOffset::Centre(v.IQMode, hiSideLo));
     });
     imgTuneStepLock->setVisible(vfo.TuneStepLock());
     steps.Run([&] {

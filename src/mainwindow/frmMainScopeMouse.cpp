@@ -9,6 +9,7 @@
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -173,10 +174,7 @@ void frmMain::picSldScopeTune_MouseMove(Qt::MouseButtons buttons, float x) {
 }
 
 // The strip's value: the span position as the display shows it.
-int32_t frmMain::ShownRIT() {
-    const SharedState& v = PublicVars;
-    return ReceiveOffset::Shown(v.RITSetting, v.IQMode, Analyser().IQMode(), v.IQSelectUpper);
-}
+int32_t frmMain::ShownRIT() { return Tuning::ShownRIT(Analyser().IQMode()); }
 
 void frmMain::HideScopeReadOut() {
     scopeCursor_.reset();

@@ -117,6 +117,8 @@ void frmMain::InstallValueHandlers() {
     MouseOverS::InstallAGCNotchValueHandlers(receivePath_);
 }
 
+void frmMain::ShowTuning() { MouseOverS::ShowTuning(); }
+
 void frmMain::ReleaseValueHandlers() {
     for (const int16_t i : windowHandlers_) modWheelMouse::ctlArray[i].Handler = nullptr;
     windowHandlers_.clear();

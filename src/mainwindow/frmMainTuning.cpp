@@ -14,6 +14,7 @@
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
 #include "app/PumpMessages.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
@@ -418,9 +419,7 @@ void frmMain::chkTuneLo_Click() {
     const bool lowSide = chkTuneLo->isChecked();
     ForeColour(*chkTuneLo, lowSide ? LowSideColour : HighSideColour);
     clsVFO& vfo = SharedVFO();
-    vfo.HiSideLo(!lowSide);
-    PublicVars.HiSideLo = !lowSide;
-    modWheelMouse::RunHandler(lblBFOIndex);
+    Tuning::Side(!lowSide);
     RequestFilters();
     vfo.TunedFrequency(vfo.TunedFrequency());
     // The digits stay, the oscillator moved: its read-out is shown again.

@@ -3,6 +3,7 @@
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "dsp/clsFFTFilter.h"
 #include "dsp/clsFFTReal.h"
@@ -114,7 +115,7 @@ void TrackIFPeak(ReceivePath& rx, const float* Block)
     // An inverted audio band keeps the last peak, as on the audio.
     if (!NotchOnTheIF(notch) || PublicVars.FilterLo > PublicVars.FilterHi) return;
     // The audio band as the IF holds it about the carrier, upright or turned over.
-    const TunedIF tuned = TunedIF::Now();
+    const TunedIF tuned = Tuning::IF();
     const double a = tuned.IFOf(PublicVars.FilterLo), b = tuned.IFOf(PublicVars.FilterHi);
     const int32_t lo = std::clamp(VB::CLng(std::min(a, b)), 0, SampleRate / 2);
     const int32_t hi = std::clamp(VB::CLng(std::max(a, b)), 0, SampleRate / 2);

@@ -8,7 +8,7 @@
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/SpectrumAnalyserService.h"
-#include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/WavFileService.h"
 #include "dsp/clsFFTFilter.h"
@@ -138,7 +138,7 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     // half the chain demodulates it in.
     rx.Tap.Clear();
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::SoundCard; })) {
-        rx.Tap.Keep({DisplaySource::SoundCard, iq, TunedIF::Now().Upper}, first, second);
+        rx.Tap.Keep({DisplaySource::SoundCard, iq, Tuning::IF().Upper}, first, second);
     }
 
     // Q one sample late against I, carried on across blocks.

@@ -4,8 +4,8 @@
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
-#include "app/TunedIF.h"
 #include "app/SpectrumAnalyserService.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "receiver/ChainSteps.h"
 #include "vectorlib/DorurLib.h"
@@ -73,7 +73,7 @@ bool WholeSpan(const ShownBlock& shown) { return shown.IQ && Of(shown.Source).Wh
 bool Reversed(const ShownBlock& shown)
 {
     if (SoundCardBand(shown)) return true;
-    if (!shown.IQ) return !TunedIF::Now().Inverted;  // a real IF, turned over by a high-side oscillator
+    if (!shown.IQ) return !Tuning::IF().Inverted;  // a real IF, turned over by a high-side oscillator
     switch (Of(shown.Source).Drawn) {
     case IQDrawn::AsSpan: return false;
     case IQDrawn::ReversedInUpper: return shown.Upper;
@@ -110,7 +110,7 @@ void CentreOnTunedFrequency(SpectrumAnalyserService& display) { CentreOn(display
 void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver)
 {
     // Until its first block, an I/Q receiver's source other than its whole span is placed as a real IF.
-    const ShownBlock chosen{source, iqReceiver && Of(source).WholeIQSpan, TunedIF::Now().Upper};
+    const ShownBlock chosen{source, iqReceiver && Of(source).WholeIQSpan, Tuning::IF().Upper};
     display.ReverseSpectrum = Reversed(chosen);
     if (SoundCardBand(chosen)) display.FOffset = 0;
     else CentreOnTunedFrequency(display);

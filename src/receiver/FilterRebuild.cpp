@@ -6,6 +6,7 @@
 #include "app/PublicVars.h"
 #include "app/SpectrumAnalyserService.h"
 #include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/IdleChainWait.h"
 #include "receiver/ReceivePath.h"
@@ -112,7 +113,7 @@ void FilterRebuild::RunRequested(ReceivePath& rx) {
 
 void FilterRebuild::RebuildOnce(ReceivePath& rx) {
     using DemodModes::AMPair;
-    const TunedIF tuned = TunedIF::Now();
+    const TunedIF tuned = Tuning::IF();
     const int32_t n = tuned.Carrier;
     const DemodModes::Mode& facts = DemodModes::Of(PublicVars.DemodMode);
 

@@ -2,7 +2,7 @@
 
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "dsp/clsFFTFilter.h"
 #include "receiver/FilterRebuild.h"
@@ -121,10 +121,10 @@ void TrackFilters(FilterRebuild& rebuild, ReceivePath& rx) {
 namespace MouseOverS {
 
 // The IF notch's label counts its offset as a heard tone's, but from the IF centre.
-double IFNotchCentre(float offset) { return TunedIF::Now().IFOf(double(offset), PublicVars.IFCentre); }
+double IFNotchCentre(float offset) { return Tuning::IF().IFOf(double(offset), PublicVars.IFCentre); }
 
 int32_t NotchCentreFor(double audioHz) {
-    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : TunedIF::Now().IFOf(audioHz));
+    return VB::CLng(PublicVars.NotchType == 0 ? audioHz : Tuning::IF().IFOf(audioHz));
 }
 
 }  // namespace MouseOverS

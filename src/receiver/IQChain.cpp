@@ -3,6 +3,7 @@
 #include "app/BusyGuard.h"
 #include "app/DemodModes.h"
 #include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "receiver/AGC.h"
 #include "receiver/AudioStage.h"
@@ -152,9 +153,8 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     float* audio = rx.AudioBuf.data();
 
     SetUpOscillator(chain.NCOIQ);
-    const TunedIF tuned = TunedIF::Now();
+    const TunedIF tuned = Tuning::IF();
     const bool upper = tuned.Upper;
-    PublicVars.IQSelectUpper = upper;
 
     // The correction belongs to the sound card's channels, so it runs before the half puts them
     // in its order: one setting then serves both halves.

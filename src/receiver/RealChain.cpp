@@ -4,6 +4,7 @@
 #include "app/DemodModes.h"
 #include "app/MainWindowService.h"
 #include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/WavFileService.h"
 #include "receiver/AGC.h"
@@ -198,7 +199,7 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     steps.Run([&] { Blanker(rx.NoiseBlanker).IQMode(false); });
     steps.Run([&] { Blanker(rx.NoiseBlanker).DoNoiseBlanking(block, block); });
     // The receive oscillator, not the span position: on an inverted IF they lie either side of the centre.
-    const TunedIF tuned = TunedIF::Now();
+    const TunedIF tuned = Tuning::IF();
     chain.MixerNCO.Frequency(tuned.Carrier);
     chain.MixerNCO.Gain(1.0f);
 

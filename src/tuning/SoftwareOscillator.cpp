@@ -1,8 +1,8 @@
 #include "tuning/SoftwareOscillator.h"
 
 #include "app/PublicVars.h"
-#include "app/ReceiveOffset.h"
 #include "app/SpectrumAnalyserService.h"
+#include "app/Tuning.h"
 #include "app/modWheelMouse.h"
 #include "platform/VBError.h"
 
@@ -14,19 +14,14 @@ constexpr int32_t Resolution = 1000;
 }  // namespace
 
 void SoftwareOscillator::Tune(const FineTuning& fine) {
-    using modWheelMouse::ctlArray;
     if (fine.kind == FineTuning::Kind::Offset) {
-        ctlArray[lblBFOIndex].Value = static_cast<float>(fine.hz);
-        modWheelMouse::RunHandler(lblBFOIndex);
+        Tuning::Offset(fine.hz);
         return;
     }
-    PublicVars.RITSetting = fine.hz + Resolution * (PublicVars.RITSetting / Resolution);
-    ctlArray[picSldScopeTuneIndex].Value = float(PublicVars.RITSetting);
+    const int32_t position = fine.hz + Resolution * (PublicVars.RITSetting / Resolution);
+    modWheelMouse::ctlArray[picSldScopeTuneIndex].Value = float(position);
     const std::shared_ptr<SpectrumAnalyserService> display = PublicVars.SpectrumAnalyser;
     if (!display) throw NoObjectError("PublicVars.SpectrumAnalyser");
-    // The BFO handler works the position out again from this offset.
-    const SharedState& v = PublicVars;
-    ctlArray[lblBFOIndex].Value = float(v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo));
-    modWheelMouse::RunHandler(lblBFOIndex);
+    Tuning::Position(position);
     display->UpdateShpScopeTune();
 }

@@ -6,6 +6,7 @@
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "platform/SettingsStore.h"
 #include "platform/SettingsTable.h"
@@ -115,7 +116,7 @@ void clsVFO::Refresh() {
     // and below it, with the oscillator on the high side, in the lower: the side follows from the
     // tuned frequency alone, before the oscillator is worked out from it.
     if (PublicVars.IQMode && !modSetupRX::VFOControl) {
-        steps.Run([&] { hiSideLo_ = !ReceiveOffset::UpperHalf(ReceiveOffset::FixedOscillatorPosition(*this)); });
+        steps.Run([&] { hiSideLo_ = !Tuning::UpperHalf(ReceiveOffset::FixedOscillatorPosition(*this)); });
     }
     float ratio = 0;
     steps.Run([&] { ratio = static_cast<float>(Ratio()); });

@@ -88,7 +88,7 @@ public:
     // tunes: the magnitude, clamped to the receiver limits, the reset countdown restarted (or the
     // due reset done), then Refresh. A write arriving while one runs is dropped.
     int32_t TunedFrequency() const override;
-    void TunedFrequency(int32_t dHz);
+    void TunedFrequency(int32_t dHz) override;
     // TunedFrequency with at least nine digits; a write changes nothing.
     QString FormattedTunedFreq() const;
     void FormattedTunedFreq(const QString&) {}

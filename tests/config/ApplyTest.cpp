@@ -5,6 +5,7 @@
 #include "ConfigFixture.h"
 #include "app/HiLiteBorder.h"
 #include "app/Shape.h"
+#include "app/Tuning.h"
 #include "dsp/Dorur.h"
 #include "hwif/clsDDSNullIF.h"
 #include "hwif/modEncoder.h"
@@ -209,14 +210,22 @@ TEST_F(Apply, ANegativeIFOrAClockOfOneHertzStopsWithItsMessage) {
     }
 }
 
+// The tuning follows the side too: a signal 500 Hz above the tuned frequency stays there, with the
+// receive oscillator on the other side of the IF centre, whether the front panel has the box or not.
 TEST_F(Apply, TheShareStateAndTheFrontPanelBoxFollowTheVFOsSide) {
+    PublicVars.IFCentre = ReceiveOffset::Quarter;
     PublicVars.HiSideLo = true;
+    Tuning::Position(ReceiveOffset::Quarter + 500);
+    ASSERT_EQ(PublicVars.NCOFrequency, ReceiveOffset::Quarter - 500);
     dialog->chkLoLO->setChecked(true);
     modSetupRX::LowSideLOOption = true;
     Press();
     EXPECT_FALSE(vfo->HiSideLo());
     EXPECT_FALSE(PublicVars.HiSideLo);
     EXPECT_EQ(window.checked.at(QStringLiteral("chkTuneLo")), true);
+    EXPECT_EQ(PublicVars.RITSetting, ReceiveOffset::Quarter + 500);
+    EXPECT_EQ(PublicVars.BFOOffset, 500);
+    EXPECT_EQ(PublicVars.NCOFrequency, ReceiveOffset::Quarter + 500);
 
     // A model without the low side keeps the box clear: the front panel would clear it again and
     // set the VFO high.
@@ -230,14 +239,14 @@ TEST_F(Apply, TheShareStateAndTheFrontPanelBoxFollowTheVFOsSide) {
 
 TEST_F(Apply, AnotherModelGetsANewVFOSetUpAfterTheBFOOffsetIsBackAtZero) {
     const std::shared_ptr<VFOService> old = PublicVars.VFO;
-    modWheelMouse::ctlArray[lblBFOIndex].Value = 700;
-    // The first run is Apply's; the software oscillator runs it again as it tunes.
+    PublicVars.RITSetting = ReceiveOffset::Quarter + 700;
+    // The first show is Apply's; the software oscillator tunes again as it is set up.
     std::optional<QString> sectionAtBFO;
     bool newVFOAtBFO = false;
-    modWheelMouse::ctlArray[lblBFOIndex].Handler = [&] {
+    window.onShowTuning = [&] {
         if (sectionAtBFO) return;
         sectionAtBFO = modSetupRX::RXModelSection;
-        newVFOAtBFO = PublicVars.VFO != old && modWheelMouse::ctlArray[lblBFOIndex].Value == 0;
+        newVFOAtBFO = PublicVars.VFO != old && Tuning::Offset() == 0;
     };
     dialog->cboSDRModel->setCurrentIndex(TestModel);
     dialog->NewSDRModelNo = TestModel;

@@ -1,15 +1,14 @@
 // Tuning the CY27EE16: the requested output split into the LO's whole kilohertz, which the chip
 // is set to, and the fine remainder, which the driver leaves to the software oscillator: applied
-// as the VFO does, it moves RITSetting, the BFO label and the display.
+// as the VFO does, it moves RITSetting, the tuning shown and the display.
 
 #include "CY27EE16Fixture.h"
-
-#include "app/ReceiveOffset.h"
 
 #include "hwif/I2CBusView.h"
 #include "hwif/TraceCapture.h"
 #include "hwif/clsDDSSerialIF.h"
 #include "support/FakeClock.h"
+#include "support/FakeMainWindow.h"
 #include "support/FakeSerialLines.h"
 #include "support/FakeUserDialogs.h"
 #include "platform/VBError.h"
@@ -38,21 +37,10 @@ std::vector<Bytes> Divider(uint8_t d) {
 // The output of LO step k, in 0.1 Hz.
 int32_t Output(int32_t k) { return k * 40000; }
 
-// What the BFO label's handler does with its value: the span position is the label's offset from
-// the position of the tuned frequency itself.
-void BFOWheel() {
-    const float value = modWheelMouse::ctlArray[lblBFOIndex].Value;
-    PublicVars.RITSetting = int32_t(value) + ReceiveOffset::Centre(PublicVars.IQMode, PublicVars.HiSideLo);
-}
-
 class Tuning : public CY27EE16Test {
 protected:
     Tuning() {
         Initialised();
-        modWheelMouse::ctlArray[lblBFOIndex].Handler = [this] {
-            ++bfoRuns;
-            BFOWheel();
-        };
         PublicVars.RITSetting = 12000;
     }
     // A request as the VFO makes it: sent, then what it leaves handed to the software oscillator
@@ -66,7 +54,7 @@ protected:
             }
         }
     }
-    int bfoRuns = 0;
+    InstalledMainWindow window;  // counts the tuning shown
 };
 
 }  // namespace
@@ -102,7 +90,7 @@ TEST_F(Tuning, EachLOStepSendsItsPLLAndDividerRegistersThenOneUpdate) {
         Tune(c.frequency);
         EXPECT_EQ(handler->log, c.log);
     }
-    EXPECT_EQ(bfoRuns, 13);  // not for the requests without a setting
+    EXPECT_EQ(window.tuningShown, 13);  // not for the requests without a setting
 }
 
 // The chip keeps its setting and the fine tuning stays as it is.
@@ -116,7 +104,7 @@ TEST_F(Tuning, AnLOStepWithoutASettingWritesOneTraceLine) {
                            "clsCY27EE16.SetFrequency: no setting for an LO of 30013 kHz, the chip keeps its frequency"}));
     EXPECT_TRUE(handler->log.empty());
     EXPECT_EQ(PublicVars.RITSetting, 12345);
-    EXPECT_EQ(bfoRuns, 0);
+    EXPECT_EQ(window.tuningShown, 0);
 }
 
 TEST_F(Tuning, CalibrationModeSetsBit2OfRegister09) {
@@ -153,7 +141,7 @@ TEST_F(Tuning, TheDriverLeavesTheRemainderToTheVFO) {
     EXPECT_EQ(driver.TakeFineTuning(), std::nullopt);
     EXPECT_EQ(PublicVars.RITSetting, 12345);
     EXPECT_EQ(modWheelMouse::ctlArray[picSldScopeTuneIndex].Value, strip);
-    EXPECT_EQ(bfoRuns, 0);
+    EXPECT_EQ(window.tuningShown, 0);
 }
 
 // The remainder is rounded twice, halves to even: the output to whole Hz, then a quarter of its
@@ -175,17 +163,17 @@ TEST_F(Tuning, TheRemainderBelowTheStepBecomesTheLastThreeDigitsOfRITSetting) {
     }
 }
 
-TEST_F(Tuning, ARemainderFillsTheTuningStripAndTheBFOLabelFromTheCentreOfTheHalf) {
+TEST_F(Tuning, ARemainderFillsTheTuningStripAndTheBFOFromTheCentreOfTheHalf) {
     struct Case {
         const char* what;
         bool iqMode, hiSide;
         int32_t ritBefore;
-        int32_t ritAfter, bfoLabel;
+        int32_t ritAfter, bfo;
     };
-    // The label is the offset from the tuned frequency's own position: the real span's middle, or
-    // the middle of the half the LO side puts it in.
+    // The offset from the tuned frequency's own position (the real span's middle, or the middle of
+    // the half the LO side puts it in), turned over in a real IF below a high-side LO.
     const Case cases[] = {
-        {"not I/Q", false, true, 12345, 12250, 250},
+        {"not I/Q", false, true, 12345, 12250, -250},
         {"I/Q, low-side LO: upper half", true, false, 36345, 36250, 250},
         {"I/Q, high-side LO: lower half", true, true, 12345, 12250, 250},
         {"low-side LO", false, false, 12345, 12250, 250},
@@ -197,12 +185,12 @@ TEST_F(Tuning, ARemainderFillsTheTuningStripAndTheBFOLabelFromTheCentreOfTheHalf
         PublicVars.IQMode = c.iqMode;
         PublicVars.HiSideLo = c.hiSide;
         PublicVars.RITSetting = c.ritBefore;
-        bfoRuns = 0;
+        window.tuningShown = 0;
         SoftwareOscillator::Tune({FineTuning::Kind::Remainder, 250});
         EXPECT_EQ(PublicVars.RITSetting, c.ritAfter);
         EXPECT_EQ(modWheelMouse::ctlArray[picSldScopeTuneIndex].Value, float(c.ritAfter));
-        EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, float(c.bfoLabel));
-        EXPECT_EQ(bfoRuns, 1);
+        EXPECT_EQ(PublicVars.BFOOffset, c.bfo);
+        EXPECT_EQ(window.tuningShown, 1);
         EXPECT_EQ(display->scopeTunes, 1);
     }
     PublicVars.IQMode = false;
@@ -231,7 +219,7 @@ TEST_F(Tuning, TuningThroughTheVFOMovesTheFineTuning) {
     EXPECT_EQ(handler->log, Sent({0xD2, 0x08, 0x33}, Divider(7)));
     EXPECT_EQ(PublicVars.RITSetting, 12031);
     EXPECT_EQ(modWheelMouse::ctlArray[picSldScopeTuneIndex].Value, 12031);
-    EXPECT_EQ(bfoRuns, 1);
+    EXPECT_EQ(window.tuningShown, 1);
     EXPECT_EQ(driver.TakeFineTuning(), std::nullopt);
 }
 
@@ -240,7 +228,7 @@ TEST_F(Tuning, WithoutADisplayTheChipIsStillSet) {
     PublicVars.SpectrumAnalyser.reset();
     Tune(282481234);
     EXPECT_EQ(modWheelMouse::ctlArray[picSldScopeTuneIndex].Value, 12031);
-    EXPECT_EQ(bfoRuns, 0);
+    EXPECT_EQ(window.tuningShown, 0);
     EXPECT_EQ(handler->log, Sent({0xD2, 0x08, 0x33}, Divider(7)));
 }
 

@@ -4,7 +4,7 @@
 #include "DisplayFixture.h"
 
 #include "app/DemodModes.h"
-#include "app/ReceiveOffset.h"
+#include "app/Tuning.h"
 #include "display/ScopePicture.h"
 #include "dsp/clsFFTFilter.h"
 #include "tuning/modSetupRX.h"
@@ -451,15 +451,14 @@ TEST_F(RenderingTest, NotchBarSitsOverTheNotchedTone) {
                     const bool upper = input == Input::IQUpper;
                     const bool hiSide = input == Input::RealHighSide;
                     PublicVars.IQMode = iq;
-                    PublicVars.IQSelectUpper = upper;
                     PublicVars.HiSideLo = hiSide;
                     PublicVars.IFCentre = 12000;
                     PublicVars.RITSetting = iq ? (upper ? 38000 : 9000) : 12700;
                     PublicVars.DemodMode = sideband;
                     PublicVars.NotchType = notchType;
                     PublicVars.ScopeSource = source;
-                    const ReceiveOffset::Placement place =
-                        ReceiveOffset::Place(PublicVars.RITSetting, iq, hiSide, PublicVars.IFCentre);
+                    const Tuning::Placement place =
+                        Tuning::Place(PublicVars.RITSetting, iq, hiSide, PublicVars.IFCentre);
                     // The tone's IF frequency: the receive oscillator plus or minus the audio, by side
                     // band and by the IF's direction. On I/Q input the upper half holds the positive
                     // frequencies of the input.

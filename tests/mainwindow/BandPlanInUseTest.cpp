@@ -4,6 +4,7 @@
 #include "MainWindowLoadFixture.h"
 
 #include "app/PublicVars.h"
+#include "app/Tuning.h"
 #include "app/modWheelMouse.h"
 #include "platform/IniFile.h"
 #include "bandplan/frmPresetDesc.h"
@@ -370,9 +371,9 @@ TEST_F(BandPlanInUse, TheUpperHalfOfAnIQSpanSurvivesARoundTrip) {
     BandSettings block = FixtureBlock();
     block.RITCurrent = 36000 + 150;  // the offset three quarters up the span
     block.BFOCurrent = 150;
-    v.IQSelectUpper = false;
+    v.RITSetting = 12000;  // the lower half
     main->ApplyPreset(block);
-    EXPECT_TRUE(v.IQSelectUpper);
+    EXPECT_TRUE(Tuning::Upper());
     BandSettings captured;
     main->CapturePreset(captured);
     EXPECT_EQ(captured.RITCurrent, block.RITCurrent);

@@ -6,6 +6,7 @@
 
 #include "app/DemodModes.h"
 #include "app/PublicVars.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "display/ScopePicture.h"
@@ -527,11 +528,11 @@ TEST_F(DisplayControls, DraggingTheMarkerOnAnIQDisplaySetsTheBFOForEitherHalf) {
     for (const auto& [hiSideLo, label] : {std::pair{false, 4000.0f}, std::pair{true, 28000.0f}}) {
         SCOPED_TRACE(hiSideLo);
         PublicVars.HiSideLo = hiSideLo;
-        PublicVars.IQSelectUpper = false;
+        PublicVars.RITSetting = 12000;  // the lower half
         Mouse(*main->picSldScopeTune, QEvent::MouseMove, StripPixel(40000), Qt::NoButton, Qt::LeftButton);
         EXPECT_EQ(Record(lblBFOIndex).Value, label);
         EXPECT_EQ(PublicVars.RITSetting, 40000);
-        EXPECT_TRUE(PublicVars.IQSelectUpper);
+        EXPECT_TRUE(Tuning::Upper());
         EXPECT_EQ(PublicVars.BFOOffset, 4000);
         EXPECT_EQ(PublicVars.NCOFrequency, PublicVars.IFCentre + 4000);
         EXPECT_EQ(PublicVars.FocusArea, picSldScopeTuneIndex);

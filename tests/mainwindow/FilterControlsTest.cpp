@@ -7,6 +7,7 @@
 #include "app/DemodModes.h"
 #include "app/PublicVars.h"
 #include "app/SetupRXState.h"
+#include "app/Tuning.h"
 #include "app/modWheelMouse.h"
 #include "dsp/clsFFTFilter.h"
 
@@ -317,12 +318,12 @@ TEST_F(FilterControls, TheInputSwitchesSetWhatTheChainsRead) {
         SCOPED_TRACE(testing::Message() << c.iq << c.vfoControl);
         PublicVars.IQMode = c.iq;
         modSetupRX::VFOControl = c.vfoControl;
-        PublicVars.IQSelectUpper = false;
+        PublicVars.RITSetting = 12000;  // the lower half
         ForeColour(*main->chkIQSelectUpper, 0xFF);
         main->chkIQSelectUpper->setChecked(true);
-        EXPECT_FALSE(PublicVars.IQSelectUpper);
+        EXPECT_FALSE(Tuning::Upper());
         EXPECT_EQ(main->chkIQSelectUpper->isChecked(), !c.showsHalf);
-        PublicVars.IQSelectUpper = true;
+        PublicVars.RITSetting = 36000;  // the upper half
         main->ShowIQHalf();
         EXPECT_EQ(ForeColour(*main->chkIQSelectUpper), c.showsHalf ? 0xC0 : 0xFF);
         main->chkIQSelectUpper->setChecked(false);

@@ -11,7 +11,7 @@
 #include "app/DemodModes.h"
 #include "app/DisplaySources.h"
 #include "app/PublicVars.h"
-#include "app/TunedIF.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/BandPlanKeys.h"
@@ -203,7 +203,7 @@ protected:
     // (the band reaching over the oscillator, or up to 24 kHz), it must stay 40 dB under the tone
     // heard `above` Hz above the tuned carrier at `wanted` dB.
     void ExpectNoMirror(double above, double wanted) const {
-        const TunedIF tuned = TunedIF::Now();
+        const TunedIF tuned = Tuning::IF();
         double mirror = tuned.IFOf(above) + tuned.Carrier;
         if (mirror > 24000) mirror = 48000 - mirror;
         if (std::abs(mirror - std::abs(above)) < 100 || std::abs(mirror - Image) < 100) return;
@@ -290,7 +290,7 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
                         QCoreApplication::processEvents();  // the filters the controls asked for
                         EXPECT_NEAR(ReadOut(), place.rf, 0.5);
                         if (IQ(kind)) {
-                            EXPECT_EQ(PublicVars.IQSelectUpper, kind == Kind::IQUpper);
+                            EXPECT_EQ(Tuning::Upper(), kind == Kind::IQUpper);
                         }
                         // The wanted tone, and half as strong the one the other side band would play.
                         const double side = mode == LSB ? -1 : 1;
@@ -312,7 +312,7 @@ TEST_F(HeardAsDrawn, EveryKindOfReceiverPlaysTheToneDrawnWhereItIsTuned) {
                         } else if (source == AfterDemod) {
                             // On the sound card's band: the IF where the demodulator takes it
                             // unmixed, else either product of the mixer (the sum folded at 24 kHz).
-                            const TunedIF tuned = TunedIF::Now();
+                            const TunedIF tuned = Tuning::IF();
                             const double n = tuned.Carrier;
                             const double sum = n + tuned.IFOf(mode == LSB ? -Audio : Audio);
                             const double folded = sum > 24000 ? 48000 - sum : sum;
@@ -408,7 +408,7 @@ TEST_F(HeardAsDrawn, ARestartComesBackTunedAndHearingTheSameTone) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(vfo_->TunedFrequency(), VB::CLng(rf * 10));
     EXPECT_NEAR(ReadOut(), rf, 0.5);
-    EXPECT_TRUE(PublicVars.IQSelectUpper);
+    EXPECT_TRUE(Tuning::Upper());
     EXPECT_TRUE(main->chkIQSelectUpper->isChecked());
     EXPECT_EQ(PublicVars.RITSetting, rit);
     EXPECT_EQ(PublicVars.BFOOffset, bfo);

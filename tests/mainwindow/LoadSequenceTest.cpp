@@ -6,6 +6,7 @@
 #include "MainWindowLoadFixture.h"
 
 #include "app/PublicVars.h"
+#include "app/Tuning.h"
 #include "app/VFOService.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
@@ -166,7 +167,7 @@ std::vector<RestoredCase> RestoredCases() {
         {"RIT 24000 in I/Q mode (\"Pre Demod\" shows the I/Q span)", DDSModel("RITSetting=24000\r\nScopeSource=1\r\n", "IQMode=True\r\n"),
          [](frmMain&, const QStringList&) {
              // 12000 Hz above a tuned frequency that the high-side LO puts in the lower half.
-             EXPECT_TRUE(PublicVars.IQSelectUpper);
+             EXPECT_TRUE(Tuning::Upper());
              EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, 12000);
              EXPECT_EQ(PublicVars.BFOOffset, -12000);
          }, "RITCurrent=24000\r\nBFOCurrent=-12000\r\n"},
@@ -179,7 +180,7 @@ std::vector<RestoredCase> RestoredCases() {
          }, "RITCurrent=0\r\nBFOCurrent=-12000\r\n"},  // a high-side LO's IF, mirrored
         {"RIT 23999", DDSModel("RITSetting=23999\r\n", "IQMode=True\r\n"),
          [](frmMain&, const QStringList&) {
-             EXPECT_FALSE(PublicVars.IQSelectUpper);
+             EXPECT_FALSE(Tuning::Upper());
              EXPECT_EQ(modWheelMouse::ctlArray[lblBFOIndex].Value, 11999);
          }, "RITCurrent=23999\r\nBFOCurrent=11999\r\n"},
         {"Hamlib's dummy rig", "[frmMain]\r\nSDRModelNo=18\r\n",
@@ -199,7 +200,7 @@ std::vector<RestoredCase> RestoredCases() {
          [](frmMain& m, const QStringList&) {
              EXPECT_TRUE(m.chkIQSelectUpper->isChecked());
              EXPECT_EQ(PublicVars.VFO->TunedFrequency(), 70600000);
-             EXPECT_TRUE(PublicVars.IQSelectUpper);
+             EXPECT_TRUE(Tuning::Upper());
              EXPECT_FALSE(PublicVars.HiSideLo);
              EXPECT_EQ(PublicVars.RITSetting, 28000);
              EXPECT_EQ(PublicVars.NCOFrequency, 4000);

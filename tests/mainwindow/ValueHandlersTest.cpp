@@ -3,6 +3,7 @@
 
 #include "app/DemodModes.h"
 #include "app/PublicVars.h"
+#include "app/Tuning.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/ValueHandlers.h"
@@ -24,6 +25,7 @@ protected:
         modWheelMouse::ResetForTest();
         PublicVars.IFCentre = 12000;
         PublicVars.SpectrumAnalyser = display;
+        window.onShowTuning = MouseOverS::ShowTuning;  // as the main window shows it
         previousWindow = SetMainWindow(&window);
         for (CtlArrayIndex index : {lblFilterHiIndex, lblFilterLoIndex, lblIFHiIndex, lblIFLoIndex, lblBFOIndex,
                                     lblIFShiftIndex}) {
@@ -56,8 +58,19 @@ protected:
 // receiver: real input on either LO side (a high-side LO inverts the IF, so the oscillator moves
 // the other way), and an I/Q receiver with oscillator control, whose LO side puts the tuned
 // frequency in the lower (high side) or upper half; an offset past the span's middle crosses over.
-// The label's value always moves the span position by as much, as the marker and read-out show.
+// The label's value always moves the span position by as much, as the marker and read-out show,
+// and the filters are rebuilt for the new half and oscillator, also where the offset crosses over.
 TEST_F(ValueHandlers, TheBFOLabelSetsOffsetOscillatorAndReceiveOffset) {
+    class Rebuilding : public FakeMainWindow {
+    public:
+        void MakeFilters() override {
+            FakeMainWindow::MakeFilters();
+            rebuiltFor = Tuning::IF();
+        }
+        TunedIF rebuiltFor;
+    } rebuilding;
+    rebuilding.onShowTuning = MouseOverS::ShowTuning;
+    SetMainWindow(&rebuilding);
     struct Case {
         const char* name;
         float label;
@@ -82,15 +95,15 @@ TEST_F(ValueHandlers, TheBFOLabelSetsOffsetOscillatorAndReceiveOffset) {
         PublicVars.HiSideLo = c.hiSideLo;
         PublicVars.IQMode = c.iq;
         display->IQMode(c.iq);
-        PublicVars.IQSelectUpper = !c.upper;
+        PublicVars.RITSetting = c.upper ? 12000 : 36000;  // the other half
         Set(lblBFOIndex, c.label);
         EXPECT_EQ(PublicVars.BFOOffset, c.bfo);
         EXPECT_EQ(PublicVars.NCOFrequency, c.nco);
         EXPECT_EQ(PublicVars.NCOPhaseInc, c.phaseInc);
         EXPECT_EQ(PublicVars.RITSetting, c.rit);
-        if (c.iq) {
-            EXPECT_EQ(PublicVars.IQSelectUpper, c.upper);
-        }
+        EXPECT_EQ(Tuning::Upper(), c.upper);
+        EXPECT_EQ(rebuilding.rebuiltFor.Upper, c.upper);
+        EXPECT_EQ(rebuilding.rebuiltFor.Carrier, c.nco);
         EXPECT_EQ(labels[lblBFOIndex].text(), QLatin1String(c.caption));
         // The IF shift follows the offset.
         EXPECT_EQ(Record(lblIFShiftIndex).Value, float(c.bfo));
@@ -202,6 +215,7 @@ TEST_F(ValueHandlers, TheBFOEnteredAgainFromItsRebuildReturnsAtOnce) {
             MouseOverS::lblBFO_Wheel();
         }
     } reentering;
+    reentering.onShowTuning = MouseOverS::ShowTuning;
     SetMainWindow(&reentering);
     PublicVars.PowerOn = true;
     PublicVars.HiSideLo = true;

@@ -398,7 +398,7 @@ TEST_F(BlockLoop, DisplayIsFedBeforeAndAfterTheChain) {
     PublicVars.VFO = std::make_shared<FakeVFO>();
     PublicVars.BFOOffset = 1500;
     PublicVars.HiSideLo = true;
-    PublicVars.IQSelectUpper = false;
+    PublicVars.RITSetting = 12000;  // the lower half of an I/Q span
     RecordChains();
     chainWork = [](int16_t* first) { std::transform(first, first + N, first, [](int16_t v) { return int16_t(v + 1); }); };
     for (const Case& c : cases) {

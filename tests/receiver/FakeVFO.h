@@ -6,6 +6,7 @@
 class FakeVFO final : public VFOService {
 public:
     int32_t TunedFrequency() const override { return tuned; }
+    void TunedFrequency(int32_t dHz) override { tuned = dHz; }
     int32_t OscOut() const override { return osc; }
     int32_t OscMultiplier() const override { return 1; }
     int32_t IFFrequency() const override { return 0; }

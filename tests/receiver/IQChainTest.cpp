@@ -1,5 +1,7 @@
 #include "ChainFixture.h"
 
+#include "app/Tuning.h"
+
 #include "support/FakeUserDialogs.h"
 
 #include <algorithm>
@@ -60,7 +62,7 @@ TEST_F(IQChainTest, SidebandsInBothHalvesAndAtTheBoundary)
         const double lsbWanted = AudioAt1k(half, -1000), lsbOther = AudioAt1k(half, 1000);
         EXPECT_GT(lsbWanted, 500);
         EXPECT_GE(Db(lsbWanted / lsbOther), 40);
-        EXPECT_EQ(PublicVars.IQSelectUpper, half.rit >= 24000);
+        EXPECT_EQ(Tuning::Upper(), half.rit >= 24000);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A main window that keeps what was shown on its front panel, by control name, and counts the
-// filter rebuilds and shaft-procedure runs asked of it, and the frequencies displayed.
+// filter rebuilds, tuning shows and shaft-procedure runs asked of it, and the frequencies
+// displayed.
 
 #include "app/MainWindowService.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +14,10 @@ class FakeMainWindow : public MainWindowService {
 public:
     void MakeFilters() override { ++makeFilters; }
     void RequestFilters() override { ++filterRequests; }
+    void ShowTuning() override {
+        ++tuningShown;
+        if (onShowTuning) onShowTuning();
+    }
     void UpdatePassbandDisplay() override {}
     WavFileService* WavFile() override { return wavFile; }
     QObject* MSComm1() override { return serialControl; }
@@ -44,6 +50,8 @@ public:
     QObject* serialControl = nullptr;
     int32_t makeFilters = 0;
     int32_t filterRequests = 0;
+    int32_t tuningShown = 0;
+    std::function<void()> onShowTuning;  // what showing the tuning does besides being counted
     std::vector<int32_t> display7Seg;  // every frequency shown
     int32_t shaftTimer = 0;             // runs of the shaft procedure
     std::map<QString, QString> captions, toolTips;
@@ -55,4 +63,16 @@ public:
     int16_t displaySize = 2;
     QString caption;
     bool titleBarShown = true;
+};
+
+// A fake main window installed for its lifetime; the one before comes back after it.
+class InstalledMainWindow : public FakeMainWindow {
+public:
+    InstalledMainWindow() : previous_(SetMainWindow(this)) {}
+    ~InstalledMainWindow() override { SetMainWindow(previous_); }
+    InstalledMainWindow(const InstalledMainWindow&) = delete;
+    InstalledMainWindow& operator=(const InstalledMainWindow&) = delete;
+
+private:
+    MainWindowService* previous_;
 };

@@ -1,12 +1,13 @@
 // The software oscillator: the quarter-clock range about the crystal, and the offset it leaves to
-// the VFO, which hands it to the BFO value label's record: alone, through the VFO and after
-// receiver set-up.
+// the VFO, which hands it to the tuning: alone, through the VFO and after receiver set-up.
 
 #include "RecordingHandler.h"
 
 #include "app/PublicVars.h"
+#include "app/Tuning.h"
 #include "app/modWheelMouse.h"
 #include "platform/SettingsStore.h"
+#include "support/FakeMainWindow.h"
 #include "support/TemporarySettings.h"
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsSoftDDS.h"
@@ -22,13 +23,7 @@ namespace {
 
 class SoftDDSTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        modWheelMouse::ResetForTest();
-        modWheelMouse::ctlArray[lblBFOIndex].Handler = [this] {
-            ++handlerRuns;
-            if (whileApplying) whileApplying();
-        };
-    }
+    void SetUp() override { modWheelMouse::ResetForTest(); }
     void TearDown() override {
         modWheelMouse::ResetForTest();
         modSetupRX::ResetForTest();
@@ -36,7 +31,7 @@ protected:
         ResetPublicVarsForTest();
     }
 
-    static float Offset() { return modWheelMouse::ctlArray[lblBFOIndex].Value; }
+    static float Label() { return modWheelMouse::ctlArray[lblBFOIndex].Value; }
     // High side, ratio 4, IF 12 kHz, a soft oscillator at 48 kHz.
     static void HighSideRatio4(clsVFO& vfo) {
         auto driver = std::make_shared<clsSoftDDS>();
@@ -48,8 +43,8 @@ protected:
     }
     static std::optional<FineTuning> Left(int32_t hz) { return FineTuning{FineTuning::Kind::Offset, hz}; }
 
-    int handlerRuns = 0;
-    std::function<void()> whileApplying;  // a message handler let in by the BFO handler's waits
+    // Counts the tuning shown; its onShowTuning is a message handler let in by the rebuild's waits.
+    InstalledMainWindow window;
 };
 
 }  // namespace
@@ -93,7 +88,7 @@ TEST_F(SoftDDSTest, RangeAndOffsetFollowTheClockTheScalingAndTheCrystal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         modWheelMouse::ctlArray[lblBFOIndex].Value = 777;
-        handlerRuns = 0;
+        window.tuningShown = 0;
         clsSoftDDS driver;
         c.writes(driver);
         EXPECT_EQ(driver.MaxFreq(), c.maxFreq);
@@ -101,8 +96,8 @@ TEST_F(SoftDDSTest, RangeAndOffsetFollowTheClockTheScalingAndTheCrystal) {
         EXPECT_EQ(driver.SetFrequency(c.request), c.result);
         EXPECT_EQ(driver.TakeFineTuning(), Left(c.offset));
         // The driver touches no front-panel control.
-        EXPECT_EQ(Offset(), 777);
-        EXPECT_EQ(handlerRuns, 0);
+        EXPECT_EQ(Label(), 777);
+        EXPECT_EQ(window.tuningShown, 0);
         EXPECT_EQ(driver.CurrentTuningWord(), c.word);
         EXPECT_EQ(driver.OscOut(), 0);
         EXPECT_FALSE(driver.Initialised());
@@ -123,15 +118,15 @@ TEST_F(SoftDDSTest, AScalingOf0LeavesTheOffset) {
     EXPECT_EQ(driver.TakeFineTuning(), Left(0));
 }
 
-// The BFO handler's filter rebuild may let a tuning event in: the VFO drops it.
+// Showing the tuning (its filter rebuild) may let a tuning event in: the VFO drops it.
 TEST_F(SoftDDSTest, ATuningFromInsideTheHandlerChangesNothing) {
     clsVFO vfo;
     HighSideRatio4(vfo);
-    whileApplying = [&] { vfo.TunedFrequency(70000000); };
+    window.onShowTuning = [&] { vfo.TunedFrequency(70000000); };
     vfo.TunedFrequency(70700000);
     EXPECT_EQ(vfo.TunedFrequency(), 70700000);
-    EXPECT_EQ(Offset(), 6000);
-    EXPECT_EQ(handlerRuns, 1);
+    EXPECT_EQ(Tuning::Offset(), 6000);
+    EXPECT_EQ(window.tuningShown, 1);
 }
 
 TEST_F(SoftDDSTest, RefreshChangesNothing) {
@@ -160,11 +155,11 @@ TEST_F(SoftDDSTest, TuningThroughTheVFOMovesTheOffset) {
                          Case{70760000, 12000, 70760000}, Case{71000000, 12000, 70760000},
                          Case{70000000, -12000, 70520000}}) {
         SCOPED_TRACE(c.tuned);
-        handlerRuns = 0;
+        window.tuningShown = 0;
         vfo.TunedFrequency(c.tuned);
-        EXPECT_EQ(Offset(), c.offset);
+        EXPECT_EQ(Tuning::Offset(), c.offset);
         EXPECT_EQ(vfo.TunedFrequency(), c.tunedAfter);
-        EXPECT_EQ(handlerRuns, 1);
+        EXPECT_EQ(window.tuningShown, 1);
     }
 }
 
@@ -215,10 +210,10 @@ TEST_F(SoftDDSTest, ACrystalModelSetUpFromItsSettingsTunesTheOffsetOnly) {
     int32_t model = 6;
     modSetupRX::InitialiseRX(model);
     ASSERT_EQ(SharedVFO().OscType(), driver);
-    handlerRuns = 0;
+    window.tuningShown = 0;
     SharedVFO().TunedFrequency(70700000);
-    EXPECT_EQ(Offset(), 6000);
-    EXPECT_EQ(handlerRuns, 1);
+    EXPECT_EQ(Tuning::Offset(), 6000);
+    EXPECT_EQ(window.tuningShown, 1);
     for (const auto& [code, handler] : handlers) {
         SCOPED_TRACE(code);
         EXPECT_EQ(handler->log, code == modSetupRX::NullInterfaceCode ? RecordingHandler::Log{"Initialise"}
