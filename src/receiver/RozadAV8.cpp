@@ -227,6 +227,7 @@ bool RozadAV8::Start(bool user) {
         startTicks_ = CurrentClock().NowTicks();
     }
     refilling_ = false;
+    catchUp_ = true;
     fillTicks_ = windowTicks_ = fillSince_ = fillHeld_ = 0;
     distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
     fillTarget_.reset();
@@ -351,9 +352,8 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
         throw SubscriptError("RozadAV8.Output");
     }
     // A full ring (playback has stalled): the writer's slot holds the oldest block, not yet
-    // played. The oldest blocks are let go (each counted) down to the distance, so that with this
-    // block and the next playback's read the sound comes back with the delay it had, not the
-    // stall's on top.
+    // played. The oldest blocks are let go (each counted) down to the distance, the blocks the
+    // next playback may want, which then takes up what it finds too old (CatchUp).
     const bool full = HeldBlocks() >= OutSlots;
     if (full) {
         const int64_t before = overwrittenBlocks_;
@@ -361,8 +361,10 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
             ++overwrittenBlocks_;
             AdvanceReader();
         }
+        catchUp_ = true;
         TraceDisturbance(QStringLiteral("the output ring was full (playback stalled): %1 blocks let go").arg(overwrittenBlocks_ - before));
     }
+    capturedAt_[size_t(outBufferWritePtr_) / slotValues] = notedAt_.value_or(CurrentClock().NowTicks());
     int16_t* slot = outBuffer_.data() + outBufferWritePtr_;
     if (noChannelsOut_ == 1) {
         std::copy_n(Channel1.begin(), n, slot);
@@ -442,6 +444,7 @@ bool RozadAV8::EventHandler(int32_t eventid) {
             return false;
         }
         refilling_ = false;
+        if (catchUp_) CatchUp();
         const bool repeat = TakeUpDrift();
         const std::span<int16_t> slot = ReadSlot();
         device_->WritePlayback(target, slot);
@@ -453,6 +456,26 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         return false;
     }
     return false;
+}
+
+// The first playback after a start or a full ring: a sink that starts the stream late, or a
+// stall, left blocks in the ring longer than the distance, none of them heard yet. They are let
+// go (each counted) by their capture's time, so that the sound starts with the delay of a start
+// on time, the distance, whichever of a capture and a playback notification of one moment came
+// first; counting the blocks held could not tell those two orders apart.
+void RozadAV8::CatchUp() {
+    catchUp_ = false;
+    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
+    const int64_t blockTicks = Clock::TicksPerSecond * samplesPerEvent_ / std::max(fSampling_, 1);
+    const int64_t oldest = now - (2 * RingDistance() + 1) * blockTicks / 2;
+    const int64_t before = overwrittenBlocks_;
+    while (HeldBlocks() > 1 && capturedAt_[size_t(outBufferReadPtr_) / (outBuffer_.size() / OutSlots)] < oldest) {
+        ++overwrittenBlocks_;
+        AdvanceReader();
+    }
+    if (overwrittenBlocks_ == before) return;
+    RestartFillWindow();  // what the start or stall held is no part of the delay from here on
+    TraceDisturbance(QStringLiteral("playback began late: %1 blocks let go").arg(overwrittenBlocks_ - before));
 }
 
 std::span<int16_t> RozadAV8::ReadSlot() {

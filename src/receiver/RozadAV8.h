@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -136,6 +137,7 @@ private:
     std::span<int16_t> ReadSlot();
     void AdvanceReader();
     bool TakeUpDrift();
+    void CatchUp();
     void NoteFill();
     void RestartFillWindow();
     void HoldDelay(double mean);
@@ -181,6 +183,8 @@ private:
     int64_t driftDrops_ = 0;
     int64_t driftRepeats_ = 0;
     bool refilling_ = false;     // after an underrun: silence until the ring holds its distance again
+    bool catchUp_ = false;       // the next playback lets go of the blocks held too long (CatchUp)
+    std::array<int64_t, OutSlots> capturedAt_{};  // each slot's block: when its capture was passed
     int64_t fillTicks_ = 0;      // the ring's fill times the clock ticks it held, this window
     int64_t windowTicks_ = 0;
     int64_t fillSince_ = 0;      // the last notification's time and the fill it left

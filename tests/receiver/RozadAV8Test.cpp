@@ -46,12 +46,14 @@ struct GapCounter {
                 continue;
             }
             if (value != last + 1) gaps += value > last ? value - last - 1 : 1;
+            if (first == 0) first = value;
             silent = false;
             last = value;
         }
     }
     int gaps = 0;
-    int16_t last = 0;  // the last block sent
+    int16_t first = 0;  // the first block sent
+    int16_t last = 0;   // the last block sent
     bool silent = false;
 };
 
@@ -186,22 +188,23 @@ TEST_F(SoundCard, SlotNotRefilledPlaysSilence) {
 // to the device show every gap (a silent stretch, each block skipped, a block sent twice), and
 // the card counts each one; once the notifications alternate again, the ring is back at its
 // distance of seven blocks.
-// A playback stall that ends with the notifications of one clock coming together, as on a sound
-// server (a sink that starts the stream late): the ring's mean fill is then a whole number of
-// blocks, and the blocks the stall left, or let go past the ring's size, are all that is dropped:
-// the sound comes back with the delay the start gave it, no block more, no block less.
+// A playback that starts late or stalls, then runs with the notifications of one clock coming
+// together, as on a sound server: the blocks the start or stall left, or let go past the ring's
+// size, are all that is dropped, and the sound comes back with the delay of a start on time, no
+// block more, no block less, whichever notification of a moment comes first.
 TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
     enum class Gaps { Any, OnlyDrift, None, Stalled };
     struct Case {
         std::string name;
         // C a captured block, P a played one, half a block after the one before; in lower case,
-        // at the same moment as the one before. Repeated, then `after` for long enough to take up
-        // what is left over.
+        // at the same moment as the one before; '.' half a block with neither. Repeated, then
+        // `after` for long enough to take up what is left over.
         std::string pattern;
         int repeats;
         Gaps gaps;
         std::string after = "PC";
         int stalled = 0;  // Gaps::Stalled: the capture blocks that came while playback stalled
+        bool late = false;  // the stall was the start's: the blocks are let go before any is heard
     };
     const auto times = [](const std::string& part, int n) {
         std::string whole;
@@ -216,9 +219,11 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
                             Case{"capture stalls", times("CP", 40) + "PPPPPPPPP" + times("C", 9), 3, Gaps::Any},
                             Case{"playback stalls", times("CP", 40) + times("C", 12), 3, Gaps::Any}};
     for (const int stalled : {1, 3, 9, 20}) {
-        for (const std::string together : {"Cp", "Pc"}) {
+        for (const std::string together : {".Cp", ".Pc"}) {
+            cases.push_back({"playback starts " + std::to_string(stalled) + " blocks late, then " + together,
+                             times(".C", stalled) + times(together, 300), 1, Gaps::Stalled, together, stalled, true});
             cases.push_back({"playback stalls " + std::to_string(stalled) + " blocks, then " + together,
-                             times(together, 300) + times("C", stalled), 1, Gaps::Stalled, together, stalled});
+                             times(together, 300) + times(".C", stalled), 1, Gaps::Stalled, together, stalled});
         }
     }
     for (const Case& c : cases) {
@@ -231,14 +236,18 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
         const auto capture = [&] { ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0))); };
         const auto play = [&] { ASSERT_TRUE(device->PlayBlock()); };
         const auto step = [&](char event) {
-            if (std::isupper(event)) clock.Advance(Clock::TicksPerSecond * N / 48000 / 2);
+            if (std::isupper(event) || event == '.') clock.Advance(Clock::TicksPerSecond * N / 48000 / 2);
+            if (event == '.') return;
             if (std::toupper(event) == 'C') {
                 capture();
             } else {
                 play();
             }
         };
-        for (int k = 0; k < 7; ++k) step('C');
+        for (int k = 0; k < 7; ++k) {
+            step('.');
+            step('C');
+        }
         device->writes.clear();
         for (int r = 0; r < c.repeats; ++r) {
             for (char event : c.pattern) step(event);
@@ -258,6 +267,9 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
         }
         if (c.gaps == Gaps::Stalled) {
             EXPECT_EQ(counter.gaps, c.stalled);
+        }
+        if (c.late) {
+            EXPECT_EQ(counter.first, c.stalled + 1) << "the first block heard";
         }
         EXPECT_EQ(captured - counter.last, 7) << "the ring's distance at the end";
     }
