@@ -33,13 +33,16 @@ constexpr int ServerWatchMs = 500;
 // the distance, the fill a start primes, by dropping or repeating the blocks it is off. Within
 // that, the mean playback settles at after a start (two windows in a row within SettledFrames of
 // each other) is the delay to hold: where the clocks drift apart, the mean moves off it, and
-// while it stays more than SettledFrames off and keeps moving away, window after window, the
+// while it stays more than HeldFrames off and keeps moving away, window after window, the
 // playback rate moves a step (1 Hz, some 21 millionths) against it. One clock moves nothing: its mean stays, and so does the rate.
 // Weighted by time, two notifications that come together move the mean by nothing, in either
 // order.
 constexpr int32_t DriftWindow = 128;
 constexpr double DriftThreshold = 1.0;
 constexpr int32_t SettledFrames = 48;
+// 2 ms: on one clock, a busy machine's notifications move the mean by nearly as much, back and
+// forth, which is no drift.
+constexpr int32_t HeldFrames = 96;
 constexpr int32_t MostRateSteps = PlaybackRate / 200;  // half a percent
 // Where to take it up: the next block that peaks below an eighth of the window's loudest, or,
 // in a signal with no such pause, after this many blocks anyway.
@@ -572,7 +575,7 @@ void RozadAV8::HoldDelay(double mean) {
     // moment), and a mean coming back needs no step.
     const int32_t now = framesOff(mean, *fillTarget_);
     const int32_t before = framesOff(*last, *fillTarget_);
-    if ((now > 0) != (before > 0) || std::min(std::abs(now), std::abs(before)) < SettledFrames ||
+    if ((now > 0) != (before > 0) || std::min(std::abs(now), std::abs(before)) < HeldFrames ||
         std::abs(now) < std::abs(before)) {
         return;
     }
