@@ -51,6 +51,10 @@ constexpr auto NonePassed = [](const SoundNotification&) {};
 
 // The server's playback buffer: four blocks, refilled a block at a time.
 constexpr uint32_t PlaybackBufferBlocks = 4;
+// A playback frame's state: had by the stream since it was written, written since, or written
+// before the stream's first bytes went out (the silence a start fills the buffer with, which a
+// stream begun inside a block reaches only a lap later: written over, nothing is lost).
+enum Unread : uint8_t { Had = 0, Written = 1, Filled = 2 };
 
 struct Device {
     std::string name;
@@ -102,7 +106,7 @@ public:
         playbackOpen_ = open;
         const std::lock_guard lock(mutex_);
         playback_.Reset(bufferBytes);
-        unread_.assign(size_t(std::max(bufferBytes, 0)) / pa_frame_size(&open.sample), 1);  // its silence, to play once
+        unread_.assign(size_t(std::max(bufferBytes, 0)) / pa_frame_size(&open.sample), Filled);  // its silence, to play once
         playCursor_.Reset(bufferBytes);
         playbackNotes_ = 0;
         gain_ = 1.0;
@@ -279,12 +283,13 @@ public:
         if (unread_.empty()) return;
         const size_t frame = PlaybackFrame();
         bool overwrote = false;
+        // Until the stream's first bytes have gone out, the buffer is still being filled.
+        const Unread mark = written_ ? Written : Filled;
         for (size_t f = size_t(startByte) / frame, n = 0; n < source.size_bytes() / frame; ++n) {
             uint8_t& unread = unread_[(f + n) % unread_.size()];
-            overwrote |= unread != 0;
-            unread = 1;
+            overwrote |= unread == Written;
+            unread = mark;
         }
-        // Until the stream's first bytes have gone out, the buffer is still being filled.
         if (overwrote && written_) ++gaps_.playbackOverwrites;
     }
 
@@ -581,9 +586,9 @@ private:
             size_t n = 1;
             while (done + (n + 1) * frame <= count && first + n < frames && unread_[first + n] == fresh) ++n;
             const size_t bytes = n * frame;
-            if (fresh != 0) {
+            if (fresh != Had) {
                 playback_.StreamOut(data + done, bytes, NonePassed);
-                std::fill_n(unread_.begin() + ptrdiff_t(first), n, uint8_t(0));
+                std::fill_n(unread_.begin() + ptrdiff_t(first), n, uint8_t(Had));
                 readAt_ += int64_t(bytes);
             } else {
                 std::fill_n(data + done, bytes, char(0));
@@ -605,7 +610,7 @@ private:
     void SkipSilence(int64_t bytes) {
         const auto frame = int64_t(PlaybackFrame());
         const int64_t first = playback_.Position() / frame;
-        for (int64_t f = first; f < first + bytes / frame; ++f) unread_[size_t(f) % unread_.size()] = 0;
+        for (int64_t f = first; f < first + bytes / frame; ++f) unread_[size_t(f) % unread_.size()] = Had;
         playback_.Skip(size_t(bytes), NonePassed);
         readAt_ += bytes;
         startOffset_ += bytes;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <cstdint>
@@ -101,6 +102,39 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) 
         most = std::max(most, times[k] - qint64(k) * BlockUs);
     }
     EXPECT_LT(most - least, 7 * BlockUs) << "microseconds between the earliest and latest notification";
+}
+
+// Off and on again, as the card switches: the buffer filled with silence, then a stream begun
+// where the last one was heard, inside a block. The silence before that place in the block, which
+// the stream reaches only a lap later, is written over at that block's turn: no block is lost,
+// and none is counted as lost.
+TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
+    constexpr int32_t Block = 2048 * 4;
+    const ExtraSink sink("rvz_switch_sink", "RovuvOZI_Switch_Sink", 2);
+    ASSERT_TRUE(sink.Loaded());
+    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), sink.Description()), {2, 48000, 16}, 8 * Block);
+    std::vector<SoundNotification> table;
+    for (int32_t i = 0; i < 8; ++i) table.push_back({(i + 1) * Block - 1, i + 1});
+    device->SetPlaybackNotifications(table);
+    const std::vector<int16_t> silence(Block / 2);
+    size_t notes = 0;
+    device->SetEventHandler([&](int32_t id) {
+        ++notes;
+        device->WritePlayback((id - 1) * Block, silence);
+    });
+    for (int on = 0; on < 3; ++on) {
+        for (int32_t i = 0; i < 8; ++i) device->WritePlayback(i * Block, silence);
+        const size_t before = notes;
+        device->StartPlayback();
+        WaitFor([&] { return notes >= before + 20; }, 10000);
+        ASSERT_GE(notes, before + 20) << "switch-on " << on;
+        QTest::qWait(10);  // off inside a block
+        device->StopPlayback();
+    }
+    const SoundDevice::GapCounts gaps = device->Gaps();
+    device->Close();
+    EXPECT_EQ(gaps.playbackOverwrites, 0);
 }
 
 // Each notification says how long ago the card passed it. Capture and playback running together,
