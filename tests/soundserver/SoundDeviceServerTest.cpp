@@ -16,12 +16,31 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace {
 
 using SoundDeviceOnServer = SoundServerTest;
+
+constexpr int32_t Block = 2048 * 4;  // a stereo block's bytes
+
+// A playback device on `sink` as the card opens one: a buffer of 8 blocks with a notification at
+// each block's end, at which the block just played is written again (with silence), after `noted`.
+std::unique_ptr<SoundDevice> BlockPlayback(const ExtraSink& sink, std::function<void()> noted) {
+    std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), sink.Description()), {2, 48000, 16}, 8 * Block);
+    std::vector<SoundNotification> table;
+    for (int32_t i = 0; i < 8; ++i) table.push_back({(i + 1) * Block - 1, i + 1});
+    device->SetPlaybackNotifications(table);
+    device->SetEventHandler([device = device.get(), noted = std::move(noted),
+                             silence = std::vector<int16_t>(Block / 2)](int32_t id) {
+        noted();
+        device->WritePlayback((id - 1) * Block, silence);
+    });
+    return device;
+}
 
 TEST_F(SoundDeviceOnServer, HandsTheCaptureOnABlockAtATime) {
     // A notification every 10 ms of 48 kHz stereo.
@@ -69,22 +88,12 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnABlockAtATime) {
 // block it frees would be due before it is written again (a lap of the buffer less that block:
 // the card's own promise, whatever else the machine runs).
 TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) {
-    constexpr int32_t Block = 2048 * 4;
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     const ExtraSink sink("rvz_idle_sink", "RovuvOZI_Idle_Sink", 2);
     ASSERT_TRUE(sink.Loaded());
-    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), sink.Description()), {2, 48000, 16}, 8 * Block);
-    std::vector<SoundNotification> table;
-    for (int32_t i = 0; i < 8; ++i) table.push_back({(i + 1) * Block - 1, i + 1});
-    device->SetPlaybackNotifications(table);
-    const std::vector<int16_t> silence(Block / 2);
     QElapsedTimer clock;
     std::vector<qint64> times;
-    device->SetEventHandler([&](int32_t id) {
-        times.push_back(clock.nsecsElapsed() / 1000);
-        device->WritePlayback((id - 1) * Block, silence);
-    });
+    const std::unique_ptr<SoundDevice> device = BlockPlayback(sink, [&] { times.push_back(clock.nsecsElapsed() / 1000); });
     clock.start();
     device->StartPlayback();
     WaitFor([&] { return times.size() >= 150; }, 15000);
@@ -109,20 +118,11 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) 
 // the stream reaches only a lap later, is written over at that block's turn: no block is lost,
 // and none is counted as lost.
 TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
-    constexpr int32_t Block = 2048 * 4;
     const ExtraSink sink("rvz_switch_sink", "RovuvOZI_Switch_Sink", 2);
     ASSERT_TRUE(sink.Loaded());
-    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), sink.Description()), {2, 48000, 16}, 8 * Block);
-    std::vector<SoundNotification> table;
-    for (int32_t i = 0; i < 8; ++i) table.push_back({(i + 1) * Block - 1, i + 1});
-    device->SetPlaybackNotifications(table);
-    const std::vector<int16_t> silence(Block / 2);
     size_t notes = 0;
-    device->SetEventHandler([&](int32_t id) {
-        ++notes;
-        device->WritePlayback((id - 1) * Block, silence);
-    });
+    const std::unique_ptr<SoundDevice> device = BlockPlayback(sink, [&] { ++notes; });
+    const std::vector<int16_t> silence(Block / 2);
     for (int on = 0; on < 3; ++on) {
         for (int32_t i = 0; i < 8; ++i) device->WritePlayback(i * Block, silence);
         const size_t before = notes;
@@ -142,7 +142,6 @@ TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
 // arrive some 60 ms unevenly, but the times they were passed step by a block each, as a card's,
 // each well within half a block of its turn, so that no notification is taken for its neighbour's.
 TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
-    constexpr int32_t Block = 2048 * 4;
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     constexpr int32_t Played = 100;  // playback's identifiers from here on
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
@@ -194,7 +193,6 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
 // A tone written block by block as each block is played, the sink's monitor captured through
 // the test source: the rate asked of the playback is the rate heard, without a gap.
 TEST_F(SoundDeviceOnServer, PlaysAtTheRateAskedWithoutAGap) {
-    constexpr int32_t Block = 2048 * 4;
     constexpr int32_t Played = 100;  // playback's identifiers from here on
     constexpr double Hz = 1000;
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
