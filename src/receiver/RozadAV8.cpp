@@ -34,9 +34,9 @@ constexpr int ServerWatchMs = 500;
 // that, the mean playback settles at after a start (two windows in a row within SettledFrames of
 // each other) is the delay to hold: where the clocks drift apart, the mean moves off it, and
 // while it stays more than HeldFrames off and keeps moving away, window after window, the
-// playback rate moves a step (1 Hz, some 21 millionths) against it. One clock moves nothing: its mean stays, and so does the rate.
-// Weighted by time, two notifications that come together move the mean by nothing, in either
-// order.
+// playback rate moves a step (1 Hz, some 21 millionths) against it. One clock moves nothing: its
+// mean stays, and so does the rate. Weighted by time, two notifications that come together move
+// the mean by nothing, in either order.
 constexpr int32_t DriftWindow = 128;
 constexpr double DriftThreshold = 1.0;
 constexpr int32_t SettledFrames = 48;
@@ -478,7 +478,7 @@ void RozadAV8::CatchUp() {
     }
     if (overwrittenBlocks_ == before) return;
     RestartFillWindow();  // what the start or stall held is no part of the delay from here on
-    TraceDisturbance(QStringLiteral("playback began late: %1 blocks let go").arg(overwrittenBlocks_ - before));
+    TraceDisturbance(QStringLiteral("playback started or came back late: %1 blocks held too long let go").arg(overwrittenBlocks_ - before));
 }
 
 std::span<int16_t> RozadAV8::ReadSlot() {
