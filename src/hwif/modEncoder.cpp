@@ -4,8 +4,8 @@
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
-#include "app/ReceiveOffset.h"
 #include "app/SetupRXState.h"
+#include "app/Tuning.h"
 #include "app/VB.h"
 #include "hwif/Quadrature.h"
 #include "hwif/clsFTDIUS232C.h"
@@ -41,8 +41,7 @@ void DecodeChanges(int32_t count) {
 int32_t DisplayedFrequency(const clsVFO& vfo) {
     const SharedState& v = PublicVars;
     if (!(v.IQMode && modSetupRX::VFOControl)) return vfo.TunedFrequency();
-    const int32_t offset = v.RITSetting - ReceiveOffset::Centre(v.IQMode, v.HiSideLo);
-    return VB::CLng(double(vfo.TunedFrequency()) + offset * 10.0);
+    return VB::CLng(double(vfo.TunedFrequency()) + Tuning::Offset() * 10.0);
 }
 
 void Tick() {
