@@ -187,11 +187,10 @@ TEST_F(SoundCard, SlotNotRefilledPlaysSilence) {
 // in either order, or on clocks that drift apart. Each captured block k holds k; the blocks sent
 // to the device show every gap (a silent stretch, each block skipped, a block sent twice), and
 // the card counts each one; once the notifications alternate again, the ring is back at its
-// distance of seven blocks.
-// A playback that starts late or stalls, then runs with the notifications of one clock coming
-// together, as on a sound server: the blocks the start or stall left, or let go past the ring's
-// size, are all that is dropped, and the sound comes back with the delay of a start on time, no
-// block more, no block less, whichever notification of a moment comes first.
+// distance of seven blocks. A playback that starts late or stalls, then runs with the
+// notifications of one clock coming together: the blocks the start or stall left are all that is
+// dropped (a late start's before any block is heard), and the sound comes back with the delay of
+// a start on time, no block more, no block less, whichever notification of a moment comes first.
 TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
     enum class Gaps { Any, OnlyDrift, None, Stalled };
     struct Case {
