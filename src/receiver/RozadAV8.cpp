@@ -103,7 +103,7 @@ void RozadAV8::SamplesPerEvent(int32_t value) {
     bytesPerOutBlock_ = value * noChannelsOut_ * 2;
     inBuffer_.assign(n * size_t(std::max(noChannelsIn_, 0)), 0);
     outBuffer_.assign(OutSlots * n * size_t(std::max(noChannelsOut_, 0)), 0);
-    silence_.assign(outBuffer_.size() / OutSlots, 0);
+    silence_.assign(SlotValues(), 0);
     channelArrays_.clear();
     ArraysForDepth(0);
 }
@@ -242,7 +242,7 @@ bool RozadAV8::Start(bool user) {
     std::fill(outBuffer_.begin(), outBuffer_.end(), int16_t(0));
     for (const SoundNotification& note : playbackNotify_) {
         device_->WritePlayback(note.position - bytesPerOutBlock_ + 1,
-                               std::span<const int16_t>(outBuffer_).first(outBuffer_.size() / OutSlots));
+                               std::span<const int16_t>(outBuffer_).first(SlotValues()));
     }
     inAction_ = true;
     OutDelay = noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1;
@@ -350,7 +350,7 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
         lastErr_ = ChannelsErr;
         return;
     }
-    const size_t slotValues = outBuffer_.size() / OutSlots;
+    const size_t slotValues = SlotValues();
     if (Channel1.size() < n || Channel2.size() < n || slotValues < n * size_t(noChannelsOut_)) {
         throw SubscriptError("RozadAV8.Output");
     }
@@ -472,7 +472,7 @@ void RozadAV8::CatchUp() {
     const int64_t blockTicks = Clock::TicksPerSecond * samplesPerEvent_ / std::max(fSampling_, 1);
     const int64_t oldest = now - (2 * RingDistance() + 1) * blockTicks / 2;
     const int64_t before = overwrittenBlocks_;
-    while (HeldBlocks() > 1 && capturedAt_[size_t(outBufferReadPtr_) / (outBuffer_.size() / OutSlots)] < oldest) {
+    while (HeldBlocks() > 1 && capturedAt_[size_t(outBufferReadPtr_) / SlotValues()] < oldest) {
         ++overwrittenBlocks_;
         AdvanceReader();
     }
@@ -482,13 +482,13 @@ void RozadAV8::CatchUp() {
 }
 
 std::span<int16_t> RozadAV8::ReadSlot() {
-    return std::span<int16_t>(outBuffer_).subspan(size_t(outBufferReadPtr_), outBuffer_.size() / OutSlots);
+    return std::span<int16_t>(outBuffer_).subspan(size_t(outBufferReadPtr_), SlotValues());
 }
 
 void RozadAV8::AdvanceReader() {
     ++readBlocks_;
     OutBufferReadPtrWrap = false;
-    outBufferReadPtr_ += int32_t(outBuffer_.size() / OutSlots);
+    outBufferReadPtr_ += int32_t(SlotValues());
     if (size_t(outBufferReadPtr_) >= outBuffer_.size()) {
         outBufferReadPtr_ = 0;
         OutBufferReadPtrWrap = true;

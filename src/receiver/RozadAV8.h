@@ -134,6 +134,7 @@ private:
     ChannelArrays& ArraysForDepth(size_t depth);
     int32_t RingDistance() const { return noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1; }
     int64_t HeldBlocks() const { return outputBlocks_ - readBlocks_; }
+    size_t SlotValues() const { return outBuffer_.size() / OutSlots; }  // a ring slot's samples
     std::span<int16_t> ReadSlot();
     void AdvanceReader();
     bool TakeUpDrift();
