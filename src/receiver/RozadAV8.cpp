@@ -32,17 +32,12 @@ constexpr int ServerWatchMs = 500;
 // a block. A mean a whole block or more off the middle (what a stall left) is brought back to
 // the distance, the fill a start primes, by dropping or repeating the blocks it is off. Within
 // that, the mean playback settles at after a start (two windows in a row within SettledFrames of
-// each other) is the delay to hold: where the clocks drift apart, the mean moves off it, and
-// while it stays more than HeldFrames off and keeps moving away, window after window, the
-// playback rate moves a step (1 Hz, some 21 millionths) against it. One clock moves nothing: its
-// mean stays, and so does the rate. Weighted by time, two notifications that come together move
-// the mean by nothing, in either order.
+// each other) is the delay to hold, by steps of the playback rate where the clocks drift apart
+// (RateHold). Weighted by time, two notifications that come together move the mean by nothing,
+// in either order.
 constexpr int32_t DriftWindow = 128;
 constexpr double DriftThreshold = 1.0;
 constexpr int32_t SettledFrames = 48;
-// 2 ms: on one clock, a busy machine's notifications move the mean by nearly as much, back and
-// forth, which is no drift.
-constexpr int32_t HeldFrames = 96;
 constexpr int32_t MostRateSteps = PlaybackRate / 200;  // half a percent
 // Where to take it up: the next block that peaks below an eighth of the window's loudest, or,
 // in a signal with no such pause, after this many blocks anyway.
@@ -235,6 +230,7 @@ bool RozadAV8::Start(bool user) {
     distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
     fillTarget_.reset();
     lastMean_.reset();
+    rateHold_ = {};
     playbackRate_ = PlaybackRate;
     OutBufferReadPtrWrap = false;
     OutBufferWritePtrWrap = false;
@@ -441,6 +437,7 @@ bool RozadAV8::EventHandler(int32_t eventid) {
             refilling_ = true;
             fillTarget_.reset();  // set again once the ring is back at its distance
             lastMean_.reset();
+            rateHold_ = {};
         }
         if (refilling_ && HeldBlocks() < RingDistance()) {
             device_->WritePlayback(target, silence_);
@@ -550,8 +547,9 @@ void RozadAV8::NoteFill() {
             driftDue_ = int32_t(std::lround(mean - RingDistance()));
             if (driftDue_ > 0) driftDue_ = int32_t(std::min<int64_t>(driftDue_, HeldBlocks() - 1));
             lastMean_.reset();
+            rateHold_.Restart();
         } else {
-            HoldDelay(mean);
+            HoldDelay(mean, now);
         }
     }
     RestartFillWindow();
@@ -560,33 +558,25 @@ void RozadAV8::NoteFill() {
 void RozadAV8::RestartFillWindow() { fillTicks_ = windowTicks_ = distanceCount_ = 0; }
 
 // Holds a window's mean fill at the one playback settled at, by steps of the playback rate.
-void RozadAV8::HoldDelay(double mean) {
+void RozadAV8::HoldDelay(double mean, int64_t ticks) {
     const auto framesOff = [this](double from, double to) { return int32_t(std::lround((from - to) * samplesPerEvent_)); };
-    const std::optional<double> last = std::exchange(lastMean_, mean);
-    if (!last) return;
     if (!fillTarget_) {
         // Settled: two windows in a row agree. Held half a block or more inside the band where
         // whole blocks are dropped or repeated, so that drift never takes it there.
+        const std::optional<double> last = std::exchange(lastMean_, mean);
         const double middle = RingDistance() - 0.5;
-        if (std::abs(framesOff(mean, *last)) < SettledFrames) fillTarget_ = std::clamp(mean, middle - 0.5, middle + 0.5);
+        if (last && std::abs(framesOff(mean, *last)) < SettledFrames) fillTarget_ = std::clamp(mean, middle - 0.5, middle + 0.5);
         return;
     }
-    // Drift stays and grows; a window off alone is the notifications' own unevenness (a busy
-    // moment), and a mean coming back needs no step.
-    const int32_t now = framesOff(mean, *fillTarget_);
-    const int32_t before = framesOff(*last, *fillTarget_);
-    if ((now > 0) != (before > 0) || std::min(std::abs(now), std::abs(before)) < HeldFrames ||
-        std::abs(now) < std::abs(before)) {
-        return;
-    }
+    const int32_t off = framesOff(mean, *fillTarget_);
+    const int32_t step = rateHold_.Step(double(ticks) / Clock::TicksPerSecond, off);
     // A fuller ring: playback runs slow against capture, and is played faster.
-    const int32_t rate = std::clamp(playbackRate_ + (now > 0 ? 1 : -1), PlaybackRate - MostRateSteps, PlaybackRate + MostRateSteps);
+    const int32_t rate = std::clamp(playbackRate_ + step, PlaybackRate - MostRateSteps, PlaybackRate + MostRateSteps);
     if (rate == playbackRate_) return;
     playbackRate_ = rate;
     ++rateSteps_;
     device_->SetPlaybackRate(rate);
-    lastMean_.reset();  // the windows after it show what the step did
-    TraceDisturbance(QStringLiteral("playback rate %1 Hz, the delay %2 frames off").arg(rate).arg(now));
+    TraceDisturbance(QStringLiteral("playback rate %1 Hz, the delay %2 frames off").arg(rate).arg(off));
 }
 
 int64_t RozadAV8::DroppedBlocks() const {

@@ -8,6 +8,7 @@
 
 #include "platform/SoundDevice.h"
 #include "platform/VBError.h"
+#include "receiver/RateHold.h"
 
 #include <QObject>
 #include <QTimer>
@@ -141,7 +142,7 @@ private:
     void CatchUp();
     void NoteFill();
     void RestartFillWindow();
-    void HoldDelay(double mean);
+    void HoldDelay(double mean, int64_t ticks);
     void TraceDisturbance(const QString& what) const;
     void TraceDeviceGaps();
 
@@ -193,7 +194,8 @@ private:
     int32_t distanceCount_ = 0;  // notifications of this window
     std::optional<int64_t> notedAt_;  // when the device passed the notification being handled
     std::optional<double> fillTarget_;  // the mean fill to hold, once playback has settled
-    std::optional<double> lastMean_;    // the window before's, where it counts
+    std::optional<double> lastMean_;    // the window before's, until playback settled
+    RateHold rateHold_;
     int32_t driftDue_ = 0;       // blocks still to drop (above 0) or repeat (below), from a quiet one on
     int32_t driftWait_ = 0;      // played blocks waited for a quiet one
     int32_t quietLevel_ = 0;     // the loudest sample played since the last correction

@@ -280,8 +280,10 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
 // notifications held up for 100 ms every 20 s, the device not saying so) moves the ring's fill
 // for a while but is no drift: the rate stays. Nor for capture that a sound server hands over on
 // a period of its own (every 42.5 ms, so that each block waits from nothing to a whole block,
-// sliding over 11 s), where the device says how long each notification waited. One clock, the
-// rate is never touched.
+// sliding over 11 s), where the device says how long each notification waited. Nor for a
+// capture latency that moves by 2.5 ms once (from the third minute on, capture is noted that
+// much later, as a sound server's latency estimate may move). One clock, the rate is never
+// touched.
 TEST_F(SoundCard, DriftingClocksAreTakenUpByTheRateWithoutAGap) {
     constexpr double Rate = 48000;
     constexpr int16_t Blocks = 14063;  // ten minutes
@@ -290,11 +292,14 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTheRateWithoutAGap) {
         double ppm;
         bool busy;
         bool handedOver;
+        double latencyMove = 0;
     };
     for (const Case c : {Case{120, false, false}, Case{-120, true, false}, Case{0, true, false}, Case{0, false, true},
-                         Case{120, false, true}, Case{0, false, false}}) {
+                         Case{120, false, true}, Case{0, false, false}, Case{0, false, false, 0.0025},
+                         Case{-120, false, false, 0.0025}}) {
         const double ppm = c.ppm;
-        SCOPED_TRACE(testing::Message() << ppm << (c.busy ? " busy" : "") << (c.handedOver ? " handed over" : ""));
+        SCOPED_TRACE(testing::Message() << ppm << (c.busy ? " busy" : "") << (c.handedOver ? " handed over" : "")
+                                        << (c.latencyMove != 0 ? " latency moved" : ""));
         SetUp();
         LoopBack();
         FakeClock clock;
@@ -309,6 +314,7 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTheRateWithoutAGap) {
             const double end = captureEnd(k);
             const double phase = std::fmod(end, 20.0);
             if (c.handedOver) return std::ceil(end / HandOver) * HandOver;
+            if (end >= 180) return end + c.latencyMove;
             return c.busy && phase >= 10.0 && phase < 10.1 ? end - phase + 10.1 : end;
         };
         const auto blockTime = [&] { return double(N) / ((device->rate > 0 ? device->rate : Rate) * (1 + ppm * 1e-6)); };
