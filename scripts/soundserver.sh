@@ -1,25 +1,18 @@
 # Sourced by scripts/test: a private PulseAudio server for the tests that use real audio devices.
 # It offers a null sink "rvz_test_sink" at 48000 Hz and "rvz_test_source", a source remapped
 # from the sink's monitor (the program lists no monitor sources among its capture devices).
-# Tests find both through ROVUVOZI_TEST_SINK and ROVUVOZI_TEST_SOURCE; the sound-server tests load
-# a sink and source of their own beside them, made the same way (tests/soundserver).
+# Tests find both through ROVUVOZI_TEST_SINK and ROVUVOZI_TEST_SOURCE. The sound-server tests
+# (tests/soundserver) each start a server of their own, made the same way.
 
 soundserver_start() {
   SOUNDSERVER_DIR=$(mktemp -d /tmp/rovuvozi-pulse.XXXXXX)
   chmod 700 "$SOUNDSERVER_DIR"
   export XDG_RUNTIME_DIR=$SOUNDSERVER_DIR
   export PULSE_SERVER=unix:$SOUNDSERVER_DIR/pulse/native
-  local config=$SOUNDSERVER_DIR/default.pa
-  cat > "$config" <<PA
-load-module module-native-protocol-unix auth-anonymous=1 socket=$SOUNDSERVER_DIR/pulse/native
-load-module module-null-sink sink_name=rvz_test_sink rate=48000 channels=2 sink_properties=device.description=RovuvOZI_Test_Sink
-load-module module-remap-source source_name=rvz_test_source master=rvz_test_sink.monitor source_properties=device.description=RovuvOZI_Test_Source
-set-default-sink rvz_test_sink
-set-default-source rvz_test_source
-PA
   mkdir -p "$SOUNDSERVER_DIR/pulse"
   HOME=$SOUNDSERVER_DIR pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit \
-    --use-pid-file=yes --log-target=file:"$SOUNDSERVER_DIR/pulse.log" -F "$config" 2>/dev/null
+    --use-pid-file=yes --log-target=file:"$SOUNDSERVER_DIR/pulse.log" \
+    -F "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/soundserver.pa" 2>/dev/null
   local tries=0
   until pactl info >/dev/null 2>&1; do
     tries=$((tries + 1))
