@@ -1,4 +1,4 @@
-// The block loop on the private sound server of the test command, with the pass-through chain: a
+// The block loop on the test process's own sound server, with the pass-through chain: a
 // tone played into the left channel of the null sink from outside comes through in whole blocks
 // at the block rate, none dropped, and what the loop plays comes back on the right channel.
 
@@ -59,12 +59,12 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
     std::vector<int16_t> stereo(2 * tone.size(), 0);
     for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i] = tone[i];
-    SinkPlayer player(stereo, 2, devices->Sink().Name());
+    SinkPlayer player(stereo, 2, TestSink);
     ASSERT_TRUE(player.Started());
     // What the sink carried, recorded from outside the program too.
     const QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.raw"));
-    MonitorRecorder input(devices->Sink().Monitor(), in);
+    MonitorRecorder input(TestSinkMonitor, in);
     ASSERT_TRUE(input.Started());
 
     ASSERT_TRUE(RunCard(card, arrivals));

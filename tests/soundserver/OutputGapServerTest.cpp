@@ -41,9 +41,9 @@ TEST_F(SoundCardOnServer, PlaysHalfAMinuteWithoutAGap) {
     const QString out = dir.filePath(QStringLiteral("out.raw"));
     // A tone that is never silent for more than a sample.
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 40));
-    SinkPlayer player(tone, 1, devices->Sink().Name());
+    SinkPlayer player(tone, 1, TestSink);
     ASSERT_TRUE(player.Started());
-    MonitorRecorder input(devices->Sink().Monitor(), in);
+    MonitorRecorder input(TestSinkMonitor, in);
     MonitorRecorder output(sink.Monitor(), out);
     ASSERT_TRUE(input.Started() && output.Started());
 

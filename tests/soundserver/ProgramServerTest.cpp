@@ -1,12 +1,13 @@
 // The built program, started offscreen on a settings file that switches it on at once, runs its
-// receive chain on the private sound server: what it captures from the test source comes out of
-// its playback stream into the test sink.
+// receive chain on the test process's own sound server: what it captures from the test source
+// comes out of its playback stream into the test sink.
 
 #include "soundserver/SoundServerFixture.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -49,8 +50,8 @@ protected:
     QString Program() const { return root.filePath("prog"); }
 
     // "IQ,Crystal Controlled" on the null handler, switched on by the load, on its default
-    // devices: the test's own sink and source, as the client library takes the default from the
-    // environment.
+    // devices: the test sink and source of this process's server, which the program finds
+    // through the environment it inherits.
     void Start() {
         const QString folder = root.filePath("config/RovuvOZI");
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -63,8 +64,6 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         env.remove("ROVUVOZI_DEVELOPMENT");
-        env.insert("PULSE_SINK", devices->Sink().Name());
-        env.insert("PULSE_SOURCE", devices->SourceName());
         program.setProcessEnvironment(env);
         program.start(QDir(Program()).filePath("rovuvozi"), {});
         ASSERT_TRUE(program.waitForStarted());
@@ -90,7 +89,7 @@ protected:
         QProcess recorder;
         recorder.start(QStandardPaths::findExecutable("parec"),
                        {"--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=20",
-                        "--device=" + devices->Sink().Monitor()});
+                        "--device=" + TestSinkMonitor});
         if (!recorder.waitForStarted(5000)) return {};
         QByteArray bytes;
         while (bytes.size() < 48000 * 2 && recorder.waitForReadyRead(3000)) bytes += recorder.readAllStandardOutput();
@@ -127,7 +126,7 @@ TEST_F(ProgramOnServer, PlaysSilenceForSilenceAndAnAMStationAsItsModulation) {
         stereo[2 * n] = int16_t(std::lround(carrier.i[n] * (1 + modulation[n])));
         stereo[2 * n + 1] = int16_t(std::lround(carrier.q[n] * (1 + modulation[n])));
     }
-    SinkPlayer player(stereo, 2, devices->Sink().Name());
+    SinkPlayer player(stereo, 2, TestSink);
     ASSERT_TRUE(player.Started());
     // Seconds of the sink until the demodulated tone is there (the capture and playback latency
     // ahead of it), at most five.

@@ -1,4 +1,4 @@
-// The sound card on the private sound server of the test command: a tone played into the null
+// The sound card on the test process's own sound server: a tone played into the null
 // sink from outside comes back in whole blocks at the block rate, without a gap, and the blocks
 // sent out reach the playback device, also after the card has been stopped and started again.
 
@@ -40,7 +40,7 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     QObject::connect(&card, &RozadAV8::DataOut, [&](std::span<const int16_t>, int32_t, int32_t) { ++blocksOut; });
 
     const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
-    SinkPlayer player(tone, 1, devices->Sink().Name());
+    SinkPlayer player(tone, 1, TestSink);
     ASSERT_TRUE(player.Started());
 
     ASSERT_TRUE(RunCard(card, arrivals));

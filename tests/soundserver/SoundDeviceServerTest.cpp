@@ -1,4 +1,4 @@
-// The platform sound device on the private sound server of the test command: what it captures is
+// The platform sound device on the test process's own sound server: what it captures is
 // handed on a notification block at a time, so that a block is not held up waiting for a piece;
 // playback notifications keep a card's time from the start, also on a sink that starts late; every
 // notification says when the card passed it; and a trim of its playback leaves out or repeats
@@ -47,7 +47,7 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnABlockAtATime) {
     constexpr int32_t Piece = 480 * 4;
     constexpr int32_t Pieces = 40;
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), devices->SourceDescription()), {2, 48000, 16},
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16},
                         Piece * Pieces);
     std::vector<SoundNotification> table;
     for (int32_t i = 0; i < Pieces; ++i) table.push_back({(i + 1) * Piece - 1, i + 1});
@@ -145,8 +145,8 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     constexpr int32_t Played = 100;  // playback's identifiers from here on
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), devices->SourceDescription()), {2, 48000, 16}, 4 * Block);
-    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), devices->Sink().Description()), {2, 48000, 16}, 8 * Block);
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 4 * Block);
+    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkDescription), {2, 48000, 16}, 8 * Block);
     std::vector<SoundNotification> capture, playback;
     for (int32_t i = 0; i < 4; ++i) capture.push_back({(i + 1) * Block - 1, i + 1});
     for (int32_t i = 0; i < 8; ++i) playback.push_back({(i + 1) * Block - 1, Played + i + 1});
@@ -196,8 +196,8 @@ TEST_F(SoundDeviceOnServer, PlaysAtTheRateAskedWithoutAGap) {
     constexpr int32_t Played = 100;  // playback's identifiers from here on
     constexpr double Hz = 1000;
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), devices->Sink().Description()), {2, 48000, 16}, 8 * Block);
-    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), devices->SourceDescription()), {2, 48000, 16}, 8 * Block);
+    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkDescription), {2, 48000, 16}, 8 * Block);
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 8 * Block);
     std::vector<SoundNotification> capture, playback;
     for (int32_t i = 0; i < 8; ++i) {
         capture.push_back({(i + 1) * Block - 1, i + 1});

@@ -1,7 +1,8 @@
 #pragma once
-// The tests on the private sound server that the test command starts: the fixture that skips
-// them without it and gives each test a sink and source of its own, so that the tests run side by
-// side, and a player that feeds a null sink from outside the program.
+// The tests on a PulseAudio server of the test process's own (OwnSoundServer.cpp), so that test
+// processes run side by side without touching each other's devices: the fixture that skips them
+// where PulseAudio is not installed, sinks a test loads for itself, and a player that feeds a null
+// sink from outside the program.
 
 #include "receiver/RozadAV8.h"
 #include "support/FakeUserDialogs.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
@@ -18,7 +18,6 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // The device number of the device so described (device 1 being the default, the list's first
@@ -35,25 +34,40 @@ inline QString RunTool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// The name of a device of the server's that this test process loads: the test processes run side
-// by side on the one server, each on devices of its own.
-inline QString OwnName(const char* name) {
-    return QStringLiteral("%1_%2").arg(QString::fromUtf8(name)).arg(QCoreApplication::applicationPid());
+// The server's devices (scripts/soundserver.pa), its defaults: a stereo null sink kept at a low
+// latency by a 10 ms reader of its monitor, and a source remapped from the monitor (the program
+// lists no monitors among its capture devices). What is played into the sink is captured from
+// the source.
+inline const QString TestSink = QStringLiteral("rvz_test_sink");
+inline const QString TestSinkDescription = QStringLiteral("RovuvOZI_Test_Sink");
+inline const QString TestSinkMonitor = TestSink + QStringLiteral(".monitor");
+inline const QString TestSource = QStringLiteral("rvz_test_source");
+inline const QString TestSourceDescription = QStringLiteral("RovuvOZI_Test_Source");
+
+// Whether PulseAudio and its tools are installed.
+bool SoundServerInstalled();
+// Why the process's own server is not there to test on; empty while it and its monitor's reader
+// run.
+QString OwnSoundServerProblem();
+
+// An idle null sink renders in 2-second blocks until woken.
+inline void WakeSink(const QString& name) {
+    RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name, QStringLiteral("1")});
+    RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name, QStringLiteral("0")});
 }
 
 // A null sink of the server's loaded for a test and unloaded after it, idle: nothing reads it at
-// a low latency, as a desktop's sink that only the program plays to. Its name and description are
-// the given ones with the process's number.
+// a low latency, as a desktop's sink that only the program plays to.
 class ExtraSink {
 public:
     ExtraSink(const char* name, const char* description, int channels)
-        : name_(OwnName(name)), description_(OwnName(description)) {
+        : name_(QString::fromUtf8(name)), description_(QString::fromUtf8(description)) {
         module_ = RunTool(QStringLiteral("pactl"),
                           {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                            QStringLiteral("sink_name=") + name_, QStringLiteral("rate=48000"),
                            QStringLiteral("channels=%1").arg(channels),
                            QStringLiteral("sink_properties=device.description=") + description_});
-        Wake();
+        WakeSink(name_);
     }
     ~ExtraSink() {
         if (!module_.isEmpty()) RunTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), module_});
@@ -64,54 +78,11 @@ public:
     const QString& Name() const { return name_; }
     const QString& Description() const { return description_; }
     QString Monitor() const { return name_ + QStringLiteral(".monitor"); }
-    // An idle null sink renders in 2-second blocks until woken.
-    void Wake() const {
-        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name_, QStringLiteral("1")});
-        RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name_, QStringLiteral("0")});
-    }
 
 private:
     QString name_;
     QString description_;
     QString module_;
-};
-
-// A test's own sink and source, made as scripts/soundserver.sh makes the server's: a stereo null
-// sink kept at a low latency by a 10 ms reader of its monitor, and a source remapped from the
-// monitor (the program lists no monitors among its capture devices). What is played into the sink
-// is captured from the source.
-class TestDevices {
-public:
-    TestDevices() : sink_("rvz_test_sink", "RovuvOZI_Test_Sink", 2), sourceName_(OwnName("rvz_test_source")),
-                    sourceDescription_(OwnName("RovuvOZI_Test_Source")) {
-        if (!sink_.Loaded()) return;
-        sourceModule_ = RunTool(QStringLiteral("pactl"),
-                                {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
-                                 QStringLiteral("source_name=") + sourceName_, QStringLiteral("master=") + sink_.Monitor(),
-                                 QStringLiteral("source_properties=device.description=") + sourceDescription_});
-        reader_.setStandardOutputFile(QProcess::nullDevice());
-        reader_.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
-                      {QStringLiteral("--latency-msec=10"), QStringLiteral("--device=") + sink_.Monitor()});
-        if (reader_.waitForStarted(5000)) sink_.Wake();
-    }
-    ~TestDevices() {
-        reader_.kill();
-        reader_.waitForFinished(2000);
-        if (!sourceModule_.isEmpty()) RunTool(QStringLiteral("pactl"), {QStringLiteral("unload-module"), sourceModule_});
-    }
-    TestDevices(const TestDevices&) = delete;
-    TestDevices& operator=(const TestDevices&) = delete;
-    bool Loaded() const { return !sourceModule_.isEmpty() && reader_.state() == QProcess::Running; }
-    const ExtraSink& Sink() const { return sink_; }
-    const QString& SourceName() const { return sourceName_; }
-    const QString& SourceDescription() const { return sourceDescription_; }
-
-private:
-    ExtraSink sink_;
-    QString sourceName_;
-    QString sourceDescription_;
-    QString sourceModule_;
-    QProcess reader_;
 };
 
 // Plays interleaved 48 kHz 16-bit samples into a sink with pacat, read from a file so
@@ -190,20 +161,18 @@ inline std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {
 class SoundServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("ROVUVOZI_TEST_SINK")) {
-            GTEST_SKIP() << "no private sound server (run through scripts/test)";
-        }
-        devices.emplace();
-        ASSERT_TRUE(devices->Loaded()) << "the test's own sink and source did not load";
+        if (!SoundServerInstalled()) GTEST_SKIP() << "PulseAudio is not installed (scripts/setup installs it)";
+        const QString problem = OwnSoundServerProblem();
+        ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
 
-    // Captures from the test's own source and plays into its own sink.
+    // Captures from the server's test source and plays into its test sink.
     void UseTestDevices(RozadAV8& card) const {
         QStringList names;
         card.GetCapDeviceNames(names);
-        card.CurrentCaptureDevice(DeviceIndex(names, devices->SourceDescription()));
+        card.CurrentCaptureDevice(DeviceIndex(names, TestSourceDescription));
         card.GetPlayDeviceNames(names);
-        card.CurrentPlaybackDevice(DeviceIndex(names, devices->Sink().Description()));
+        card.CurrentPlaybackDevice(DeviceIndex(names, TestSinkDescription));
     }
 
     // Starts the card with the clock, runs the event loop until `blocks` blocks have arrived
@@ -223,7 +192,6 @@ protected:
         return double(arrivals.size() - 1) * 1000.0 / double(arrivals.back() - arrivals.front());
     }
 
-    std::optional<TestDevices> devices;
     FakeUserDialogs dialogs;
     QElapsedTimer clock;
 };
