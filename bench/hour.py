@@ -4,6 +4,11 @@ fed the steady carrier that USB hears at 4800 Hz, whose phase shows a block lost
 of turn and a frame left out or repeated, and at the start, in the middle and at the end ten bursts
 timed as bench/program.py times them (the carrier stopped meanwhile).
 
+Two null sinks of one server are not quite one clock: a null sink keeps its time by adding up
+the pieces it renders, each cut to whole microseconds, so one fed by the program's stream runs
+fast by tens of millionths (88 measured), and the program's playback rate rightly comes to that
+within the first minutes; the program's own counts at the end give its rate steps and the rate.
+
 The carrier's output is recorded in one-minute pieces, each with the input, and judged as it
 comes: the tone's breaks (bench/program.py's tone_breaks) and the runs of zeros of 5 ms or more,
 those that the input had no break or gap of its own in the two seconds before (a feeder held up
