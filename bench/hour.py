@@ -96,16 +96,6 @@ def burst_delays(heard_in, heard_out):
     return delays
 
 
-def true_clock_readers(sinks):
-    """A null sink keeps its time by adding up the periods it renders, each cut to whole
-    microseconds: one rendering in periods of a block (2048 frames, 42666.67 µs) runs some 20
-    millionths fast, and two sinks are then two clocks. A 10 ms reader on each monitor sets both to
-    10 ms periods, a whole number of microseconds, so that they keep one clock, as the capture and
-    playback of one sound card do."""
-    return [subprocess.Popen(['parec', '--latency-msec=10', f'--device={sink}.monitor'],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for sink in sinks]
-
-
 def main():
     build = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 3600
@@ -123,13 +113,7 @@ def main():
                                    'source_properties=device.description=RovuvOZI_Bench_Input'))
         bench.pactl('set-default-source', in_source)
         bench.pactl('set-default-sink', out_sink)
-        readers = true_clock_readers((in_sink, out_sink))
-        try:
-            run(build, recorder, seconds, root, in_sink, out_sink)
-        finally:
-            for reader in readers:
-                reader.kill()
-                reader.wait()
+        run(build, recorder, seconds, root, in_sink, out_sink)
     finally:
         bench.pactl('set-default-source', defaults[0])
         bench.pactl('set-default-sink', defaults[1])
