@@ -6,8 +6,9 @@ timed as bench/program.py times them (the carrier stopped meanwhile).
 
 Two null sinks of one server are not quite one clock: a null sink keeps its time by adding up
 the pieces it renders, each cut to whole microseconds, so one fed by the program's stream runs
-fast by tens of millionths (88 measured), and the program's playback rate rightly comes to that
-within the first minutes; the program's own counts at the end give its rate steps and the rate.
+fast against the other, by a few to tens of millionths as its pieces fall (4 and 88 measured),
+and the program's playback rate rightly takes that up; the program's own counts at the end give
+its rate steps and the rate it came to.
 
 The carrier's output is recorded in one-minute pieces, each with the input, and judged as it
 comes: the tone's breaks (bench/program.py's tone_breaks) and the runs of zeros of 5 ms or more,
