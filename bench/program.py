@@ -532,9 +532,9 @@ def run_counts(log):
 
 
 def loaded_cores():
-    """The machine's last two cores."""
-    last = os.cpu_count() - 1
-    return f'{max(0, last - 1)},{last}'
+    """The last two of the cores this bench may run on (all of the machine's unless held to some
+    with taskset), so that a bench held away from other work loads only its own."""
+    return ','.join(str(core) for core in sorted(os.sched_getaffinity(0))[-2:])
 
 
 def pactl(*args):
