@@ -867,6 +867,24 @@ TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
     EXPECT_GT(Run(20), LiveRms) << "the live receiver after";
 }
 
+// Stop leaves a file where the listener heard it: the blocks the card still held are played after
+// the next Play, not skipped. (The first block after Play is silent: the player's first read
+// comes after it in this script.)
+TEST_F(Transport, PlayAfterStopGoesOnFromWhatWasHeard) {
+    OpenFile(WriteTone("a.wav", 48000, 5));
+    int64_t heard = 0;  // file samples
+    for (int stop = 1; stop <= 2; ++stop) {
+        Click(Play);
+        const size_t before = Card().played.size();
+        Run(30);
+        // The card first plays the 8 silent blocks of its buffer, then the ring's blocks.
+        const auto heardBlocks = int64_t(Card().played.size() - before) - 8;
+        Click(Stop);
+        heard += (heardBlocks - 1) * Block;
+        EXPECT_EQ(Wav().numsamples(), heard) << "stop " << stop;
+    }
+}
+
 // A playback started anew holds nothing of the place played before: the first block after a
 // seek from a 700 Hz tone into silence, or after another file (silent) is opened and played, is
 // silent, whatever filters the playback goes through. (The signal meter's entry reads the block
