@@ -263,6 +263,49 @@ TEST_F(RecordingPlace, SaveOfARecordingStoppedByAFullDiskNamesTheDisk) {
     EXPECT_FALSE(wav->UnsavedRecording());
 }
 
+// Record on a full disk fails, and leaves nothing behind: once there is room again, Record into
+// the same folder records. A temporary file a failed start left without a sample (by an earlier
+// version, or the program killed before its header was whole) is removed at the next start.
+TEST_F(RecordingPlace, RecordWorksAgainOnceAFullDiskHasRoom) {
+    SmallFileSystem small("64k");
+    REQUIRE_MOUNTED(small);
+    PublicVars.SaveRecordingsPath = small.FilePath(QString());
+    const QString filler = small.FilePath(QStringLiteral("filler"));
+    const auto fill = [&] {
+        QFile file(filler);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray chunk(4096, 'f');
+        while (file.write(chunk) == chunk.size() && file.flush()) {
+        }
+    };
+    fill();
+    EXPECT_EQ(wav->OpenRecording(), ENOSPC);
+    EXPECT_FALSE(wav->IsRecording());
+    EXPECT_EQ(small.Names(), QStringList{QStringLiteral("filler")}) << "nothing left behind";
+    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    Record(*wav, 0, 3);
+    AnswerSave(QStringLiteral("after a full disk.wav"));
+    wav->Save();
+    EXPECT_EQ(Le32(FileBytes(Saved(QStringLiteral("after a full disk.wav"))), 40), 3u * Block * 2);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // What a failed start may leave: nothing, or part of a header; each goes at the next start.
+    PublicVars.SaveRecordingsPath = recordings.path();
+    for (const QByteArray& left : {QByteArray(), WavFormat::Header(48000, 16, 1, 0).first(20)}) {
+        WriteBytes(TempFile(), left);
+        clsWavFile started;
+        started.Name(QStringLiteral("WavFile"));
+        started.init();
+        EXPECT_FALSE(QFile::exists(TempFile())) << left.size();
+        EXPECT_FALSE(started.UnsavedRecording());
+        EXPECT_TRUE(dialogs.shown.empty()) << "no recording was there to tell of";
+        ASSERT_EQ(started.OpenRecording(), 0);
+        ASSERT_EQ(started.CloseFile(), 0);
+        EXPECT_TRUE(WavFormat::IsRecordingHeader(FileBytes(TempFile()).first(44)));
+    }
+}
+
 // Whether the save renames the recording or copies it to another file system, the file it replaces
 // stays until the recording is on the disk: a crash right after the save must not leave the
 // user's file empty.
