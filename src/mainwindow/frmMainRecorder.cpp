@@ -202,9 +202,12 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         Highlighted(*cmdWavCtls[Loop], wav->Looping());
         shpLooping->setVisible(wav->Looping());
         break;
-    case Open:
-        steps.Run([&] { wav->LoadMedia(); });
-        if (!wav->Filename().isEmpty()) steps.Run([&] { wav->OpenFile(); });
+    case Open: {
+        QString chosen;
+        steps.Run([&] { chosen = wav->LoadMedia(); });
+        // Cancelled: what is loaded stays loaded, playing or not.
+        if (chosen.isEmpty()) break;
+        steps.Run([&] { wav->OpenFile(); });
         if (!wav->FileOpen()) {
             // Refused (the recorder said why) or none chosen: nothing is loaded, the file before
             // is closed too.
@@ -225,6 +228,7 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         steps.Run([&] { ShowCueList(); });
         WavCtlsEnabled(WavCtlsState::Opened);
         break;
+    }
     case Save:
         if (wav->IsRecording() || wav->UnsavedRecording()) steps.Run([&] { wav->Save(); });
         // A file loaded meanwhile stays loaded, playing or not, and its read-outs stay.

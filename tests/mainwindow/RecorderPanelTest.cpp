@@ -885,6 +885,32 @@ TEST_F(Transport, PlayAfterStopGoesOnFromWhatWasHeard) {
     }
 }
 
+// Cancel in the Open dialog changes nothing: the file playing plays on, loaded and shown as it
+// was; after a file that was refused, no message of it comes back.
+TEST_F(Transport, CancelInOpenChangesNothing) {
+    OpenFile(WriteTone("a.wav", 48000, 5));
+    Click(Play);
+    Run(20);
+    const QString elapsed = main->lblRecordTime->text();
+    const std::string buttons = Enabled();
+    Click(Open);  // no answer: cancelled
+    EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing);
+    EXPECT_EQ(main->txtRecordFileName->text(), QStringLiteral("a.wav"));
+    EXPECT_EQ(main->lblRecordTime->text(), elapsed);
+    EXPECT_EQ(Enabled(), buttons);
+    const int64_t played = Wav().numsamples();
+    EXPECT_GT(Run(20), LiveRms) << "it plays on";
+    EXPECT_GT(Wav().numsamples(), played);
+
+    Click(Stop);
+    OpenFile(files.filePath(QStringLiteral("dangling.wav")));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Unable to play ")));
+    Click(Open);
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "no earlier message comes back";
+    EXPECT_EQ(Enabled(), AfterClose);
+}
+
 // A playback started anew holds nothing of the place played before: the first block after a
 // seek from a 700 Hz tone into silence, or after another file (silent) is opened and played, is
 // silent, whatever filters the playback goes through. (The signal meter's entry reads the block
