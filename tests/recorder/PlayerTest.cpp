@@ -3,6 +3,7 @@
 
 #include "RecorderFixture.h"
 #include "WavLayouts.h"
+#include "support/SpecialFiles.h"
 
 #include <QProcess>
 #include <condition_variable>
@@ -394,13 +395,19 @@ TEST_F(Player, AFifoIsRefusedAtOnce) {
     EXPECT_EQ(dialogs.shown[0].prompt.toStdString(),
               "Unable to play " + path.toStdString() + "\nIt is a FIFO (named pipe), not a regular file.");
 
-    // A folder, and a file that is not there, name their causes too.
+    // A folder, a socket and a file that is not there name their causes too.
     dialogs.shown.clear();
-    EXPECT_EQ(Open(saveFolder.path()), EISDIR);
+    const QString socket = saveFolder.filePath(QStringLiteral("socket.wav"));
+    const BoundSocket bound(socket);
+    ASSERT_TRUE(bound.Bound());
+    EXPECT_EQ(Open(saveFolder.path()), RecordingFile::IsFolder);
+    EXPECT_EQ(Open(socket), RecordingFile::IsSocket);
     EXPECT_EQ(Open(saveFolder.filePath(QStringLiteral("missing.wav"))), ENOENT);
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].prompt.toStdString(), "Unable to play " + saveFolder.path().toStdString() + "\nIs a directory.");
-    EXPECT_EQ(dialogs.shown[1].prompt.toStdString(),
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[0].prompt.toStdString(),
+              "Unable to play " + saveFolder.path().toStdString() + "\nIt is a folder, not a regular file.");
+    EXPECT_EQ(dialogs.shown[1].prompt.toStdString(), "Unable to play " + socket.toStdString() + "\nIt is a socket, not a regular file.");
+    EXPECT_EQ(dialogs.shown[2].prompt.toStdString(),
               "Unable to play " + saveFolder.filePath(QStringLiteral("missing.wav")).toStdString() + "\nNo such file or directory.");
 }
 
