@@ -61,7 +61,6 @@ void TakeOption(const clsWavFile& wav, bool& busyFlag, int16_t& taken, const std
     taken = index;
 }
 
-
 }  // namespace
 
 void frmMain::ConnectRecorderHandlers() {

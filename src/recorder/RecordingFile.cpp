@@ -23,10 +23,11 @@ int NotAFile(mode_t mode) {
                                             : 0;
 }
 
-// What stands at `path` (not followed when a link) if it is no regular file, else `error`.
-int NamedOr(const QByteArray& path, int error) {
+// What stands at `path` (a link followed or not) if it is no regular file, else `error`.
+int NamedOr(const QByteArray& path, int error, bool follow) {
     struct stat status {};
-    const int kind = ::lstat(path.constData(), &status) == 0 ? NotAFile(status.st_mode) : 0;
+    const int got = follow ? ::stat(path.constData(), &status) : ::lstat(path.constData(), &status);
+    const int kind = got == 0 ? NotAFile(status.st_mode) : 0;
     return kind != 0 ? kind : error;
 }
 
@@ -42,7 +43,7 @@ int RecordingFile::Open(const QString& path, bool writable) {
     const QByteArray name = Native(path);
     // Without O_NONBLOCK a FIFO's open waits for its writer; on a regular file the flag does nothing.
     fd_ = ::open(name.constData(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return NamedOr(name, errno);  // a socket cannot be opened: ENXIO
+    if (fd_ < 0) return NamedOr(name, errno, true);  // a socket cannot be opened: ENXIO
     struct stat status {};
     int refusal = ::fstat(fd_, &status) == 0 ? 0 : errno;
     if (refusal == 0 && !S_ISREG(status.st_mode)) refusal = NotAFile(status.st_mode);
@@ -54,7 +55,7 @@ int RecordingFile::OpenOwn(const QString& path) {
     Close();
     const QByteArray name = Native(path);
     // Looked at before it is opened: opening a device may do something.
-    if (const int kind = NamedOr(name, 0); kind != 0) return kind;
+    if (const int kind = NamedOr(name, 0, false); kind != 0) return kind;
     fd_ = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return errno;
     struct stat status {};
@@ -75,7 +76,7 @@ int RecordingFile::Create(const QString& path) {
     const int error = errno;
     if (error != EEXIST) return error;
     // Taken: say by what. A regular file another holds is in use.
-    if (const int kind = NamedOr(name, 0); kind != 0) return kind;
+    if (const int kind = NamedOr(name, 0, false); kind != 0) return kind;
     RecordingFile taken;
     taken.fd_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     return taken.fd_ >= 0 && Hold(taken.fd_) == InUse ? InUse : EEXIST;
