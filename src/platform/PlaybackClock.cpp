@@ -58,6 +58,13 @@ void PlaybackClock::Start(Time told) {
     cardStart_ = told;
     const int64_t size = bytes_.Size();
     if (size > 0) {
+        // The card starts from the start of the block its play position stopped in, as at the
+        // first start: the notifications keep their place against the capture's, and the delay
+        // is the start's. (It stopped as far into the block as the server's account was last
+        // looked at after the block's end; started from there, each switch-on left the delay
+        // that much shorter, a block's worth over a few dozen.)
+        const int64_t block = std::max<int64_t>(BlockBytes(), 1);
+        cursor_.Skip(size_t(size - cursor_.Position() % block), NonePassed);
         // The stream reads on from there, not from where the last stream's bytes ended (what the
         // server held then was never played): a block written at a notification is a whole lap
         // ahead of the read, as at the first start.

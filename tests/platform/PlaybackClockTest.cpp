@@ -182,6 +182,10 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         {"a latency move", {2, 2, 0, 0, 0, 105, 3}, true, 95, {100, 113, 123, 133}, 78},
         // The stream played 1 % faster from 100 ms on: its blocks end sooner.
         {"a rate step", {2, 2, 0, 0, 0, 1e9, 0, 100, Rate * 101 / 100}, true, 95, {100, 109.9, 119.8, 129.7}, 78},
+        // Switched off at 35 ms, 5 ms into a block, and on again: the card starts at that block's
+        // start, so the notifications keep the place against the capture that the first start
+        // gave them (and the delay with them), the block after the one told at.
+        {"a switch-on", {52, 52}, true, 45, {60, 70, 80, 90}, 78, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
