@@ -276,7 +276,10 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
 
         GapCounter counter;
         counter.Count(device->writes);
-        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), counter.gaps);
+        // Every gap is counted once: as a loss heard, or as a repair (blocks let go before any
+        // was heard, drift taken up).
+        const int64_t heard = card->LostBlocks() + card->UnderrunsHeard();
+        EXPECT_EQ(heard + card->LetGoUnheard() + card->DriftCorrections(), counter.gaps);
         if (c.gaps == Gaps::OnlyDrift) {
             EXPECT_EQ(card->DriftCorrections(), counter.gaps);
         }
@@ -285,9 +288,15 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
         }
         if (c.gaps == Gaps::Stalled) {
             EXPECT_EQ(counter.gaps, c.stalled);
+            // A late start loses nothing a listener hears; a stall in the sound does, or leaves
+            // blocks to drop as the delay is brought back.
+            EXPECT_EQ(card->LetGoUnheard(), c.late ? c.stalled : 0);
+            if (c.late) {
+                EXPECT_EQ(heard + card->DriftCorrections(), 0);
+            }
         }
         if (c.source == Source::File) {
-            EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), 0);
+            EXPECT_EQ(heard + card->LetGoUnheard(), 0);
             EXPECT_EQ(counter.first, 1) << "the first block heard";
             // At most a full ring, less the block just played where a capture finds it full.
             const int most = c.after == ".Pc" ? RozadAV8::OutSlots : RozadAV8::OutSlots - 1;
@@ -372,7 +381,7 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTheRateWithoutAGap) {
             device->played.clear();
         }
         EXPECT_EQ(counter.gaps, 0);
-        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns() + card->DriftCorrections(), 0);
+        EXPECT_EQ(card->LostBlocks() + card->UnderrunsHeard() + card->LetGoUnheard() + card->DriftCorrections(), 0);
         EXPECT_LT(mostMoved, 0.006);
         EXPECT_LT(std::abs(moved), 0.003);
         if (ppm == 0) {
@@ -539,7 +548,7 @@ TEST_F(SoundCard, ALostServerIsToldAndTheSoundComesBackByItself) {
     EXPECT_FALSE(dialogs.shown[0].waited);
     EXPECT_TRUE(dialogs.shown[0].prompt.contains("The sound server was lost: unix:/run/user/1000/pulse/native (Connection terminated)"));
     EXPECT_FALSE(device->capturing);
-    EXPECT_EQ(card->OutputUnderruns(), 1);
+    EXPECT_EQ(card->UnderrunsHeard(), 1);
 
     // Tried again quietly while it is away.
     const int opens = device->playbackNameReads;
@@ -552,7 +561,7 @@ TEST_F(SoundCard, ALostServerIsToldAndTheSoundComesBackByItself) {
     EXPECT_TRUE(card->InAction());
     device->CaptureBlock(StereoBlock(4, 4));
     EXPECT_EQ(card->CapturedBlocks(), 4);
-    EXPECT_EQ(card->OutputUnderruns(), 1);
+    EXPECT_EQ(card->UnderrunsHeard(), 1);
     EXPECT_EQ(dialogs.shown.size(), 1u);
     card->StopSound();
     EXPECT_FALSE(device->capturing);
