@@ -275,21 +275,26 @@ private:
             }
         }
         const int error = pa_context_errno(context_);
-        throw DeviceError(error, std::string("no sound server answers (") + pa_strerror(error) +
+        throw DeviceError(error, "no sound server answers at " + ServerAddress(context_) + " (" + pa_strerror(error) +
                                      "): is PulseAudio or PipeWire running for this user?");
     }
 
     // The library's thread: the server connection's state moved.
     void ContextChanged(pa_context* context) {
         if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && (record_ != nullptr || play_ != nullptr)) {
-            const char* server = pa_context_get_server(context);
             const std::lock_guard lock(mutex_);
             if (lost_.isEmpty()) {
-                lost_ = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(server != nullptr ? server : "the default server"),
+                lost_ = QStringLiteral("%1 (%2)").arg(QString::fromStdString(ServerAddress(context)),
                                                       QString::fromUtf8(pa_strerror(pa_context_errno(context))));
             }
         }
         Signal(loop_);
+    }
+
+    // The server the context is connected to, or last tried.
+    static std::string ServerAddress(pa_context* context) {
+        const char* server = pa_context_get_server(context);
+        return server != nullptr ? server : "the default server";
     }
 
     void Disconnect() {

@@ -25,6 +25,9 @@ constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
 // How often the sound server's connection is looked at while the sound runs, and a lost
 // server tried again.
 constexpr int ServerWatchMs = 500;
+// A playback stall this long is told: a sink suspended or held by another program, not a busy
+// moment, and not a sink that starts the stream late (up to two seconds).
+constexpr int64_t StallNoticeTicks = 5 * Clock::TicksPerSecond;
 // The ring's fill between notifications, weighted by how long it held (timed by when the device
 // passed each notification, not by when it arrived), over this many of them (about 2.7 s). It
 // lies between the distance less one and the distance, by where the playback notifications fall
@@ -226,6 +229,7 @@ bool RozadAV8::Start(bool user) {
     }
     refilling_ = false;
     catchUp_ = true;
+    stallSince_.reset();
     fillTicks_ = windowTicks_ = fillSince_ = fillHeld_ = 0;
     distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
     fillTarget_.reset();
@@ -359,7 +363,7 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
         const int64_t before = HeldBlocks();
         while (HeldBlocks() > RingDistance()) LetGo();
         catchUp_ = true;
-        TraceDisturbance(QStringLiteral("the output ring was full (playback stalled): %1 blocks let go").arg(before - HeldBlocks()));
+        NoteStall(before - HeldBlocks());
     }
     const size_t slotIndex = size_t(outBufferWritePtr_) / slotValues;
     capturedAt_[slotIndex] = notedAt_.value_or(CurrentClock().NowTicks());
@@ -391,6 +395,7 @@ int64_t RozadAV8::HeardBlocks() const {
 }
 
 void RozadAV8::StartPlayback() {
+    playbackMovedAt_ = notedAt_.value_or(CurrentClock().NowTicks());
     try {
         device_->StartPlayback();
     } catch (const VBError& error) {
@@ -427,6 +432,7 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         device_->SetPlaybackVolume(outputAttenuation_ < 0 ? outputAttenuation_ : 0);
         emit DataOut(outBuffer_, outBufferReadPtr_, bytesPerOutBlock_);
         ++playedBlocks_;
+        EndStall();
         const int32_t target = note.position - bytesPerOutBlock_ + 1;
         // The reader found no new block: silence, counted once, until the ring holds its distance
         // again (as at the start), so that the gap is not repeated on every pass.
@@ -474,6 +480,40 @@ void RozadAV8::CatchUp() {
     if (HeldBlocks() == before) return;
     RestartFillWindow();  // what the start or stall held is no part of the delay from here on
     TraceDisturbance(QStringLiteral("playback started or came back late: %1 blocks held too long let go").arg(before - HeldBlocks()));
+}
+
+// A playback stall, found by a full output ring: one trace line as it begins, whatever it lets go
+// while it lasts, a notice once it has lasted StallNoticeTicks (as a lost server has one), and
+// one line with its length as it ends.
+void RozadAV8::NoteStall(int64_t letGo) {
+    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
+    if (!stallSince_) {
+        stallSince_ = playbackMovedAt_;
+        stallLetGo_ = 0;
+        stallTold_ = false;
+        TraceDisturbance(QStringLiteral("the output ring was full (playback stalled): %1 blocks let go, more while it lasts").arg(letGo));
+    }
+    stallLetGo_ += letGo;
+    if (stallTold_ || now - *stallSince_ < StallNoticeTicks) return;
+    stallTold_ = true;
+    const int64_t seconds = (now - *stallSince_) / Clock::TicksPerSecond;
+    TraceDisturbance(QStringLiteral("playback has stalled for %1 s: told").arg(seconds));
+    Dialogs().Notice(QStringLiteral("The sound output has not played for %1 s: the sound server takes no sound from the "
+                                    "receiver (its output device may be suspended or held by another program).\n\nThe "
+                                    "receiver plays again by itself as soon as the server does.")
+                         .arg(seconds),
+                     App::Title());
+}
+
+void RozadAV8::EndStall() {
+    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
+    if (stallSince_) {
+        TraceDisturbance(QStringLiteral("playback came back after a stall of %1 s: %2 blocks let go")
+                             .arg(double(now - *stallSince_) / Clock::TicksPerSecond, 0, 'f', 2)
+                             .arg(stallLetGo_));
+        stallSince_.reset();
+    }
+    playbackMovedAt_ = now;
 }
 
 // The oldest block of the ring goes unplayed: lost where blocks before it went to the device,

@@ -157,10 +157,18 @@ private:
     void TraceDisturbance(const QString& what) const;
     void TraceDeviceGaps();
     void LetGo();
+    void NoteStall(int64_t letGo);
+    void EndStall();
 
     std::unique_ptr<SoundDevice> device_;
     QTimer serverWatch_;  // while the sound runs
     std::optional<int64_t> serverLostAt_;
+    // Playback: when it was last seen to move (started, or a notification passed); since when it
+    // has stalled (the output ring found full), the blocks let go since, and whether told.
+    int64_t playbackMovedAt_ = 0;
+    std::optional<int64_t> stallSince_;
+    int64_t stallLetGo_ = 0;
+    bool stallTold_ = false;
 
     int32_t fSampling_ = 44100;
     int32_t bitsPerSample_ = 16;
