@@ -53,7 +53,6 @@ public:
     void Start(Time told);
     // The stream is gone; what is written from now on is for the next one.
     void Stop();
-    bool Started() const { return cardStart_.has_value(); }
 
     // The stream asks for `data` at `now`: the buffer's bytes, or silence where they were not
     // written since the stream last had them.
