@@ -508,7 +508,7 @@ void RozadAV8::NoteStall(int64_t letGo) {
 void RozadAV8::EndStall() {
     const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
     if (stallSince_) {
-        TraceDisturbance(QStringLiteral("playback came back after a stall of %1 s: %2 blocks let go")
+        TraceDisturbance(QStringLiteral("playback came back after a stall of %1 s: %2 blocks let go in all")
                              .arg(double(now - *stallSince_) / Clock::TicksPerSecond, 0, 'f', 2)
                              .arg(stallLetGo_));
         stallSince_.reset();
