@@ -86,8 +86,7 @@ public:
               std::type_identity_t<Value> high)
             : key_(key), save_(Saver(field)),
               restore_([field, low, high](Object& object, const QString& section, const QString& key) {
-                  const Value current = object.*field;
-                  object.*field = SettingWithin(section, key, Read(section, key, current), current, low, high);
+                  object.*field = ReadWithin(section, key, object.*field, low, high);
               }) {}
 
     private:
@@ -99,14 +98,13 @@ public:
             : key_(key), save_(Saver(get)),
               restore_([get, set, range](Object& object, const QString& section, const QString& key) {
                   const Stored<Value> current = (object.*get)();
-                  const Stored<Value> stored = Read(section, key, current);
                   if constexpr (std::is_arithmetic_v<Stored<Value>> && !std::same_as<Stored<Value>, bool>) {
                       if (range) {
-                          (object.*set)(SettingWithin(section, key, stored, current, range->first, range->second));
+                          (object.*set)(ReadWithin(section, key, current, range->first, range->second));
                           return;
                       }
                   }
-                  (object.*set)(stored);
+                  (object.*set)(Read(section, key, current));
               }) {}
 
         template <typename Getter>
@@ -148,6 +146,15 @@ private:
     }
     static QString Read(const QString& section, const QString& key, const QString& current) {
         return GetSetting(section, key, current);
+    }
+    static int32_t ReadWithin(const QString& section, const QString& key, int32_t current, int32_t low, int32_t high) {
+        return GetSettingLongWithin(section, key, current, low, high);
+    }
+    static float ReadWithin(const QString& section, const QString& key, float current, float low, float high) {
+        return GetSettingSingleWithin(section, key, current, low, high);
+    }
+    static double ReadWithin(const QString& section, const QString& key, double current, double low, double high) {
+        return GetSettingDoubleWithin(section, key, current, low, high);
     }
     static void Write(const QString& section, const QString& key, bool value) { SaveSettingBool(section, key, value); }
     static void Write(const QString& section, const QString& key, int32_t value) {

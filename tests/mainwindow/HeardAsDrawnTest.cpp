@@ -550,7 +550,7 @@ TEST_F(HeardAsDrawn, AHandEditedValueOfTheBlockKeptAtTheCloseIsReportedTheRestCo
     Load(text);
     ASSERT_NE(main, nullptr);
     const QString line =
-        QStringLiteral("Settings: [RXModel.Sat Schneider DEV1.AtClose] FilterMode=99 is outside 0..8, 0 used");
+        QStringLiteral("Settings: [RXModel.Sat Schneider DEV1.AtClose] FilterMode=99 is above the range 0..8, 0 used");
     EXPECT_EQ(supervisor->LogWindow()->lstLog->findItems(line, Qt::MatchExactly).size(), 1) << line.toStdString();
     EXPECT_EQ(PublicVars.FilterMode, 0) << "the 49 m sub-band's";
     EXPECT_TRUE(main->optAGC[1]->isChecked());
