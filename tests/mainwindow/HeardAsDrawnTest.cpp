@@ -711,6 +711,26 @@ TEST_F(HeardAsDrawn, AtTheSpansEdgesNoiseGivesNoiseNeitherSilenceNorATone) {
     }
 }
 
+// Low in the model's range, where the span's offset lies below the sound card's rate, the
+// display still shows radio frequencies: the read-out names a station at 30 kHz, and a click on
+// it tunes there.
+TEST_F(HeardAsDrawn, AClickAt30kHzTunesThere) {
+    constexpr double Station = 30000;
+    Open(Kind::RealHigh);
+    ASSERT_FALSE(HasFatalFailure());
+    SetMode(AM);
+    for (const double tuned : {Station, Station + 6000}) {
+        SCOPED_TRACE(tuned);
+        Tune(tuned, 0);
+        ASSERT_NEAR(ReadOut(), tuned, 0.5);
+        Feed({{Station, 8000}}, 4);
+        EXPECT_NEAR(DrawnPeak(), Station, 2.5 * Display().HzPerBin());
+    }
+    main->picScope_MouseDown(Qt::LeftButton, peakX_);
+    main->tmrTune_Timer();
+    EXPECT_NEAR(ReadOut(), Station, 0.5);
+}
+
 // The read-outs beside the display follow the tuning on a running receiver: the "Sweep" centre
 // moves with the span that "+" steps on (not only after a restart), and "Osc" shows the
 // oscillator that runs, which on a crystal receiver is the crystal, wherever it is tuned.
