@@ -251,6 +251,15 @@ void ReportSettingNotUsed(const QString& section, const QString& key, const QStr
     SaveSetting(section, key, used);
 }
 
+void SaveFixedSetting(const QString& section, const QString& key, const QString& value) {
+    const std::optional<QString> stored = ReadValue(section, key);
+    if (!stored || stored->trimmed() == value) {
+        SaveSetting(section, key, value);
+        return;
+    }
+    ReportSettingNotUsed(section, key, *stored, QStringLiteral("is a fixed value, not read"), value);
+}
+
 void SaveSettingBool(const QString& section, const QString& key, bool value) {
     SaveSetting(section, key, BoolText(value));
 }

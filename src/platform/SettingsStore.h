@@ -58,6 +58,10 @@ void SetSettingsReport(std::function<void(const QString& line)> report);
 void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
                           const QString& used);
 
+// A key written for information and never read: a hand-edited text in its place has no effect,
+// which is told as above ("is a fixed value, not read") before the value is written over it.
+void SaveFixedSetting(const QString& section, const QString& key, const QString& value);
+
 // Writes pending changes to the file now.
 void FlushSettings();
 

@@ -9,11 +9,15 @@
 #include "mainwindow/frmMain.h"
 #include "platform/SettingsStore.h"
 #include "support/FakeSoundDevice.h"
+#include "platform/ValueText.h"
 
 #include <gtest/gtest.h>
 
 #include <QListWidget>
 #include <cctype>
+#include <map>
+#include <set>
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,6 +95,16 @@ const HandEdit Edits[] = {
      "0"},
 };
 
+// The "Settings:" lines of the trace.
+QStringList SettingsLines(frmSupervisor& supervisor) {
+    QStringList lines;
+    const QListWidget* log = supervisor.LogWindow()->lstLog;
+    for (int row = 0; row < log->count(); ++row) {
+        if (log->item(row)->text().startsWith(QStringLiteral("Settings:"))) lines << log->item(row)->text();
+    }
+    return lines;
+}
+
 class HandEditedKeys : public SupervisorFixture, public ::testing::WithParamInterface<HandEdit> {};
 
 TEST_P(HandEditedKeys, StartWithOneTraceLineAndWriteBackTheValueUsed) {
@@ -111,11 +125,7 @@ TEST_P(HandEditedKeys, StartWithOneTraceLineAndWriteBackTheValueUsed) {
     for (const FakeUserDialogs::Shown& shown : dialogs.shown) {
         EXPECT_FALSE(shown.waited) << shown.prompt.toStdString();
     }
-    QStringList lines;
-    const QListWidget* log = supervisor->LogWindow()->lstLog;
-    for (int row = 0; row < log->count(); ++row) {
-        if (log->item(row)->text().startsWith(QStringLiteral("Settings:"))) lines << log->item(row)->text();
-    }
+    const QStringList lines = SettingsLines(*supervisor);
     EXPECT_EQ(lines, QStringList{QStringLiteral("Settings: [%1] %2=%3")
                                      .arg(QLatin1String(edit.section), QLatin1String(edit.key),
                                           QLatin1String(edit.traced))})
@@ -126,6 +136,133 @@ TEST_P(HandEditedKeys, StartWithOneTraceLineAndWriteBackTheValueUsed) {
     FlushSettings();
     ResetSettingsForTest();  // read from the file
     EXPECT_EQ(GetSetting(QLatin1String(edit.section), QLatin1String(edit.key)).toStdString(), edit.written);
+}
+
+// Every key of a settings file the program wrote, each given the same absurd value at once: a
+// key whose value is not used is told in one line, and the file holds the value used once the
+// load has read it; a key told nothing is used as written, and the close writes it back so.
+class EveryKey : public SupervisorFixture {
+protected:
+    struct Entry {
+        QString section, key, value;
+    };
+    using Entries = std::map<std::pair<QString, QString>, QString>;
+    struct Run {
+        QStringList lines;  // "Settings:" lines of the load and the close
+        Entries loaded;     // the file once loaded
+        Entries closed;     // and after the close
+    };
+    Run StartAndClose(const QByteArray& file) {
+        Run run;
+        settings.WriteFile(file);
+        auto supervisor = MakeSupervisor({"trace"});
+        supervisor->MakeSoundDevice = &FakeSoundDevice::Desktop;
+        supervisor->Form_Load();
+        frmMain* main = supervisor->MainForm();
+        EXPECT_NE(main, nullptr);
+        if (main == nullptr) return run;
+        FlushSettings();
+        run.loaded = Read();
+        main->close();
+        EXPECT_TRUE(TickUntilEnded(*supervisor));
+        FlushSettings();
+        ResetSettingsForTest();
+        run.closed = Read();
+        run.lines = SettingsLines(*supervisor);
+        return run;
+    }
+    std::vector<Entry> Written() const {
+        std::vector<Entry> entries;
+        QString section;
+        for (const QString& line : settings.FileLines()) {
+            if (line.startsWith(u'[')) {
+                section = line.mid(1, line.size() - 2);
+            } else if (const qsizetype eq = line.indexOf(u'='); eq > 0) {
+                entries.push_back({section, line.left(eq), line.mid(eq + 1)});
+            }
+        }
+        return entries;
+    }
+    Entries Read() const {
+        Entries entries;
+        for (const Entry& e : Written()) entries[{e.section.toLower(), e.key.toLower()}] = e.value;
+        return entries;
+    }
+    // The same text, number or Boolean.
+    static bool Same(const QString& written, const QString& as) {
+        const std::optional<double> a = NumberFromText(as), w = NumberFromText(written);
+        const bool boolean = written == QLatin1String("True") || written == QLatin1String("False");
+        return written == as || (a && w && *a == *w) || (a && boolean && (*a != 0) == (written == QLatin1String("True")));
+    }
+};
+
+// Keys not yet held to one check, each with why its absurd value goes by without a line:
+const std::set<QString> NotYetChecked{
+    // The block's tuning: the model's own saved tuning (TunedFrequency, RITSetting, HiSideLo)
+    // is put back after it, and the close writes the tuning in force.
+    "AtClose:FreqCurrent", "AtClose:RITCurrent", "AtClose:BFOCurrent", "AtClose:LowSideLO", "AtClose:TuneStep",
+    // A negative value is the block's "none: the preset's or the speed's own", the close writing
+    // what is in force; 0 selects the first button, whose handler picks other values.
+    "AtClose:FilterHi", "AtClose:FilterLo", "AtClose:IFFilterHi", "AtClose:IFFilterLo", "AtClose:IFFilterMode",
+    "AtClose:AGCMode", "AtClose:AGCOn", "AtClose:AGCAttack", "AtClose:AGCDecay", "AtClose:NotchFilterCenter",
+    "AtClose:NotchFilterWidth", "AtClose:LMSNotchOpt", "AtClose:NotchMirror", "AtClose:DynFilterActive",
+    // The model's clock and oscillator side as set up from its chip and its "Low Side LO" box.
+    "Model:CLKIn", "Model:HiSideLo", "frmMain:RITSetting",
+    // The display's view: a gain of 0 is raised to the least, the trigger boxes are a pair, the
+    // centre's record and the smoothing and reversal follow the source.
+    "SpectrumAnalyser.Mode:Chn1.Gain", "SpectrumAnalyser.Mode:Chn2.Gain", "SpectrumAnalyser.Mode:Chn1.TriggerOn",
+    "SpectrumAnalyser.Mode:XCentreCtlMax", "SpectrumAnalyser.Mode:XCentreCtlMin",
+    "SpectrumAnalyser.Mode:XCentreCtlValue", "SpectrumAnalyser:ReverseSpectrum", "SpectrumAnalyser:SmoothSpectrum",
+    // Written and never read: the recorder's name field starts empty; options the program does
+    // not offer here.
+    "WavFile:RecordFileName", "frmMain:AutoDDSRefresh", "frmMain:DDSIFType", "frmMain:NB", "frmMain:UseSPL",
+};
+
+QString KeyClass(const QString& section, const QString& key) {
+    QString kind = section;
+    if (section.endsWith(QLatin1String(".AtClose"))) kind = QStringLiteral("AtClose");
+    else if (section.startsWith(QLatin1String("RXModel."))) kind = QStringLiteral("Model");
+    else if (section.startsWith(QLatin1String("SpectrumAnalyser.Mode."))) kind = QStringLiteral("SpectrumAnalyser.Mode");
+    return kind + u':' + key;
+}
+
+TEST_F(EveryKey, AnAbsurdValueIsToldOnceAndTheValueUsedWrittenBack) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    for (const int model : {SatSchneider, SoftRock40}) {
+        StartAndClose("[frmMain]\r\nSDRModelNo=" + QByteArray::number(model) + "\r\n");
+        const std::vector<Entry> keys = Written();
+        ASSERT_GT(keys.size(), 100u);
+        for (const char* absurd : {"0", "-7", "1e30", "-2147483649", "nan", "abc"}) {
+            SCOPED_TRACE(testing::Message() << "model " << model << ", every key " << absurd);
+            QByteArray file;
+            QString section;
+            const auto isModelNo = [](const Entry& e) { return e.section == "frmMain" && e.key == "SDRModelNo"; };
+            for (const Entry& entry : keys) {
+                if (entry.section != section) file += "[" + entry.section.toUtf8() + "]\r\n";
+                section = entry.section;
+                file += entry.key.toUtf8() + "=" + (isModelNo(entry) ? entry.value.toUtf8() : QByteArray(absurd)) + "\r\n";
+            }
+            const Run run = StartAndClose(file);
+            for (const Entry& entry : keys) {
+                if (isModelNo(entry) || NotYetChecked.contains(KeyClass(entry.section, entry.key))) continue;
+                const QString prefix = QStringLiteral("Settings: [%1] %2=").arg(entry.section, entry.key);
+                const QStringList told = run.lines.filter(prefix);
+                const std::pair<QString, QString> at{entry.section.toLower(), entry.key.toLower()};
+                const std::string where = (prefix + QLatin1String(absurd)).toStdString();
+                if (told.isEmpty()) {
+                    EXPECT_TRUE(Same(run.closed.at(at), QLatin1String(absurd)))
+                        << where << " told nothing, written back as " << run.closed.at(at).toStdString();
+                } else {
+                    EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+                    // "<value> used"; a key never read is told as the close writes it.
+                    const QString used = told[0].section(QStringLiteral(", "), -1).chopped(5);
+                    const Entries& file = told[0].contains(QLatin1String("a fixed value")) ? run.closed : run.loaded;
+                    EXPECT_TRUE(Same(file.at(at), used))
+                        << told[0].toStdString() << " but the file holds " << file.at(at).toStdString();
+                }
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HandEditedKeys, HandEditedKeys, ::testing::ValuesIn(Edits),
