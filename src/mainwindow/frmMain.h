@@ -895,6 +895,7 @@ public:
     void cboSubBandSelect_Click();
     void lstSubBandSelect_Click();
     void lblSubBand_MouseMove();
+    void ShowSubBandName(const QString& name);
     // x, y: the pointer in the frame, pixels.
     void frPresets_MouseMove(int32_t x, int32_t y);
     void imgBandSelect_MouseMove();
