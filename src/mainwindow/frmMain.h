@@ -529,6 +529,7 @@ private:
     bool sldBWBusy_ = false;
     bool passbandBusy_ = false;      // UpdatePassbandDisplay
     std::optional<std::pair<float, float>> audioBandKept_;  // width and centre records before "AF Out"
+    int32_t placedAtTuning_ = 0;  // the tuning (0.1 Hz) the display's scale was last placed for
 
     // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
 public:

@@ -147,6 +147,7 @@ void frmMain::Form_Load() {
     steps.Run([&] {
         clsSpectrumAnalyser& analyser = Analyser();
         analyser.FOffset = SharedVFO().TunedFrequency() / 10;
+        placedAtTuning_ = SharedVFO().TunedFrequency();
         analyser.UpdateShpScopeTune();
     });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });

@@ -731,8 +731,8 @@ TEST_F(HeardAsDrawn, AClickAt30kHzTunesThere) {
     EXPECT_NEAR(ReadOut(), Station, 0.5);
 }
 
-// The read-outs beside the display follow the tuning on a running receiver: the "Sweep" centre
-// moves with the span that "+" steps on (not only after a restart), and "Osc" shows the
+// The read-outs beside the display follow the tuning, on a running receiver and off: the "Sweep"
+// centre moves with the span that "+" steps on (not only after a restart), and "Osc" shows the
 // oscillator that runs, which on a crystal receiver is the crystal, wherever it is tuned.
 TEST_F(HeardAsDrawn, TheReadOutsBesideTheDisplayFollowTheTuning) {
     const auto centre = [&] { return VB::Val(main->lblScopeXCentre->text().remove(u',')); };
@@ -750,6 +750,20 @@ TEST_F(HeardAsDrawn, TheReadOutsBesideTheDisplayFollowTheTuning) {
     EXPECT_EQ(centre() - ReadOut(), centred);
     EXPECT_EQ(vfo_->OscOut(), VB::CLng((RealTuned + 24000 + vfo_->IFFrequency()) * 10));
     EXPECT_EQ(osc(), VB::Format(vfo_->OscOut() / 10.0, QStringLiteral("#0 000 000 Hz")));
+    Close();
+
+    // With the receiver off no block places the display: it follows "+" itself.
+    Open(Kind::RealHigh);
+    ASSERT_FALSE(HasFatalFailure());
+    Display().Freeze = true;
+    Tune(RealTuned, 0);
+    main->UpdateScopeDisplay();
+    EXPECT_LE(std::abs(centre() - ReadOut()), Display().HzPerBin());
+    main->cmdTune24Up->click();
+    main->tmrTune_Timer();
+    main->UpdateScopeDisplay();
+    EXPECT_NEAR(ReadOut(), RealTuned + 24000, 0.5);
+    EXPECT_LE(std::abs(centre() - ReadOut()), Display().HzPerBin());
     Close();
 
     Open(Kind::IQLower);
