@@ -17,6 +17,7 @@
 #include "receiver/RequireObject.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
+#include "recorder/clsWavFile.h"
 #include "tuning/modSetupRX.h"
 
 #include <QCheckBox>
@@ -153,6 +154,8 @@ void frmMain::SwitchOff() {
     if (PublicVars.RunningInIDE) modWheelMouse::UnhookWheel();
     TraceRunCounts();
     PublicVars.PowerOn = false;
+    // A played file goes on from the sound heard last, not from what the card still holds.
+    if (wavFile_ != nullptr) wavFile_->SoundStopped(soundCard_->OutputBlocks() - soundCard_->HeardBlocks());
     soundCard_->StopSound();
     Analyser().Freeze = true;
     // Not the idle class: a user may never raise the priority again from there.

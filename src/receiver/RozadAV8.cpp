@@ -467,9 +467,10 @@ bool RozadAV8::EventHandler(int32_t eventid) {
 
 // The first playback after a start or a full ring: a sink that starts the stream late, or a
 // stall, left blocks in the ring longer than the distance, none of them heard yet. Live blocks
-// are let go (each counted) by their capture's time, up to the first block of a played file, so that the sound starts with the delay of a start
-// on time, the distance, whichever of a capture and a playback notification of one moment came
-// first; counting the blocks held could not tell those two orders apart.
+// are let go (each counted) by their capture's time, up to the first block of a played file, so
+// that the sound starts with the delay of a start on time, the distance, whichever of a capture
+// and a playback notification of one moment came first; counting the blocks held could not tell
+// those two orders apart.
 void RozadAV8::CatchUp() {
     catchUp_ = false;
     const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
