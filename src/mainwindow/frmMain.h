@@ -529,6 +529,7 @@ private:
     bool sldBWBusy_ = false;
     bool passbandBusy_ = false;      // UpdatePassbandDisplay
     std::optional<std::pair<float, float>> audioBandKept_;  // width and centre records before "AF Out"
+    int32_t placedAtTuning_ = 0;  // the tuning (0.1 Hz) the display's scale was last placed for
 
     // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
 public:
@@ -895,6 +896,7 @@ public:
     void cboSubBandSelect_Click();
     void lstSubBandSelect_Click();
     void lblSubBand_MouseMove();
+    void ShowSubBandName(const QString& name);
     // x, y: the pointer in the frame, pixels.
     void frPresets_MouseMove(int32_t x, int32_t y);
     void imgBandSelect_MouseMove();
