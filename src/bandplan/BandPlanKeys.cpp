@@ -81,7 +81,8 @@ const std::vector<Key>& SettingsKeys() {
         Plain("RITCurrent", &BS::RITCurrent, Fixed<12000>),
         Plain("BFOCurrent", &BS::BFOCurrent, BFODefault),
         Plain("LowSideLO", &BS::LowSideLO, FromField),
-        Plain("TuneStep", &BS::TuneStep, Fixed<1000>),
+        // Hz: the apply picks the largest step of the table not above it, none below them all.
+        Plain("TuneStep", &BS::TuneStep, Fixed<1000>, 0),
         Plain("MusicModeActive", &BS::MusicModeActive, Fixed<0>),
         Plain("DynFilterActive", &BS::DynFilterActive, Fixed<0>),
         Plain("IFFilterActive", &BS::IFFilterActive, Fixed<0>),

@@ -231,6 +231,8 @@ void frmMain::ApplyLMSNotch(const BandSettings& block) {
     notch.NormaliseGain(block.LMSNotchNormaliseGain);
     chkLMSNormaliseGain->setChecked(notch.NormaliseGain());
     notch.Algorithm(block.LMSNotchAlgorithm);
+    // Kept for the block, which the close captures from the filter.
+    notch.Opt(block.LMSNotchOpt);
     chkLMSAlgorithmB->setChecked(notch.Algorithm() == 1);
 }
 

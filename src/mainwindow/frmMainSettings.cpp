@@ -16,6 +16,7 @@
 #include "dsp/Dorur.h"
 #include "platform/ProcessPriority.h"
 #include "platform/SettingsStore.h"
+#include "platform/ValueText.h"
 #include "platform/VBError.h"
 #include "receiver/RozadAV8.h"
 #include "tuning/RXDefinitions.h"
@@ -90,6 +91,12 @@ Key Written(const QString& name, const T& value) {
     return {0, name, nullptr, [name, &value] { Write(name, value); }};
 }
 
+// An option the program does not offer here, written for information with the one value it
+// has: a hand-edited value in its place is told, not silently written over.
+Key Fixed(const QString& name, const QString& value) {
+    return {0, name, nullptr, [name, value] { SaveFixedSetting(Section, name, value); }};
+}
+
 // A sound device of the sound card, through its property; device 1 is the system's default, the
 // others follow in the card's list, so a number below 1 is none. A device the sound server does
 // not list (unplugged, maybe for now) is the card's to replace while it is missing, with a
@@ -140,13 +147,16 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
          [&noiseFloor] { Write(QStringLiteral("NoiseFloor"), VB::Int(double(noiseFloor) * NoiseFloorScale)); }},
         Within(4, QStringLiteral("DisplayMode"), v.DisplayMode, 2, 0, 3),
         Stored(6, QStringLiteral("PerfStatsOn"), v.PerfStatsOn, std::optional(false)),
-        // Read only while the Intel library is there; the value in use is written either way.
+        // Read only while the Intel library is there; without it the key is a fixed "False".
         {7, QStringLiteral("UseSPL"),
          [] {
              if (!Dorur::SPLAvailable) return;
              Dorur::UseSPL = Read(QStringLiteral("UseSPL"), false);
          },
-         [] { Write(QStringLiteral("UseSPL"), Dorur::UseSPL); }},
+         [] {
+             if (Dorur::SPLAvailable) Write(QStringLiteral("UseSPL"), Dorur::UseSPL);
+             else SaveFixedSetting(Section, QStringLiteral("UseSPL"), BoolText(false));
+         }},
         Stored(8, QStringLiteral("ShaftAutoRate"), v.ShaftAutoRate, std::optional(false)),
         // Read by the load before receiver set-up already: that value is the default here.
         Stored(9, QStringLiteral("EnableShaftEncoder"), v.EnableShaftEncoder),
@@ -162,7 +172,7 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Device(12, QStringLiteral("CurrentCaptureDevice"), soundCard, &RozadAV8::CurrentCaptureDevice,
                &RozadAV8::CurrentCaptureDevice),
         Stored(13, QStringLiteral("MuteAf"), v.MuteAf, std::optional(false)),
-        Written(QStringLiteral("AutoDDSRefresh"), v.AutoDDSRefresh),
+        Fixed(QStringLiteral("AutoDDSRefresh"), BoolText(v.AutoDDSRefresh)),
         Stored(17, QStringLiteral("MouseOverS.HiLiteBorder"), MouseOverS::HiLiteBorder, std::optional(false)),
         Stored(26, QStringLiteral("KBDSupport"), v.KBDSupport, std::optional(false)),
         Stored(18, QStringLiteral("DRM.RunDreamOnDRM"), drm.RunDreamOnDRM, std::optional(false)),
@@ -186,7 +196,7 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Ranged(33, QStringLiteral("SoundcardCorrection"), v.SoundcardCorrection, 0.0, -1.5708, 1.5708),
         // 0, not 1: the I/Q chain scales Q by 1 - balance, and 1 silenced the Q channel.
         Ranged(34, QStringLiteral("SoundcardCorrectionAmpBalance"), v.SoundcardCorrectionAmpBalance, 0.0, -1.0, 1.0),
-        Written(QStringLiteral("DDSIFType"), v.DDSIFType),
+        Fixed(QStringLiteral("DDSIFType"), LongText(v.DDSIFType)),
         // One of the four classes the configuration offers.
         {35, QStringLiteral("RunPriority"),
          [&v] {

@@ -196,27 +196,64 @@ protected:
     }
 };
 
-// Keys not yet held to one check, each with why its absurd value goes by without a line:
-const std::set<QString> NotYetChecked{
-    // The block's tuning: the model's own saved tuning (TunedFrequency, RITSetting, HiSideLo)
-    // is put back after it, and the close writes the tuning in force.
-    "AtClose:FreqCurrent", "AtClose:RITCurrent", "AtClose:BFOCurrent", "AtClose:LowSideLO", "AtClose:TuneStep",
-    // A negative value is the block's "none: the preset's or the speed's own", the close writing
-    // what is in force; 0 selects the first button, whose handler picks other values.
-    "AtClose:FilterHi", "AtClose:FilterLo", "AtClose:IFFilterHi", "AtClose:IFFilterLo", "AtClose:IFFilterMode",
-    "AtClose:AGCMode", "AtClose:AGCOn", "AtClose:AGCAttack", "AtClose:AGCDecay", "AtClose:NotchFilterCenter",
-    "AtClose:NotchFilterWidth", "AtClose:LMSNotchOpt", "AtClose:NotchMirror", "AtClose:DynFilterActive",
-    // The model's clock and oscillator side as set up from its chip and its "Low Side LO" box.
-    "Model:CLKIn", "Model:HiSideLo", "frmMain:RITSetting",
-    // The display's view: a gain of 0 is raised to the least, the trigger boxes are a pair, the
-    // centre's record and the smoothing and reversal follow the source.
-    "SpectrumAnalyser.Mode:Chn1.Gain", "SpectrumAnalyser.Mode:Chn2.Gain", "SpectrumAnalyser.Mode:Chn1.TriggerOn",
-    "SpectrumAnalyser.Mode:XCentreCtlMax", "SpectrumAnalyser.Mode:XCentreCtlMin",
-    "SpectrumAnalyser.Mode:XCentreCtlValue", "SpectrumAnalyser:ReverseSpectrum", "SpectrumAnalyser:SmoothSpectrum",
-    // Written and never read: the recorder's name field starts empty; options the program does
-    // not offer here.
-    "WavFile:RecordFileName", "frmMain:AutoDDSRefresh", "frmMain:DDSIFType", "frmMain:NB", "frmMain:UseSPL",
+// The absurd values by kind, for keys to which a kind is no absurd value.
+enum Kind : unsigned { Zero = 1, Negative = 2, Beyond = 4, Text = 8 };
+constexpr unsigned NonZero = Negative | Beyond;  // a Boolean's "True"
+constexpr unsigned Any = Zero | NonZero | Text;
+struct Absurd {
+    const char* text;
+    unsigned kind;
 };
+const Absurd AbsurdValues[] = {{"0", Zero},      {"-7", Negative}, {"1e30", Beyond},
+                               {"-2147483649", Beyond}, {"nan", Text}, {"abc", Text}};
+
+// Values a key takes without a line, each with why; the close writes the value in force. The file
+// gives every key the same value, so a key may follow another's value.
+const std::map<QString, unsigned> TakenAsValid{
+    // Negative is the block's "none": the preset's or the IF table's edge, the speed before the
+    // user speed, the width in force. Below 1 is a block never tuned, which the program writes
+    // as -1.
+    {"AtClose:FilterHi", Negative}, {"AtClose:FilterLo", Negative}, {"AtClose:IFFilterHi", Negative},
+    {"AtClose:IFFilterLo", Negative}, {"AtClose:AGCMode", Negative}, {"AtClose:NotchFilterWidth", Negative},
+    // The AGC's times below the labels' least are raised to it: band plans hold such times.
+    {"AtClose:AGCAttack", Zero}, {"AtClose:AGCDecay", Zero},
+    // The tuning: the model's own saved tuning (TunedFrequency, RITSetting, HiSideLo) is put back
+    // after the block. The block's and the model's side are one choice stored twice, which the
+    // same value in both contradicts.
+    {"AtClose:FreqCurrent", Zero | Negative}, {"AtClose:RITCurrent", Zero | Negative}, {"AtClose:BFOCurrent", Zero | Negative},
+    {"AtClose:LowSideLO", NonZero}, {"Model:HiSideLo", Zero},
+    // Taken only with their switch on, which is off here: the IF filter's mode (IFFilterActive),
+    // the notch's mirror (NotchActive), the AGC's box (AGCMode negative keeps the AGC as it is).
+    {"AtClose:IFFilterMode", Zero}, {"AtClose:NotchMirror", Zero}, {"AtClose:AGCOn", NonZero},
+    // An IF notch's centre may lie below 0; the audio notch in force here holds it to its label.
+    {"AtClose:NotchFilterCenter", Negative},
+    // A gain of 0 is the label's least, raised so that the trace is not flattened.
+    {"SpectrumAnalyser.Mode:Chn1.Gain", Zero}, {"SpectrumAnalyser.Mode:Chn2.Gain", Zero},
+    // Written for information from what the user changes while running, never read: a hand edit
+    // is written over as the user's own last value is (telling it would tell every change).
+    {"WavFile:RecordFileName", Any}, {"frmMain:NB", Any},
+};
+
+// Keys not yet held to one check, each with why its value goes by without a line:
+const std::map<QString, unsigned> NotYetChecked{
+    // The model's clock as set up from its chip: model 0's chip takes its clock from DDSClock
+    // and its multiplier after the read.
+    {"Model:CLKIn", Any},
+    {"AtClose:DynFilterActive", Zero},
+    {"frmMain:RITSetting", Zero},
+    // The display's view: the trigger boxes are a pair, the centre's record follows the width,
+    // the smoothing and reversal follow the source.
+    {"SpectrumAnalyser.Mode:Chn1.TriggerOn", NonZero}, {"SpectrumAnalyser.Mode:XCentreCtlMax", Negative},
+    {"SpectrumAnalyser.Mode:XCentreCtlMin", Negative}, {"SpectrumAnalyser.Mode:XCentreCtlValue", Zero | Negative},
+    {"SpectrumAnalyser:ReverseSpectrum", NonZero}, {"SpectrumAnalyser:SmoothSpectrum", NonZero},
+};
+
+bool Exempt(const QString& keyClass, unsigned kind) {
+    for (const auto* table : {&TakenAsValid, &NotYetChecked}) {
+        if (const auto it = table->find(keyClass); it != table->end() && (it->second & kind) != 0) return true;
+    }
+    return false;
+}
 
 QString KeyClass(const QString& section, const QString& key) {
     QString kind = section;
@@ -232,7 +269,7 @@ TEST_F(EveryKey, AnAbsurdValueIsToldOnceAndTheValueUsedWrittenBack) {
         StartAndClose("[frmMain]\r\nSDRModelNo=" + QByteArray::number(model) + "\r\n");
         const std::vector<Entry> keys = Written();
         ASSERT_GT(keys.size(), 100u);
-        for (const char* absurd : {"0", "-7", "1e30", "-2147483649", "nan", "abc"}) {
+        for (const auto& [absurd, kind] : AbsurdValues) {
             SCOPED_TRACE(testing::Message() << "model " << model << ", every key " << absurd);
             QByteArray file;
             QString section;
@@ -244,7 +281,7 @@ TEST_F(EveryKey, AnAbsurdValueIsToldOnceAndTheValueUsedWrittenBack) {
             }
             const Run run = StartAndClose(file);
             for (const Entry& entry : keys) {
-                if (isModelNo(entry) || NotYetChecked.contains(KeyClass(entry.section, entry.key))) continue;
+                if (isModelNo(entry) || Exempt(KeyClass(entry.section, entry.key), kind)) continue;
                 const QString prefix = QStringLiteral("Settings: [%1] %2=").arg(entry.section, entry.key);
                 const QStringList told = run.lines.filter(prefix);
                 const std::pair<QString, QString> at{entry.section.toLower(), entry.key.toLower()};
