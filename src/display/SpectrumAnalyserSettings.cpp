@@ -6,6 +6,8 @@
 
 #include "platform/SettingsTable.h"
 
+#include <limits>
+
 namespace {
 
 using M = ScopeModeSettings;
@@ -13,6 +15,7 @@ constexpr SettingsTable<M>::Restored restored{};
 // A trace's shift and gain, as their labels reach.
 constexpr float ShiftLimit = 100;
 constexpr float GainLimit = 999;
+constexpr int32_t BinLimit = std::numeric_limits<int32_t>::max();
 
 QString ModeSection(const QString& name, int32_t m) { return name + QStringLiteral(".Mode.") + QString::number(m); }
 
@@ -31,9 +34,10 @@ const SettingsTable<M>& ModeReadOrder() {
         {"ScreenWidth", &M::ScreenWidth, restored},
         {"ScaleLeft", &M::ScaleLeft, restored},
         {"ScaleWidth", &M::ScaleWidth, restored},
-        {"XCentreCtlMax", &M::XCentreCtlMax, restored},
-        {"XCentreCtlMin", &M::XCentreCtlMin, restored},
-        {"XCentreCtlValue", &M::XCentreCtlValue, restored},
+        // Bins, never negative: the handler holds the centre within the width's range.
+        {"XCentreCtlMax", &M::XCentreCtlMax, restored, 0, BinLimit},
+        {"XCentreCtlMin", &M::XCentreCtlMin, restored, 0, BinLimit},
+        {"XCentreCtlValue", &M::XCentreCtlValue, restored, 0, BinLimit},
         {"XWidthCtlMax", &M::XWidthCtlMax, restored},
         {"XWidthCtlMin", &M::XWidthCtlMin, restored},
         {"XWidthCtlValue", &M::XWidthCtlValue, restored},

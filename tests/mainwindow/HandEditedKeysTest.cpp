@@ -154,6 +154,7 @@ protected:
     };
     Run StartAndClose(const QByteArray& file) {
         Run run;
+        NewProcess();
         settings.WriteFile(file);
         auto supervisor = MakeSupervisor({"trace"});
         supervisor->MakeSoundDevice = &FakeSoundDevice::Desktop;
@@ -211,41 +212,42 @@ const Absurd AbsurdValues[] = {{"0", Zero},      {"-7", Negative}, {"1e30", Beyo
 // gives every key the same value, so a key may follow another's value.
 const std::map<QString, unsigned> TakenAsValid{
     // Negative is the block's "none": the preset's or the IF table's edge, the speed before the
-    // user speed, the width in force. Below 1 is a block never tuned, which the program writes
-    // as -1.
+    // user speed, the width in force.
     {"AtClose:FilterHi", Negative}, {"AtClose:FilterLo", Negative}, {"AtClose:IFFilterHi", Negative},
     {"AtClose:IFFilterLo", Negative}, {"AtClose:AGCMode", Negative}, {"AtClose:NotchFilterWidth", Negative},
     // The AGC's times below the labels' least are raised to it: band plans hold such times.
     {"AtClose:AGCAttack", Zero}, {"AtClose:AGCDecay", Zero},
     // The tuning: the model's own saved tuning (TunedFrequency, RITSetting, HiSideLo) is put back
-    // after the block. The block's and the model's side are one choice stored twice, which the
-    // same value in both contradicts.
-    {"AtClose:FreqCurrent", Zero | Negative}, {"AtClose:RITCurrent", Zero | Negative}, {"AtClose:BFOCurrent", Zero | Negative},
+    // after the block; a frequency below 1 is a block never tuned, which the program writes as -1.
+    // The block's and the model's side are one choice stored twice, which the same value in both
+    // contradicts.
+    {"AtClose:FreqCurrent", Zero | Negative}, {"AtClose:RITCurrent", Zero | Negative},
+    {"AtClose:BFOCurrent", Zero | Negative},
     {"AtClose:LowSideLO", NonZero}, {"Model:HiSideLo", Zero},
     // Taken only with their switch on, which is off here: the IF filter's mode (IFFilterActive),
-    // the notch's mirror (NotchActive), the AGC's box (AGCMode negative keeps the AGC as it is).
-    {"AtClose:IFFilterMode", Zero}, {"AtClose:NotchMirror", Zero}, {"AtClose:AGCOn", NonZero},
+    // the AGC's box (AGCMode negative keeps the AGC as it is).
+    {"AtClose:IFFilterMode", Zero}, {"AtClose:AGCOn", NonZero},
     // An IF notch's centre may lie below 0; the audio notch in force here holds it to its label.
     {"AtClose:NotchFilterCenter", Negative},
-    // A gain of 0 is the label's least, raised so that the trace is not flattened.
+    // The display: a gain of 0 is the label's least, raised so that the trace is not flattened;
+    // the centre's label is held within the width's range by its handler; the two trigger boxes
+    // are one choice, the second kept when both are ticked; "SmoothSpectrum" follows the view's
+    // "FastMode" (one choice stored twice), "ReverseSpectrum" the display source.
     {"SpectrumAnalyser.Mode:Chn1.Gain", Zero}, {"SpectrumAnalyser.Mode:Chn2.Gain", Zero},
+    {"SpectrumAnalyser.Mode:XCentreCtlValue", Zero}, {"SpectrumAnalyser.Mode:Chn1.TriggerOn", NonZero},
+    {"SpectrumAnalyser:SmoothSpectrum", NonZero}, {"SpectrumAnalyser:ReverseSpectrum", NonZero},
     // Written for information from what the user changes while running, never read: a hand edit
     // is written over as the user's own last value is (telling it would tell every change).
     {"WavFile:RecordFileName", Any}, {"frmMain:NB", Any},
 };
 
-// Keys not yet held to one check, each with why its value goes by without a line:
+// Keys not yet held to one check:
 const std::map<QString, unsigned> NotYetChecked{
-    // The model's clock as set up from its chip: model 0's chip takes its clock from DDSClock
-    // and its multiplier after the read.
+    // Model 0's chip sets its clock from "DDSClock" and its multiplier after the read, and the
+    // close writes that clock: "CLKIn" is not read on that model, and not told either.
     {"Model:CLKIn", Any},
-    {"AtClose:DynFilterActive", Zero},
+    // Model 13 (I/Q on a fixed crystal): a position of 0 comes back as 12000.
     {"frmMain:RITSetting", Zero},
-    // The display's view: the trigger boxes are a pair, the centre's record follows the width,
-    // the smoothing and reversal follow the source.
-    {"SpectrumAnalyser.Mode:Chn1.TriggerOn", NonZero}, {"SpectrumAnalyser.Mode:XCentreCtlMax", Negative},
-    {"SpectrumAnalyser.Mode:XCentreCtlMin", Negative}, {"SpectrumAnalyser.Mode:XCentreCtlValue", Zero | Negative},
-    {"SpectrumAnalyser:ReverseSpectrum", NonZero}, {"SpectrumAnalyser:SmoothSpectrum", NonZero},
 };
 
 bool Exempt(const QString& keyClass, unsigned kind) {

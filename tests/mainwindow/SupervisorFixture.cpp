@@ -27,6 +27,8 @@ void ResetState() {
 }
 }  // namespace
 
+void SupervisorFixture::NewProcess() { ResetState(); }
+
 void SupervisorFixture::SetUp() {
     ResetState();
     previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");

@@ -22,6 +22,8 @@ protected:
     void AddBandPlan(const QString& name);
     // Sets or clears ROVUVOZI_DEVELOPMENT for the start-up to come; the test's end restores it.
     void DevelopmentMode(bool on);
+    // What a new process starts from, the files aside: for a test that starts the program twice.
+    static void NewProcess();
     std::unique_ptr<frmSupervisor> MakeSupervisor(const QStringList& extraArguments = {});
     // Fires the supervisor's tick until the program has ended once more than `endsBefore` times
     // (closing the main window ends it at the next tick); the tick's own one-second interval is
