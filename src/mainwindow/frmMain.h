@@ -7,6 +7,7 @@
 // the front panel, display and band plans fill are slots that record their calls until then
 // (frmMainSlots.cpp).
 
+#include "app/BusyGuard.h"
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
 #include "app/OneShotTimer.h"
@@ -488,7 +489,7 @@ public:
     // Closes the external decoder's windows. Tests replace it.
     std::function<void()> CloseDecoderWindows = &modIsProcessRunning::CloseProcessWindows;
 private:
-    bool modeBusy_ = false;
+    BusyFlag modeBusy_;
 
     // Audio and IF filter selection (frmMainFilters.cpp); the pass band's sliders and edge labels
     // and the input switches (frmMainPassband.cpp).

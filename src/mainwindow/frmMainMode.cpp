@@ -18,7 +18,7 @@
 
 void frmMain::optMode_Click(int16_t index) {
     using DemodModes::DRM;
-    BusyGuard busy(modeBusy_);
+    const BusyGuard busy(modeBusy_, [this, index] { optMode_Click(index); });
     if (!busy) return;
     const int32_t previous = PublicVars.DemodMode;
     MarkSelected(optMode, size_t(index));

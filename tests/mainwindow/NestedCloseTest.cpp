@@ -7,16 +7,20 @@
 
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
+#include "app/Tuning.h"
+#include "tuning/clsVFO.h"
 #include "platform/UserDialogs.h"
 #include "support/FakeClock.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +34,8 @@ protected:
     }
 
     // The window loaded and switched on, on a card the test feeds.
-    void LoadReceiving() {
-        settings.WriteFile(OscillatorModel);
+    void LoadReceiving(const QByteArray& settingsFile = OscillatorModel) {
+        settings.WriteFile(settingsFile);
         supervisor = MakeSupervisor({"trace"});
         supervisor->MakeSoundDevice = [this] {
             auto device = std::make_unique<FakeSoundDevice>();
@@ -216,6 +220,107 @@ TEST_F(NestedClose, TheEndOfTheProgramDiscardsAnOpenMessageBoxFirst) {
     EXPECT_EQ(endStatus, EXIT_SUCCESS);
     EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2")));
     main = nullptr;
+}
+
+// What a user asks for and what it leaves: the RIT label's offset, the Low Side LO box, a mode,
+// an audio filter.
+struct Asked {
+    std::optional<int32_t> offset = {};
+    std::optional<bool> lowSide = {};
+    std::optional<int16_t> mode = {};
+    std::optional<int16_t> filter = {};
+
+    void Ask(frmMain& main) const {
+        if (offset) {
+            modWheelMouse::ctlArray[lblBFOIndex].Value = float(*offset);
+            modWheelMouse::RunHandler(lblBFOIndex);
+        }
+        if (lowSide) main.chkTuneLo->setChecked(*lowSide);
+        if (mode) main.optMode_Click(*mode);
+        if (filter) main.optFilter_Click(*filter);
+    }
+    // A later request's wishes replace an earlier one's.
+    Asked Then(const Asked& later) const {
+        return {later.offset ? later.offset : offset, later.lowSide ? later.lowSide : lowSide,
+                later.mode ? later.mode : mode, later.filter ? later.filter : filter};
+    }
+};
+
+// A request made from inside each handler that waits in the event loop (the outer one itself a
+// request, or the work that meets it) is carried out after it: the end state is what the two ask
+// for in their order, and the tuning is whole (the oscillator placed for the side in force).
+TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
+    struct Outer {
+        const char* name;
+        Asked asked;
+    };
+    const Outer outers[] = {
+        {"offset", {.offset = 600}},
+        {"side", {.lowSide = true}},
+        {"mode", {.mode = 1}},
+        {"filter", {.filter = 1}},
+        {"post-block work", {}},
+    };
+    const Outer inners[] = {
+        {"offset", {.offset = -300}},
+        {"side", {.lowSide = true}},
+        {"mode", {.mode = 2}},
+        {"filter", {.filter = 2}},
+        {"close", {}},
+    };
+    for (const Outer& outer : outers) {
+        for (const Outer& inner : inners) {
+            SCOPED_TRACE(std::string(outer.name) + " then " + inner.name);
+            SetPumpMessages(nullptr);
+            ended = 0;
+            unloadedInside = false;
+            // The model offers the low-side oscillator.
+            LoadReceiving(OscillatorModel + "LowSideLOOption=True\r\n");
+            // What the load and the switch-on left to the event loop is done first.
+            QCoreApplication::processEvents();
+            pumps = 0;
+            // The side the inner one asks for is the other one.
+            Asked later = inner.asked;
+            if (later.lowSide && outer.asked.lowSide) later.lowSide = !*outer.asked.lowSide;
+            const bool close = std::string(inner.name) == "close";
+            if (close) {
+                ArriveInsideThePump();
+            } else {
+                // The click handled in the first pass of the event loop from inside a handler.
+                SetPumpMessages([this, later] {
+                    if (++pumps == 1) later.Ask(*main);
+                    QCoreApplication::processEvents();
+                });
+            }
+            outer.asked.Ask(*main);
+            // A close inside the post-block work is the test above's.
+            if (close && pumps > 0) ExpectClosedAfterTheHandler();
+            if (close) {
+                Close();
+                continue;
+            }
+            // The post-block work meets what the request left to the next block.
+            main->tmrPerfStats.start(0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 3000));
+            EXPECT_GE(pumps, 1) << "the action did not pump";
+            SetPumpMessages(nullptr);
+            QCoreApplication::processEvents();
+            const Asked wanted = outer.asked.Then(later);
+            const SharedState& v = PublicVars;
+            EXPECT_EQ(Tuning::Offset(), wanted.offset.value_or(Tuning::Offset()));
+            if (wanted.lowSide) {
+                EXPECT_EQ(v.HiSideLo, !*wanted.lowSide);
+                EXPECT_EQ(main->chkTuneLo->isChecked(), *wanted.lowSide);
+            }
+            EXPECT_EQ(v.DemodMode, wanted.mode.value_or(v.DemodMode));
+            EXPECT_EQ(v.FilterMode, wanted.filter.value_or(v.FilterMode));
+            EXPECT_EQ(SharedVFO().HiSideLo(), v.HiSideLo);
+            const Tuning::Placement place = Tuning::Place(v.RITSetting, v.IQMode, v.HiSideLo, v.IFCentre);
+            EXPECT_EQ(v.NCOFrequency, place.NCOFrequency);
+            EXPECT_EQ(v.BFOOffset, place.BFOOffset);
+            Close();
+        }
+    }
 }
 
 }  // namespace

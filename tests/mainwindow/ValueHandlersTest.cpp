@@ -206,13 +206,15 @@ TEST_F(ValueHandlers, AnIFModeOutsideTheTableIsRefused) {
 }
 
 // The BFO handler entered again from its own rebuild returns at once.
-TEST_F(ValueHandlers, TheBFOEnteredAgainFromItsRebuildReturnsAtOnce) {
+TEST_F(ValueHandlers, TheBFOEnteredAgainFromItsRebuildIsSetOnceTheFirstIsShown) {
     class Reentering : public FakeMainWindow {
     public:
         void MakeFilters() override {
             FakeMainWindow::MakeFilters();
+            if (makeFilters > 1) return;
             modWheelMouse::ctlArray[lblBFOIndex].Value = 900;
             MouseOverS::lblBFO_Wheel();
+            EXPECT_EQ(PublicVars.RITSetting, 12100);
         }
     } reentering;
     reentering.onShowTuning = MouseOverS::ShowTuning;
@@ -220,9 +222,9 @@ TEST_F(ValueHandlers, TheBFOEnteredAgainFromItsRebuildReturnsAtOnce) {
     PublicVars.PowerOn = true;
     PublicVars.HiSideLo = true;
     Set(lblBFOIndex, 100);
-    EXPECT_EQ(reentering.makeFilters, 1);
-    EXPECT_EQ(PublicVars.BFOOffset, -100);
-    EXPECT_EQ(PublicVars.RITSetting, 12100);
+    EXPECT_EQ(reentering.makeFilters, 2);
+    EXPECT_EQ(PublicVars.BFOOffset, -900);
+    EXPECT_EQ(PublicVars.RITSetting, 12900);
 }
 
 }  // namespace
