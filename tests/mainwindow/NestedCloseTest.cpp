@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -217,6 +218,94 @@ TEST_F(NestedClose, TheEndOfTheProgramDiscardsAnOpenMessageBoxFirst) {
     EXPECT_EQ(answer, MsgBoxResult::Cancel);
     EXPECT_EQ(second, MsgBoxResult::Cancel);
     EXPECT_FALSE(unloadedBeforeAnswer);
+    EXPECT_EQ(endStatus, EXIT_SUCCESS);
+    EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2")));
+    main = nullptr;
+}
+
+// The window manager's close, or the program's end, arriving in any of the load's passes of the
+// event loop is carried out once the load has ended: the window loads whole, then closes and saves
+// as a close does.
+TEST_F(NestedClose, ACloseOrTheEndAtAnyMomentOfTheLoadIsCarriedOutAfterIt) {
+    const std::pair<const char*, std::function<void()>> arrivals[] = {
+        // As the window manager's close comes: queued by the window system, delivered by the loop.
+        {"window manager's close", [this] { QWindowSystemInterface::handleCloseEvent(window->windowHandle()); }},
+        {"program's end", [this] { supervisor->EndSession(); }},
+    };
+    for (const auto& [name, arrive] : arrivals) {
+        // In each pass of the event loop the load makes once the window is shown, till one it
+        // does not make.
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(std::string(name) + " in the load's pass " + std::to_string(at));
+            ended = 0;
+            pumps = 0;
+            unloadedInside = false;
+            window = nullptr;
+            settings.WriteFile(OscillatorModel);
+            supervisor = MakeSupervisor({"trace"});
+            supervisor->MakeSoundDevice = [] { return std::make_unique<FakeSoundDevice>(); };
+            SetPumpMessages([&, arrive = arrive] {
+                frmMain* loading = supervisor->MainForm();
+                if (loading != nullptr && loading->Loading && loading->isVisible() && ++pumps == at) {
+                    window = loading;
+                    arrive();
+                }
+                QCoreApplication::processEvents();
+                if (!window.isNull() && window->Unloading) unloadedInside = true;
+            });
+            supervisor->Form_Load();
+            main = supervisor->MainForm();
+            ASSERT_NE(main, nullptr);
+            if (pumps < at) {
+                EXPECT_GT(at, 3);
+                SetPumpMessages(nullptr);
+                Close();
+                break;
+            }
+            EXPECT_EQ(ended, 0) << "ended inside the load";
+            EXPECT_FALSE(main->Loading);
+            ExpectClosedAfterTheHandler();
+            Close();
+        }
+    }
+}
+
+// The window manager's close of the main window while a modal dialog (the player's file dialog)
+// waits for an answer cancels the dialog, whose caller goes on as after a cancel, and then closes
+// the window as its Close button does.
+TEST_F(NestedClose, ACloseWhileAModalDialogIsOpenCancelsItAndCloses) {
+    LoadReceiving();
+    window = main;
+    UserDialogs* fake = SetDialogs(nullptr);
+    FileDialogResult answer;
+    answer.accepted = true;
+    bool answered = false;
+    bool unloadedBeforeAnswer = false;
+    // A dialog left open would hold the test for good: cancelled after 5 s, it fails the test.
+    bool cancelledByTest = false;
+    QTimer answerer;
+    answerer.callOnTimeout([&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            cancelledByTest = true;
+            dialog->reject();
+        }
+    });
+    answerer.start(5000);
+    QTimer::singleShot(0, main, [&] {
+        QTimer::singleShot(50, supervisor.get(), [this] { window->close(); });
+        FileDialogRequest request;
+        request.title = QStringLiteral("Select Filename");
+        request.directory = programFolder.path();
+        answer = Dialogs().FileDialog(request);
+        answered = true;
+        unloadedBeforeAnswer = window.isNull() || window->Unloading;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 15000));
+    EXPECT_FALSE(cancelledByTest) << "the dialog stayed open";
+    EXPECT_FALSE(answer.accepted);
+    EXPECT_FALSE(unloadedBeforeAnswer);
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
+    SetDialogs(fake);
     EXPECT_EQ(endStatus, EXIT_SUCCESS);
     EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2")));
     main = nullptr;
