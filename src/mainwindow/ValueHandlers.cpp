@@ -116,14 +116,15 @@ void ShowTuning() {
     const SharedState& v = PublicVars;
     WheelControl& bfo = Record(lblBFOIndex);
     bfo.Value = float(Tuning::Offset());
-    // The IF shift shows the BFO offset; the oscillator is the tuning's already.
+    // The IF shift shows the BFO offset; the oscillator is the tuning's already. The filters
+    // follow between blocks (or from the event loop with the receiver off), so a wheel turn's
+    // steps meet in one rebuild and the wheel event neither designs filters nor waits.
     steps.Run([&] {
         Record(lblIFShiftIndex).Value = float(v.BFOOffset);
         ShowValue(lblIFShiftIndex);
         Window().RequestFilters();
     });
     steps.Run([&] { modWheelMouse::WriteCaption(bfo, VB::Format(v.BFOOffset, bfo.Format)); });
-    steps.Run([] { Window().MakeFilters(); });
     steps.Run([] { Display().UpdateShpScopeTune(); });
 }
 

@@ -70,7 +70,8 @@ public:
     frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMainDSP::ReceivePath> receivePath);
     ~frmMain() override;
 
-    void MakeFilters() override;
+    // Re-designs the receive chains' filters for the current settings now (the power switch).
+    void MakeFilters();
     void RequestFilters() override;
     void UpdateSMeter(float& level);
     WavFileService* WavFile() override;

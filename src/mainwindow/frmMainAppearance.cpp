@@ -8,7 +8,6 @@
 #include "app/HiLiteBorder.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/frmPresetDesc.h"
@@ -324,7 +323,6 @@ void frmMain::frPower_MouseMove(const QMouseEvent& event) {
     const int32_t left = x() * TwipsPerPixel - DragStartX + TwipsOf(event.position().x());
     const int32_t top = y() * TwipsPerPixel - DragStartY + TwipsOf(event.position().y());
     move(VB::CLng(double(left) / TwipsPerPixel), VB::CLng(double(top) / TwipsPerPixel));
-    PumpMessages();
 }
 
 void frmMain::frPower_MouseUp() { DragActive = false; }

@@ -7,7 +7,6 @@
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
 #include "dsp/clsFFTFilter.h"
 #include "mainwindow/ControlKinds.h"
 #include "receiver/ReceivePath.h"
@@ -24,7 +23,6 @@ void frmMain::optMode_Click(int16_t index) {
     MarkSelected(optMode, size_t(index));
     Path().ClearSAMLock();
     if (index >= 0 && size_t(index) < optMode.size()) optMode[size_t(index)]->setChecked(true);
-    PumpMessages();
     PublicVars.DemodMode = index;
     ErrorPolicy::RunStep("frmMain.optMode_Click", [this, index] { Path().SetMode(index); });
     RequestFilters();

@@ -6,7 +6,6 @@
 #include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
 #include "app/SetupRXState.h"
 #include "app/VB.h"
 #include "app/modFormTricks.h"
@@ -270,5 +269,4 @@ void frmMain::chkPerfStatsOn_Click() { PublicVars.PerfStatsOn = chkPerfStatsOn->
 void frmMain::cmdConfig_Click() {
     if (PublicVars.ConfigOpen) return;
     if (ShowConfigDialog) ShowConfigDialog(*this, *soundCard_);
-    PumpMessages();
 }

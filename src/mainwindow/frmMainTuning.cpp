@@ -13,7 +13,6 @@
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
-#include "app/PumpMessages.h"
 #include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
@@ -510,7 +509,6 @@ void frmMain::DialTune_Wheel() {
     if (down) vfo.Dec_Freq(&none);
     else vfo.Inc_Freq(&none);
     TurnDial(down ? -1 : 1);
-    PumpMessages();
 }
 
 void frmMain::TuneStep_Wheel() {

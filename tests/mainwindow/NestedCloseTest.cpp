@@ -111,7 +111,12 @@ TEST_F(NestedClose, TheWindowManagersCloseInsideEachPumpWaitsForTheHandler) {
              ASSERT_TRUE(card.CaptureBlock(Silence));
          }},
         {"filter rebuild", [](frmMain& main, FakeSoundDevice&) { main.MakeFilters(); }},
-        {"mode change", [](frmMain& main, FakeSoundDevice&) { main.optMode_Click(main.optMode.size() > 1 ? 1 : 0); }},
+        // The mode click only asks; the post-block work meets it.
+        {"mode change", [](frmMain& main, FakeSoundDevice&) {
+             main.optMode_Click(main.optMode.size() > 1 ? 1 : 0);
+             main.tmrPerfStats.start(0);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !main.tmrPerfStats.isActive(); }, 3000));
+         }},
         // The card does not report that it stopped: the switch waits for it.
         {"power off", [](frmMain& main, FakeSoundDevice& card) {
              const FakeClock fast(0, Clock::TicksPerSecond / 10);
@@ -309,6 +314,40 @@ TEST_F(NestedClose, ACloseWhileAModalDialogIsOpenCancelsItAndCloses) {
     EXPECT_EQ(endStatus, EXIT_SUCCESS);
     EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2")));
     main = nullptr;
+}
+
+// A wheel turn on the RIT label or the tuning strip designs no filter and waits for nothing inside
+// its wheel events: each step asks, and the block after the last step meets them all in one
+// rebuild, for the tuning the turn ended on.
+TEST_F(NestedClose, AWheelTurnOnlyAsksAndTheNextBlockRebuildsOnce) {
+    const auto postBlockWork = [this] {
+        main->tmrPerfStats.start(0);
+        return QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 3000);
+    };
+    for (const int16_t record : {lblBFOIndex, picSldScopeTuneIndex}) {
+        SCOPED_TRACE(record);
+        LoadReceiving();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(postBlockWork());
+        pumps = 0;
+        SetPumpMessages([this] {
+            ++pumps;
+            QCoreApplication::processEvents();
+        });
+        const frmMainDSP::FilterRebuild& filters = main->Filters();
+        const int64_t before = filters.Rebuilds();
+        const int32_t position = PublicVars.RITSetting;
+        for (int notch = 0; notch < 10; ++notch) modWheelMouse::StepValue(record, 1, Qt::NoModifier);
+        EXPECT_EQ(pumps, 0);
+        EXPECT_EQ(filters.Rebuilds(), before);
+        EXPECT_TRUE(filters.Requested());
+        EXPECT_NE(PublicVars.RITSetting, position);
+        ASSERT_TRUE(postBlockWork());
+        EXPECT_EQ(filters.Rebuilds(), before + 1);
+        EXPECT_FALSE(filters.Requested());
+        SetPumpMessages(nullptr);
+        Close();
+    }
 }
 
 // What a user asks for and what it leaves: the RIT label's offset, the Low Side LO box, a mode,
