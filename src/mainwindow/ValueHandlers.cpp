@@ -67,6 +67,7 @@ SpectrumAnalyserService& Display() {
 }  // namespace
 
 void lblFilterHi_Wheel() {
+    // Dropped when entered again: only from the display it updates (nothing here waits); the outer call sets the edge.
     const BusyGuard busy(filterHiBusy);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -80,6 +81,7 @@ void lblFilterHi_Wheel() {
 }
 
 void lblFilterLo_Wheel() {
+    // Dropped when entered again: only from the display it updates (nothing here waits); the outer call sets the edge.
     const BusyGuard busy(filterLoBusy);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -94,11 +96,13 @@ void lblFilterLo_Wheel() {
 }
 
 void lblIFHi_Wheel() {
+    // Dropped when entered again: only from the label it writes (nothing here waits).
     const BusyGuard busy(ifHiBusy);
     if (busy) SetIFEdge(lblIFHiIndex, &VariableFilter::Hi, PublicVars.IFFilterHi);
 }
 
 void lblIFLo_Wheel() {
+    // Dropped when entered again: only from the label it writes (nothing here waits).
     const BusyGuard busy(ifLoBusy);
     if (busy) SetIFEdge(lblIFLoIndex, &VariableFilter::Lo, PublicVars.IFFilterLo);
 }
@@ -129,6 +133,7 @@ void ShowTuning() {
 }
 
 void lblIFShift_Wheel() {
+    // Dropped when entered again: only from the label it writes (nothing here waits).
     const BusyGuard busy(ifShiftBusy);
     if (!busy) return;
     Tuning::IFShift(RoundedValue(lblIFShiftIndex));

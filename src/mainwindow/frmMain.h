@@ -930,7 +930,7 @@ private:
     int32_t restoredDemodMode_ = -1;  // the mode the settings hold, -1 for none
     bool applyPresetBusy_ = false;
     bool subBandsTickBusy_ = false;
-    bool selectBandPlanBusy_ = false;
+    BusyFlag selectBandPlanBusy_;
     bool subBandClickBusy_ = false;
 
     // The preset buttons, their menu and the preset dialog (frmMainPresetButtons.cpp).

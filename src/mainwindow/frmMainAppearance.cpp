@@ -143,6 +143,7 @@ void frmMain::UnFocusFrames() {
 }
 
 void frmMain::FocusFrame(QGroupBox* frame) {
+    // Dropped when entered again: a highlight; the outer one draws the frame in focus.
     const BusyGuard busy(focusFrameBusy_);
     if (!busy) return;
     UnFocusFrames();
@@ -150,6 +151,7 @@ void frmMain::FocusFrame(QGroupBox* frame) {
 }
 
 void frmMain::HighlightLabel(int16_t index) {
+    // Dropped when entered again: a highlight; the outer one draws the label in focus.
     const BusyGuard busy(highlightBusy_);
     if (!busy || index == PublicVars.FocusArea) return;
     if (index < 0) index = PublicVars.FocusArea;

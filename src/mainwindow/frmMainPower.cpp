@@ -86,6 +86,7 @@ void frmMain::ConnectPowerHandlers() {
 clsSpectrumAnalyser& frmMain::Analyser() { return SharedSpectrumAnalyser(); }
 
 void frmMain::optPwr_Click(int16_t index) {
+    // A switch asked for while one runs is kept in powerRequest_ and made after it.
     const BusyGuard busy(powerBusy_);
     if (!busy) {
         powerRequest_ = index;
@@ -194,6 +195,7 @@ int16_t frmMain::DisplaySize() const {
 void frmMain::ShowTitleBar(bool show) { modFormTricks::ShowTitleBar(this, show); }
 
 void frmMain::optDisplaySize_Click(int16_t index) {
+    // Dropped when entered again: by the buttons it sets itself; the outer call lays the display out.
     BusyGuard busy(displaySizeBusy_);
     if (!busy) return;
     if (index < 0 || index > 3) {
@@ -254,6 +256,7 @@ void frmMain::ApplyFormSize() {
 }
 
 void frmMain::Form_Resize() {
+    // Dropped when entered again: a layout; the outer one lays out the size in force.
     BusyGuard busy(resizeBusy_);
     if (!busy) return;
     if (!isMinimized() && !isMaximized()) ApplyFormSize();

@@ -391,6 +391,7 @@ void frmMain::TurnDial(int32_t direction) {
 }
 
 void frmMain::DialTuner_Changing() {
+    // Dropped when entered again: by the dial it turns itself.
     const BusyGuard busy(dialBusy_);
     if (!busy) return;
     clsVFO& vfo = SharedVFO();
@@ -501,6 +502,7 @@ void frmMain::lblTuningRate_Click() {
 // The wheel: over the display one VFO step a notch, over the spectrum a pending step.
 
 void frmMain::DialTune_Wheel() {
+    // Dropped when entered again: by the dial it turns itself; the VFO keeps its tuning.
     const BusyGuard busy(dialTuneWheelBusy_);
     if (!busy) return;
     clsVFO& vfo = SharedVFO();
