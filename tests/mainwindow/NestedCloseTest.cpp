@@ -1,7 +1,9 @@
 // A close of the main window, or the program's end, that arrives while a handler runs the event
-// loop itself (the block work, the post-block work, a filter rebuild, a modal dialog, ...) is
-// carried out once that handler has returned: the handler never goes on over a released receive
-// path, and the close still saves everything, ends with status 0 and removes the lock.
+// loop itself (the block work, the post-block work, a filter rebuild, the load, a modal dialog,
+// ...) is carried out once that handler has returned: the handler never goes on over a released
+// receive path, and the close still saves everything, ends with status 0 and removes the lock.
+// Any other request arriving there (a tuning, a side, a mode, a filter) is carried out after the
+// handler too, never dropped.
 
 #include "MainWindowLoadFixture.h"
 
