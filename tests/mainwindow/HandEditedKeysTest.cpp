@@ -243,8 +243,8 @@ const std::map<QString, unsigned> TakenAsValid{
 
 // Keys not yet held to one check:
 const std::map<QString, unsigned> NotYetChecked{
-    // Model 0's chip sets its clock from "DDSClock" and its multiplier after the read, and the
-    // close writes that clock: "CLKIn" is not read on that model, and not told either.
+    // Model 0's AD9951 never reads its "CLKIn" (its clock is the model's "DDSClock"), and the
+    // close writes that clock over the key without a word.
     {"Model:CLKIn", Any},
     // Model 13 (I/Q on a fixed crystal): a position of 0 comes back as 12000.
     {"frmMain:RITSetting", Zero},
