@@ -130,6 +130,10 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     }
     const ErrorPolicy::Steps steps = HandlerSteps(kind);
     const bool iq = kind == Kind::IQ;
+    // A played file waits for the sound card: while its output ring is full (playback started
+    // late or stalled) the file is not read on, so none of it is let go.
+    const bool fromFile = steps.Holds(PlaybackHoldsOutput);
+    if (fromFile && rx.SoundCard != nullptr && rx.SoundCard->OutputFull()) return;
 
     steps.Run([] { RequireObject(PublicVars.DSPProfiler, "DSPProfiler").StartTiming(); });
     if (steps.Holds(PlaybackHoldsOutput)) steps.Run([&] { WavFile().GetNextSamples(first, BlockSize); });
@@ -177,7 +181,7 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     }
     steps.Run([&] {
         const std::span<const int16_t> audio(first, BlockSize);
-        Card(rx).Output(audio, audio, BlockSize);
+        Card(rx).Output(audio, audio, BlockSize, fromFile ? RozadAV8::BlockSource::File : RozadAV8::BlockSource::Live);
     });
     steps.Run([&] {
         WavFileService* wavFile = Recorder();

@@ -339,7 +339,8 @@ void RozadAV8::Capture(std::span<int16_t> Channel1, std::span<int16_t> Channel2)
     }
 }
 
-void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t> Channel2, int32_t) {
+void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t> Channel2, int32_t,
+                      BlockSource source) {
     const size_t n = size_t(std::max(samplesPerEvent_, 0));
     if (noChannelsOut_ != 1 && noChannelsOut_ != 2) {
         Message(ChannelsText);
@@ -363,7 +364,9 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
         catchUp_ = true;
         TraceDisturbance(QStringLiteral("the output ring was full (playback stalled): %1 blocks let go").arg(overwrittenBlocks_ - before));
     }
-    capturedAt_[size_t(outBufferWritePtr_) / slotValues] = notedAt_.value_or(CurrentClock().NowTicks());
+    const size_t slotIndex = size_t(outBufferWritePtr_) / slotValues;
+    capturedAt_[slotIndex] = notedAt_.value_or(CurrentClock().NowTicks());
+    fromFile_[slotIndex] = source == BlockSource::File;
     int16_t* slot = outBuffer_.data() + outBufferWritePtr_;
     if (noChannelsOut_ == 1) {
         std::copy_n(Channel1.begin(), n, slot);
@@ -459,8 +462,8 @@ bool RozadAV8::EventHandler(int32_t eventid) {
 }
 
 // The first playback after a start or a full ring: a sink that starts the stream late, or a
-// stall, left blocks in the ring longer than the distance, none of them heard yet. They are let
-// go (each counted) by their capture's time, so that the sound starts with the delay of a start
+// stall, left blocks in the ring longer than the distance, none of them heard yet. Live blocks
+// are let go (each counted) by their capture's time, up to the first block of a played file, so that the sound starts with the delay of a start
 // on time, the distance, whichever of a capture and a playback notification of one moment came
 // first; counting the blocks held could not tell those two orders apart.
 void RozadAV8::CatchUp() {
@@ -469,7 +472,7 @@ void RozadAV8::CatchUp() {
     const int64_t blockTicks = Clock::TicksPerSecond * samplesPerEvent_ / std::max(fSampling_, 1);
     const int64_t oldest = now - (2 * RingDistance() + 1) * blockTicks / 2;
     const int64_t before = overwrittenBlocks_;
-    while (HeldBlocks() > 1 && capturedAt_[size_t(outBufferReadPtr_) / SlotValues()] < oldest) {
+    while (HeldBlocks() > 1 && !fromFile_[ReadSlotIndex()] && capturedAt_[ReadSlotIndex()] < oldest) {
         ++overwrittenBlocks_;
         AdvanceReader();
     }
@@ -495,9 +498,11 @@ void RozadAV8::AdvanceReader() {
 // Capture and playback run on clocks of their own: where they drift apart, the ring's mean fill
 // moves off its distance. The blocks it is off are then dropped (the reader skips one) or
 // repeated (the reader stays), from a quiet block on where there is one. True for a repeat.
+// A played file's block is neither: the delay it has is the one the sound card took.
 bool RozadAV8::TakeUpDrift() {
     const int32_t peak = Peak(ReadSlot());
     quietLevel_ = std::max(quietLevel_, peak);
+    if (driftDue_ != 0 && fromFile_[ReadSlotIndex()]) driftDue_ = driftWait_ = quietLevel_ = 0;
     if (driftDue_ == 0 || (peak * QuietDivisor > quietLevel_ && ++driftWait_ < QuietWaitBlocks)) return false;
     if (driftDue_ > 0 && HeldBlocks() < 2) {
         driftDue_ = 0;  // the fill has come back meanwhile

@@ -102,8 +102,16 @@ public:
 
     // Splits the last captured block into the two channels (a mono block goes to both).
     void Capture(std::span<int16_t> Channel1, std::span<int16_t> Channel2);
-    // Puts one processed block into the output ring; NoSamples is not used.
-    void Output(std::span<const int16_t> Channel1, std::span<const int16_t> Channel2, int32_t NoSamples);
+    // Where a block put into the output ring comes from. A live block may be let go, or played
+    // twice, to hold the delay from capture to playback. A played file's block is never: it waits
+    // for the sound card however late that starts, and is played once, in its turn.
+    enum class BlockSource { Live, File };
+    // Puts one processed block into the output ring; NoSamples is not used. A full ring lets its
+    // oldest blocks go, so a played file's block is put in only while the ring has room.
+    void Output(std::span<const int16_t> Channel1, std::span<const int16_t> Channel2, int32_t NoSamples,
+                BlockSource source = BlockSource::Live);
+    // The output ring holds all it can until the next playback notification.
+    bool OutputFull() const { return HeldBlocks() >= OutSlots; }
     // Handles one device notification; true for a capture notification.
     bool EventHandler(int32_t eventid);
 
@@ -136,6 +144,7 @@ private:
     int32_t RingDistance() const { return noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1; }
     int64_t HeldBlocks() const { return outputBlocks_ - readBlocks_; }
     size_t SlotValues() const { return outBuffer_.size() / OutSlots; }  // a ring slot's samples
+    size_t ReadSlotIndex() const { return size_t(outBufferReadPtr_) / SlotValues(); }
     std::span<int16_t> ReadSlot();
     void AdvanceReader();
     bool TakeUpDrift();
@@ -187,6 +196,7 @@ private:
     bool refilling_ = false;     // after an underrun: silence until the ring holds its distance again
     bool catchUp_ = false;       // the next playback lets go of the blocks held too long (CatchUp)
     std::array<int64_t, OutSlots> capturedAt_{};  // each slot's block: when its capture was passed
+    std::array<bool, OutSlots> fromFile_{};       // each slot's block: a played file's, never let go
     int64_t fillTicks_ = 0;      // the ring's fill times the clock ticks it held, this window
     int64_t windowTicks_ = 0;
     int64_t fillSince_ = 0;      // the last notification's time and the fill it left

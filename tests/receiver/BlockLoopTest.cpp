@@ -357,6 +357,21 @@ TEST_F(BlockLoopPlayback, RecordingSkipsTheChainsThroughAudioFilterNotchAndLevel
     }
 }
 
+// A played file waits for a sound card that starts late: while the output ring is full its next
+// block is not taken, and once playback starts every block taken is played, none let go.
+TEST_F(BlockLoop, APlayedFileWaitsWhileTheOutputRingIsFull) {
+    wavFile.mode = WavPlayerMode::Playing;
+    wavFile.playing = [](size_t count, size_t) { return std::vector<float>(count, 1000.0f); };
+    for (int b = 0; b < 30; ++b) ASSERT_TRUE(device->CaptureBlock(Stereo(0, 0)));
+    EXPECT_EQ(card->OutputBlocks(), RozadAV8::OutSlots);
+    EXPECT_EQ(wavFile.played, size_t(RozadAV8::OutSlots) * N) << "the file read only as far as the ring holds";
+    for (int b = 0; b < 40; ++b) Feed(Stereo(0, 0));
+    EXPECT_EQ(card->DroppedBlocks(), 0);
+    EXPECT_EQ(card->OutputUnderruns(), 0);
+    EXPECT_EQ(wavFile.played, size_t(card->OutputBlocks()) * N);
+    EXPECT_EQ(SentOut().size(), 40u) << "every block played in its turn";
+}
+
 TEST_F(BlockLoopPlayback, RecordingFeedsTheSignalMeterAndTheDisplay) {
     auto display = std::make_shared<FakeDisplay>();
     display->Active = true;

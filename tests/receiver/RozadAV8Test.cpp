@@ -61,6 +61,7 @@ class SoundCard : public ::testing::Test {
 protected:
     // The main window's set-up, in its order.
     void SetUp() override {
+        fileBlocks = 0;
         auto owned = std::make_unique<FakeSoundDevice>();
         device = owned.get();
         card = std::make_unique<RozadAV8>(std::move(owned));
@@ -73,16 +74,23 @@ protected:
         card->Inp2OutpBufferRatio(2);
     }
 
-    // Like the block loop: each block's left channel goes to the output ring.
-    void LoopBack() {
-        QObject::connect(card.get(), &RozadAV8::DataReady, [this](std::span<int16_t> c1, std::span<int16_t>, int32_t) {
-            card->Output(c1, c1, N);
+    // Like the block loop: each block's left channel goes to the output ring; a played file's
+    // block only while the ring has room, the file waiting otherwise.
+    void LoopBack(RozadAV8::BlockSource source = RozadAV8::BlockSource::Live) {
+        QObject::connect(card.get(), &RozadAV8::DataReady, [this, source](std::span<int16_t> c1, std::span<int16_t>, int32_t) {
+            if (source == RozadAV8::BlockSource::Live) {
+                card->Output(c1, c1, N);
+            } else if (!card->OutputFull()) {
+                const std::vector<int16_t> next(N, ++fileBlocks);
+                card->Output(next, next, N, source);
+            }
         });
     }
 
     FakeUserDialogs dialogs;
     FakeSoundDevice* device = nullptr;
     std::unique_ptr<RozadAV8> card;
+    int16_t fileBlocks = 0;  // a played file's blocks put into the ring, block k holding k
 };
 
 TEST_F(SoundCard, ConstructionDefaults) {
@@ -191,8 +199,12 @@ TEST_F(SoundCard, SlotNotRefilledPlaysSilence) {
 // notifications of one clock coming together: the blocks the start or stall left are all that is
 // dropped (a late start's before any block is heard), and the sound comes back with the delay of
 // a start on time, no block more, no block less, whichever notification of a moment comes first.
+// A played file's blocks are never let go: its sound starts with its first block however late
+// playback starts, and keeps the delay the start or stall left; what more comes while the ring is
+// full waits (the captured block is not taken).
 TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
     enum class Gaps { Any, OnlyDrift, None, Stalled };
+    using Source = RozadAV8::BlockSource;
     struct Case {
         std::string name;
         // C a captured block, P a played one, half a block after the one before; in lower case,
@@ -204,6 +216,7 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
         std::string after = "PC";
         int stalled = 0;  // Gaps::Stalled: the capture blocks that came while playback stalled
         bool late = false;  // the stall was the start's: the blocks are let go before any is heard
+        Source source = Source::Live;
     };
     const auto times = [](const std::string& part, int n) {
         std::string whole;
@@ -223,12 +236,18 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
                              times(".C", stalled) + times(together, 300), 1, Gaps::Stalled, together, stalled, true});
             cases.push_back({"playback stalls " + std::to_string(stalled) + " blocks, then " + together,
                              times(together, 300) + times(".C", stalled), 1, Gaps::Stalled, together, stalled});
+            cases.push_back({"a file, playback starts " + std::to_string(stalled) + " blocks late, then " + together,
+                             times(".C", stalled) + times(together, 300), 1, Gaps::None, together, stalled, true,
+                             Source::File});
+            cases.push_back({"a file, playback stalls " + std::to_string(stalled) + " blocks, then " + together,
+                             times(together, 300) + times(".C", stalled), 1, Gaps::None, together, stalled, false,
+                             Source::File});
         }
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        LoopBack();
+        LoopBack(c.source);
         FakeClock clock;
         ASSERT_TRUE(card->StartSound());
         int16_t captured = 0;
@@ -266,6 +285,14 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
         }
         if (c.gaps == Gaps::Stalled) {
             EXPECT_EQ(counter.gaps, c.stalled);
+        }
+        if (c.source == Source::File) {
+            EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), 0);
+            EXPECT_EQ(counter.first, 1) << "the first block heard";
+            // At most a full ring, less the block just played where a capture finds it full.
+            const int most = c.after == ".Pc" ? RozadAV8::OutSlots : RozadAV8::OutSlots - 1;
+            EXPECT_EQ(fileBlocks - counter.last, std::min(7 + c.stalled, most)) << "the delay at the end";
+            continue;
         }
         if (c.late) {
             EXPECT_EQ(counter.first, c.stalled + 1) << "the first block heard";
