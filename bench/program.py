@@ -20,8 +20,11 @@ number of cycles a block would hide it), and a frame left out or repeated moves 
 cycle: 15 s of it, then 20 switch-ons (Alt+O off and on) with it. Prints one FIGURE line per
 figure, those of the loaded run named with "loaded-" before them:
   program-cpu-percent      utime+stime of the process over wall time of the measured run
-  display-frames-per-second, blocks-per-second, dropped-blocks, output-underruns (and any other
-                           count of the run's trace line, as program-<count>)
+  display-frames-per-second, blocks-per-second, lost-blocks, underruns-heard (what a listener
+                           lost: blocks lost, gaps heard in the output), let-go-blocks,
+                           drift-corrections (what was repaired unheard: blocks let go before any
+                           was heard, blocks dropped or played twice to hold the delay; and any
+                           other count of the run's trace line, as program-<count>)
                            from the program's own count of its run (its trace line at the first
                            switch-off), also rate-steps: the steps of its playback rate that take
                            up the clocks' drift (and playback-rate-hz, the rate at that time)
@@ -516,7 +519,8 @@ def run_counts(log):
     figures = {}
     seconds = float(runs[0][0])
     named = {'blocks': 'blocks-per-second', 'frames shown': 'display-frames-per-second',
-             'dropped': 'dropped-blocks', 'output underruns': 'output-underruns',
+             'blocks lost': 'lost-blocks', 'underruns': 'underruns-heard',
+             'blocks let go unheard': 'let-go-blocks', 'drift corrections': 'drift-corrections',
              'rate steps': 'rate-steps'}
     playback = re.search(r'playback at ([\d.]+) Hz', runs[0][1])
     if playback:

@@ -670,7 +670,7 @@ private:
     void RecordOptionsLocked(bool locked);
     void ShowRecordMBytesPerHr();
     void ShowCueList();
-    void ShowRecordFileError(const QString& text);
+    void ShowRecordFileError(const QString& text, int32_t error);
     // The file-name box and the elapsed time and size read-outs emptied: no file to play.
     void ShowNothingLoaded();
     // The transport's Play of a loaded file and its Stop, which the end of a played file runs

@@ -17,6 +17,7 @@
 #include "receiver/RequireObject.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
+#include "recorder/clsWavFile.h"
 #include "tuning/modSetupRX.h"
 
 #include <QCheckBox>
@@ -153,6 +154,8 @@ void frmMain::SwitchOff() {
     if (PublicVars.RunningInIDE) modWheelMouse::UnhookWheel();
     TraceRunCounts();
     PublicVars.PowerOn = false;
+    // A played file goes on from the sound heard last, not from what the card still holds.
+    if (wavFile_ != nullptr) wavFile_->SoundStopped(soundCard_->OutputBlocks() - soundCard_->HeardBlocks());
     soundCard_->StopSound();
     Analyser().Freeze = true;
     // Not the idle class: a user may never raise the priority again from there.
@@ -169,13 +172,15 @@ void frmMain::SwitchOff() {
 void frmMain::TraceRunCounts() {
     if (!PublicVars.PowerOn || !runClock_.isValid()) return;
     ErrorPolicy::TraceLine(
-        QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 dropped, %4 output underruns, %5 frames shown, %6 rate steps "
-                       "(playback at %7 Hz)")
+        QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 frames shown; heard: %4 blocks lost, %5 underruns; "
+                       "repaired: %6 blocks let go unheard, %7 drift corrections, %8 rate steps (playback at %9 Hz)")
             .arg(double(runClock_.elapsed()) / 1000.0, 0, 'f', 1)
             .arg(soundCard_->CapturedBlocks())
-            .arg(frmMainDSP::ReceiveReadings(*receivePath_).DroppedBlocks() + soundCard_->DroppedBlocks())
-            .arg(soundCard_->OutputUnderruns())
             .arg(Analyser().FramesShown() - framesAtSwitchOn_)
+            .arg(frmMainDSP::ReceiveReadings(*receivePath_).DroppedBlocks() + soundCard_->LostBlocks())
+            .arg(soundCard_->UnderrunsHeard())
+            .arg(soundCard_->LetGoUnheard())
+            .arg(soundCard_->DriftCorrections())
             .arg(soundCard_->RateSteps())
             .arg(soundCard_->PlaybackRateNow()));
 }

@@ -61,10 +61,6 @@ void TakeOption(const clsWavFile& wav, bool& busyFlag, int16_t& taken, const std
     taken = index;
 }
 
-QString AnotherApplicationText() {
-    return QStringLiteral("\n Another application may be using the file\nClose the file in the other application");
-}
-
 }  // namespace
 
 void frmMain::ConnectRecorderHandlers() {
@@ -126,7 +122,11 @@ void frmMain::RecordOptionsLocked(bool locked) {
     ForeColour(*frRecordBitsPerSample, colour);
 }
 
-void frmMain::ShowRecordFileError(const QString& text) { frmRecordFileError::Show(text + AnotherApplicationText(), this); }
+// The cause as the system gives it, and what to do about it where that is plain.
+void frmMain::ShowRecordFileError(const QString& text, int32_t error) {
+    const QString advice = error == RecordingFile::InUse ? QStringLiteral("\nClose the file in the other application") : QString();
+    frmRecordFileError::Show(text + QStringLiteral("\n") + ErrorText(error) + advice, this);
+}
 
 void frmMain::cmdWavCtls_Click(int16_t index) {
     picWavCtlsOffFocus->setFocus();
@@ -150,8 +150,7 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
             // The user kept the unsaved recording of the temporary file.
             if (result == WavFileResult::Cancelled) return;
             if (result != 0) {
-                ShowRecordFileError(QStringLiteral("Unable to Create Temporary File ") + wav->TempFileName() +
-                                    QStringLiteral("\n") + ErrorText(result));
+                ShowRecordFileError(QStringLiteral("Unable to Create Temporary File ") + wav->TempFileName(), result);
                 return;
             }
             txtRecordFileName->clear();
@@ -202,9 +201,12 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         Highlighted(*cmdWavCtls[Loop], wav->Looping());
         shpLooping->setVisible(wav->Looping());
         break;
-    case Open:
-        steps.Run([&] { wav->LoadMedia(); });
-        if (!wav->Filename().isEmpty()) steps.Run([&] { wav->OpenFile(); });
+    case Open: {
+        QString chosen;
+        steps.Run([&] { chosen = wav->LoadMedia(); });
+        // Cancelled: what is loaded stays loaded, playing or not.
+        if (chosen.isEmpty()) break;
+        steps.Run([&] { wav->OpenFile(); });
         if (!wav->FileOpen()) {
             // Refused (the recorder said why) or none chosen: nothing is loaded, the file before
             // is closed too.
@@ -225,6 +227,7 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         steps.Run([&] { ShowCueList(); });
         WavCtlsEnabled(WavCtlsState::Opened);
         break;
+    }
     case Save:
         if (wav->IsRecording() || wav->UnsavedRecording()) steps.Run([&] { wav->Save(); });
         // A file loaded meanwhile stays loaded, playing or not, and its read-outs stay.
@@ -240,8 +243,8 @@ void frmMain::cmdWavCtls_Click(int16_t index) {
         }
         picRecorderTrackList->hide();
         // The recording left unsaved stays in the temporary file; the next Record asks about it.
-        if (wav->CloseFile() != 0) {
-            ShowRecordFileError(QStringLiteral("Unable to Close ") + wav->RecordFileName());
+        if (const int32_t error = wav->CloseFile(); error != 0) {
+            ShowRecordFileError(QStringLiteral("Unable to Close ") + wav->RecordFileName(), error);
             cmdWavCtls[Pause]->setFocus();
             return;
         }

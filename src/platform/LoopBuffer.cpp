@@ -34,3 +34,17 @@ void LoopBuffer::CopyOut(size_t start, char* data, size_t count) const {
         done += n;
     }
 }
+
+void TimePassed(std::vector<PassedNote>& passed, size_t first, const LoopBuffer& buffer,
+                std::chrono::steady_clock::time_point reached, int32_t frameBytes, int32_t rate) {
+    const int64_t size = buffer.Size();
+    int64_t to = buffer.Position();  // where the stretch counted so far begins
+    int64_t after = 0;               // its bytes
+    for (size_t i = passed.size(); i-- > first;) {
+        const int64_t end = passed[i].note.position + 1;
+        after += ((to - end) % size + size) % size;
+        if (i + 1 < passed.size() && end == to) after += size;  // a whole pass of the buffer
+        passed[i].at = reached - std::chrono::microseconds(after / std::max(frameBytes, 1) * 1000000 / std::max(rate, 1));
+        to = end;
+    }
+}

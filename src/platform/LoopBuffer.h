@@ -6,6 +6,7 @@
 #include "platform/SoundDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -59,3 +60,15 @@ private:
     std::vector<SoundNotification> table_;  // ascending positions
     int32_t position_ = 0;
 };
+
+// A notification passed, and when the card passed it.
+struct PassedNote {
+    SoundNotification note;
+    std::chrono::steady_clock::time_point at;
+};
+
+// Times the notifications from `first` on, which `buffer` passed on its way to where it is, a
+// place the card reached at `reached` (frames of `frameBytes`, `rate` frames a second): each one
+// back from there by the bytes streamed after it.
+void TimePassed(std::vector<PassedNote>& passed, size_t first, const LoopBuffer& buffer,
+                std::chrono::steady_clock::time_point reached, int32_t frameBytes, int32_t rate);

@@ -5,15 +5,12 @@
 // handler through a call queued to the GUI thread, never from the library's thread.
 //
 // Playback asks the server for no pre-buffering, so that its play position runs on from the
-// moment the stream starts, as a card's does. Playback notifications follow that position, not
-// the bytes handed over: what the server holds is counted inside the looping buffer, as a card's
-// hardware buffer would be (so PlaybackBytesHeld stays 0), and a stall of the server holds the
-// notifications back for as long as it lasts. The play position never passes what has been
-// handed over, so a block is never written over before the server has it; and the stream hands
-// over each written frame once: where it comes to frames not written since, it hands silence and
-// waits there, and the play position waits with it once the server plays that silence. Drift
-// between capture and playback is taken up by the stream's rate (a variable-rate stream, which
-// the server resamples), never by frames left out.
+// moment the stream starts, as a card's does; the play position, what is handed over and the
+// notifications passed are the playback clock's (PlaybackClock), which this feeds with what the
+// server asks for and says. What the server holds is counted inside the looping buffer, as a
+// card's hardware buffer would be (so PlaybackBytesHeld stays 0). Drift between capture and
+// playback is taken up by the stream's rate (a variable-rate stream, which the server
+// resamples), never by frames left out.
 //
 // Each notification carries when the card passed it: a playback one from the play position, a
 // capture one from the capture's frame count (CaptureClock), not from when the server handed the
@@ -24,6 +21,7 @@
 #include "platform/CaptureClock.h"
 #include "platform/Clock.h"
 #include "platform/LoopBuffer.h"
+#include "platform/PlaybackClock.h"
 #include "platform/VBError.h"
 
 #include <QObject>
@@ -46,15 +44,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 using Ticks = std::chrono::duration<int64_t, std::ratio<1, Clock::TicksPerSecond>>;
 
-// For moves of a buffer whose notifications nobody is told of.
-constexpr auto NonePassed = [](const SoundNotification&) {};
-
 // The server's playback buffer: four blocks, refilled a block at a time.
 constexpr uint32_t PlaybackBufferBlocks = 4;
-// A playback frame's state: had by the stream since it was written, written since, or written
-// before the stream's first bytes went out (the silence a start fills the buffer with, which a
-// stream begun inside a block reaches only a lap later: written over, nothing is lost).
-enum Unread : uint8_t { Had = 0, Written = 1, Filled = 2 };
 
 struct Device {
     std::string name;
@@ -105,10 +96,7 @@ public:
         StopPlayback();
         playbackOpen_ = open;
         const std::lock_guard lock(mutex_);
-        playback_.Reset(bufferBytes);
-        unread_.assign(size_t(std::max(bufferBytes, 0)) / pa_frame_size(&open.sample), Filled);  // its silence, to play once
-        playCursor_.Reset(bufferBytes);
-        playbackNotes_ = 0;
+        playback_.Open(bufferBytes, int32_t(pa_frame_size(&open.sample)), int32_t(open.sample.rate));
         gain_ = 1.0;
     }
 
@@ -119,12 +107,9 @@ public:
         playbackOpen_.reset();
         const std::lock_guard lock(mutex_);
         capture_.Reset(0);
-        playback_.Reset(0);
-        unread_.clear();
-        playCursor_.Reset(0);
+        playback_.Open(0, 1, 1);
         pending_.clear();
         captureBlockEnd_.reset();
-        cardStart_.reset();
         lost_.clear();
     }
 
@@ -135,8 +120,7 @@ public:
     }
     void SetPlaybackNotifications(std::vector<SoundNotification> table) override {
         const std::lock_guard lock(mutex_);
-        playbackNotes_ = int32_t(table.size());
-        playCursor_.SetNotifications(std::move(table));
+        playback_.SetNotifications(std::move(table));
     }
     void SetEventHandler(std::function<void(int32_t)> handler) override { handler_ = std::move(handler); }
 
@@ -181,24 +165,11 @@ public:
         uint32_t block;
         {
             // A card starts playing the moment it is told to, which is the moment the captured
-            // block that tells it ended. The stream's first bytes are asked for a little later
-            // and the block reached here some milliseconds after it ended: the first write
-            // passes over what the card would have played meanwhile, so that the sound keeps the
-            // distance from the capture that the block loop gives it, no more.
+            // block that tells it ended; the block reached here some milliseconds after that.
             const std::lock_guard lock(mutex_);
-            block = BlockBytes(playback_, playbackNotes_, playbackOpen_->sample);
+            block = uint32_t(playback_.BlockBytes());
             const SteadyClock::time_point now = SteadyClock::now();
-            cardStart_ = captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now;
-            // The stream reads on from where the card's play position stopped, not from where
-            // the last stream's bytes ended (what the server held then was never played): a
-            // block written at a notification is a whole lap ahead of the read, as at the first
-            // start.
-            const int64_t size = playback_.Size();
-            if (size > 0) playback_.Skip(size_t(((playCursor_.Position() - playback_.Position()) % size + size) % size), NonePassed);
-            written_ = false;
-            startOffset_ = played_ = readAt_ = streamed_ = 0;
-            holds_.clear();
-            startAligned_ = false;
+            playback_.Start(captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now);
             rate_ = playbackOpen_->sample.rate;
         }
         pa_buffer_attr attr{};
@@ -215,7 +186,6 @@ public:
         pa_stream_set_underflow_callback(play_, [](pa_stream*, void* self) {
             static_cast<PulseSoundDevice*>(self)->PlaybackUnderflowed();
         }, this);
-        playBlock_ = block;
         const char* device = playbackOpen_->device.empty() ? nullptr : playbackOpen_->device.c_str();
         // Not monotonic: where the server starts playing later than its first timing said, the
         // stream's time falls back to what is heard, not held until that catches up.
@@ -238,8 +208,7 @@ public:
             DropStream(play_);
         }
         const std::lock_guard lock(mutex_);
-        cardStart_.reset();
-        written_ = false;  // what is written now is for the next stream
+        playback_.Stop();
     }
     bool Playing() override { return Running(play_); }
 
@@ -254,7 +223,10 @@ public:
 
     GapCounts Gaps() override {
         const std::lock_guard lock(mutex_);
-        return gaps_;
+        GapCounts gaps = gaps_;
+        gaps.playbackWaits = playback_.Waits();
+        gaps.playbackOverwrites = playback_.Overwrites();
+        return gaps;
     }
 
     void SetPlaybackRate(int32_t framesPerSecond) override {
@@ -279,18 +251,7 @@ public:
     }
     void WritePlayback(int32_t startByte, std::span<const int16_t> source) override {
         const std::lock_guard lock(mutex_);
-        playback_.CopyIn(size_t(startByte), reinterpret_cast<const char*>(source.data()), source.size_bytes());
-        if (unread_.empty()) return;
-        const size_t frame = PlaybackFrame();
-        bool overwrote = false;
-        // Until the stream's first bytes have gone out, the buffer is still being filled.
-        const Unread mark = written_ ? Written : Filled;
-        for (size_t f = size_t(startByte) / frame, n = 0; n < source.size_bytes() / frame; ++n) {
-            uint8_t& unread = unread_[(f + n) % unread_.size()];
-            overwrote |= unread == Written;
-            unread = mark;
-        }
-        if (overwrote && written_) ++gaps_.playbackOverwrites;
+        playback_.Write(startByte, {reinterpret_cast<const char*>(source.data()), source.size_bytes()});
     }
 
 private:
@@ -314,21 +275,26 @@ private:
             }
         }
         const int error = pa_context_errno(context_);
-        throw DeviceError(error, std::string("no sound server answers (") + pa_strerror(error) +
+        throw DeviceError(error, "no sound server answers at " + ServerAddress(context_) + " (" + pa_strerror(error) +
                                      "): is PulseAudio or PipeWire running for this user?");
     }
 
     // The library's thread: the server connection's state moved.
     void ContextChanged(pa_context* context) {
         if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && (record_ != nullptr || play_ != nullptr)) {
-            const char* server = pa_context_get_server(context);
             const std::lock_guard lock(mutex_);
             if (lost_.isEmpty()) {
-                lost_ = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(server != nullptr ? server : "the default server"),
+                lost_ = QStringLiteral("%1 (%2)").arg(QString::fromStdString(ServerAddress(context)),
                                                       QString::fromUtf8(pa_strerror(pa_context_errno(context))));
             }
         }
         Signal(loop_);
+    }
+
+    // The server the context is connected to, or last tried.
+    static std::string ServerAddress(pa_context* context) {
+        const char* server = pa_context_get_server(context);
+        return server != nullptr ? server : "the default server";
     }
 
     void Disconnect() {
@@ -476,17 +442,10 @@ private:
         return stream != nullptr && pa_stream_get_state(stream) == PA_STREAM_READY;
     }
 
-    // With the mutex held: a callback that queues each notification passed, its time still to set.
-    auto Queue() {
-        return [this](const SoundNotification& note) { pending_.push_back({note, {}}); };
-    }
-
-    // With the mutex held: the play position moves on by `bytes`, which the card had played by
-    // `reached`; the notifications it passes are queued and timed.
-    void PassPlayed(size_t bytes, SteadyClock::time_point reached) {
-        const size_t first = pending_.size();
-        playCursor_.Skip(bytes, Queue());
-        TimePassed(first, playCursor_, reached, playbackOpen_->sample);
+    // With the mutex held: the notifications passed, timed, queued for the GUI thread.
+    void Queue() {
+        pending_.insert(pending_.end(), passed_.begin(), passed_.end());
+        passed_.clear();
     }
 
     // The library's thread: a fragment of capture into the looping buffer.
@@ -503,8 +462,7 @@ private:
         while (pa_stream_peek(stream, &data, &count) == 0 && count > 0) {
             {
                 const std::lock_guard lock(mutex_);
-                const size_t first = pending_.size();
-                const auto passed = Queue();
+                const auto passed = [this](const SoundNotification& note) { passed_.push_back({note, {}}); };
                 if (data != nullptr) {
                     capture_.StreamIn(static_cast<const char*>(data), count, passed);
                 } else {
@@ -515,8 +473,9 @@ private:
                     }
                 }
                 capturedBytes_ += int64_t(count);
-                TimePassed(first, capture_, captureClock_.FrameTime(capturedBytes_ / frame), sample);
-                if (pending_.size() > first) captureBlockEnd_ = pending_.back().at;
+                TimePassed(passed_, 0, capture_, captureClock_.FrameTime(capturedBytes_ / frame), int32_t(frame), int32_t(sample.rate));
+                if (!passed_.empty()) captureBlockEnd_ = passed_.back().at;
+                Queue();
             }
             pa_stream_drop(stream);
         }
@@ -537,19 +496,7 @@ private:
 
     // The library's thread: the bytes the server asks for, out of the looping buffer.
     void Play(pa_stream* stream, size_t bytes) {
-        const size_t frame = PlaybackFrame();
-        {
-            const std::lock_guard lock(mutex_);
-            if (!written_) {
-                // Where a card would be by now: what it has played since it was told to start
-                // (notifications included) is passed over, at most half the buffer.
-                const auto skip = std::min<int64_t>(CardBytes(), playback_.Size() / 2) / int64_t(frame) * int64_t(frame);
-                SkipSilence(skip);
-                PassPlayed(size_t(skip), SteadyClock::now());
-                played_ = skip;
-                written_ = true;
-            }
-        }
+        const size_t frame = pa_frame_size(&playbackOpen_->sample);
         while (bytes >= frame) {
             void* data = nullptr;
             size_t count = bytes;
@@ -557,149 +504,41 @@ private:
             count = std::min(count, bytes) / frame * frame;
             {
                 const std::lock_guard lock(mutex_);
-                StreamOutOnce(static_cast<char*>(data), count, frame);
+                playback_.HandOver({static_cast<char*>(data), count}, SteadyClock::now(), passed_);
+                Queue();
                 if (gain_ != 1.0) {
                     auto* samples = static_cast<int16_t*>(data);
                     for (size_t i = 0; i < count / 2; ++i) samples[i] = int16_t(std::lround(samples[i] * gain_));
                 }
             }
             if (pa_stream_write(stream, data, count, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
-            {
-                const std::lock_guard lock(mutex_);
-                streamed_ += int64_t(count);
-            }
             bytes -= count;
         }
+        PostDispatch();
     }
 
-    // Bytes a frame of the playback opened.
-    size_t PlaybackFrame() const { return pa_frame_size(&playbackOpen_->sample); }
-
-    // With the mutex held: `count` bytes of playback out to `data`, each frame written since it
-    // last went out; where the stream comes to one that was not, silence until it is, the stream
-    // waiting there (a hold, which the play position waits for too).
-    void StreamOutOnce(char* data, size_t count, size_t frame) {
-        const size_t frames = unread_.size();
-        for (size_t done = 0; done < count;) {
-            const size_t first = size_t(playback_.Position()) / frame;
-            const uint8_t fresh = unread_[first];
-            size_t n = 1;
-            while (done + (n + 1) * frame <= count && first + n < frames && unread_[first + n] == fresh) ++n;
-            const size_t bytes = n * frame;
-            if (fresh != Had) {
-                playback_.StreamOut(data + done, bytes, NonePassed);
-                std::fill_n(unread_.begin() + ptrdiff_t(first), n, uint8_t(Had));
-                readAt_ += int64_t(bytes);
-            } else {
-                std::fill_n(data + done, bytes, char(0));
-                const int64_t at = streamed_ + int64_t(done);
-                if (!holds_.empty() && holds_.back().at + holds_.back().bytes == at) {
-                    holds_.back().bytes += int64_t(bytes);
-                } else {
-                    holds_.push_back({at, int64_t(bytes)});
-                    ++gaps_.playbackWaits;
-
-                }
-            }
-            done += bytes;
-        }
-    }
-
-    // With the mutex held: the stream's read position passes over `bytes` of the silence the
-    // buffer started with, and the play position with it.
-    void SkipSilence(int64_t bytes) {
-        const auto frame = int64_t(PlaybackFrame());
-        const int64_t first = playback_.Position() / frame;
-        for (int64_t f = first; f < first + bytes / frame; ++f) unread_[size_t(f) % unread_.size()] = Had;
-        playback_.Skip(size_t(bytes), NonePassed);
-        readAt_ += bytes;
-        startOffset_ += bytes;
-    }
-
-    // With the mutex held: the buffer's place of the stream's byte `heard` (the holds before it
-    // played over, the silence of one it is in not counted), never past what has been handed over.
-    int64_t PlacePlayed(int64_t heard) {
-        while (!holds_.empty() && holds_.front().at + holds_.front().bytes <= heard) {
-            startOffset_ -= holds_.front().bytes;
-            holds_.pop_front();
-        }
-        const int64_t inHold = !holds_.empty() && holds_.front().at < heard ? heard - holds_.front().at : 0;
-        return std::min(readAt_, startOffset_ + heard - inHold);
-    }
-
-    // The library's thread, on its timer: the notifications follow what the server has played
-    // (its stream time), not what it has been handed (its buffer and its device's latency are
-    // still to be heard, as a card's buffer ahead of its play position would be), one at each
-    // block's end; the timer is set for the next block's end.
+    // The library's thread, on its timer: the server's account of the stream to the playback
+    // clock, which passes the notifications the play position reached; the timer is set for
+    // when it should look again.
     void PlayTick(pa_time_event* event) {
+        std::optional<PlaybackClock::Account> account;
         pa_usec_t latency = 0;
         int negative = 0;
-        const bool timed = play_ != nullptr && pa_stream_get_latency(play_, &latency, &negative) == 0;
-        const SteadyClock::time_point now = SteadyClock::now();
-        int64_t wait = 0;
+        if (play_ != nullptr && pa_stream_get_latency(play_, &latency, &negative) == 0) {
+            const pa_timing_info* timing = pa_stream_get_timing_info(play_);
+            account = PlaybackClock::Account{std::chrono::microseconds(negative != 0 ? 0 : latency),
+                                             int32_t(pa_stream_get_sample_spec(play_)->rate),
+                                             timing != nullptr && timing->playing != 0};
+        }
+        std::chrono::microseconds next;
         {
             const std::lock_guard lock(mutex_);
-            if (timed && written_) {
-                // What is heard: the bytes handed over less those still ahead of the speaker (the
-                // server's buffer and its device's latency), at the stream's present rate. Not
-                // its time, which the server counts afresh from a change of rate.
-                const pa_sample_spec* streamFormat = pa_stream_get_sample_spec(play_);
-                const auto frame = int64_t(pa_frame_size(streamFormat));
-                const int64_t ahead = negative != 0 ? 0 : int64_t(pa_usec_to_bytes(latency, streamFormat)) / frame * frame;
-                const int64_t heard = std::max<int64_t>(0, streamed_ - ahead);
-                // While the server does not play the stream (a sink still waking up, or run dry),
-                // nothing is heard, whatever the library's interpolation says.
-                const pa_timing_info* timing = pa_stream_get_timing_info(play_);
-                const bool playing = timing != nullptr && timing->playing;
-                if (!startAligned_ && playing && heard > 0) AlignStart(heard);
-                const int64_t played = PlacePlayed(heard);
-                if (playing && played > played_) {
-                    PassPlayed(size_t(played - played_), now);
-                    played_ = played;
-                }
-                wait = playBlock_ - played_ % std::max<int64_t>(playBlock_, 1);
-            }
+            playback_.Heard(SteadyClock::now(), account, passed_);
+            Queue();
+            next = playback_.NextLook();
         }
         PostDispatch();
-        const pa_usec_t delay = wait > 0 ? pa_bytes_to_usec(uint64_t(wait), &playbackOpen_->sample) + 500 : 5000;
-        pa_context_rttime_restart(context_, event, pa_rtclock_now() + delay);
-    }
-
-    // With the mutex held: where a card started at the same moment would play by now (whole
-    // frames).
-    int64_t CardBytes() const {
-        const auto card = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - *cardStart_);
-        const auto frame = int64_t(PlaybackFrame());
-        return int64_t(pa_usec_to_bytes(pa_usec_t(std::max<int64_t>(card.count(), 0)), &playbackOpen_->sample)) / frame * frame;
-    }
-
-    // With the mutex held, once the server plays the stream: where it began later than a card
-    // would have (a sink waking up, its latency), the play position goes where the card's would
-    // be, passing over the silence the buffer started with, never over a block. Where the
-    // silence left is too short, it goes there less whole blocks: the play position keeps the
-    // card's place within a block, and the output ring lets go of the blocks the start was late.
-    void AlignStart(int64_t heard) {
-        startAligned_ = true;
-        int64_t late = CardBytes() - PlacePlayed(heard);
-        const int64_t room = std::max<int64_t>(0, playback_.Size() - readAt_);
-        if (late > room && playBlock_ > 0) late %= playBlock_;
-        if (late > 0) SkipSilence(std::min(late, room));
-    }
-
-    // With the mutex held: times the notifications queued from `first` on, which `buffer`
-    // passed on its way to where it is, a place the card reached at `reached`: each one back
-    // from there by the bytes streamed after it.
-    void TimePassed(size_t first, const LoopBuffer& buffer, SteadyClock::time_point reached, const pa_sample_spec& sample) {
-        const int64_t size = buffer.Size();
-        int64_t to = buffer.Position();  // where the stretch counted so far begins
-        int64_t after = 0;               // its bytes
-        for (size_t i = pending_.size(); i-- > first;) {
-            const int64_t end = pending_[i].note.position + 1;
-            after += ((to - end) % size + size) % size;
-            if (i + 1 < pending_.size() && end == to) after += size;  // a whole pass of the buffer
-            pending_[i].at = reached - std::chrono::microseconds(pa_bytes_to_usec(uint64_t(after), &sample));
-            to = end;
-        }
+        pa_context_rttime_restart(context_, event, pa_rtclock_now() + pa_usec_t(next.count()));
     }
 
     // One capture block's time, bounding how far back a playback start may reach.
@@ -726,7 +565,7 @@ private:
             dispatchPosted_ = false;
         }
         for (;;) {
-            Passed passed;
+            PassedNote passed;
             {
                 const std::lock_guard lock(mutex_);
                 if (pending_.empty()) return;
@@ -744,40 +583,17 @@ private:
     pa_stream* record_ = nullptr;
     pa_stream* play_ = nullptr;
     pa_time_event* playTimer_ = nullptr;
-    int64_t playBlock_ = 0;  // bytes between playback notifications
     std::optional<Open> captureOpen_;
     std::optional<Open> playbackOpen_;
 
     // Shared with the library's thread.
     std::mutex mutex_;
     LoopBuffer capture_;
-    LoopBuffer playback_;    // the bytes, handed to the server
-    LoopBuffer playCursor_;  // the notifications, passed as the server plays
-    std::vector<uint8_t> unread_;  // per frame of playback_: written since the stream last had it
-    // The stream's bytes and the buffer's, counted from the start: the buffer's place of the
-    // stream's first byte (the silence passed over at the start, less the holds played), the play
-    // position, where the stream's next byte comes from, and the bytes handed over.
-    int64_t startOffset_ = 0;
-    int64_t played_ = 0;
-    int64_t readAt_ = 0;
-    int64_t streamed_ = 0;
-    struct Hold {
-        int64_t at;     // the stream's byte where its silence began
-        int64_t bytes;  // of silence
-    };
-    std::deque<Hold> holds_;  // not yet played over
-    std::optional<SteadyClock::time_point> cardStart_;  // when a card would have started playing
-    bool written_ = false;                              // the first bytes have gone to the server
-    bool startAligned_ = false;
+    PlaybackClock playback_;
     uint32_t rate_ = 0;  // the stream's rate, its frames a second of the sink's clock
     std::vector<SoundNotification> captureNotes_;
-    int32_t playbackNotes_ = 0;
-    // A notification passed, and when the card passed it.
-    struct Passed {
-        SoundNotification note;
-        SteadyClock::time_point at;
-    };
-    std::deque<Passed> pending_;
+    std::vector<PassedNote> passed_;  // by the stream in hand, being timed
+    std::deque<PassedNote> pending_;
     CaptureClock captureClock_;
     int64_t capturedBytes_ = 0;  // since the capture stream started
     std::optional<SteadyClock::time_point> captureBlockEnd_;  // the last captured block's end

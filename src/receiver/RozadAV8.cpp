@@ -25,6 +25,9 @@ constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
 // How often the sound server's connection is looked at while the sound runs, and a lost
 // server tried again.
 constexpr int ServerWatchMs = 500;
+// A playback stall this long is told: a sink suspended or held by another program, not a busy
+// moment, and not a sink that starts the stream late (up to two seconds).
+constexpr int64_t StallNoticeTicks = 5 * Clock::TicksPerSecond;
 // The ring's fill between notifications, weighted by how long it held (timed by when the device
 // passed each notification, not by when it arrived), over this many of them (about 2.7 s). It
 // lies between the distance less one and the distance, by where the playback notifications fall
@@ -216,9 +219,9 @@ bool RozadAV8::Start(bool user) {
     if (!Prepared && !Prepare(user)) return false;
     outBufferWritePtr_ = 0;
     outBufferReadPtr_ = 0;
-    outputBlocks_ = readBlocks_ = playedBlocks_ = 0;
+    outputBlocks_ = readBlocks_ = playedBlocks_ = sentBlocks_ = 0;
     if (user) {
-        capturedBlocks_ = outputUnderruns_ = overwrittenBlocks_ = driftCorrections_ = driftDrops_ = driftRepeats_ = 0;
+        capturedBlocks_ = underrunsHeard_ = lostBlocks_ = letGoUnheard_ = driftCorrections_ = 0;
         gapsAtStart_ = device_->Gaps();
         tracedGaps_ = {};
         rateSteps_ = 0;
@@ -226,6 +229,7 @@ bool RozadAV8::Start(bool user) {
     }
     refilling_ = false;
     catchUp_ = true;
+    stallSince_.reset();
     fillTicks_ = windowTicks_ = fillSince_ = fillHeld_ = 0;
     distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
     fillTarget_.reset();
@@ -273,7 +277,7 @@ void RozadAV8::WatchServer() {
     const QString lost = device_->ServerLost();
     if (lost.isEmpty()) return;
     serverLostAt_ = CurrentClock().NowTicks();
-    ++outputUnderruns_;  // the silence until it is back
+    ++underrunsHeard_;  // the silence until it is back
     TraceDisturbance(QStringLiteral("the sound server was lost: %1").arg(lost));
     Dialogs().Notice(QStringLiteral("The sound server was lost: %1.\n\nThe receiver plays again by itself as soon as the "
                                     "server is back. If it does not come back, start it again (for example "
@@ -356,13 +360,10 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
     // next playback may want, which then takes up what it finds too old (CatchUp).
     const bool full = HeldBlocks() >= OutSlots;
     if (full) {
-        const int64_t before = overwrittenBlocks_;
-        while (HeldBlocks() > RingDistance()) {
-            ++overwrittenBlocks_;
-            AdvanceReader();
-        }
+        const int64_t before = HeldBlocks();
+        while (HeldBlocks() > RingDistance()) LetGo();
         catchUp_ = true;
-        TraceDisturbance(QStringLiteral("the output ring was full (playback stalled): %1 blocks let go").arg(overwrittenBlocks_ - before));
+        NoteStall(before - HeldBlocks());
     }
     const size_t slotIndex = size_t(outBufferWritePtr_) / slotValues;
     capturedAt_[slotIndex] = notedAt_.value_or(CurrentClock().NowTicks());
@@ -394,6 +395,7 @@ int64_t RozadAV8::HeardBlocks() const {
 }
 
 void RozadAV8::StartPlayback() {
+    playbackMovedAt_ = notedAt_.value_or(CurrentClock().NowTicks());
     try {
         device_->StartPlayback();
     } catch (const VBError& error) {
@@ -430,12 +432,13 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         device_->SetPlaybackVolume(outputAttenuation_ < 0 ? outputAttenuation_ : 0);
         emit DataOut(outBuffer_, outBufferReadPtr_, bytesPerOutBlock_);
         ++playedBlocks_;
+        EndStall();
         const int32_t target = note.position - bytesPerOutBlock_ + 1;
         // The reader found no new block: silence, counted once, until the ring holds its distance
         // again (as at the start), so that the gap is not repeated on every pass.
         TraceDeviceGaps();
         if (HeldBlocks() == 0 && !refilling_) {
-            ++outputUnderruns_;
+            ++underrunsHeard_;
             TraceDisturbance(QStringLiteral("no block ready for playback (a stall): silence until the ring refills"));
             refilling_ = true;
             fillTarget_.reset();  // set again once the ring is back at its distance
@@ -451,6 +454,7 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         const bool repeat = TakeUpDrift();
         const std::span<int16_t> slot = ReadSlot();
         device_->WritePlayback(target, slot);
+        ++sentBlocks_;
         if (!repeat) {
             std::fill(slot.begin(), slot.end(), int16_t(0));
             AdvanceReader();
@@ -463,22 +467,61 @@ bool RozadAV8::EventHandler(int32_t eventid) {
 
 // The first playback after a start or a full ring: a sink that starts the stream late, or a
 // stall, left blocks in the ring longer than the distance, none of them heard yet. Live blocks
-// are let go (each counted) by their capture's time, up to the first block of a played file, so that the sound starts with the delay of a start
-// on time, the distance, whichever of a capture and a playback notification of one moment came
-// first; counting the blocks held could not tell those two orders apart.
+// are let go (each counted) by their capture's time, up to the first block of a played file, so
+// that the sound starts with the delay of a start on time, the distance, whichever of a capture
+// and a playback notification of one moment came first; counting the blocks held could not tell
+// those two orders apart.
 void RozadAV8::CatchUp() {
     catchUp_ = false;
     const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
     const int64_t blockTicks = Clock::TicksPerSecond * samplesPerEvent_ / std::max(fSampling_, 1);
     const int64_t oldest = now - (2 * RingDistance() + 1) * blockTicks / 2;
-    const int64_t before = overwrittenBlocks_;
-    while (HeldBlocks() > 1 && !fromFile_[ReadSlotIndex()] && capturedAt_[ReadSlotIndex()] < oldest) {
-        ++overwrittenBlocks_;
-        AdvanceReader();
-    }
-    if (overwrittenBlocks_ == before) return;
+    const int64_t before = HeldBlocks();
+    while (HeldBlocks() > 1 && !fromFile_[ReadSlotIndex()] && capturedAt_[ReadSlotIndex()] < oldest) LetGo();
+    if (HeldBlocks() == before) return;
     RestartFillWindow();  // what the start or stall held is no part of the delay from here on
-    TraceDisturbance(QStringLiteral("playback started or came back late: %1 blocks held too long let go").arg(overwrittenBlocks_ - before));
+    TraceDisturbance(QStringLiteral("playback started or came back late: %1 blocks held too long let go").arg(before - HeldBlocks()));
+}
+
+// A playback stall, found by a full output ring: one trace line as it begins, whatever it lets go
+// while it lasts, a notice once it has lasted StallNoticeTicks (as a lost server has one), and
+// one line with its length as it ends.
+void RozadAV8::NoteStall(int64_t letGo) {
+    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
+    if (!stallSince_) {
+        stallSince_ = playbackMovedAt_;
+        stallLetGo_ = 0;
+        stallTold_ = false;
+        TraceDisturbance(QStringLiteral("the output ring was full (playback stalled): %1 blocks let go, more while it lasts").arg(letGo));
+    }
+    stallLetGo_ += letGo;
+    if (stallTold_ || now - *stallSince_ < StallNoticeTicks) return;
+    stallTold_ = true;
+    const int64_t seconds = (now - *stallSince_) / Clock::TicksPerSecond;
+    TraceDisturbance(QStringLiteral("playback has stalled for %1 s: told").arg(seconds));
+    Dialogs().Notice(QStringLiteral("The sound output has not played for %1 s: the sound server takes no sound from the "
+                                    "receiver (its output device may be suspended or held by another program).\n\nThe "
+                                    "receiver plays again by itself as soon as the server does.")
+                         .arg(seconds),
+                     App::Title());
+}
+
+void RozadAV8::EndStall() {
+    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
+    if (stallSince_) {
+        TraceDisturbance(QStringLiteral("playback came back after a stall of %1 s: %2 blocks let go in all")
+                             .arg(double(now - *stallSince_) / Clock::TicksPerSecond, 0, 'f', 2)
+                             .arg(stallLetGo_));
+        stallSince_.reset();
+    }
+    playbackMovedAt_ = now;
+}
+
+// The oldest block of the ring goes unplayed: lost where blocks before it went to the device,
+// and so were heard, before them; otherwise the sound just starts later.
+void RozadAV8::LetGo() {
+    ++(sentBlocks_ > 0 ? lostBlocks_ : letGoUnheard_);
+    AdvanceReader();
 }
 
 std::span<int16_t> RozadAV8::ReadSlot() {
@@ -516,13 +559,11 @@ bool RozadAV8::TakeUpDrift() {
                             : QStringLiteral("a block dropped to bring the delay back"));
     if (!repeat) {
         --driftDue_;
-        ++driftDrops_;
         const std::span<int16_t> dropped = ReadSlot();
         std::fill(dropped.begin(), dropped.end(), int16_t(0));
         AdvanceReader();
     } else {
         ++driftDue_;
-        ++driftRepeats_;
     }
     if (driftDue_ == 0) driftWait_ = quietLevel_ = 0;
     return repeat;
@@ -584,17 +625,10 @@ void RozadAV8::HoldDelay(double mean, int64_t ticks) {
     TraceDisturbance(QStringLiteral("playback rate %1 Hz, the delay %2 frames off").arg(rate).arg(off));
 }
 
-int64_t RozadAV8::DroppedBlocks() const {
+int64_t RozadAV8::LostBlocks() const {
     const int64_t lostBytes = device_->Gaps().captureBytesLost - gapsAtStart_.captureBytesLost;
     const int64_t lostBlocks = bytesPerInBlock_ > 0 ? (lostBytes + bytesPerInBlock_ - 1) / bytesPerInBlock_ : 0;
-    return overwrittenBlocks_ + driftDrops_ + lostBlocks;
-}
-
-
-int64_t RozadAV8::OutputUnderruns() const {
-    const SoundDevice::GapCounts gaps = device_->Gaps();
-    return outputUnderruns_ + driftRepeats_ + gaps.playbackUnderflows - gapsAtStart_.playbackUnderflows +
-           gaps.playbackWaits - gapsAtStart_.playbackWaits;
+    return lostBlocks_ + lostBlocks;
 }
 
 void RozadAV8::TraceDisturbance(const QString& what) const {
@@ -608,15 +642,22 @@ void RozadAV8::TraceDisturbance(const QString& what) const {
 void RozadAV8::TraceDeviceGaps() {
     const SoundDevice::GapCounts gaps = device_->Gaps();
     const auto traceNew = [this](int64_t now, int64_t& seen, const char* what) {
-        if (now > seen) TraceDisturbance(QStringLiteral("%1 (%2 in this run)").arg(QString::fromUtf8(what)).arg(now));
+        const int64_t added = std::max<int64_t>(now - seen, 0);
+        if (added > 0) TraceDisturbance(QStringLiteral("%1 (%2 in this run)").arg(QString::fromUtf8(what)).arg(now));
         seen = now;
+        return added;
     };
     traceNew(gaps.captureBytesLost - gapsAtStart_.captureBytesLost, tracedGaps_.captureBytesLost,
              "capture lost: the sound server threw captured bytes away, bytes");
-    traceNew(gaps.playbackUnderflows - gapsAtStart_.playbackUnderflows, tracedGaps_.playbackUnderflows,
-             "the sound server ran dry and played silence, times");
-    traceNew(gaps.playbackWaits - gapsAtStart_.playbackWaits, tracedGaps_.playbackWaits,
-             "playback waited for a block not yet written and played silence, times");
+    // The server running dry, or playback waiting for a block, is a gap heard once the sound is
+    // (before, it only lengthens the start's silence).
+    const bool heard = HeardBlocks() > 0;
+    const int64_t dry = traceNew(gaps.playbackUnderflows - gapsAtStart_.playbackUnderflows, tracedGaps_.playbackUnderflows,
+                                 "the sound server ran dry and played silence, times");
+    if (heard) underrunsHeard_ += dry;
+    const int64_t waits = traceNew(gaps.playbackWaits - gapsAtStart_.playbackWaits, tracedGaps_.playbackWaits,
+                                   "playback waited for a block not yet written and played silence, times");
+    if (heard) underrunsHeard_ += waits;
     traceNew(gaps.playbackOverwrites - gapsAtStart_.playbackOverwrites, tracedGaps_.playbackOverwrites,
              "a block was written over before it was played, times");
 }

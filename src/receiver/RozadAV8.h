@@ -67,14 +67,16 @@ public:
     int32_t FSampling() const { return fSampling_; }
     void FSampling(int32_t value) { fSampling_ = value; }
 
-    // Since the sound last started: blocks captured and handed on; blocks lost on the way (capture
-    // the device lost, a block the ring had no room for, one left out to take up clock drift);
-    // and gaps in the output (a played slot holding no new block, a block played twice to take up
-    // drift, the sound server running dry).
+    // Since the sound last started: blocks captured and handed on. What a listener lost: blocks
+    // lost once the sound was heard (capture the device lost, blocks the ring let go after a
+    // stall), and gaps heard in the output (a played slot holding no new block, the sound server
+    // run dry or lost, playback waiting for a block). Apart from those, what was repaired
+    // unheard: blocks let go before any was heard (a late start), and blocks dropped or played
+    // twice to hold the ring at its distance.
     int64_t CapturedBlocks() const { return capturedBlocks_; }
-    int64_t DroppedBlocks() const;
-    int64_t OutputUnderruns() const;
-    // Of those, the blocks dropped and repeated to hold the ring at its distance.
+    int64_t LostBlocks() const;
+    int64_t UnderrunsHeard() const { return underrunsHeard_; }
+    int64_t LetGoUnheard() const { return letGoUnheard_; }
     int64_t DriftCorrections() const { return driftCorrections_; }
     // The steps of the playback rate taken to hold the delay where the clocks drift apart (no
     // gap, nothing left out), and the rate they came to.
@@ -154,10 +156,19 @@ private:
     void HoldDelay(double mean, int64_t ticks);
     void TraceDisturbance(const QString& what) const;
     void TraceDeviceGaps();
+    void LetGo();
+    void NoteStall(int64_t letGo);
+    void EndStall();
 
     std::unique_ptr<SoundDevice> device_;
     QTimer serverWatch_;  // while the sound runs
     std::optional<int64_t> serverLostAt_;
+    // Playback: when it was last seen to move (started, or a notification passed); since when it
+    // has stalled (the output ring found full), the blocks let go since, and whether told.
+    int64_t playbackMovedAt_ = 0;
+    std::optional<int64_t> stallSince_;
+    int64_t stallLetGo_ = 0;
+    bool stallTold_ = false;
 
     int32_t fSampling_ = 44100;
     int32_t bitsPerSample_ = 16;
@@ -188,11 +199,11 @@ private:
     int64_t outputBlocks_ = 0;
     int64_t readBlocks_ = 0;    // blocks taken out of the ring, played or dropped
     int64_t playedBlocks_ = 0;  // playback notifications
-    int64_t outputUnderruns_ = 0;
-    int64_t overwrittenBlocks_ = 0;
+    int64_t underrunsHeard_ = 0;
+    int64_t lostBlocks_ = 0;     // let go from the ring once a block had gone to the device
+    int64_t letGoUnheard_ = 0;   // before any had
+    int64_t sentBlocks_ = 0;     // blocks of the ring written to the device, this start
     int64_t driftCorrections_ = 0;
-    int64_t driftDrops_ = 0;
-    int64_t driftRepeats_ = 0;
     bool refilling_ = false;     // after an underrun: silence until the ring holds its distance again
     bool catchUp_ = false;       // the next playback lets go of the blocks held too long (CatchUp)
     std::array<int64_t, OutSlots> capturedAt_{};  // each slot's block: when its capture was passed

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -85,6 +86,7 @@ void clsWavFile::ClosePlayer() {
     p.SeekPosition = 0;
     p.FilePosition = WavFormat::HeaderSize + 1;
     p.numsamples = 0;
+    p.Handed = 0;
 }
 
 int64_t clsWavFile::OpenFile() {
@@ -154,6 +156,11 @@ void clsWavFile::RequestPrime(int64_t position) {
     Arm(playbackRead_, 4);
 }
 
+int64_t clsWavFile::SampleAt(int64_t position) const {
+    const WavFormat::PlayableFile& format = player_.Format;
+    return std::clamp<int64_t>((position - 1 - format.DataStart) / format.BytesPerSample, 0, DataSamples(format));
+}
+
 void clsWavFile::PlayFrom(int32_t Index) {
     if (playerMode_ != WavPlayerMode::Playing) return;
     const std::vector<LogRecord>& log = PublicVars.RecordingLog;
@@ -183,10 +190,8 @@ int32_t clsWavFile::ReadFromDisk() {
     if (!busy || !p.File.IsOpen()) return 0;
     if (p.SeekPosition != 0) {
         // Both halves from the new position, on a whole sample of the data.
-        const int32_t bytesPerSample = p.Format.BytesPerSample;
-        p.DrainSample = std::clamp<int64_t>((p.SeekPosition - 1 - p.Format.DataStart) / bytesPerSample, 0,
-                                            DataSamples(p.Format));
-        p.FilePosition = p.Format.DataStart + p.DrainSample * bytesPerSample + 1;
+        p.DrainSample = SampleAt(p.SeekPosition);
+        p.FilePosition = p.Format.DataStart + p.DrainSample * p.Format.BytesPerSample + 1;
         p.SeekPosition = 0;
         p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
         if (ReadHalf() == 0) ReadHalf();
@@ -240,6 +245,11 @@ int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
     if (!busy) return 0;
     if (samples != nullptr && count > 0) std::fill_n(samples, count, int16_t(0));
     Playback& p = player_;
+    // Where this block starts (a seek waiting, the place it goes to), should it not be heard.
+    if (p.File.IsOpen()) {
+        p.HandedFrom[size_t(p.Handed++ % int64_t(p.HandedFrom.size()))] =
+            p.SeekPosition != 0 ? SampleAt(p.SeekPosition) : p.DrainSample;
+    }
     const bool playing = playerMode_ == WavPlayerMode::Playing || playerMode_ == WavPlayerMode::PlayingRecording;
     if (!playing || p.PlayEnd || samples == nullptr) return WavFileResult::NotPlaying;
     // Silent until the read timer has filled the ring, and after the data until it has been heard.
@@ -289,6 +299,23 @@ void clsWavFile::FinishPlayback() {
     if (player_.DataEnded) EndPlayback();
 }
 
+// What was read ahead and handed out but not heard is not skipped: the next play starts with it.
+void clsWavFile::SoundStopped(int64_t unheardBlocks) {
+    Playback& p = player_;
+    const int64_t handed = std::exchange(p.Handed, 0);
+    const int64_t back = std::min({unheardBlocks, handed, int64_t(p.HandedFrom.size())});
+    if (!p.File.IsOpen() || back <= 0) return;
+    const int64_t sample = p.HandedFrom[size_t((handed - back) % int64_t(p.HandedFrom.size()))];
+    // Only the silence after the data went unheard: as after its end, it plays from the start.
+    if (sample >= DataSamples(p.Format)) {
+        Rewind();
+        return;
+    }
+    RequestPrime(p.Format.DataStart + sample * p.Format.BytesPerSample + 1);
+    p.numsamples = sample;
+    RaiseSamplesPlayed(sample);
+}
+
 void clsWavFile::Rewind() {
     Playback& p = player_;
     p.DataEnded = false;
@@ -296,6 +323,7 @@ void clsWavFile::Rewind() {
     p.FillHalf = p.DrainHalf = p.DrainOffset = 0;
     p.DrainSample = 0;
     p.Primed = p.ReadDue = false;
+    p.Handed = 0;
 }
 
 void clsWavFile::EndPlayback() {

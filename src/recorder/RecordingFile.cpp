@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -13,46 +14,72 @@ namespace {
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
+// What a name that is no regular file stands for, as Open refuses it; 0 for a regular file or a link.
+int NotAFile(mode_t mode) {
+    return S_ISFIFO(mode)                   ? RecordingFile::IsFifo
+           : S_ISSOCK(mode)                 ? RecordingFile::IsSocket
+           : S_ISDIR(mode)                  ? RecordingFile::IsFolder
+           : S_ISCHR(mode) || S_ISBLK(mode) ? RecordingFile::IsDevice
+                                            : 0;
+}
+
+// What stands at `path` (a link followed or not) if it is no regular file, else `error`.
+int NamedOr(const QByteArray& path, int error, bool follow) {
+    struct stat status {};
+    const int got = follow ? ::stat(path.constData(), &status) : ::lstat(path.constData(), &status);
+    const int kind = got == 0 ? NotAFile(status.st_mode) : 0;
+    return kind != 0 ? kind : error;
+}
+
+// The program holds its working file while it has it open, so that another copy of it never
+// takes over a recording in progress. InUse while another holds it; where the file system keeps
+// no such holds, nothing is refused.
+int Hold(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? RecordingFile::InUse : 0; }
+
 }  // namespace
 
 int RecordingFile::Open(const QString& path, bool writable) {
     Close();
+    const QByteArray name = Native(path);
     // Without O_NONBLOCK a FIFO's open waits for its writer; on a regular file the flag does nothing.
-    fd_ = ::open(Native(path).constData(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return errno;
+    fd_ = ::open(name.constData(), (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return NamedOr(name, errno, true);  // a socket cannot be opened: ENXIO
     struct stat status {};
     int refusal = ::fstat(fd_, &status) == 0 ? 0 : errno;
-    if (refusal == 0 && !S_ISREG(status.st_mode)) {
-        refusal = S_ISFIFO(status.st_mode)  ? IsFifo
-                  : S_ISSOCK(status.st_mode) ? IsSocket
-                  : S_ISDIR(status.st_mode)  ? EISDIR
-                                             : IsDevice;
-    }
+    if (refusal == 0 && !S_ISREG(status.st_mode)) refusal = NotAFile(status.st_mode);
     if (refusal != 0) Close();
     return refusal;
 }
 
 int RecordingFile::OpenOwn(const QString& path) {
     Close();
-    fd_ = ::open(Native(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const QByteArray name = Native(path);
+    // Looked at before it is opened: opening a device may do something.
+    if (const int kind = NamedOr(name, 0, false); kind != 0) return kind;
+    fd_ = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return errno;
     struct stat status {};
-    if (::fstat(fd_, &status) != 0) {
-        const int error = errno;
-        Close();
-        return error;
+    int refusal = ::fstat(fd_, &status) == 0 ? 0 : errno;
+    if (refusal == 0 && (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid())) {
+        refusal = EPERM;
     }
-    if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid()) {
-        Close();
-        return EPERM;
-    }
-    return 0;
+    if (refusal == 0) refusal = Hold(fd_);
+    if (refusal != 0) Close();
+    return refusal;
 }
 
 int RecordingFile::Create(const QString& path) {
     Close();
-    fd_ = ::open(Native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    return fd_ < 0 ? errno : 0;
+    const QByteArray name = Native(path);
+    fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ >= 0) return Hold(fd_);  // a new file: nobody else holds it
+    const int error = errno;
+    if (error != EEXIST) return error;
+    // Taken: say by what. A regular file another holds is in use.
+    if (const int kind = NamedOr(name, 0, false); kind != 0) return kind;
+    RecordingFile taken;
+    taken.fd_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    return taken.fd_ >= 0 && Hold(taken.fd_) == InUse ? InUse : EEXIST;
 }
 
 bool RecordingFile::Unlinked() const {
@@ -184,6 +211,8 @@ QString ErrorText(int number) {
     case RecordingFile::IsFifo: return QStringLiteral("It is a FIFO (named pipe), not a regular file");
     case RecordingFile::IsDevice: return QStringLiteral("It is a device, not a regular file");
     case RecordingFile::IsSocket: return QStringLiteral("It is a socket, not a regular file");
+    case RecordingFile::IsFolder: return QStringLiteral("It is a folder, not a regular file");
+    case RecordingFile::InUse: return QStringLiteral("Another application is using the file");
     default: return QString::fromLocal8Bit(std::strerror(number));
     }
 }

@@ -18,14 +18,17 @@ public:
 
     // Opens an existing regular file for reading, or for reading and writing, without waiting
     // for anything: a name that stands for a FIFO, a device, a socket or a folder is refused
-    // (IsFifo, IsDevice, IsSocket, EISDIR), so that nothing waits for a writer that never comes.
+    // (IsFifo, IsDevice, IsSocket, IsFolder), so that nothing waits for a writer that never comes.
     int Open(const QString& path, bool writable);
-    // Open's refusals besides the system's error numbers; ErrorText describes them.
-    enum : int { IsFifo = 0x10001, IsDevice, IsSocket };
-    // Opens the program's own working file for reading and writing: never through a link, and
-    // only a regular file with no other name that the user owns (EPERM otherwise).
+    // The refusals besides the system's error numbers; ErrorText describes them.
+    enum : int { IsFifo = 0x10001, IsDevice, IsSocket, IsFolder, InUse };
+    // Opens the program's own working file for reading and writing and holds it as its user
+    // (InUse while another holds it): never through a link, and only a regular file with no
+    // other name that the user owns (a FIFO, device, socket or folder is refused as Open does,
+    // anything else with EPERM).
     int OpenOwn(const QString& path);
-    // Makes a new empty file; a name already taken (a file, a link) is refused with EEXIST.
+    // Makes a new empty file and holds it as OpenOwn does; a name already taken is refused with
+    // what stands there: InUse, IsFifo, IsDevice, IsSocket, IsFolder, or EEXIST (a file, a link).
     int Create(const QString& path);
     int Close();
     bool IsOpen() const { return fd_ >= 0; }

@@ -220,7 +220,11 @@ int32_t clsWavFile::OpenRecording() {
     RaiseSamplesPlayed(0);
 
     int32_t error = rec_.File.Create(tempFileName_);
-    if (error == 0) error = rec_.File.WriteAt(0, WavFormat::Header(rec_.Rate, 8 * rec_.BytesPerSample, 1, 0));
+    if (error == 0 && (error = rec_.File.WriteAt(0, WavFormat::Header(rec_.Rate, 8 * rec_.BytesPerSample, 1, 0))) != 0) {
+        // A start that fails (a full disk) leaves nothing behind that the next start would trip on.
+        rec_.File.Close();
+        DeleteFile(tempFileName_);
+    }
     if (error != 0) {
         rec_.File.Close();
         isRecording_ = false;
@@ -398,8 +402,19 @@ void clsWavFile::RecoverRecording(const QString& path) {
     const int64_t length = file.Length();
     QByteArray header(WavFormat::HeaderSize, '\0');
     size_t got = 0;
-    if (file.ReadAt(0, header.data(), size_t(header.size()), got) != 0 || int64_t(got) < WavFormat::HeaderSize ||
-        !WavFormat::IsRecordingHeader(header)) {
+    const bool read = file.ReadAt(0, header.data(), size_t(header.size()), got) == 0;
+    // A start that ended before its header was whole (a full disk, the program killed) left a
+    // file without a sample: nothing to keep, and in the way of the next start.
+    if (read && int64_t(got) < WavFormat::HeaderSize &&
+        QByteArrayView("RIFF").startsWith(header.first(std::min<qsizetype>(qsizetype(got), 4)))) {
+        file.Close();
+        const int error = DeleteFile(path);
+        ErrorPolicy::TraceLine(QStringLiteral("clsWavFile.RecoverRecording:") + path +
+                               (error == 0 ? QStringLiteral(" held no sample: removed")
+                                           : QStringLiteral(" holds no sample but cannot be removed: ") + ErrorText(error)));
+        return;
+    }
+    if (!read || int64_t(got) < WavFormat::HeaderSize || !WavFormat::IsRecordingHeader(header)) {
         refuse(QStringLiteral("it holds no recording of this program"));
         return;
     }

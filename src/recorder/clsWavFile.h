@@ -19,6 +19,7 @@
 #include "recorder/WavFormat.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,6 +111,7 @@ public:
     bool DataEnded() const override { return player_.DataEnded; }
     // Ends the playback whose data has ended (the owner hears PlayEnd); nothing otherwise.
     void FinishPlayback() override;
+    void SoundStopped(int64_t unheardBlocks) override;
     int32_t ReadFromDisk();
     // Plays the opened file from catalogue record Index; only while playing it.
     void PlayFrom(int32_t Index);
@@ -261,6 +263,10 @@ private:
         int64_t numsamples = 0;
         int32_t TrackCount = 0;
         int64_t Starts = 0;  // changes at each Play and each seek
+        // The data's sample each of the last blocks handed out began at (block k at k mod the
+        // size), and the blocks handed out since the play position last moved otherwise.
+        std::array<int64_t, 64> HandedFrom{};
+        int64_t Handed = 0;
     };
 
     // Copies samples into the ring and arms the write when enough waits.
@@ -280,6 +286,8 @@ private:
     int64_t OpenPlayer(const QString& path);
     // Both halves are read from the 1-based position at the read timer's next tick.
     void RequestPrime(int64_t position);
+    // The data's sample at the 1-based position, within the data.
+    int64_t SampleAt(int64_t position) const;
     // Reads the half FillHalf; on failure the file is closed and playback ended.
     int32_t ReadHalf();
     // The next Play starts the file again.

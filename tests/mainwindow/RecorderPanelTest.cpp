@@ -16,6 +16,7 @@
 #include "recorder/frmRecordFileError.h"
 #include "support/FileSizeLimit.h"
 #include "support/Signals.h"
+#include "support/SpecialFiles.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -34,7 +35,11 @@
 #include <QTextEdit>
 #include <cmath>
 #include <cstring>
+#include <iostream>
+#include <optional>
 #include <random>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -556,26 +561,71 @@ TEST_F(RecorderPanel, SaveStaysAvailableWhileARecordingWaits) {
     EXPECT_EQ(Enabled(), AfterCloseWithARecordingWaiting);
 }
 
-TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownInTheErrorWindow) {
-    PublicVars.SaveRecordingsPath = recordings.filePath(QStringLiteral("gone"));
-    QString title, message;
+// Record that cannot make its temporary file shows the error window: the file, the cause as it
+// is, and the advice to close another application only where one is using the file.
+TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownWithItsCause) {
+    const QString temp = QStringLiteral("/~DorurWAV.TMP");
+    const QString here = recordings.path();
+    SmallFileSystem full("64k");
+    full.Fill(QStringLiteral("filler"));
+    const SmallFileSystem readOnly("64k", true);
+    RecordingFile held;
+    std::optional<BoundSocket> socket;
+    const QByteArray name = QFile::encodeName(here + temp);
+    const struct {
+        const char* what;
+        QString folder;
+        std::function<bool()> plant;  // false: it cannot be made here
+        QString cause;
+    } cases[] = {
+        {"a folder that is not there", recordings.filePath(QStringLiteral("gone")), [] { return true; },
+         QStringLiteral("No such file or directory")},
+        {"a read-only file system", readOnly.FilePath(QString()), [&] { return readOnly.Mounted(); },
+         QStringLiteral("Read-only file system")},
+        {"a full disk", full.FilePath(QString()), [&] { return full.Mounted(); }, QStringLiteral("No space left on device")},
+        {"a file of that name", here,
+         [&] {
+             QFile file(here + temp);
+             return file.open(QIODevice::WriteOnly) && file.write("notes, no recording\n") > 0;
+         },
+         QStringLiteral("File exists")},
+        {"another application using the file", here, [&] { return held.Create(here + temp) == 0; },
+         QStringLiteral("Another application is using the file\nClose the file in the other application")},
+        {"a socket", here, [&] { return socket.emplace(here + temp).Bound(); },
+         QStringLiteral("It is a socket, not a regular file")},
+        {"a FIFO", here, [&] { return ::mkfifo(name.constData(), 0600) == 0; },
+         QStringLiteral("It is a FIFO (named pipe), not a regular file")},
+        {"a device", here, [&] { return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         QStringLiteral("It is a device, not a regular file")},
+        {"a folder", here, [&] { return QDir().mkdir(here + temp); }, QStringLiteral("It is a folder, not a regular file")},
+    };
+    QString message;
     dialogs.modalStep = [&](QDialog& window) {
-        title = window.windowTitle();
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Recording File Error"));
         message = window.findChild<QTextEdit*>(QStringLiteral("txtMessage"))->toPlainText();
         window.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
-        EXPECT_EQ(window.result(), QDialog::Accepted);
     };
-    Click(Record);
-    EXPECT_EQ(dialogs.modalShown, (std::vector<QString>{QStringLiteral("frmRecordFileError")}));
-    EXPECT_EQ(title, QStringLiteral("Recording File Error"));
-    const QString path = PublicVars.SaveRecordingsPath + QStringLiteral("/~DorurWAV.TMP");
-    // The system's reason follows the file's name.
-    EXPECT_EQ(message, QStringLiteral("Unable to Create Temporary File ") + path + QStringLiteral("\nNo such file or directory") +
-                           QStringLiteral("\n Another application may be using the file\nClose the file in the other "
-                                          "application"));
-    EXPECT_FALSE(Wav().IsRecording());
-    EXPECT_EQ(Enabled(), AfterClose);
-    EXPECT_NE(ForeColour(*main->optRecordSampleRate[0]), 0xC0C000) << "options not locked";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.plant()) {
+            std::cout << "not tried here (needs root): " << c.what << std::endl;
+            continue;
+        }
+        PublicVars.SaveRecordingsPath = c.folder;
+        dialogs.modalShown.clear();
+        message.clear();
+        Click(Record);
+        EXPECT_EQ(dialogs.modalShown, (std::vector<QString>{QStringLiteral("frmRecordFileError")}));
+        EXPECT_EQ(message, QStringLiteral("Unable to Create Temporary File ") + c.folder + temp + QStringLiteral("\n") + c.cause);
+        EXPECT_FALSE(Wav().IsRecording());
+        EXPECT_EQ(Enabled(), AfterClose);
+        EXPECT_NE(ForeColour(*main->optRecordSampleRate[0]), 0xC0C000) << "options not locked";
+        held.Close();
+        socket.reset();
+        ::unlink(name.constData());
+        ::rmdir(name.constData());
+    }
+    EXPECT_EQ(full.Names(), QStringList{QStringLiteral("filler")}) << "nothing left on the full disk";
 }
 
 // The window with the cue list shown while the second cue plays, and the error window, to
@@ -603,8 +653,8 @@ TEST_F(CueListPanel, Screenshots) {
     main->Display7SegInt32(1455000000);  // the frequency display shows the playing cue's 145 500 kHz
     EXPECT_TRUE(main->grab().save(screenshots.filePath(QStringLiteral("recorder-cuelist.png"))));
 
-    frmRecordFileError window(QStringLiteral("Unable to Create Temporary File /home/op/~DorurWAV.TMP\n Another "
-                                             "application may be using the file\nClose the file in the other application"));
+    frmRecordFileError window(QStringLiteral("Unable to Create Temporary File /home/op/~DorurWAV.TMP\nAnother "
+                                             "application is using the file\nClose the file in the other application"));
     EXPECT_TRUE(window.grab().save(screenshots.filePath(QStringLiteral("frmRecordFileError.png"))));
 }
 
@@ -865,6 +915,50 @@ TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
     Click(Close);
     Power(0);
     EXPECT_GT(Run(20), LiveRms) << "the live receiver after";
+}
+
+// Stop leaves a file where the listener heard it: the blocks the card still held are played after
+// the next Play, not skipped. (The first block after Play is silent: the player's first read
+// comes after it in this script.)
+TEST_F(Transport, PlayAfterStopGoesOnFromWhatWasHeard) {
+    OpenFile(WriteTone("a.wav", 48000, 5));
+    int64_t heard = 0;  // file samples
+    for (int stop = 1; stop <= 2; ++stop) {
+        Click(Play);
+        const size_t before = Card().played.size();
+        Run(30);
+        // The card first plays the 8 silent blocks of its buffer, then the ring's blocks.
+        const auto heardBlocks = int64_t(Card().played.size() - before) - 8;
+        Click(Stop);
+        heard += (heardBlocks - 1) * Block;
+        EXPECT_EQ(Wav().numsamples(), heard) << "stop " << stop;
+    }
+}
+
+// Cancel in the Open dialog changes nothing: the file playing plays on, loaded and shown as it
+// was; after a file that was refused, no message of it comes back.
+TEST_F(Transport, CancelInOpenChangesNothing) {
+    OpenFile(WriteTone("a.wav", 48000, 5));
+    Click(Play);
+    Run(20);
+    const QString elapsed = main->lblRecordTime->text();
+    const std::string buttons = Enabled();
+    Click(Open);  // no answer: cancelled
+    EXPECT_EQ(Wav().PlayerMode(), WavPlayerMode::Playing);
+    EXPECT_EQ(main->txtRecordFileName->text(), QStringLiteral("a.wav"));
+    EXPECT_EQ(main->lblRecordTime->text(), elapsed);
+    EXPECT_EQ(Enabled(), buttons);
+    const int64_t played = Wav().numsamples();
+    EXPECT_GT(Run(20), LiveRms) << "it plays on";
+    EXPECT_GT(Wav().numsamples(), played);
+
+    Click(Stop);
+    OpenFile(files.filePath(QStringLiteral("dangling.wav")));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Unable to play ")));
+    Click(Open);
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "no earlier message comes back";
+    EXPECT_EQ(Enabled(), AfterClose);
 }
 
 // A playback started anew holds nothing of the place played before: the first block after a

@@ -28,7 +28,9 @@ TEST(SoundDevice, AnUnreachableServerIsADeviceErrorThatNamesIt) {
         device->CaptureDeviceNames();
         ADD_FAILURE() << "no error";
     } catch (const DeviceError& error) {
-        EXPECT_NE(std::string(error.what()).find("sound server"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("no sound server answers at unix:/nonexistent/rovuvozi/native ("),
+                  std::string::npos)
+            << error.what();
     }
     if (server.isNull()) {
         qunsetenv("PULSE_SERVER");

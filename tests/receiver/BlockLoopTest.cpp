@@ -366,8 +366,8 @@ TEST_F(BlockLoop, APlayedFileWaitsWhileTheOutputRingIsFull) {
     EXPECT_EQ(card->OutputBlocks(), RozadAV8::OutSlots);
     EXPECT_EQ(wavFile.played, size_t(RozadAV8::OutSlots) * N) << "the file read only as far as the ring holds";
     for (int b = 0; b < 40; ++b) Feed(Stereo(0, 0));
-    EXPECT_EQ(card->DroppedBlocks(), 0);
-    EXPECT_EQ(card->OutputUnderruns(), 0);
+    EXPECT_EQ(card->LostBlocks() + card->LetGoUnheard(), 0);
+    EXPECT_EQ(card->UnderrunsHeard(), 0);
     EXPECT_EQ(wavFile.played, size_t(card->OutputBlocks()) * N);
     EXPECT_EQ(SentOut().size(), 40u) << "every block played in its turn";
 }

@@ -2,13 +2,17 @@
 
 #include "receiver/RozadAV8.h"
 
+#include "app/PublicVars.h"
 #include "app/PumpMessages.h"
+#include "app/frmLog.h"
 #include "support/FakeClock.h"
 #include "support/FakeSoundDevice.h"
 #include "support/FakeUserDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cctype>
@@ -276,7 +280,10 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
 
         GapCounter counter;
         counter.Count(device->writes);
-        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), counter.gaps);
+        // Every gap is counted once: as a loss heard, or as a repair (blocks let go before any
+        // was heard, drift taken up).
+        const int64_t heard = card->LostBlocks() + card->UnderrunsHeard();
+        EXPECT_EQ(heard + card->LetGoUnheard() + card->DriftCorrections(), counter.gaps);
         if (c.gaps == Gaps::OnlyDrift) {
             EXPECT_EQ(card->DriftCorrections(), counter.gaps);
         }
@@ -285,9 +292,15 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
         }
         if (c.gaps == Gaps::Stalled) {
             EXPECT_EQ(counter.gaps, c.stalled);
+            // A late start loses nothing a listener hears; a stall in the sound does, or leaves
+            // blocks to drop as the delay is brought back.
+            EXPECT_EQ(card->LetGoUnheard(), c.late ? c.stalled : 0);
+            if (c.late) {
+                EXPECT_EQ(heard + card->DriftCorrections(), 0);
+            }
         }
         if (c.source == Source::File) {
-            EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns(), 0);
+            EXPECT_EQ(heard + card->LetGoUnheard(), 0);
             EXPECT_EQ(counter.first, 1) << "the first block heard";
             // At most a full ring, less the block just played where a capture finds it full.
             const int most = c.after == ".Pc" ? RozadAV8::OutSlots : RozadAV8::OutSlots - 1;
@@ -299,6 +312,44 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
         }
         EXPECT_EQ(captured - counter.last, 7) << "the ring's distance at the end";
     }
+}
+
+// Playback that stalls while capture runs (a suspended sink): one trace line as it begins, not
+// one each time the full ring lets go, a notice once it has lasted five seconds, and one line
+// with its length as it ends.
+TEST_F(SoundCard, AStallIsTracedOnceAndToldOnceItLasts) {
+    QTemporaryDir folder;
+    PublicVars.TraceOn = true;
+    {
+        const frmLog log(folder.path());
+        LoopBack();
+        FakeClock clock;
+        ASSERT_TRUE(card->StartSound());
+        int16_t captured = 0;
+        const auto capture = [&] {
+            clock.Advance(Clock::TicksPerSecond * N / 48000);
+            ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
+        };
+        for (int k = 0; k < 7; ++k) capture();
+        for (int k = 0; k < 20; ++k) {
+            capture();
+            ASSERT_TRUE(device->PlayBlock());
+        }
+        const int64_t stalledAt = clock.now;
+        while (clock.now - stalledAt < 6 * Clock::TicksPerSecond) capture();
+        ASSERT_TRUE(device->PlayBlock());
+
+        QStringList lines;
+        for (int i = 0; i < log.lstLog->count(); ++i) lines << log.lstLog->item(i)->text();
+        EXPECT_EQ(lines.filter("the output ring was full").size(), 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter("playback has stalled for 5 s").size(), 1);
+        EXPECT_EQ(lines.filter(QRegularExpression("came back after a stall of 6\\.0\\d s: \\d+ blocks let go")).size(), 1);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_FALSE(dialogs.shown[0].waited);
+        EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("The sound output has not played for 5 s"));
+        EXPECT_GT(card->LostBlocks(), 100) << "the stall's blocks, lost as heard";
+    }
+    PublicVars.TraceOn = false;
 }
 
 // Capture and playback on clocks 120 millionths apart for ten minutes: the delay from capture to
@@ -372,7 +423,7 @@ TEST_F(SoundCard, DriftingClocksAreTakenUpByTheRateWithoutAGap) {
             device->played.clear();
         }
         EXPECT_EQ(counter.gaps, 0);
-        EXPECT_EQ(card->DroppedBlocks() + card->OutputUnderruns() + card->DriftCorrections(), 0);
+        EXPECT_EQ(card->LostBlocks() + card->UnderrunsHeard() + card->LetGoUnheard() + card->DriftCorrections(), 0);
         EXPECT_LT(mostMoved, 0.006);
         EXPECT_LT(std::abs(moved), 0.003);
         if (ppm == 0) {
@@ -539,7 +590,7 @@ TEST_F(SoundCard, ALostServerIsToldAndTheSoundComesBackByItself) {
     EXPECT_FALSE(dialogs.shown[0].waited);
     EXPECT_TRUE(dialogs.shown[0].prompt.contains("The sound server was lost: unix:/run/user/1000/pulse/native (Connection terminated)"));
     EXPECT_FALSE(device->capturing);
-    EXPECT_EQ(card->OutputUnderruns(), 1);
+    EXPECT_EQ(card->UnderrunsHeard(), 1);
 
     // Tried again quietly while it is away.
     const int opens = device->playbackNameReads;
@@ -552,7 +603,7 @@ TEST_F(SoundCard, ALostServerIsToldAndTheSoundComesBackByItself) {
     EXPECT_TRUE(card->InAction());
     device->CaptureBlock(StereoBlock(4, 4));
     EXPECT_EQ(card->CapturedBlocks(), 4);
-    EXPECT_EQ(card->OutputUnderruns(), 1);
+    EXPECT_EQ(card->UnderrunsHeard(), 1);
     EXPECT_EQ(dialogs.shown.size(), 1u);
     card->StopSound();
     EXPECT_FALSE(device->capturing);

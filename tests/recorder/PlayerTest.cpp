@@ -3,6 +3,7 @@
 
 #include "RecorderFixture.h"
 #include "WavLayouts.h"
+#include "support/SpecialFiles.h"
 
 #include <QProcess>
 #include <condition_variable>
@@ -114,6 +115,47 @@ TEST_F(Player, PlayAfterStopContinuesAndAfterTheEndRestarts) {
     EXPECT_EQ(rest.ends, 1);
     wav->Play();
     EXPECT_EQ(Next()[5], Numbered(5));
+}
+
+// Stopped (the sound card switched off, then the player) before the card has played what it was
+// handed, the file goes on with the first block not heard: never past sound read ahead, never
+// back past where this play began; after the end's silence alone, from the start.
+TEST_F(Player, PlayAfterStopGoesOnWithTheFirstBlockNotHeard) {
+    const struct {
+        const char* name;
+        int32_t samples;    // the file's
+        bool looping;
+        int handed;         // blocks handed out, then
+        int paused;         // blocks handed out while paused
+        int64_t unheard;    // blocks not heard when the sound stopped
+        int64_t next;       // the file sample played first after Play
+    } cases[] = {
+        {"all heard", 3 * Half, false, 20, 0, 0, 20 * Block},
+        {"seven not heard", 3 * Half, false, 20, 0, 7, 13 * Block},
+        {"more not heard than this play handed out", 3 * Half, false, 20, 0, 30, 0},
+        {"paused with three blocks not heard", 3 * Half, false, 20, 5, 8, 17 * Block},
+        {"paused, all heard", 3 * Half, false, 20, 5, 4, 20 * Block},
+        {"looping, not heard from before the join", 3 * Block + 700, true, 5, 0, 2, 3 * Block},
+        {"the data's last blocks not heard", Half, false, Half / Block + 2, 0, 4, Half - 2 * Block},
+        {"only the silence after the data not heard", Half, false, Half / Block + 2, 0, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(Open(WriteFile(QStringLiteral("stop.wav"), 48000, c.samples)), 0);
+        wav->Looping(c.looping);
+        wav->Play();
+        for (int b = 0; b < c.handed; ++b) Next();
+        if (c.paused > 0) {
+            wav->Pause();
+            for (int b = 0; b < c.paused; ++b) EXPECT_EQ(Next(), std::vector<int16_t>(Block, 0));
+        }
+        wav->SoundStopped(c.unheard);
+        wav->StopPlayer();
+        EXPECT_EQ(wav->numsamples() % c.samples, c.next % c.samples) << "the read-out shows what was heard";
+        wav->Play();
+        EXPECT_EQ(Next()[0], Numbered(c.next));
+        wav->CloseFile();
+    }
 }
 
 // After its data a file goes on silent until the card has played it (FinishPlayback); stopped
@@ -353,13 +395,19 @@ TEST_F(Player, AFifoIsRefusedAtOnce) {
     EXPECT_EQ(dialogs.shown[0].prompt.toStdString(),
               "Unable to play " + path.toStdString() + "\nIt is a FIFO (named pipe), not a regular file.");
 
-    // A folder, and a file that is not there, name their causes too.
+    // A folder, a socket and a file that is not there name their causes too.
     dialogs.shown.clear();
-    EXPECT_EQ(Open(saveFolder.path()), EISDIR);
+    const QString socket = saveFolder.filePath(QStringLiteral("socket.wav"));
+    const BoundSocket bound(socket);
+    ASSERT_TRUE(bound.Bound());
+    EXPECT_EQ(Open(saveFolder.path()), RecordingFile::IsFolder);
+    EXPECT_EQ(Open(socket), RecordingFile::IsSocket);
     EXPECT_EQ(Open(saveFolder.filePath(QStringLiteral("missing.wav"))), ENOENT);
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].prompt.toStdString(), "Unable to play " + saveFolder.path().toStdString() + "\nIs a directory.");
-    EXPECT_EQ(dialogs.shown[1].prompt.toStdString(),
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[0].prompt.toStdString(),
+              "Unable to play " + saveFolder.path().toStdString() + "\nIt is a folder, not a regular file.");
+    EXPECT_EQ(dialogs.shown[1].prompt.toStdString(), "Unable to play " + socket.toStdString() + "\nIt is a socket, not a regular file.");
+    EXPECT_EQ(dialogs.shown[2].prompt.toStdString(),
               "Unable to play " + saveFolder.filePath(QStringLiteral("missing.wav")).toStdString() + "\nNo such file or directory.");
 }
 

@@ -7,42 +7,17 @@
 
 #include "platform/SettingsStore.h"
 #include "support/FailingFsync.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace RecorderTests {
 namespace {
-
-// A tmpfs of `size` mounted on a fresh folder for the test's life. Mounting needs root.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const char* size) {
-        const QByteArray options = QByteArray("size=") + size;
-        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                           options.constData()) == 0;
-    }
-    ~SmallFileSystem() {
-        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-    bool Mounted() const { return mounted_; }
-    QString FilePath(const QString& name) const { return dir_.filePath(name); }
-    QStringList Names() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
-
-#define REQUIRE_MOUNTED(fs) \
-    if (!(fs).Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root): " << std::strerror(errno)
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -189,6 +164,23 @@ TEST_F(RecordingPlace, AnotherUsersTemporaryFileIsNeitherRepairedNorWritten) {
     });
 }
 
+// Another copy of the program started while this one records finds the recording in use: it
+// neither takes it over (nor repairs it as if left by a crash) nor records into it.
+TEST_F(RecordingPlace, ARecordingInProgressIsInUseForAnotherCopy) {
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    Record(*wav, 0, 20);
+    const QByteArray before = FileBytes(TempFile());
+    clsWavFile other;
+    other.init();
+    EXPECT_FALSE(other.UnsavedRecording());
+    EXPECT_EQ(other.OpenRecording(), RecordingFile::InUse);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(FileBytes(TempFile()), before);
+    Record(*wav, 20 * Block, 3);
+    ASSERT_EQ(wav->CloseRecording(), 0);
+    EXPECT_EQ(Le32(FileBytes(TempFile()), 40), 23u * Block * 2);
+}
+
 TEST_F(RecordingPlace, TheTemporaryFileIsMadeNewAndOnlyAfterTheWaitingOneIsDealtWith) {
     RecordAndClose(3);
     dialogs.msgBoxAnswers = {MsgBoxResult::No};
@@ -247,14 +239,7 @@ TEST_F(RecordingPlace, SaveOfARecordingStoppedByAFullDiskNamesTheDisk) {
     REQUIRE_MOUNTED(small);
     PublicVars.SaveRecordingsPath = small.FilePath(QString());
     ASSERT_EQ(wav->OpenRecording(), 0);
-    // Filled up behind the header.
-    {
-        QFile filler(small.FilePath(QStringLiteral("filler")));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray chunk(4096, 'f');
-        while (filler.write(chunk) == chunk.size() && filler.flush()) {
-        }
-    }
+    small.Fill(QStringLiteral("filler"));  // behind the header
     const std::vector<int16_t> block(Block, 1000);
     for (int b = 0; b < 24 && wav->IsRecording(); ++b) {
         wav->AddSamples(block.data(), Block);
@@ -272,6 +257,41 @@ TEST_F(RecordingPlace, SaveOfARecordingStoppedByAFullDiskNamesTheDisk) {
                   wav->TempFileName().toStdString() + " (No space left on device).");
     EXPECT_TRUE(dialogs.fileRequests.empty()) << "no name asked for";
     EXPECT_FALSE(wav->UnsavedRecording());
+}
+
+// Record on a full disk fails, and leaves nothing behind: once there is room again, Record into
+// the same folder records. A temporary file a failed start left without a sample (by an earlier
+// version, or the program killed before its header was whole) is removed at the next start.
+TEST_F(RecordingPlace, RecordWorksAgainOnceAFullDiskHasRoom) {
+    SmallFileSystem small("64k");
+    REQUIRE_MOUNTED(small);
+    PublicVars.SaveRecordingsPath = small.FilePath(QString());
+    small.Fill(QStringLiteral("filler"));
+    EXPECT_EQ(wav->OpenRecording(), ENOSPC);
+    EXPECT_FALSE(wav->IsRecording());
+    EXPECT_EQ(small.Names(), QStringList{QStringLiteral("filler")}) << "nothing left behind";
+    ASSERT_TRUE(QFile::remove(small.FilePath(QStringLiteral("filler"))));
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    Record(*wav, 0, 3);
+    AnswerSave(QStringLiteral("after a full disk.wav"));
+    wav->Save();
+    EXPECT_EQ(Le32(FileBytes(Saved(QStringLiteral("after a full disk.wav"))), 40), 3u * Block * 2);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // What a failed start may leave: nothing, or part of a header; each goes at the next start.
+    PublicVars.SaveRecordingsPath = recordings.path();
+    for (const QByteArray& left : {QByteArray(), WavFormat::Header(48000, 16, 1, 0).first(20)}) {
+        WriteBytes(TempFile(), left);
+        clsWavFile started;
+        started.Name(QStringLiteral("WavFile"));
+        started.init();
+        EXPECT_FALSE(QFile::exists(TempFile())) << left.size();
+        EXPECT_FALSE(started.UnsavedRecording());
+        EXPECT_TRUE(dialogs.shown.empty()) << "no recording was there to tell of";
+        ASSERT_EQ(started.OpenRecording(), 0);
+        ASSERT_EQ(started.CloseFile(), 0);
+        EXPECT_TRUE(WavFormat::IsRecordingHeader(FileBytes(TempFile()).first(44)));
+    }
 }
 
 // Whether the save renames the recording or copies it to another file system, the file it replaces

@@ -1,0 +1,194 @@
+#include "platform/PlaybackClock.h"
+
+#include <algorithm>
+
+namespace {
+
+// For moves of the buffer whose notifications nobody is told of.
+constexpr auto NonePassed = [](const SoundNotification&) {};
+
+// The server's account is looked at this long after a block's end, so that it has passed it.
+constexpr std::chrono::microseconds LookAfterBlock{500};
+// Until it gives one.
+constexpr std::chrono::microseconds LookUntimed{5000};
+
+}  // namespace
+
+void PlaybackClock::Open(int32_t bufferBytes, int32_t frameBytes, int32_t rate) {
+    frame_ = std::max(frameBytes, 1);
+    rate_ = std::max(rate, 1);
+    notes_ = 0;
+    bytes_.Reset(bufferBytes);
+    cursor_.Reset(bufferBytes);
+    unread_.assign(size_t(std::max(bufferBytes, 0)) / size_t(frame_), Filled);  // its silence, to play once
+    cardStart_.reset();
+    written_ = false;
+}
+
+void PlaybackClock::SetNotifications(std::vector<SoundNotification> table) {
+    notes_ = int32_t(table.size());
+    cursor_.SetNotifications(std::move(table));
+}
+
+int32_t PlaybackClock::BlockBytes() const {
+    if (notes_ <= 0 || bytes_.Size() <= 0) return int32_t(Bytes(std::chrono::milliseconds(20), rate_));
+    return bytes_.Size() / notes_ / frame_ * frame_;
+}
+
+// Whole frames of `span` at `rate`.
+int64_t PlaybackClock::Bytes(std::chrono::microseconds span, int32_t rate) const {
+    return std::max<int64_t>(span.count(), 0) * rate / 1000000 * frame_;
+}
+
+void PlaybackClock::Write(int32_t start, std::span<const char> bytes) {
+    if (unread_.empty()) return;
+    bytes_.CopyIn(size_t(start), bytes.data(), bytes.size());
+    bool overwrote = false;
+    // Until the stream's first bytes have gone out, the buffer is still being filled.
+    const Unread mark = written_ ? Written : Filled;
+    for (size_t f = size_t(start) / size_t(frame_), n = 0; n < bytes.size() / size_t(frame_); ++n) {
+        uint8_t& unread = unread_[(f + n) % unread_.size()];
+        overwrote |= unread == Written;
+        unread = mark;
+    }
+    if (overwrote && written_) ++overwrites_;
+}
+
+void PlaybackClock::Start(Time told) {
+    cardStart_ = told;
+    const int64_t size = bytes_.Size();
+    if (size > 0) {
+        // The card starts from the start of the block its play position stopped in, as at the
+        // first start: the notifications keep their place against the capture's, and the delay
+        // is the start's. (It stopped as far into the block as the server's account was last
+        // looked at after the block's end; started from there, each switch-on left the delay
+        // that much shorter, a block's worth over a few dozen.)
+        const int64_t block = std::max<int64_t>(BlockBytes(), 1);
+        cursor_.Skip(size_t(size - cursor_.Position() % block), NonePassed);
+        // The stream reads on from there, not from where the last stream's bytes ended (what the
+        // server held then was never played): a block written at a notification is a whole lap
+        // ahead of the read, as at the first start.
+        bytes_.Skip(size_t(((cursor_.Position() - bytes_.Position()) % size + size) % size), NonePassed);
+    }
+    written_ = startAligned_ = timed_ = false;
+    startOffset_ = played_ = readAt_ = streamed_ = 0;
+    holds_.clear();
+}
+
+void PlaybackClock::Stop() {
+    cardStart_.reset();
+    written_ = false;
+}
+
+int64_t PlaybackClock::CardBytes(Time now) const {
+    return Bytes(std::chrono::duration_cast<std::chrono::microseconds>(now - *cardStart_), rate_);
+}
+
+void PlaybackClock::HandOver(std::span<char> data, Time now, std::vector<PassedNote>& passed) {
+    if (!cardStart_ || unread_.empty()) {
+        std::fill(data.begin(), data.end(), char(0));
+        return;
+    }
+    if (!written_) {
+        // Where a card would be by now: what it has played since it was told to start
+        // (notifications included) is passed over, at most half the buffer.
+        const int64_t skip = live_ ? std::min<int64_t>(CardBytes(now), bytes_.Size() / 2) / frame_ * frame_ : 0;
+        SkipSilence(skip);
+        Pass(skip, now, passed);
+        played_ = skip;
+        written_ = true;
+    }
+    const size_t frames = unread_.size();
+    const size_t count = data.size() / size_t(frame_) * size_t(frame_);
+    for (size_t done = 0; done < count;) {
+        const size_t first = size_t(bytes_.Position()) / size_t(frame_);
+        const uint8_t fresh = unread_[first];
+        size_t n = 1;
+        while (done + (n + 1) * size_t(frame_) <= count && first + n < frames && unread_[first + n] == fresh) ++n;
+        const size_t bytes = n * size_t(frame_);
+        if (fresh != Had) {
+            bytes_.StreamOut(data.data() + done, bytes, NonePassed);
+            std::fill_n(unread_.begin() + ptrdiff_t(first), n, uint8_t(Had));
+            readAt_ += int64_t(bytes);
+        } else {
+            std::fill_n(data.data() + done, bytes, char(0));
+            const int64_t at = streamed_ + int64_t(done);
+            if (!holds_.empty() && holds_.back().at + holds_.back().bytes == at) {
+                holds_.back().bytes += int64_t(bytes);
+            } else {
+                holds_.push_back({at, int64_t(bytes)});
+                ++waits_;
+            }
+        }
+        done += bytes;
+    }
+    std::fill(data.begin() + ptrdiff_t(count), data.end(), char(0));
+    streamed_ += int64_t(count);
+}
+
+// The stream's read position passes over `bytes` of the silence the buffer started with, and
+// the play position with it.
+void PlaybackClock::SkipSilence(int64_t bytes) {
+    const int64_t first = bytes_.Position() / frame_;
+    for (int64_t f = first; f < first + bytes / frame_; ++f) unread_[size_t(f) % unread_.size()] = Had;
+    bytes_.Skip(size_t(bytes), NonePassed);
+    readAt_ += bytes;
+    startOffset_ += bytes;
+}
+
+// The buffer's place of the stream's byte `heard` (the holds before it played over, the silence
+// of one it is in not counted), never past what has been handed over.
+int64_t PlaybackClock::PlacePlayed(int64_t heard) {
+    while (!holds_.empty() && holds_.front().at + holds_.front().bytes <= heard) {
+        startOffset_ -= holds_.front().bytes;
+        holds_.pop_front();
+    }
+    const int64_t inHold = !holds_.empty() && holds_.front().at < heard ? heard - holds_.front().at : 0;
+    return std::min(readAt_, startOffset_ + heard - inHold);
+}
+
+void PlaybackClock::Heard(Time now, std::optional<Account> account, std::vector<PassedNote>& passed) {
+    timed_ = account.has_value() && written_;
+    if (!timed_) return;
+    // What is heard: the bytes handed over less those still ahead of the speaker (the server's
+    // buffer and its device's latency), at the stream's present rate. Not its time, which the
+    // server counts afresh from a change of rate.
+    const int64_t heard = std::max<int64_t>(0, streamed_ - Bytes(account->latency, account->rate));
+    // While the server does not play the stream (a sink still waking up, or run dry), nothing
+    // is heard, whatever its interpolation says.
+    if (!startAligned_ && account->playing && heard > 0) AlignStart(heard, now);
+    const int64_t played = PlacePlayed(heard);
+    if (account->playing && played > played_) {
+        Pass(played - played_, now, passed);
+        played_ = played;
+    }
+}
+
+std::chrono::microseconds PlaybackClock::NextLook() const {
+    if (!timed_) return LookUntimed;
+    const int64_t block = std::max(BlockBytes(), 1);
+    const int64_t wait = block - played_ % block;
+    return std::chrono::microseconds(wait / frame_ * 1000000 / rate_) + LookAfterBlock;
+}
+
+// Once the server plays the stream, for live sound: where it began later than a card would have
+// (a sink waking up, its latency), the play position goes where the card's would be, passing
+// over the silence the buffer started with, never over a block. Where the silence left is too
+// short, it goes there less whole blocks: the play position keeps the card's place within a
+// block, and the program's output ring lets go of the blocks the start was late.
+void PlaybackClock::AlignStart(int64_t heard, Time now) {
+    startAligned_ = true;
+    if (!live_) return;
+    int64_t late = CardBytes(now) - PlacePlayed(heard);
+    const int64_t room = std::max<int64_t>(0, bytes_.Size() - readAt_);
+    const int64_t block = BlockBytes();
+    if (late > room && block > 0) late %= block;
+    if (late > 0) SkipSilence(std::min(late, room));
+}
+
+// The play position moves on by `bytes`, which the card had played by `reached`.
+void PlaybackClock::Pass(int64_t bytes, Time reached, std::vector<PassedNote>& passed) {
+    const size_t first = passed.size();
+    cursor_.Skip(size_t(bytes), [&passed](const SoundNotification& note) { passed.push_back({note, {}}); });
+    TimePassed(passed, first, cursor_, reached, frame_, rate_);
+}

@@ -1,0 +1,212 @@
+// The playback clock against a simulated sound server: what the stream is handed, and when the
+// block notifications are passed, in milliseconds of test time.
+
+#include "platform/PlaybackClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Time = PlaybackClock::Time;
+using std::chrono::microseconds;
+
+constexpr int32_t Rate = 48000;
+constexpr int32_t Frame = 4;                   // 16-bit stereo
+constexpr int32_t Block = 480 * Frame;         // 10 ms
+constexpr int32_t Blocks = 8;                  // an 80 ms buffer
+constexpr int32_t ServerBlocks = 4;            // what the server keeps, refilled a block at a time
+constexpr double StepMs = 0.1;                 // of the server's playing between looks
+
+Time At(double ms) { return Time(std::chrono::duration_cast<Time::duration>(std::chrono::duration<double, std::milli>(ms))); }
+double Ms(Time t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
+
+// The server's behaviour towards one stream, in ms of test time.
+struct Server {
+    double asksAt;         // the stream's first bytes asked for
+    double playsFrom;      // it plays them from here (a sink waking up plays late)
+    double stallFrom = 0;  // it plays nothing from here
+    double stallTo = 0;    // to here
+    double latencyMs = 0;  // its device's latency, beyond its buffer
+    double latencyMovesAt = 1e9;
+    double movedLatencyMs = 0;
+    double rateStepAt = 1e9;  // the program steps the stream's rate here
+    int32_t steppedRate = Rate;
+};
+
+// What the stream was handed: silence before the first block written, silence after it (holds),
+// and whether the blocks came whole and in their turn.
+struct Handed {
+    double leadMs = 0;
+    double holdMs = 0;
+    bool inTurn = true;
+};
+
+struct Note {
+    int32_t eventId;
+    double ms;
+};
+
+// The program and the server around the clock: the program writes the next block (each sample
+// its number) into the block each notification passed, as the receiver's output ring does.
+class Bench {
+public:
+    explicit Bench(bool live) {
+        clock_.Open(Blocks * Block, Frame, Rate);
+        clock_.SetLive(live);
+        std::vector<SoundNotification> notes;
+        for (int32_t i = 0; i < Blocks; ++i) notes.push_back({(i + 1) * Block - 1, i + 1});
+        clock_.SetNotifications(notes);
+    }
+
+    // The switch-on: the buffer silent, the card told to start at `told`, and the stream played
+    // as `server` does until `until`.
+    void Play(double told, const Server& server, double until) {
+        const std::vector<int16_t> silence(Block / 2, 0);
+        for (int32_t i = 0; i < Blocks; ++i) Write(i * Block, silence);
+        clock_.Start(At(told));
+        handed_ = {};
+        lastValue_ = 0;
+        double streamed = 0, played = 0;  // frames
+        bool asked = false;
+        double next = told;               // the next look at the server's account
+        for (double t = told; t < until;) {
+            // To the next look, step or change of the server's, whichever comes first.
+            double to = std::min(next, t + StepMs);
+            for (double edge : {server.asksAt, server.playsFrom, server.stallFrom, server.stallTo, server.rateStepAt}) {
+                if (edge > t) to = std::min(to, edge);
+            }
+            const bool playing = to > server.playsFrom && (to <= server.stallFrom || to > server.stallTo);
+            const int32_t rate = to > server.rateStepAt ? server.steppedRate : Rate;
+            if (playing && asked) played = std::min(streamed, played + (to - t) * rate / 1000);
+            t = to;
+            if (t >= server.asksAt && (!asked || streamed - played <= (ServerBlocks - 1) * Block / Frame)) {
+                const auto frames = int64_t(ServerBlocks * Block / Frame - std::ceil(streamed - played));
+                std::vector<char> data(size_t(frames * Frame));
+                clock_.HandOver(data, At(t), passed_);
+                Take(data);
+                streamed += double(frames);
+                asked = true;
+                Deliver();
+            }
+            if (t >= next) {
+                std::optional<PlaybackClock::Account> account;
+                if (asked) {
+                    const double latency = (t > server.latencyMovesAt ? server.movedLatencyMs : server.latencyMs) +
+                                           (streamed - played) * 1000 / rate;
+                    account = PlaybackClock::Account{microseconds(std::lround(latency * 1000)), rate, playing};
+                }
+                clock_.Heard(At(t), account, passed_);
+                Deliver();
+                next = t + double(clock_.NextLook().count()) / 1000;
+            }
+        }
+        clock_.Stop();
+    }
+
+    const std::vector<Note>& Notes() const { return notes_; }
+    const Handed& Hand() const { return handed_; }
+    int64_t Waits() const { return clock_.Waits(); }
+
+private:
+    void Write(int32_t start, const std::vector<int16_t>& samples) {
+        clock_.Write(start, {reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(int16_t)});
+    }
+
+    void Deliver() {
+        for (const PassedNote& p : passed_) {
+            notes_.push_back({p.note.eventId, Ms(p.at)});
+            Write((p.note.eventId - 1) * Block, std::vector<int16_t>(Block / 2, int16_t(++written_)));
+        }
+        passed_.clear();
+    }
+
+    void Take(const std::vector<char>& data) {
+        const auto* samples = reinterpret_cast<const int16_t*>(data.data());
+        for (size_t i = 0; i < data.size() / sizeof(int16_t); i += 2) {
+            const int16_t v = samples[i];
+            const double ms = 1000.0 / Rate;
+            if (v == 0) {
+                (lastValue_ == 0 ? handed_.leadMs : handed_.holdMs) += ms;
+                continue;
+            }
+            if (v != lastValue_) {
+                handed_.inTurn &= lastValue_ == 0 || (v == lastValue_ + 1 && runFrames_ == Block / Frame);
+                runFrames_ = 0;
+            }
+            ++runFrames_;
+            lastValue_ = v;
+        }
+    }
+
+    PlaybackClock clock_;
+    std::vector<PassedNote> passed_;
+    std::vector<Note> notes_;
+    int16_t written_ = 0;
+    Handed handed_;
+    int16_t lastValue_ = 0;
+    int32_t runFrames_ = 0;
+};
+
+// Each case plays a stream told to start at 0 ms (and, for a switch-on, switched off at 35 ms
+// and on again, told at 50 ms) and checks the first notifications passed from `from` on, and
+// what the last stream was handed.
+TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce) {
+    struct Case {
+        const char* name;
+        Server server;
+        bool live;
+        double from;
+        std::vector<double> notes;  // ms
+        double leadMs;               // of silence before the first block handed over
+        bool switchOn = false;
+    };
+    const Case cases[] = {
+        // Asked for 2 ms after the card was told: what the card played meanwhile is passed over.
+        {"on time", {2, 2}, true, 0, {10, 20, 30, 40}, 78},
+        // Asked for past the first block's end: its notification is passed with the first bytes,
+        // timed when the card passed it.
+        {"a start inside a block", {13, 13}, true, 0, {10, 20, 30, 40}, 67},
+        // The sink plays 300 ms late: the play position goes to the card's place within a block
+        // (the program lets go of the blocks it was late), the silence passed over.
+        {"a late start", {2, 300}, true, 0, {300, 310, 320, 330}, 70},
+        // A played file waits for the server: nothing is passed over for being late.
+        {"a played file started late", {13, 13}, false, 0, {23, 33, 43, 53}, 80},
+        // The server plays nothing for 100 ms: the notifications wait for it and go on from
+        // where it stopped, nothing handed over lost.
+        {"a stall and its end", {2, 2, 105, 205}, true, 95, {100, 210, 220, 230}, 78},
+        // The server's latency grows by 3 ms: what is heard is 3 ms later from then on.
+        {"a latency move", {2, 2, 0, 0, 0, 105, 3}, true, 95, {100, 113, 123, 133}, 78},
+        // The stream played 1 % faster from 100 ms on: its blocks end sooner.
+        {"a rate step", {2, 2, 0, 0, 0, 1e9, 0, 100, Rate * 101 / 100}, true, 95, {100, 109.9, 119.8, 129.7}, 78},
+        // Switched off at 35 ms, 5 ms into a block, and on again: the card starts at that block's
+        // start, so the notifications keep the place against the capture that the first start
+        // gave them (and the delay with them), the block after the one told at.
+        {"a switch-on", {52, 52}, true, 45, {60, 70, 80, 90}, 78, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench bench(c.live);
+        if (c.switchOn) {
+            bench.Play(0, {2, 2}, 35);
+            bench.Play(50, c.server, 300);
+        } else {
+            bench.Play(0, c.server, 500);
+        }
+        std::vector<double> got;
+        for (const Note& n : bench.Notes()) {
+            if (n.ms >= c.from && got.size() < c.notes.size()) got.push_back(n.ms);
+        }
+        ASSERT_EQ(got.size(), c.notes.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.notes[i], 0.05) << "notification " << i;
+        EXPECT_NEAR(bench.Hand().leadMs, c.leadMs, 0.05);
+        EXPECT_EQ(bench.Hand().holdMs, 0);
+        EXPECT_TRUE(bench.Hand().inTurn);
+        EXPECT_EQ(bench.Waits(), 0);
+    }
+}
+
+}  // namespace
