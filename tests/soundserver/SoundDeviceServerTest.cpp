@@ -112,10 +112,10 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) 
     EXPECT_LT(most - least, 7 * BlockUs) << "microseconds between the earliest and latest notification";
 }
 
-// Off and on again, as the card switches: the buffer filled with silence, then a stream begun
-// where the last one was heard, inside a block. The silence before that place in the block, which
-// the stream reaches only a lap later, is written over at that block's turn: no block is lost,
-// and none is counted as lost.
+// Off and on again, as the card switches: the buffer filled with silence, a stream begun, and off
+// halfway into a block; on again, the card plays from that block's start. The silence the buffer
+// was filled with is written over at each block's turn: no block is written over before it is
+// played, and none is counted as lost.
 TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     const ExtraSink sink("rvz_switch_sink", "RovuvOZI_Switch_Sink", 2);
