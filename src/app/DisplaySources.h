@@ -54,4 +54,7 @@ inline constexpr const Source& Of(int32_t source)
 {
     return source >= 0 && source < Count ? Table[std::size_t(source)] : Table[std::size_t(SoundCard)];
 }
+
+// Whether a source's axis is radio frequencies, where a click tunes.
+inline constexpr bool RadioAxis(int32_t source) { return Of(source).OnAxis == Axis::Radio; }
 }  // namespace DisplaySource

@@ -8,6 +8,7 @@
 #include "receiver/ReceivePath.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -48,6 +49,14 @@ std::optional<double> BFODefault(Reader reader) { return reader == Reader::Prese
 constexpr int32_t NotchReach = 48000;
 // The noise reducer's strength buttons.
 constexpr int32_t StrengthButtons = 3;
+// What the front panel's labels reach, where a block's value goes: the IF filter's edges, the AGC's
+// times (ms and 0.1 s), the output level (0.01 dB), and the blanker level (its label's full
+// scale over 2.5 times its range).
+constexpr double Unbounded = -std::numeric_limits<double>::infinity();
+constexpr int32_t IFEdgeReach = 6000;
+constexpr int32_t MaxAGCAttack = 100, MaxAGCDecay = 200;
+constexpr int32_t MinOutput = -10000, MaxOutput = 8000;
+constexpr double MaxNBLevel = double(1 / 2.5f);
 
 using L = clsLMSFilter_S;
 using NB = clsNoiseBlanker;
@@ -77,39 +86,39 @@ const std::vector<Key>& SettingsKeys() {
         Plain("DynFilterActive", &BS::DynFilterActive, Fixed<0>),
         Plain("IFFilterActive", &BS::IFFilterActive, Fixed<0>),
         Plain("IFFilterMode", &BS::IFFilterMode, Fixed<2>, 0, 2),
-        Plain("IFFilterHi", &BS::IFFilterHi, Fixed<4500>),
-        Plain("IFFilterLo", &BS::IFFilterLo, Fixed<50>),
+        Plain("IFFilterHi", &BS::IFFilterHi, Fixed<4500>, Unbounded, IFEdgeReach),
+        Plain("IFFilterLo", &BS::IFFilterLo, Fixed<50>, Unbounded, IFEdgeReach),
         // The audio filter table's rows.
         Plain("FilterMode", &BS::FilterMode, FromField, 0, 8),
-        Plain("FilterHi", &BS::FilterHi, Fixed<-1>),
-        Plain("FilterLo", &BS::FilterLo, Fixed<-1>),
+        Plain("FilterHi", &BS::FilterHi, Fixed<-1>, Unbounded, DemodModes::AudioRange.Hi),
+        Plain("FilterLo", &BS::FilterLo, Fixed<-1>, Unbounded, DemodModes::AudioRange.Hi),
         Plain("AGCOn", &BS::AGCOn, Fixed<-1>),
         // A negative mode asks for the speed before the user speed; 4 is the user speed.
         Plain("AGCMode", &BS::AGCMode, Fixed<2>, std::numeric_limits<int32_t>::min(), 4),
-        Plain("AGCAttack", &BS::AGCAttack, Fixed<10>),
-        Plain("AGCDecay", &BS::AGCDecay, Fixed<10>),
+        Plain("AGCAttack", &BS::AGCAttack, Fixed<10>, 0, MaxAGCAttack),
+        Plain("AGCDecay", &BS::AGCDecay, Fixed<10>, 0, MaxAGCDecay),
         Plain("NotchActive", &BS::NotchActive, Fixed<0>),
         Plain("NotchMode", &BS::NotchMode, Fixed<1>, 0, 1),
         Plain("NotchType", &BS::NotchType, Fixed<0>, 0, 1),
         Plain("NotchFilterCenter", &BS::NotchFilterCenter, Fixed<1000>, -NotchReach, NotchReach),
         Plain("NotchFilterWidth", &BS::NotchFilterWidth, Fixed<100>),
         Plain("NotchMirror", &BS::NotchMirror, Fixed<0>),
-        Plain("OutputAttenuation", &BS::OutputAttenuation, Fixed<0>),
+        Plain("OutputAttenuation", &BS::OutputAttenuation, Fixed<0>, MinOutput, MaxOutput),
         Plain("AFNRActive", &BS::AFNRActive, Fixed<0>),
-        Plain("NBLevel", &BS::NBLevel, Fixed<0>),
+        Plain("NBLevel", &BS::NBLevel, Fixed<0>, 0, MaxNBLevel),
         Plain("LMSNotchActive", &BS::LMSNotchActive, Fixed<0>),
-        Plain("LMSNotchAlgorithm", &BS::LMSNotchAlgorithm, Notch<int32_t, &L::Algorithm>),
-        Plain("LMSNotchDelayLineLen", &BS::LMSNotchDelayLineLen, Notch<int32_t, &L::DelayLineLen>),
-        Plain("LMSNotchFilterTaps", &BS::LMSNotchFilterTaps, Notch<int32_t, &L::FilterTaps>),
+        Plain("LMSNotchAlgorithm", &BS::LMSNotchAlgorithm, Notch<int32_t, &L::Algorithm>, 0, 1),
+        Plain("LMSNotchDelayLineLen", &BS::LMSNotchDelayLineLen, Notch<int32_t, &L::DelayLineLen>, MinDelay, MaxDelay),
+        Plain("LMSNotchFilterTaps", &BS::LMSNotchFilterTaps, Notch<int32_t, &L::FilterTaps>, MinTaps, MaxTaps),
         Plain("LMSNotchLeakageFactor", &BS::LMSNotchLeakageFactor, Notch<double, &L::LeakageFactor>, MinLeakage, MaxLeakage),
         Plain("LMSNotchMu", &BS::LMSNotchMu, Notch<double, &L::Mu>, MinMu, MaxMu),
         Plain("LMSNotchNormaliseGain", &BS::LMSNotchNormaliseGain, Notch<bool, &L::NormaliseGain>),
         Plain("LMSNotchOpt", &BS::LMSNotchOpt, Notch<int32_t, &L::Opt>),
-        Plain("LMSNotchStrength", &BS::LMSNotchStrength, Notch<int32_t, &L::Strength>),
+        Plain("LMSNotchStrength", &BS::LMSNotchStrength, Notch<int32_t, &L::Strength>, 0, StrengthButtons - 1),
         Plain("LMSNRActive", &BS::LMSNRActive, Fixed<0>),
-        Plain("LMSNRAlgorithm", &BS::LMSNRAlgorithm, Reducer<int32_t, &L::Algorithm>),
-        Plain("LMSNRDelayLineLen", &BS::LMSNRDelayLineLen, Reducer<int32_t, &L::DelayLineLen>),
-        Plain("LMSNRFilterTaps", &BS::LMSNRFilterTaps, Reducer<int32_t, &L::FilterTaps>),
+        Plain("LMSNRAlgorithm", &BS::LMSNRAlgorithm, Reducer<int32_t, &L::Algorithm>, 0, 1),
+        Plain("LMSNRDelayLineLen", &BS::LMSNRDelayLineLen, Reducer<int32_t, &L::DelayLineLen>, MinDelay, MaxDelay),
+        Plain("LMSNRFilterTaps", &BS::LMSNRFilterTaps, Reducer<int32_t, &L::FilterTaps>, MinTaps, MaxTaps),
         Plain("LMSNRLeakageFactor", &BS::LMSNRLeakageFactor, Reducer<double, &L::LeakageFactor>, MinLeakage, MaxLeakage),
         Plain("LMSNRMu", &BS::LMSNRMu, Reducer<double, &L::Mu>, MinMu, MaxMu),
         Plain("LMSNRNormaliseGain", &BS::LMSNRNormaliseGain, Reducer<bool, &L::NormaliseGain>),
@@ -119,9 +128,9 @@ const std::vector<Key>& SettingsKeys() {
         {"LMSNROpt", &BS::LMSNROpt, Field(&BS::LMSNRStrength), Reducer<int32_t, &L::Opt>, 0, StrengthButtons - 1},
         {"LMSNRStrength", &BS::LMSNRStrength, std::nullopt, Reducer<int32_t, &L::Strength>, 0, StrengthButtons - 1},
         Plain("NoiseBlankerActive", &BS::NoiseBlankerActive, Fixed<0>),
-        Plain("NoiseBlankerAlgorithm", &BS::NoiseBlankerAlgorithm, Blanker<int32_t, &NB::BlankerAlgorithm>),
-        Plain("NoiseBlankerThreshold", &BS::NoiseBlankerThreshold, Blanker<float, &NB::Threshold>),
-        Plain("NoiseBlankingOpt", &BS::NoiseBlankingOpt, Blanker<int32_t, &NB::BlankingOpt>),
+        Plain("NoiseBlankerAlgorithm", &BS::NoiseBlankerAlgorithm, Blanker<int32_t, &NB::BlankerAlgorithm>, 0, 1),
+        Plain("NoiseBlankerThreshold", &BS::NoiseBlankerThreshold, Blanker<float, &NB::Threshold>, 10, 50),
+        Plain("NoiseBlankingOpt", &BS::NoiseBlankingOpt, Blanker<int32_t, &NB::BlankingOpt>, 0, 2),
     };
     return keys;
 }
@@ -165,9 +174,10 @@ bool RestoreFromSettings(const QString& section, BandSettings& block) {
                 if constexpr (std::is_same_v<T, bool>) field = GetSettingBool(section, name, field);
                 else if constexpr (std::is_same_v<T, int32_t>) {
                     field = GetSettingLongWithin(section, name, field, LongLimit(key.Low), LongLimit(key.High));
-                } else if constexpr (std::is_same_v<T, float>) field = GetSettingSingle(section, name, field);
-                else {
-                    field = SettingWithin(section, name, GetSettingDouble(section, name, field), field, key.Low, key.High);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    field = GetSettingSingleWithin(section, name, field, float(key.Low), float(key.High));
+                } else {
+                    field = GetSettingDoubleWithin(section, name, field, key.Low, key.High);
                 }
             },
             key.Target);

@@ -7,6 +7,7 @@
 // the front panel, display and band plans fill are slots that record their calls until then
 // (frmMainSlots.cpp).
 
+#include "app/BusyGuard.h"
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
 #include "app/OneShotTimer.h"
@@ -69,7 +70,8 @@ public:
     frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMainDSP::ReceivePath> receivePath);
     ~frmMain() override;
 
-    void MakeFilters() override;
+    // Re-designs the receive chains' filters for the current settings now (the power switch).
+    void MakeFilters();
     void RequestFilters() override;
     void UpdateSMeter(float& level);
     WavFileService* WavFile() override;
@@ -488,7 +490,7 @@ public:
     // Closes the external decoder's windows. Tests replace it.
     std::function<void()> CloseDecoderWindows = &modIsProcessRunning::CloseProcessWindows;
 private:
-    bool modeBusy_ = false;
+    BusyFlag modeBusy_;
 
     // Audio and IF filter selection (frmMainFilters.cpp); the pass band's sliders and edge labels
     // and the input switches (frmMainPassband.cpp).
@@ -529,6 +531,7 @@ private:
     bool sldBWBusy_ = false;
     bool passbandBusy_ = false;      // UpdatePassbandDisplay
     std::optional<std::pair<float, float>> audioBandKept_;  // width and centre records before "AF Out"
+    int32_t placedAtTuning_ = 0;  // the tuning (0.1 Hz) the display's scale was last placed for
 
     // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
 public:
@@ -895,6 +898,7 @@ public:
     void cboSubBandSelect_Click();
     void lstSubBandSelect_Click();
     void lblSubBand_MouseMove();
+    void ShowSubBandName(const QString& name);
     // x, y: the pointer in the frame, pixels.
     void frPresets_MouseMove(int32_t x, int32_t y);
     void imgBandSelect_MouseMove();
@@ -928,7 +932,7 @@ private:
     int32_t restoredDemodMode_ = -1;  // the mode the settings hold, -1 for none
     bool applyPresetBusy_ = false;
     bool subBandsTickBusy_ = false;
-    bool selectBandPlanBusy_ = false;
+    BusyFlag selectBandPlanBusy_;
     bool subBandClickBusy_ = false;
 
     // The preset buttons, their menu and the preset dialog (frmMainPresetButtons.cpp).

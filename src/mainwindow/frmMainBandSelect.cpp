@@ -17,6 +17,8 @@
 #include "tuning/clsVFO.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QMargins>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -73,7 +76,7 @@ QString frmMain::SubBandDescription(const SubBandRecord& subBand) {
 void frmMain::cboBandSelect_Click() { SelectBandPlan(cboBandSelect->currentIndex()); }
 
 void frmMain::SelectBandPlan(int32_t index) {
-    const BusyGuard busy(selectBandPlanBusy_);
+    const BusyGuard busy(selectBandPlanBusy_, [this, index] { SelectBandPlan(index); });
     if (!busy) return;
     modBandPlan::CurrentMainBandIndex = index;
     MainBandRecord& band = CurrentBand();
@@ -138,6 +141,7 @@ void frmMain::ApplySubBand(int32_t subBandIndex) {
 }
 
 void frmMain::optSubBand_Click(int16_t index) {
+    // Dropped when entered again: by the button it checks itself; the outer call applies that sub-band.
     const BusyGuard busy(subBandClickBusy_);
     if (!busy) return;
     for (QRadioButton* button : optSubBand) ForeColour(*button, SubBandColour);
@@ -186,7 +190,7 @@ void frmMain::optSubBand_MouseDown(int16_t index, Qt::MouseButton button) {
         // The lists and the current sub-band's label show the new name at once.
         if (index < cboSubBandSelect->count()) cboSubBandSelect->setItemText(index, name);
         if (QListWidgetItem* item = lstSubBandSelect->item(index)) item->setText(name);
-        lblSubBand->setText(QStringLiteral(" %1 ").arg(name));
+        ShowSubBandName(name);
     }
 }
 
@@ -207,17 +211,29 @@ void frmMain::cboBandSelect_KeyDown(int key) {
 
 void frmMain::cboSubBandSelect_Click() {
     const int index = cboSubBandSelect->currentIndex();
-    lblSubBand->setText(QStringLiteral(" %1 ").arg(cboSubBandSelect->currentText()));
-    lblSubBand->repaint();
+    ShowSubBandName(cboSubBandSelect->currentText());
     if (index >= 0 && size_t(index) < optSubBand.size()) optSubBand[size_t(index)]->setChecked(true);
 }
 
 void frmMain::lstSubBandSelect_Click() {
     const int index = lstSubBandSelect->currentRow();
     const QListWidgetItem* item = lstSubBandSelect->currentItem();
-    lblSubBand->setText(QStringLiteral(" %1 ").arg(item ? item->text() : QString()));
-    lblSubBand->repaint();
+    ShowSubBandName(item ? item->text() : QString());
     if (index >= 0 && size_t(index) < optSubBand.size()) optSubBand_Click(int16_t(index));
+}
+
+// The label ends at the Presets frame's edge: a name longer than its room ends in an ellipsis
+// there rather than being cut off, and the whole name is its tool tip.
+void frmMain::ShowSubBandName(const QString& name) {
+    const int room = std::max(0, frPresets->contentsRect().right() + 1 - lblSubBand->x());
+    const QFontMetrics metrics = lblSubBand->fontMetrics();
+    const QMargins margins = lblSubBand->contentsMargins();
+    const int nameRoom = room - margins.left() - margins.right() - 2 * metrics.horizontalAdvance(u' ');
+    lblSubBand->setText(QStringLiteral(" %1 ").arg(metrics.elidedText(name, Qt::ElideRight, nameRoom)));
+    lblSubBand->setToolTip(PlainToolTip(name));
+    lblSubBand->resize(std::min(room, std::max(lblSubBand->minimumWidth(), lblSubBand->sizeHint().width())),
+                       lblSubBand->height());
+    lblSubBand->repaint();
 }
 
 void frmMain::lblSubBand_MouseMove() {

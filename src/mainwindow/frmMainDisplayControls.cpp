@@ -85,6 +85,7 @@ void frmMain::chkSmoothSpectrum_Click() {
 }
 
 void frmMain::chkTrigOn_Click(int16_t index) {
+    // Dropped when entered again: by the box it sets itself.
     const BusyGuard busy(trigOnBusy_);
     if (!busy) return;
     for (size_t i = 1; i < chkTrigOn.size(); ++i) chkTrigOn[i]->setChecked(int16_t(i) == index);
@@ -92,6 +93,7 @@ void frmMain::chkTrigOn_Click(int16_t index) {
 }
 
 void frmMain::chkScopeMode_Click(int16_t index) {
+    // Dropped when entered again: by the box it sets itself.
     const BusyGuard busy(scopeModeBusy_);
     if (!busy) return;
     clsSpectrumAnalyser& display = Analyser();
@@ -122,7 +124,7 @@ void frmMain::chkScopeMode_Click(int16_t index) {
         lblScopeCtl[7]->show();
         frScopeYMode->setEnabled(true);
         frScopeYMode->show();
-        picSldScopeTune->setVisible(DisplaySource::Of(PublicVars.ScopeSource).OnAxis == DisplaySource::Axis::Radio);
+        picSldScopeTune->setVisible(DisplaySource::RadioAxis(PublicVars.ScopeSource));
     } else {
         // The oscilloscope and the X-Y picture draw every block, linear.
         if (index == TimeMode) {
@@ -181,7 +183,7 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
     display.ShowFilter(false);
     display.ShowRITLine(false);
     // The strip, the box and the RIT line where the axis is radio frequencies.
-    if (display.mode() == FreqMode && source.OnAxis == DisplaySource::Axis::Radio) {
+    if (display.mode() == FreqMode && DisplaySource::RadioAxis(index)) {
         picSldScopeTune->show();
         if (Ticked(*chkScopeShowFilters)) display.ShowFilter(true);
         display.ShowRITLine(true);

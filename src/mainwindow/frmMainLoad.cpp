@@ -18,6 +18,7 @@
 #include "mainwindow/SliderPosition.h"
 #include "mainwindow/ValueLabels.h"
 #include "platform/SettingsStore.h"
+#include "platform/VBColour.h"
 #include "platform/ValueText.h"
 #include "platform/VBError.h"
 #include "receiver/BlockLoop.h"
@@ -59,12 +60,10 @@ void FontSize(QWidget& control, int points) {
     control.setFont(font);
 }
 
-// A colour key of the section read over its colour, the current one being the default; a text
-// that is no number fails and leaves the colour.
+// A colour key of the section read over its colour, the current one being the default and the
+// value used for a text that is no colour.
 void RestoreColour(const QString& key, int32_t& colour) {
-    const std::optional<double> stored = NumberFromText(GetSetting(Section, key, QString::number(colour)));
-    if (!stored) throw TypeMismatchError(key.toStdString());
-    colour = VB::CLng(*stored);
+    colour = GetSettingLongWithin(Section, key, colour, 0, MaxVBColour);
 }
 
 // The sliders' tick spacing and steps follow their range; the position is what the AGC starts

@@ -147,6 +147,7 @@ void frmMain::Form_Load() {
     steps.Run([&] {
         clsSpectrumAnalyser& analyser = Analyser();
         analyser.FOffset = SharedVFO().TunedFrequency() / 10;
+        placedAtTuning_ = SharedVFO().TunedFrequency();
         analyser.UpdateShpScopeTune();
     });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
@@ -249,30 +250,25 @@ frmMain::SavedTuning frmMain::TakeSavedTuning() const {
             !GetSetting(modSetupRX::RXModelSection, QStringLiteral("TunedFrequency")).isEmpty()};
 }
 
-// A sub-band follows the receiver only inside its own range, and a preset holds its frequency,
-// so neither holds the tuning of a receiver tuned elsewhere; one the model cannot reach would
-// leave the receiver at the limit it stopped at. The tuning saved at the close wins then: it is
-// put back whenever the apply moved off it. A first start keeps the sub-band's tuning where the
-// model reaches it.
+// The block saved at the close is the receiver as the user left it: it comes back whenever it is
+// stored, over whatever the sub-band or its preset applied, also at the sub-band's own frequency
+// (whose block the sub-band's tick need not have taken). A sub-band follows the receiver only
+// inside its own range, and a preset holds its frequency, so neither holds the tuning of a
+// receiver tuned elsewhere; one the model cannot reach would leave the receiver at the limit it
+// stopped at. The tuning saved at the close wins then. A first start keeps the sub-band's block,
+// and its tuning where the model reaches it.
 void frmMain::KeepSavedTuning(const SavedTuning& saved) {
-    if (!saved.stored && appliedFrequencyReached_) return;
     const ErrorPolicy::Steps steps(LoadWhere);
     SharedState& v = PublicVars;
     clsVFO& vfo = SharedVFO();
-    // Where the apply moved the receiver off the saved tuning, the block it applied was not the
-    // receiver's at the close: the filters, the AGC, the notch and the noise filters the close
-    // saved with the tuning come back with it. Whole Hz: a block holds no tenths.
     steps.Run([&] {
-        const bool moved = VB::CLng(vfo.TunedFrequency() / 10.0) != VB::CLng(saved.tunedFrequency / 10.0) ||
-                           vfo.HiSideLo() != saved.hiSideLo || v.RITSetting != saved.ritSetting ||
-                           (saved.demodMode >= 0 && saved.demodMode != v.DemodMode);
-        if (!saved.stored || !moved) return;
         BandSettings block = ReceiverBlock();
         if (!BandPlanKeys::RestoreFromSettings(AtCloseSection(), block)) return;
         // "LMSNROpt" holds the strength, whose button the apply selects.
         block.LMSNRStrength = block.LMSNROpt;
         ApplyPreset(block);
     });
+    if (!saved.stored && appliedFrequencyReached_) return;
     steps.Run([&] {
         if (vfo.HiSideLo() == saved.hiSideLo) return;
         chkTuneLo->setChecked(!saved.hiSideLo);

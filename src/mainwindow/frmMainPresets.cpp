@@ -63,6 +63,7 @@ constexpr double PresetReleaseHz = 500;
 }  // namespace
 
 void frmMain::ApplyPreset(BandSettings& block) {
+    // Dropped when entered again: by the controls it sets itself (nothing here waits); the outer call applies the block.
     const BusyGuard busy(applyPresetBusy_);
     if (!busy) return;
     const BusyGuard applying(PublicVars.ApplyingPreset);
@@ -169,7 +170,9 @@ void frmMain::ApplyAGC(BandSettings& block) {
         Record(lblAGCDecayIndex).Value = float(row.Decay);
         return;
     }
-    chkAGC->setChecked(block.AGCOn);
+    // A speed is chosen with the AGC on (with it off a click on a speed is undone); the box takes
+    // the block's state once the speed and its times are in.
+    chkAGC->setChecked(true);
     if (v.AGCMode < UserAGCMode) {
         savedAGCMode_ = v.AGCMode;
         v.AGCMode = UserAGCMode;
@@ -186,9 +189,11 @@ void frmMain::ApplyAGC(BandSettings& block) {
     // The block's times are the user speed's. A fixed speed keeps the times its click loaded:
     // the labels' handlers, run next, store the labels into the speed in force, and the block's
     // times (10 and 10 in a block without AGC keys) would overwrite "Normal" with 1 s and 1 ms.
-    if (v.AGCMode != UserAGCMode) return;
-    attack.Value = block.AGCAttack;
-    decay.Value = block.AGCDecay;
+    if (v.AGCMode == UserAGCMode) {
+        attack.Value = block.AGCAttack;
+        decay.Value = block.AGCDecay;
+    }
+    chkAGC->setChecked(block.AGCOn);
 }
 
 void frmMain::ApplyNoiseReducer(const BandSettings& block) {
@@ -308,6 +313,7 @@ BandSettings frmMain::ReceiverBlock() {
 }
 
 void frmMain::tmrSubBands_Timer() {
+    // Dropped when entered again: the next tick tracks the sub-band again.
     const BusyGuard busy(subBandsTickBusy_);
     if (!busy) return;
     const SharedState& v = PublicVars;

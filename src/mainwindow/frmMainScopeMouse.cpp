@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/DemodModes.h"
+#include "app/DisplaySources.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
@@ -27,8 +28,9 @@ namespace {
 constexpr int32_t ReadOutGap = 17;  // display columns between the cursor and the read-out
 constexpr int32_t MinWheelStep = 10;  // Hz; the lowest tenth of the display's height
 
-// The radio frequencies are shown when the offset lies above the sample rate; otherwise audio.
-bool RFView(const clsSpectrumAnalyser& display) { return display.FOffset > display.FSampling; }
+// The display source says whether the axis is radio frequencies (from the tuned frequency's
+// offset, which may lie below the sample rate) or the sound card's band from 0 Hz.
+bool RFView() { return DisplaySource::RadioAxis(PublicVars.ScopeSource); }
 
 }  // namespace
 
@@ -92,7 +94,7 @@ void frmMain::ShowScopeReadOut() {
     const clsSpectrumAnalyser& display = Analyser();
     ScopePicture& box = *picScope.at(size_t(index));
     const WheelControl& stepRecord = modWheelMouse::ctlArray[PicScopeIndex];
-    const bool rf = RFView(display);
+    const bool rf = RFView();
     if (display.IQMode()) {
         scopeCursorHz_ = double(display.SpectrumWidth) * x / display.ScreenWidth +
                          double(display.HzPerBin()) * (display.ScreenWidth - display.StopBin()) + display.FOffset;
@@ -122,7 +124,7 @@ void frmMain::ShowScopeReadOut() {
 }
 
 void frmMain::picScope_MouseDown(Qt::MouseButton button, float x) {
-    if (!RFView(Analyser())) return;
+    if (!RFView()) return;
     if (button == Qt::LeftButton) {
         // The nearest kHz, a half rounding up, is heard: the receive offset stays, so the tuned
         // frequency goes that far below it. The VFO keeps it within the receiver's range.
@@ -137,7 +139,7 @@ void frmMain::picScope_MouseDown(Qt::MouseButton button, float x) {
 }
 
 void frmMain::picScope_MouseUp(Qt::MouseButton button, float x) {
-    if (button == Qt::RightButton && RFView(Analyser())) MoveMarkerToColumn(x);
+    if (button == Qt::RightButton && RFView()) MoveMarkerToColumn(x);
 }
 
 void frmMain::MoveMarkerToColumn(float x) {

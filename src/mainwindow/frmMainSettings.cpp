@@ -32,8 +32,10 @@ namespace {
 
 const QString Section = QStringLiteral("frmMain");
 
-// The stored noise floor is the floor times this.
+// The stored noise floor is the floor times this. The floor is a block's RMS level on the
+// sound card's 16-bit scale, far below 10^7 even with the input overdriven.
 constexpr double NoiseFloorScale = 100000;
+constexpr double MaxStoredNoiseFloor = 1e12;
 
 // A key read as its destination's type; a text that is none (an empty one too) gives the
 // default, which the settings store reports.
@@ -89,18 +91,19 @@ Key Written(const QString& name, const T& value) {
 }
 
 // A sound device of the sound card, through its property; device 1 is the system's default, the
-// others follow in the card's list. A device the list does not hold would stop the start; without
-// a list (no sound server) the stored device is kept for the next start. The card exists from the
-// load on.
-// A device the sound server no longer lists is the card's to replace when it starts, with a
-// notice (the user may have unplugged it, and may plug it in again before switching on).
+// others follow in the card's list, so a number below 1 is none. A device the sound server does
+// not list (unplugged, maybe for now) is the card's to replace while it is missing, with a
+// notice; the choice is kept and written back. The card exists from the load on.
 Key Device(int16_t read, const QString& name, const std::unique_ptr<RozadAV8>& card,
            int32_t (RozadAV8::*get)() const, void (RozadAV8::*set)(int32_t)) {
     const auto made = [&card] () -> RozadAV8& {
         if (!card) throw NoObjectError("frmMain.SoundCard");
         return *card;
     };
-    return {read, name, [name, made, set] { (made().*set)(Read(name, int32_t(1))); },
+    return {read, name,
+            [name, made, set] {
+                (made().*set)(GetSettingLongWithin(Section, name, 1, 1, std::numeric_limits<int32_t>::max()));
+            },
             [name, made, get] { Write(name, (made().*get)()); }};
 }
 
@@ -131,8 +134,7 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
          [&noiseFloor] {
              constexpr double fallback = 1000000;
              const QString key = QStringLiteral("NoiseFloor");
-             noiseFloor = float(SettingWithin(Section, key, Read(key, fallback), fallback, 0.0,
-                                              std::numeric_limits<float>::max() * NoiseFloorScale) /
+             noiseFloor = float(GetSettingDoubleWithin(Section, key, fallback, 0.0, MaxStoredNoiseFloor) /
                                 NoiseFloorScale);
          },
          [&noiseFloor] { Write(QStringLiteral("NoiseFloor"), VB::Int(double(noiseFloor) * NoiseFloorScale)); }},

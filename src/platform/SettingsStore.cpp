@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -109,43 +110,96 @@ QString TextOf(int32_t value) { return LongText(value); }
 QString TextOf(float value) { return SingleText(value); }
 QString TextOf(double value) { return DoubleText(value); }
 
+std::optional<bool> Parse(const QString& text, bool*) { return BoolFromText(text); }
+std::optional<int32_t> Parse(const QString& text, int32_t*) { return LongFromText(text); }
+std::optional<float> Parse(const QString& text, float*) { return SingleFromText(text); }
+std::optional<double> Parse(const QString& text, double*) { return DoubleFromText(text); }
+
+template <typename T>
+std::optional<T> Parse(const QString& text) {
+    return Parse(text, static_cast<T*>(nullptr));
+}
+
+QString PlainOf(int32_t value) { return LongText(value); }
+QString PlainOf(float value) { return PlainNumberText(value); }
+QString PlainOf(double value) { return PlainNumberText(value); }
+
+// Why a value outside low..high is not used, in plain numbers.
+template <typename T>
+QString OutsideWhy(bool below, T low, T high) {
+    return QStringLiteral("is %1 the range %2..%3")
+        .arg(below ? QStringLiteral("below") : QStringLiteral("above"), PlainOf(low), PlainOf(high));
+}
+
+// Why a stored text is no value of the type: empty, no number, or a number beyond the type.
+template <typename T>
+QString NotAValueWhy(const QString& text) {
+    if (text.trimmed().isEmpty()) return QStringLiteral("is empty");
+    const std::optional<double> number = NumberFromText(text);
+    if (!number || std::is_same_v<T, bool>) return QStringLiteral("is no number");  // any number is a Boolean
+    using Limits = std::numeric_limits<std::conditional_t<std::is_same_v<T, bool>, int32_t, T>>;
+    return OutsideWhy(*number < 0, Limits::lowest(), Limits::max());
+}
+
 // The stored text as a value of the type; the default, reported, for a text that is none.
 template <typename T>
-T Typed(const QString& section, const QString& key, T defaultValue, std::optional<T> (*parse)(const QString&)) {
+T Typed(const QString& section, const QString& key, T defaultValue) {
     const std::optional<QString> text = ReadValue(section, key);
     if (!text) return defaultValue;
-    if (const std::optional<T> value = parse(*text)) return *value;
-    const QString why = text->trimmed().isEmpty()    ? QStringLiteral("is empty")
-                        : !NumberFromText(*text)     ? QStringLiteral("is no number")
-                                                     : QStringLiteral("is too large");
-    ReportSettingNotUsed(section, key, *text, why, TextOf(defaultValue));
+    if (const std::optional<T> value = Parse<T>(*text)) return *value;
+    ReportSettingNotUsed(section, key, *text, NotAValueWhy<T>(*text), TextOf(defaultValue));
     return defaultValue;
+}
+
+// The key's text when it is the stored value, so that the line quotes the file; else the value.
+template <typename T>
+QString StoredText(const QString& section, const QString& key, T stored) {
+    const std::optional<QString> text = ReadValue(section, key);
+    return text && Parse<T>(*text) == stored ? text->trimmed() : TextOf(stored);
 }
 
 template <typename T>
 T Within(const QString& section, const QString& key, T stored, T fallback, T low, T high) {
     if (stored >= low && stored <= high) return stored;
-    ReportSettingNotUsed(section, key, TextOf(stored),
-                         QStringLiteral("is outside %1..%2").arg(TextOf(low), TextOf(high)), TextOf(fallback));
+    const QString why = stored != stored ? QStringLiteral("is no number") : OutsideWhy(stored < low, low, high);
+    ReportSettingNotUsed(section, key, StoredText(section, key, stored), why, TextOf(fallback));
+    return fallback;
+}
+
+// The key read as a value of the type held to low..high in one step, so that a number beyond the
+// type is told against the key's own range.
+template <typename T>
+T TypedWithin(const QString& section, const QString& key, T fallback, T low, T high) {
+    const std::optional<QString> text = ReadValue(section, key);
+    if (!text) return fallback;
+    const std::optional<double> number = NumberFromText(*text);
+    if (!number) {
+        ReportSettingNotUsed(section, key, *text, NotAValueWhy<T>(*text), TextOf(fallback));
+        return fallback;
+    }
+    const std::optional<T> value = Parse<T>(*text);
+    if (value && *value >= low && *value <= high) return *value;
+    ReportSettingNotUsed(section, key, *text, OutsideWhy(value ? *value < low : *number < 0, low, high),
+                         TextOf(fallback));
     return fallback;
 }
 
 }  // namespace
 
 bool GetSettingBool(const QString& section, const QString& key, bool defaultValue) {
-    return Typed(section, key, defaultValue, &BoolFromText);
+    return Typed(section, key, defaultValue);
 }
 
 int32_t GetSettingLong(const QString& section, const QString& key, int32_t defaultValue) {
-    return Typed(section, key, defaultValue, &LongFromText);
+    return Typed(section, key, defaultValue);
 }
 
 float GetSettingSingle(const QString& section, const QString& key, float defaultValue) {
-    return Typed(section, key, defaultValue, &SingleFromText);
+    return Typed(section, key, defaultValue);
 }
 
 double GetSettingDouble(const QString& section, const QString& key, double defaultValue) {
-    return Typed(section, key, defaultValue, &DoubleFromText);
+    return Typed(section, key, defaultValue);
 }
 
 int32_t SettingWithin(const QString& section, const QString& key, int32_t stored, int32_t fallback, int32_t low,
@@ -163,7 +217,15 @@ double SettingWithin(const QString& section, const QString& key, double stored, 
 }
 
 int32_t GetSettingLongWithin(const QString& section, const QString& key, int32_t fallback, int32_t low, int32_t high) {
-    return SettingWithin(section, key, GetSettingLong(section, key, fallback), fallback, low, high);
+    return TypedWithin(section, key, fallback, low, high);
+}
+
+float GetSettingSingleWithin(const QString& section, const QString& key, float fallback, float low, float high) {
+    return TypedWithin(section, key, fallback, low, high);
+}
+
+double GetSettingDoubleWithin(const QString& section, const QString& key, double fallback, double low, double high) {
+    return TypedWithin(section, key, fallback, low, high);
 }
 
 int32_t SettingAmong(const QString& section, const QString& key, int32_t stored, int32_t fallback,
@@ -187,6 +249,15 @@ void ReportSettingNotUsed(const QString& section, const QString& key, const QStr
         Report()(line);
     }
     SaveSetting(section, key, used);
+}
+
+void SaveFixedSetting(const QString& section, const QString& key, const QString& value) {
+    const std::optional<QString> stored = ReadValue(section, key);
+    if (!stored || stored->trimmed() == value) {
+        SaveSetting(section, key, value);
+        return;
+    }
+    ReportSettingNotUsed(section, key, *stored, QStringLiteral("is a fixed value, not read"), value);
 }
 
 void SaveSettingBool(const QString& section, const QString& key, bool value) {

@@ -38,15 +38,18 @@ int32_t SettingWithin(const QString& section, const QString& key, int32_t stored
 float SettingWithin(const QString& section, const QString& key, float stored, float fallback, float low, float high);
 double SettingWithin(const QString& section, const QString& key, double stored, double fallback, double low,
                      double high);
-// The key read as a Long (`fallback` when missing or unreadable), then held to low..high as above.
+// The key read as a value of the type held to low..high: `fallback` when missing, and, reported,
+// when it is no number or lies outside the range (a number beyond the type too).
 int32_t GetSettingLongWithin(const QString& section, const QString& key, int32_t fallback, int32_t low, int32_t high);
+float GetSettingSingleWithin(const QString& section, const QString& key, float fallback, float low, float high);
+double GetSettingDoubleWithin(const QString& section, const QString& key, double fallback, double low, double high);
 // A number used as a code: `stored` when it is one of `allowed`, otherwise `fallback`, reported.
 int32_t SettingAmong(const QString& section, const QString& key, int32_t stored, int32_t fallback,
                      std::span<const int32_t> allowed);
 
 // A hand-edited value the program does not use is reported in one line that names the section,
 // the key, the stored text, why, and the value used instead:
-//     Settings: [RXModel.Soft Rock 40-7.055MHz] OscMultiplier=0 is outside 1..8, 4 used
+//     Settings: [RXModel.Soft Rock 40-7.055MHz] OscMultiplier=0 is below the range 1..8, 4 used
 // A line is reported once for each reading of the file. The program sends these lines to its
 // trace log; until a receiver of them is set they go nowhere. The value used replaces the stored
 // text in the file, so that the file holds what the program used and the next start reads it
@@ -54,6 +57,10 @@ int32_t SettingAmong(const QString& section, const QString& key, int32_t stored,
 void SetSettingsReport(std::function<void(const QString& line)> report);
 void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
                           const QString& used);
+
+// A key written for information and never read: a hand-edited text in its place has no effect,
+// which is told as above ("is a fixed value, not read") before the value is written over it.
+void SaveFixedSetting(const QString& section, const QString& key, const QString& value);
 
 // Writes pending changes to the file now.
 void FlushSettings();

@@ -9,6 +9,7 @@
 //     };
 //     blankerSettings.Save(blanker, section);     // each key from its getter, in table order
 //     blankerSettings.Restore(blanker, section);  // each key to its setter, in table order
+//     presets.SaveFixed(preset, section);          // written for information, never read
 //
 // The getter's type is the stored type: bool a Boolean, int32_t a Long, float a Single, double a
 // Double, QString plain text. Restoring reads each key with the current value as the default, so
@@ -19,6 +20,7 @@
 // A key suffix such as "(2)" makes indexed keys.
 
 #include "platform/SettingsStore.h"
+#include "platform/ValueText.h"
 
 #include <QString>
 #include <concepts>
@@ -86,8 +88,7 @@ public:
               std::type_identity_t<Value> high)
             : key_(key), save_(Saver(field)),
               restore_([field, low, high](Object& object, const QString& section, const QString& key) {
-                  const Value current = object.*field;
-                  object.*field = SettingWithin(section, key, Read(section, key, current), current, low, high);
+                  object.*field = ReadWithin(section, key, object.*field, low, high);
               }) {}
 
     private:
@@ -99,32 +100,36 @@ public:
             : key_(key), save_(Saver(get)),
               restore_([get, set, range](Object& object, const QString& section, const QString& key) {
                   const Stored<Value> current = (object.*get)();
-                  const Stored<Value> stored = Read(section, key, current);
                   if constexpr (std::is_arithmetic_v<Stored<Value>> && !std::same_as<Stored<Value>, bool>) {
                       if (range) {
-                          (object.*set)(SettingWithin(section, key, stored, current, range->first, range->second));
+                          (object.*set)(ReadWithin(section, key, current, range->first, range->second));
                           return;
                       }
                   }
-                  (object.*set)(stored);
+                  (object.*set)(Read(section, key, current));
               }) {}
 
         template <typename Getter>
         static auto Saver(Getter get) {
-            return [get](const Object& object, const QString& section, const QString& key) {
-                Write(section, key, std::invoke(get, object));
+            return [get](const Object& object, const QString& section, const QString& key, bool fixed) {
+                if (fixed) SaveFixedSetting(section, key, Text(std::invoke(get, object)));
+                else Write(section, key, std::invoke(get, object));
             };
         }
 
         const char* key_;
-        std::function<void(const Object&, const QString& section, const QString& key)> save_;
+        std::function<void(const Object&, const QString& section, const QString& key, bool fixed)> save_;
         std::function<void(Object&, const QString& section, const QString& key)> restore_;  // empty: saved only
     };
 
     SettingsTable(std::initializer_list<Entry> entries) : entries_(entries) {}
 
     void Save(const Object& object, const QString& section, const QString& keySuffix = {}) const {
-        for (const Entry& entry : entries_) entry.save_(object, section, entry.key_ + keySuffix);
+        for (const Entry& entry : entries_) entry.save_(object, section, entry.key_ + keySuffix, false);
+    }
+    // Keys written for information and never read: a hand-edited value in their place is told.
+    void SaveFixed(const Object& object, const QString& section, const QString& keySuffix = {}) const {
+        for (const Entry& entry : entries_) entry.save_(object, section, entry.key_ + keySuffix, true);
     }
 
     void Restore(Object& object, const QString& section, const QString& keySuffix = {}) const {
@@ -149,6 +154,20 @@ private:
     static QString Read(const QString& section, const QString& key, const QString& current) {
         return GetSetting(section, key, current);
     }
+    static int32_t ReadWithin(const QString& section, const QString& key, int32_t current, int32_t low, int32_t high) {
+        return GetSettingLongWithin(section, key, current, low, high);
+    }
+    static float ReadWithin(const QString& section, const QString& key, float current, float low, float high) {
+        return GetSettingSingleWithin(section, key, current, low, high);
+    }
+    static double ReadWithin(const QString& section, const QString& key, double current, double low, double high) {
+        return GetSettingDoubleWithin(section, key, current, low, high);
+    }
+    static QString Text(bool value) { return BoolText(value); }
+    static QString Text(int32_t value) { return LongText(value); }
+    static QString Text(float value) { return SingleText(value); }
+    static QString Text(double value) { return DoubleText(value); }
+    static QString Text(const QString& value) { return value; }
     static void Write(const QString& section, const QString& key, bool value) { SaveSettingBool(section, key, value); }
     static void Write(const QString& section, const QString& key, int32_t value) {
         SaveSettingLong(section, key, value);

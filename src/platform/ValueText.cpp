@@ -27,6 +27,28 @@ QString DoubleText(double value) {
     return QString::number(value, 'f', 0);
 }
 
+namespace {
+
+// The shortest digits that read back, moved out of their exponent.
+template <typename T>
+QString PlainText(T value) {
+    const QString shortest = ShortestText(value);
+    if (!std::isfinite(value) || !shortest.contains(u'e')) return shortest;
+    const int digits = int(shortest.indexOf(u'e'));
+    const int decimals = std::max(0, digits - int(std::floor(std::log10(std::fabs(double(value))))));
+    QString plain = QString::number(double(value), 'f', std::min(decimals, 40));
+    if (plain.contains(u'.')) {
+        while (plain.endsWith(u'0')) plain.chop(1);
+        if (plain.endsWith(u'.')) plain.chop(1);
+    }
+    return plain;
+}
+
+}  // namespace
+
+QString PlainNumberText(float value) { return PlainText(value); }
+QString PlainNumberText(double value) { return PlainText(value); }
+
 std::optional<double> NumberFromText(const QString& text) {
     const QString value = text.trimmed();
     if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return -1.0;

@@ -12,6 +12,9 @@ QString SingleText(float value);
 // A whole number below 10^15 in plain digits ("100000000", never "1e+08"); other values as the
 // shortest text that reads back the same.
 QString DoubleText(double value);
+// A number as people write it, without an exponent: 0.000005, 340282346638528859811704183484516925440.
+QString PlainNumberText(float value);
+QString PlainNumberText(double value);
 
 // A number from its text, blanks around it ignored; "True" and "False" (any case) are -1 and 0.
 // Nothing for a text that is no finite number (also "nan" and "inf").

@@ -37,7 +37,7 @@ void SaveSettings(const clsLMSFilter_S& filter)
     const QString section = QString::fromStdString(filter.Name);
     const auto& presets = filter.Strengths();
     for (size_t i = 0; i < presets.size(); ++i) {
-        presetSettings.Save(presets[i], section, QStringLiteral("(%1)").arg(i));
+        presetSettings.SaveFixed(presets[i], section, QStringLiteral("(%1)").arg(i));
     }
     currentSettings.Save(filter, section);
 }

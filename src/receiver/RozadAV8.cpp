@@ -118,16 +118,16 @@ bool RozadAV8::Prepare(bool report) {
 
 bool RozadAV8::OpenDevices(bool report) {
     lastErr_ = 0;
-    FallBackFromGone(currentPlaybackDevice_, true);
-    FallBackFromGone(currentCaptureDevice_, false);
+    const int32_t playback = DeviceInUse(currentPlaybackDevice_, true);
+    const int32_t capture = DeviceInUse(currentCaptureDevice_, false);
     const int32_t inAlign = VB::CLng(bitsPerSample_ * noChannelsIn_ / 8.0);
     bytesPerInBlock_ = inAlign * samplesPerEvent_;
     const int32_t outAlign = VB::CLng(bitsPerSample_ / 8.0 * noChannelsOut_);
     bytesPerOutBlock_ = outAlign * samplesPerEvent_;
     try {
-        device_->OpenPlayback(currentPlaybackDevice_, {noChannelsOut_, PlaybackRate, bitsPerSample_},
+        device_->OpenPlayback(playback, {noChannelsOut_, PlaybackRate, bitsPerSample_},
                               bytesPerOutBlock_ * noBlocksInBuffer_ * inp2OutpBufferRatio_);
-        device_->OpenCapture(currentCaptureDevice_, {noChannelsIn_, fSampling_, bitsPerSample_},
+        device_->OpenCapture(capture, {noChannelsIn_, fSampling_, bitsPerSample_},
                              bytesPerInBlock_ * noBlocksInBuffer_);
     } catch (const VBError& error) {
         device_->Close();
@@ -139,23 +139,27 @@ bool RozadAV8::OpenDevices(bool report) {
 }
 
 // A device chosen that the sound server no longer lists (an unplugged headset): its default
-// device instead, said once.
-void RozadAV8::FallBackFromGone(int32_t& device, bool playback) {
+// device instead, for as long as it is missing, said once. The choice stays, for the next start
+// and the configuration's page: the device may be plugged in again.
+int32_t RozadAV8::DeviceInUse(int32_t chosen, bool playback) {
     QStringList names;
     try {
         names = playback ? device_->PlaybackDeviceNames() : device_->CaptureDeviceNames();
     } catch (const VBError&) {
-        return;  // no server: opening says so
+        return chosen;  // no server: opening says so
     }
-    if (names.isEmpty() || (device >= 1 && device <= names.size())) return;
+    if (names.isEmpty() || (chosen >= 1 && chosen <= names.size())) return chosen;
+    int32_t& told = goneTold_[playback ? 0 : 1];
+    if (told == chosen) return 1;
+    told = chosen;
     const QString text = QStringLiteral("The %1 device %2 is not there any more (unplugged?): the sound server's "
                                         "default is used instead, %3.\n\nChoose another on the configuration's "
                                         "\"Soundcard\" page.")
                              .arg(playback ? QStringLiteral("playback") : QStringLiteral("capture"),
-                                  QString::number(device), names[0]);
-    device = 1;
+                                  QString::number(chosen), names[0]);
     ErrorPolicy::TraceLine(QStringLiteral("RozadAV8:") + text);
     Dialogs().Notice(text, App::Title());
+    return 1;
 }
 
 void RozadAV8::SetNotifications() {

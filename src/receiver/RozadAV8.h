@@ -133,7 +133,7 @@ private:
 
     bool Prepare(bool report);
     bool OpenDevices(bool report);
-    void FallBackFromGone(int32_t& device, bool playback);
+    int32_t DeviceInUse(int32_t chosen, bool playback);
     void SetNotifications();
     void ReportOpenFailure(const VBError& error);
     void CloseDevices();
@@ -178,8 +178,10 @@ private:
     int32_t noBlocksInBuffer_ = 2;
     int32_t inp2OutpBufferRatio_ = 2;
     int32_t outputAttenuation_ = 5000;
+    // The user's choices, kept (and stored) while the server does not list them.
     int32_t currentCaptureDevice_ = 1;
     int32_t currentPlaybackDevice_ = 1;
+    std::array<int32_t, 2> goneTold_{};  // the missing playback and capture device last told
     int32_t lastErr_ = 0;
     bool inAction_ = false;
 

@@ -176,10 +176,10 @@ TEST_F(DisplaySettings, UnusableStoredValuesAreReportedAndDefaulted) {
     EXPECT_EQ(a.ModeSettings(0).ScreenWidth, 1023);
     EXPECT_FLOAT_EQ(a.ModeSettings(0).Chn1Shift, 0);
     EXPECT_FLOAT_EQ(a.ModeSettings(1).Chn1Gain, 0.000001f);
-    for (const char* line : {"[SpectrumAnalyser] Mode=7 is outside 0..2, 0 used",
-                             "[SpectrumAnalyser] SpectrumSmooth=500 is outside 1..24, 8 used",
+    for (const char* line : {"[SpectrumAnalyser] Mode=7 is above the range 0..2, 0 used",
+                             "[SpectrumAnalyser] SpectrumSmooth=500 is above the range 1..24, 8 used",
                              "[SpectrumAnalyser] FrameRate=abc is no number, 1 used",
-                             "[SpectrumAnalyser.Mode.0] Chn1.Shift=2147483648 is outside -100..100, 0 used"}) {
+                             "[SpectrumAnalyser.Mode.0] Chn1.Shift=2147483647 is above the range -100..100, 0 used"}) {
         EXPECT_TRUE(settings.reported.contains(QStringLiteral("Settings: ") + QLatin1String(line)))
             << line << "\n" << settings.reported.join(u'\n').toStdString();
     }

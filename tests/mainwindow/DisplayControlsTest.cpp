@@ -380,6 +380,7 @@ TEST_F(DisplayControls, ReadOutFollowsTheCursorAndALeftClickTunesToTheNearestKil
 // reads the frequency now under it at the next redraw; "Time" and "Phase" have no frequency
 // across, and show no read-out until the spectrum is back.
 TEST_F(DisplayControls, TheReadOutFollowsAMovedAxisAndLeavesTimeAndPhase) {
+    main->UpdateScopeDisplay();  // the receiver off: the scale placed for the fixture's tuning
     ScopePicture& box = *main->picScope[0];
     Mouse(box, QEvent::MouseMove, {100, 40}, Qt::NoButton);
     const double before = main->ScopeCursorFrequency();

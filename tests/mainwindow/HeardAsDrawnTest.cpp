@@ -216,10 +216,8 @@ protected:
         if (filter != Off) main->optIFFilter[size_t(filter)]->click();
     }
 
-    // The shipped band plan, its 49 m sub-band applied (AM, the 5 kHz filter, the IF filter's
-    // edges for AM); then the user listens at `rf` in LSB outside it, with the 400 Hz filter and
-    // a faster AGC, and the tick leaves the sub-band's block as it is.
-    void ListenOutside49m(double rf) {
+    // The real receiver on the shipped band plan, its 49 m sub-band applied: AM at 6.000 000 MHz.
+    void Open49m() {
         const QString shipped =
             QCoreApplication::applicationDirPath() + QStringLiteral("/" ROVUVOZI_PROGRAM_DIR "/Broadcast.bpl");
         QFile plan(shipped);
@@ -229,6 +227,14 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         main->cboBandSelect->setCurrentIndex(main->cboBandSelect->findText(QStringLiteral("Broadcast")));
         ASSERT_EQ(vfo_->TunedFrequency(), 60000000) << "the 49 m sub-band applied";
+    }
+
+    // The shipped band plan, its 49 m sub-band applied (AM, the 5 kHz filter, the IF filter's
+    // edges for AM); then the user listens at `rf` in LSB outside it, with the 400 Hz filter and
+    // a faster AGC, and the tick leaves the sub-band's block as it is.
+    void ListenOutside49m(double rf) {
+        Open49m();
+        ASSERT_FALSE(HasFatalFailure());
         SetMode(LSB);
         vfo_->TunedFrequency(VB::CLng(rf * 10));
         main->tmrTune_Timer();
@@ -532,6 +538,66 @@ TEST_F(HeardAsDrawn, ARestartOutsideTheRememberedSubBandBringsBackWhatTheUserHad
     modBandPlan::ResetForTest();
 }
 
+// At the remembered sub-band's own frequency, where its apply leaves the receiver tuned as the
+// close left it, a restart brings back what the user chose there, not the sub-band's block: the
+// 2.2 kHz filter, the slow AGC (also switched off) and the IF filter, the same labels and the
+// same levels heard.
+TEST_F(HeardAsDrawn, ARestartAtTheSubBandsOwnFrequencyBringsBackWhatTheUserChoseThere) {
+    constexpr double Station = 6000000;
+    for (const bool agcOn : {true, false}) {
+        SCOPED_TRACE(agcOn ? "AGC on" : "AGC off");
+        Open49m();
+        ASSERT_FALSE(HasFatalFailure());
+        main->optFilter[2]->setChecked(true);  // "2.2 kHz"
+        main->optAGC[3]->setChecked(true);     // "Slow"
+        main->chkAGC->setChecked(agcOn);
+        SetIFFilter(Man);
+        main->tmrSubBands_Timer();
+        QCoreApplication::processEvents();  // the filters the controls asked for
+        const auto shown = [&] {
+            QStringList labels{main->lblFilterLo->text(), main->lblFilterHi->text(), main->lblIFLo->text(),
+                               main->lblIFHi->text(),     main->lblAGCAttack->text(), main->lblAGCDecay->text(),
+                               QString::number(ReadOut(), 'f', 1)};
+            const auto chosen = [&](const auto& buttons) {
+                for (const QRadioButton* button : buttons) {
+                    if (button->isChecked()) labels << button->text();
+                }
+            };
+            chosen(main->optFilter);
+            chosen(main->optAGC);
+            chosen(main->optIFFilter);
+            labels << (main->chkAGC->isChecked() ? "AGC on" : "AGC off")
+                   << (main->chkIFFilter->isChecked() ? "IF filter on" : "IF filter off");
+            return labels.join(QStringLiteral(" | ")).toStdString();
+        };
+        const std::string before = shown();
+        // An AM station modulated at 1 kHz and at 3 kHz, which the 2.2 kHz filter takes down.
+        const std::vector<std::pair<double, double>> tones = {{Station, 8000},        {Station - 1000, 1000},
+                                                              {Station + 1000, 1000}, {Station - 3000, 1000},
+                                                              {Station + 3000, 1000}};
+        Feed(tones, 12);
+        const double near = HeardDb(1000), far = HeardDb(3000);
+        EXPECT_GT(near - far, 20) << "the 2.2 kHz filter";
+
+        Restart(Kind::RealHigh);
+        ASSERT_NE(main, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(vfo_->TunedFrequency(), VB::CLng(Station * 10));
+        EXPECT_EQ(PublicVars.AGCMode, 3);
+        EXPECT_EQ(PublicVars.AGCOn, agcOn);
+        Feed(tones, 12);
+        EXPECT_NEAR(HeardDb(1000), near, 1);
+        EXPECT_NEAR(HeardDb(3000), far, 1);
+        // Ticked on again, the AGC runs at the speed it had.
+        main->chkAGC->setChecked(true);
+        EXPECT_TRUE(main->optAGC[3]->isChecked());
+        Close();
+        modBandPlan::ResetForTest();
+        SetUp();
+    }
+}
+
 // The block kept at the close is read as every key of the settings file is: a hand-edited value
 // it cannot hold is reported in one line and the receiver keeps what the start gave it there;
 // the rest of the block, and the tuning, come back.
@@ -550,7 +616,7 @@ TEST_F(HeardAsDrawn, AHandEditedValueOfTheBlockKeptAtTheCloseIsReportedTheRestCo
     Load(text);
     ASSERT_NE(main, nullptr);
     const QString line =
-        QStringLiteral("Settings: [RXModel.Sat Schneider DEV1.AtClose] FilterMode=99 is outside 0..8, 0 used");
+        QStringLiteral("Settings: [RXModel.Sat Schneider DEV1.AtClose] FilterMode=99 is above the range 0..8, 0 used");
     EXPECT_EQ(supervisor->LogWindow()->lstLog->findItems(line, Qt::MatchExactly).size(), 1) << line.toStdString();
     EXPECT_EQ(PublicVars.FilterMode, 0) << "the 49 m sub-band's";
     EXPECT_TRUE(main->optAGC[1]->isChecked());
@@ -649,8 +715,28 @@ TEST_F(HeardAsDrawn, AtTheSpansEdgesNoiseGivesNoiseNeitherSilenceNorATone) {
     }
 }
 
-// The read-outs beside the display follow the tuning on a running receiver: the "Sweep" centre
-// moves with the span that "+" steps on (not only after a restart), and "Osc" shows the
+// Low in the model's range, where the span's offset lies below the sound card's rate, the
+// display still shows radio frequencies: the read-out names a station at 30 kHz, and a click on
+// it tunes there.
+TEST_F(HeardAsDrawn, AClickAt30kHzTunesThere) {
+    constexpr double Station = 30000;
+    Open(Kind::RealHigh);
+    ASSERT_FALSE(HasFatalFailure());
+    SetMode(AM);
+    for (const double tuned : {Station, Station + 6000}) {
+        SCOPED_TRACE(tuned);
+        Tune(tuned, 0);
+        ASSERT_NEAR(ReadOut(), tuned, 0.5);
+        Feed({{Station, 8000}}, 4);
+        EXPECT_NEAR(DrawnPeak(), Station, 2.5 * Display().HzPerBin());
+    }
+    main->picScope_MouseDown(Qt::LeftButton, peakX_);
+    main->tmrTune_Timer();
+    EXPECT_NEAR(ReadOut(), Station, 0.5);
+}
+
+// The read-outs beside the display follow the tuning, on a running receiver and off: the "Sweep"
+// centre moves with the span that "+" steps on (not only after a restart), and "Osc" shows the
 // oscillator that runs, which on a crystal receiver is the crystal, wherever it is tuned.
 TEST_F(HeardAsDrawn, TheReadOutsBesideTheDisplayFollowTheTuning) {
     const auto centre = [&] { return VB::Val(main->lblScopeXCentre->text().remove(u',')); };
@@ -668,6 +754,20 @@ TEST_F(HeardAsDrawn, TheReadOutsBesideTheDisplayFollowTheTuning) {
     EXPECT_EQ(centre() - ReadOut(), centred);
     EXPECT_EQ(vfo_->OscOut(), VB::CLng((RealTuned + 24000 + vfo_->IFFrequency()) * 10));
     EXPECT_EQ(osc(), VB::Format(vfo_->OscOut() / 10.0, QStringLiteral("#0 000 000 Hz")));
+    Close();
+
+    // With the receiver off no block places the display: it follows "+" itself.
+    Open(Kind::RealHigh);
+    ASSERT_FALSE(HasFatalFailure());
+    Display().Freeze = true;
+    Tune(RealTuned, 0);
+    main->UpdateScopeDisplay();
+    EXPECT_LE(std::abs(centre() - ReadOut()), Display().HzPerBin());
+    main->cmdTune24Up->click();
+    main->tmrTune_Timer();
+    main->UpdateScopeDisplay();
+    EXPECT_NEAR(ReadOut(), RealTuned + 24000, 0.5);
+    EXPECT_LE(std::abs(centre() - ReadOut()), Display().HzPerBin());
     Close();
 
     Open(Kind::IQLower);

@@ -176,19 +176,19 @@ TEST_F(MainWindowInitialiseRX, HandEditedValuesOutsideTheirRangesTakeTheirDefaul
     const QString model = QStringLiteral("[RXModel.Sat Schneider DEV1] ");
     const std::vector<Case> cases = {
         {"SDRModelNo", "-3", [] { return PublicVars.SDRModelNo; }, 0,
-         "Settings: [frmMain] SDRModelNo=-3 is outside 0..24, 0 used"},
+         "Settings: [frmMain] SDRModelNo=-3 is below the range 0..24, 0 used"},
         {"DisplayMode", "32770", [] { return PublicVars.DisplayMode; }, 2,
-         "Settings: [frmMain] DisplayMode=32770 is outside 0..3, 2 used"},
+         "Settings: [frmMain] DisplayMode=32770 is above the range 0..3, 2 used"},
         {"RXMaxFreq", "300000000", [&] { return vfo.RxMaxFreq(); }, 30000000,
-         "Settings: " + model + "RXMaxFreq=300000000 is outside 0..214748364, 30000000 used"},
+         "Settings: " + model + "RXMaxFreq=300000000 is above the range 0..214748364, 30000000 used"},
         {"RXMinFreq", "40000000", [&] { return vfo.RXMinFreq(); }, 10000,
-         "Settings: " + model + "RXMinFreq=40000000 is outside 0..30000000, 10000 used"},
+         "Settings: " + model + "RXMinFreq=40000000 is above the range 0..30000000, 10000 used"},
         {"IFFrequency", "-300000000", [&] { return vfo.IFFrequency(); }, 45000000,
-         "Settings: " + model + "IFFrequency=-300000000 is outside -214748364..214748364, 45000000 used"},
+         "Settings: " + model + "IFFrequency=-300000000 is below the range -214748364..214748364, 45000000 used"},
         {"CalibOffset", "300000000", [&] { return vfo.CalibOffset(); }, 0,
-         "Settings: " + model + "CalibOffset=300000000 is outside -214748364..214748364, 0 used"},
+         "Settings: " + model + "CalibOffset=300000000 is above the range -214748364..214748364, 0 used"},
         {"PLLMultiplier", "0", [&] { return vfo.PLLMultiplier(); }, 1,
-         "Settings: " + model + "PLLMultiplier=0 is outside 1..2147483647, 1 used"},
+         "Settings: " + model + "PLLMultiplier=0 is below the range 1..2147483647, 1 used"},
     };
     const QListWidget* log = supervisor->LogWindow()->lstLog;
     for (const Case& c : cases) {

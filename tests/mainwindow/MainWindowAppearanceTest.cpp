@@ -260,6 +260,27 @@ TEST_F(MainWindowAppearance, EachFrameFocusesAndKeepsOrClearsTheWheelTarget) {
     }
 }
 
+// The sub-band's name right of the Presets frame ends within the frame: a long one in an
+// ellipsis, the whole name its tool tip; a short one as it is.
+TEST_F(MainWindowAppearance, TheSubBandNameEndsWithinThePresetsFrame) {
+    const QString longName = QStringLiteral("Tropical band west and east");
+    for (const QString& name : {longName, QStringLiteral("CW")}) {
+        main->cboSubBandSelect->clear();
+        main->cboSubBandSelect->addItem(name);
+        main->cboSubBandSelect_Click();
+        const QLabel& label = *main->lblSubBand;
+        EXPECT_LE(label.geometry().right(), main->frPresets->contentsRect().right());
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width());
+        EXPECT_EQ(label.toolTip(), name);
+        if (name == longName) {
+            EXPECT_TRUE(label.text().startsWith(QStringLiteral(" Tropical"))) << label.text().toStdString();
+            EXPECT_TRUE(label.text().contains(QChar(0x2026))) << label.text().toStdString();
+        } else {
+            EXPECT_EQ(label.text(), QStringLiteral(" CW "));
+        }
+    }
+}
+
 // A call that arrives while the frame focus runs (here from a palette change it makes) is ignored.
 TEST_F(MainWindowAppearance, FocusFrameEnteredAgainDoesNothing) {
     ReColour();

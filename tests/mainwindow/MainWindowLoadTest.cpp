@@ -27,6 +27,29 @@
 
 namespace {
 
+// A sound device chosen that the server does not list at start (a headset unplugged for now) is
+// replaced by the default for the run, told once; the close keeps the choice in the file.
+TEST_F(MainWindowLoad, AMissingSoundDeviceIsReplacedForTheRunAndStaysChosen) {
+    Load("[frmMain]\r\nSDRModelNo=0\r\nCurrentPlaybackDevice=5\r\nCurrentCaptureDevice=4\r\n"
+         "[RXModel.Sat Schneider DEV1]\r\nDDSInterfaceType=3\r\n");
+    ASSERT_NE(main, nullptr);
+    for (int run = 0; run < 2; ++run) {
+        main->optPwr[0]->setChecked(true);
+        EXPECT_TRUE(PublicVars.PowerOn);
+        main->optPwr[1]->setChecked(true);
+    }
+    QStringList told;
+    for (const FakeUserDialogs::Shown& shown : dialogs.shown) told << shown.prompt.section(u':', 0, 0);
+    EXPECT_EQ(told, QStringList({"The playback device 5 is not there any more (unplugged?)",
+                                 "The capture device 4 is not there any more (unplugged?)"}));
+    Close();
+    QFile saved(settings.FilePath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.contains("\r\nCurrentPlaybackDevice=5\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\r\nCurrentCaptureDevice=4\r\n")) << text.toStdString();
+}
+
 TEST_F(MainWindowLoad, StepsTraceInOrderFromResizingToTheNotchDefaults) {
     Load("[frmMain]\r\nSDRModelNo=2\r\n");
     const QStringList expected = {

@@ -123,7 +123,9 @@ TEST_F(Screenshots, MainWindowWithTheSpectrumShown) {
     display.mode(0);
     display.LogMode(true);
     display.mode(0);
-    // The notch on and the meter at S7, as a listener would have them.
+    // The receiver on, the notch on and the meter at S7, as a listener would have them.
+    main->optPwr[0]->setChecked(true);
+    ASSERT_TRUE(PublicVars.PowerOn);
     main->chkNotchOn->setChecked(true);
     ShowBand();
     float level = 130;

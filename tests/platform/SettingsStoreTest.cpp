@@ -134,8 +134,27 @@ TEST_F(SettingsStore, AValueNotUsedIsReportedOnce) {
     }
     EXPECT_EQ(settings.reported, QStringList({"Settings: [T] Empty= is empty, 7 used",
                                               "Settings: [T] Text=abc is no number, True used",
-                                              "Settings: [T] Huge=1e12 is too large, 7 used",
-                                              "Settings: [T] Number=3 is outside 1..2, 1 used"}));
+                                              "Settings: [T] Huge=1e12 is above the range -2147483648..2147483647, 7 used",
+                                              "Settings: [T] Number=3 is above the range 1..2, 1 used"}));
+}
+
+// The line says on which side of the key's own range the value lies, in plain numbers, and quotes
+// the value as written, also one beyond what the type holds.
+TEST_F(SettingsStore, AValueOutsideItsRangeIsToldBelowOrAboveInPlainNumbersAsWritten) {
+    WriteFile("[T]\r\nLow=-2147483649\r\nHigh=1e30\r\nTiny=-1E-9\r\nWide=2e13\r\nFine=0.5\r\n");
+    EXPECT_EQ(GetSettingLongWithin("T", "Low", 50, 5, 100), 50);
+    EXPECT_EQ(GetSettingSingleWithin("T", "High", -1, -10000, 8000), -1);
+    EXPECT_EQ(GetSettingDoubleWithin("T", "Tiny", 5e-6, 0.0, 1.0), 5e-6);
+    EXPECT_EQ(GetSettingDoubleWithin("T", "Wide", 1e6, 0.0, 1e12), 1e6);
+    EXPECT_EQ(GetSettingDoubleWithin("T", "Fine", 1, 0.000005, 1.0), 0.5);
+    EXPECT_EQ(settings.reported, QStringList({"Settings: [T] Low=-2147483649 is below the range 5..100, 50 used",
+                                              "Settings: [T] High=1e30 is above the range -10000..8000, -1 used",
+                                              "Settings: [T] Tiny=-1E-9 is below the range 0..1, 5e-06 used",
+                                              "Settings: [T] Wide=2e13 is above the range 0..1000000000000, 1000000 used"}))
+        << settings.reported.join(u'\n').toStdString();
+    settings.reported.clear();
+    EXPECT_EQ(SettingWithin("T", "Fine", 0.5f, 1.0f, 0.000005f, 0.25f), 1.0f);
+    EXPECT_EQ(settings.reported, QStringList({"Settings: [T] Fine=0.5 is above the range 0.000005..0.25, 1 used"}));
 }
 
 // One rule for what is written back: a value not used is replaced in the file by the value used,
@@ -153,8 +172,8 @@ TEST_F(SettingsStore, AValueNotUsedIsReplacedInTheFileByTheValueUsed) {
     EXPECT_EQ(FileBytes(), QByteArray("[T]\r\nEmpty=7\r\nText=True\r\nHuge=7\r\nRatio=0.25\r\nCode=1\r\nNumber=+02\r\n"));
     EXPECT_EQ(settings.reported, QStringList({"Settings: [T] Empty= is empty, 7 used",
                                               "Settings: [T] Text=abc is no number, True used",
-                                              "Settings: [T] Huge=1e12 is too large, 7 used",
-                                              "Settings: [T] Ratio=1e+30 is outside 0..1, 0.25 used",
+                                              "Settings: [T] Huge=1e12 is above the range -2147483648..2147483647, 7 used",
+                                              "Settings: [T] Ratio=1e30 is above the range 0..1, 0.25 used",
                                               "Settings: [T] Code=3 is none of 1, 2, 4, 1 used"}))
         << settings.reported.join(u'\n').toStdString();
 }

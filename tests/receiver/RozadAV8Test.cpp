@@ -558,23 +558,30 @@ TEST_F(SoundCard, AFailedStartSaysWhyAndNothingRuns) {
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
-// A device chosen that is no longer listed (an unplugged headset, a hand-edited number) gives way
-// to the server's default, with a notice; the sound starts.
-TEST_F(SoundCard, ADeviceThatIsGoneGivesWayToTheDefault) {
+// A device chosen that is no longer listed (an unplugged headset) gives way to the server's
+// default while it is missing, told once; the choice stays, to be stored and used once it is back.
+TEST_F(SoundCard, ADeviceThatIsGoneGivesWayToTheDefaultForTheRunAndStaysChosen) {
     for (const bool playback : {true, false}) {
-        for (const int32_t gone : {3, 0}) {
-            SCOPED_TRACE(testing::Message() << (playback ? "playback " : "capture ") << gone);
-            SetUp();
-            dialogs.shown.clear();
-            playback ? card->CurrentPlaybackDevice(gone) : card->CurrentCaptureDevice(gone);
+        SCOPED_TRACE(playback ? "playback" : "capture");
+        SetUp();
+        dialogs.shown.clear();
+        playback ? card->CurrentPlaybackDevice(3) : card->CurrentCaptureDevice(3);
+        for (int run = 0; run < 2; ++run) {
             ASSERT_TRUE(card->StartSound());
-            EXPECT_EQ(playback ? card->CurrentPlaybackDevice() : card->CurrentCaptureDevice(), 1);
+            EXPECT_EQ(playback ? card->CurrentPlaybackDevice() : card->CurrentCaptureDevice(), 3);
             EXPECT_EQ((playback ? device->playback : device->capture)->index, 1);
-            ASSERT_EQ(dialogs.shown.size(), 1u);
-            EXPECT_FALSE(dialogs.shown[0].waited);
-            EXPECT_TRUE(dialogs.shown[0].prompt.contains(QStringLiteral("device %1 is not there any more").arg(gone)));
-            EXPECT_TRUE(dialogs.shown[0].prompt.contains("Default device (Fake)"));
+            card->StopSound();
+            card->ReleaseDevices();
         }
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_FALSE(dialogs.shown[0].waited);
+        EXPECT_TRUE(dialogs.shown[0].prompt.contains(QStringLiteral("device 3 is not there any more (unplugged?)")));
+        EXPECT_TRUE(dialogs.shown[0].prompt.contains("Default device (Fake)"));
+        // Plugged in again.
+        (playback ? device->playbackNames : device->captureNames) << "Second" << "Headset";
+        ASSERT_TRUE(card->StartSound());
+        EXPECT_EQ((playback ? device->playback : device->capture)->index, 3);
+        EXPECT_EQ(dialogs.shown.size(), 1u);
     }
 }
 

@@ -250,7 +250,7 @@ TEST_F(SetupRX, StoredSettingsOverrideTheModelTable) {
              EXPECT_EQ(modSetupRX::XtalFrequency, 28304000);
              EXPECT_EQ(PublicVars.SoftDDS->BaseFrequency(), 28304000);
              EXPECT_EQ(settings.reported, QStringList{"Settings: [RXModel.FunkAmateur IQ-SDR4080-7076] "
-                                                      "XtalFrequency=-1 is outside 40000..120000000, 28304000 used"});
+                                                      "XtalFrequency=-1 is below the range 40000..120000000, 28304000 used"});
          }},
         {"no crystal", 2, "XtalFrequency=-1",
          [] {
