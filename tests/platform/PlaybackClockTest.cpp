@@ -70,6 +70,7 @@ public:
         clock_.Start(At(told));
         handed_ = {};
         lastValue_ = 0;
+        firstValue_ = int16_t(written_ + 1);
         double streamed = 0, played = 0;  // frames
         bool asked = false;
         double next = told;               // the next look at the server's account
@@ -110,6 +111,7 @@ public:
     const std::vector<Note>& Notes() const { return notes_; }
     const Handed& Hand() const { return handed_; }
     int64_t Waits() const { return clock_.Waits(); }
+    int64_t Overwrites() const { return clock_.Overwrites(); }
 
 private:
     void Write(int32_t start, const std::vector<int16_t>& samples) {
@@ -134,7 +136,7 @@ private:
                 continue;
             }
             if (v != lastValue_) {
-                handed_.inTurn &= lastValue_ == 0 || (v == lastValue_ + 1 && runFrames_ == Block / Frame);
+                handed_.inTurn &= lastValue_ == 0 ? v == firstValue_ : v == lastValue_ + 1 && runFrames_ == Block / Frame;
                 runFrames_ = 0;
             }
             ++runFrames_;
@@ -148,6 +150,7 @@ private:
     int16_t written_ = 0;
     Handed handed_;
     int16_t lastValue_ = 0;
+    int16_t firstValue_ = 1;  // the first block written in this play
     int32_t runFrames_ = 0;
 };
 
@@ -173,6 +176,9 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         // The sink plays 300 ms late: the play position goes to the card's place within a block
         // (the program lets go of the blocks it was late), the silence passed over.
         {"a late start", {2, 300}, true, 0, {300, 310, 320, 330}, 70},
+        // Begun 3 ms into the second block, the sink 12 ms late: the play position goes to the
+        // card's place over the silence left; the first block is heard whole, nothing written over.
+        {"a late start inside a block", {13, 25}, true, 0, {10, 20, 30, 40}, 55},
         // A played file waits for the server: nothing is passed over for being late.
         {"a played file started late", {13, 13}, false, 0, {23, 33, 43, 53}, 80},
         // The server plays nothing for 100 ms: the notifications wait for it and go on from
@@ -206,6 +212,7 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         EXPECT_EQ(bench.Hand().holdMs, 0);
         EXPECT_TRUE(bench.Hand().inTurn);
         EXPECT_EQ(bench.Waits(), 0);
+        EXPECT_EQ(bench.Overwrites(), 0);
     }
 }
 
