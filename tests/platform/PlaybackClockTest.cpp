@@ -87,7 +87,7 @@ public:
             if (t >= server.asksAt && (!asked || streamed - played <= (ServerBlocks - 1) * Block / Frame)) {
                 const auto frames = int64_t(ServerBlocks * Block / Frame - std::ceil(streamed - played));
                 std::vector<char> data(size_t(frames * Frame));
-                clock_.HandOver(data, At(t), passed_);
+                clock_.HandOver(data, At(t));
                 Take(data);
                 streamed += double(frames);
                 asked = true;
@@ -170,8 +170,8 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
     const Case cases[] = {
         // Asked for 2 ms after the card was told: what the card played meanwhile is passed over.
         {"on time", {2, 2}, true, 0, {10, 20, 30, 40}, 78},
-        // Asked for past the first block's end: its notification is passed with the first bytes,
-        // timed when the card passed it.
+        // Asked for past the first block's end: its notification is passed once the server
+        // plays, timed when the card passed it.
         {"a start inside a block", {13, 13}, true, 0, {10, 20, 30, 40}, 67},
         // The sink plays 300 ms late: the play position goes to the card's place within a block
         // (the program lets go of the blocks it was late), the silence passed over.
@@ -179,6 +179,10 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         // Begun 3 ms into the second block, the sink 12 ms late: the play position goes to the
         // card's place over the silence left; the first block is heard whole, nothing written over.
         {"a late start inside a block", {13, 25}, true, 0, {10, 20, 30, 40}, 55},
+        // Begun inside the second block, the sink 300 ms late: no notification before the sink
+        // plays, so that no block is written then to be heard after the late start, with the
+        // program letting go of the blocks after it.
+        {"a late start inside a block, later than the silence left", {13, 300}, true, 0, {290, 300, 310, 320}, 60},
         // A played file waits for the server: nothing is passed over for being late.
         {"a played file started late", {13, 13}, false, 0, {23, 33, 43, 53}, 80},
         // The server plays nothing for 100 ms: the notifications wait for it and go on from
