@@ -13,14 +13,12 @@ class MainWindowService {
 public:
     virtual ~MainWindowService() = default;
 
-    // Re-designs the receive chains' filters for the current settings.
-    virtual void MakeFilters() = 0;
     // A setting the filters depend on changed: asks for one rebuild, which the window runs after
     // the handler that asked has returned (the receiver off) or between blocks (on). Requests
     // made before it runs add nothing.
     virtual void RequestFilters() = 0;
     // The tuning (app/Tuning.h) changed: the RIT and IF shift labels and the tuning strip show it,
-    // and the filters are rebuilt for it.
+    // and it asks for filters rebuilt for it.
     virtual void ShowTuning() = 0;
     // The audio pass band's edges (FilterLo, FilterHi) onto their sliders, read-outs and labels.
     virtual void UpdatePassbandDisplay() = 0;

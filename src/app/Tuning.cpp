@@ -18,9 +18,9 @@ namespace {
 constexpr double SampleRate = 48000;
 constexpr double PhaseSteps = 1073741824;  // 2^30, the oscillator's phase accumulator
 
-// Set while a change is applied and shown: a change asked for meanwhile (from the filter
-// rebuild's waits) is dropped.
-bool changing = false;
+// Set while a change is applied and shown: a change asked for meanwhile (through a wait of what
+// shows it) is made once this one is shown.
+BusyFlag changing;
 
 VFOService& Oscillator() {
     if (!PublicVars.VFO) throw NoObjectError("PublicVars.VFO");
@@ -29,7 +29,7 @@ VFOService& Oscillator() {
 
 // The tuning for a wanted span position, then shown.
 void Settle(int32_t wanted) {
-    const BusyGuard busy(changing);
+    const BusyGuard busy(changing, [wanted] { Settle(wanted); });
     if (!busy) return;
     const ErrorPolicy::Steps steps("Tuning.Settle");
     SharedState& v = PublicVars;

@@ -81,6 +81,7 @@ QString frmLog::LogFileName() { return logFileName; }
 
 void frmLog::AddLog(const QString& text) {
     if (!PublicVars.TraceOn) return;
+    // Dropped when entered again: only a line traced while this one is listed (its layout), never a user request.
     BusyGuard busy(addLogBusy);
     if (!busy) return;
     if (logWindow != nullptr) {

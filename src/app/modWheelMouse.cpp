@@ -46,24 +46,28 @@ public:
         const int16_t index = PublicVars.FocusArea;
         if (Steppable(index) == nullptr) return false;
         event->accept();
-        // A turn while a handler pumps messages is dropped, not saved up.
-        const BusyGuard busy(busy_);
-        if (!busy) return true;
-
         const auto& wheel = *static_cast<QWheelEvent*>(event);
         // Some desktops turn a wheel held with Shift sideways.
         const QPoint angle = wheel.angleDelta();
         pending_ += angle.y() != 0 ? angle.y() : angle.x();
-        const int32_t notches = pending_ / Notch;
-        pending_ -= notches * Notch;
-        for (int32_t i = 0; i < std::abs(notches); ++i) StepValue(index, notches > 0 ? 1 : -1, wheel.modifiers());
+        Step(index, wheel.modifiers());
         return true;
     }
 
 private:
+    // The whole notches turned so far. A turn while a handler pumps messages is saved up and
+    // stepped once that handler has returned.
+    void Step(int16_t index, Qt::KeyboardModifiers modifiers) {
+        const BusyGuard busy(busy_, [this, index, modifiers] { Step(index, modifiers); });
+        if (!busy) return;
+        const int32_t notches = pending_ / Notch;
+        pending_ -= notches * Notch;
+        for (int32_t i = 0; i < std::abs(notches); ++i) StepValue(index, notches > 0 ? 1 : -1, modifiers);
+    }
+
     QPointer<QWidget> window_;
     int32_t pending_ = 0;  // the part of a notch turned so far, carried over to the next record
-    bool busy_ = false;
+    BusyFlag busy_;
 };
 
 std::unique_ptr<WheelHook> hook;

@@ -299,6 +299,7 @@ bool InitialiseBandPlan(MainBandRecord& band) {
 
 bool LoadBandPlan(MainBandRecord& band) {
     if (band.Loaded) return true;
+    // Dropped when entered again: a plan file in use reports false; the kept band selection loads it again.
     BusyGuard busy(BandPlanFileBusy);
     if (!busy) return false;
     BusyGuard loading(LoadingBandPlan);
@@ -351,6 +352,7 @@ void LoadPresetSettings(int32_t mainBandIndex, int32_t subBandIndex, int32_t pre
 bool SaveBandPlan(MainBandRecord& band) {
     if (!band.Loaded) return true;
     for (int round = 0; BandPlanFileBusy && round < SaveWaitRounds; ++round) PumpMessages();
+    // Dropped when entered again: after the wait, traced; the band plan is saved again at the close.
     BusyGuard busy(BandPlanFileBusy);
     if (!busy) {
         ErrorPolicy::TraceLine(QStringLiteral("modBandPlan.SaveBandPlan: %1 not saved, its load did not end")

@@ -405,7 +405,7 @@ void Apply(frmConfig& dialog) { Applier(dialog).Run(); }
 }  // namespace ConfigApply
 
 void frmConfig::cmdApply_Click() {
-    BusyGuard busy(ApplyBusy);
+    BusyGuard busy(ApplyBusy, [this] { cmdApply_Click(); });
     if (!busy) return;
     ConfigApply::Apply(*this);
 }

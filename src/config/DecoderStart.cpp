@@ -104,6 +104,7 @@ void RunDREAM(const RozadAV8& soundCard) {
     DetachedProcess decoder;
     {
         // DreamStarting holds back the preset tracking while the wait lets the timers run.
+        // Dropped when entered again: a second start asks for the decoder this one is starting.
         BusyGuard starting(drm.DreamStarting);
         if (!starting) return;
         if (IsExecutableFile(command.Program)) {

@@ -5,6 +5,8 @@
 // loaded once at its first opening from the live objects and the shared state; OK and Cancel
 // only hide it, so a later opening shows it as it was left. It goes with its owner at shutdown.
 
+#include "app/BusyGuard.h"
+
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -92,7 +94,7 @@ public:
     // Apply (ConfigApply): the pages put into the running receiver. A press that comes while it
     // waits (for the receive chain, the sound card, a message) returns at once.
     void cmdApply_Click();
-    bool ApplyBusy = false;
+    BusyFlag ApplyBusy;
     // The receiver, oscillator and interface pages (frmConfigReceiverHandlers.cpp). Picking a
     // model refills these pages from its stored settings, then its table row; nothing reaches the
     // receiver before Apply. The rig list's pick sets NewHamLibRigNo; an interface option stays

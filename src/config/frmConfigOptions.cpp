@@ -5,7 +5,6 @@
 
 #include "app/MainWindowService.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "dsp/FilterDesign.h"
 #include "platform/UserDialogs.h"
@@ -23,7 +22,6 @@ namespace {
 void ShowNow(QLabel& label, const QString& text) {
     label.setText(text);
     label.repaint();
-    PumpMessages();
 }
 
 }  // namespace

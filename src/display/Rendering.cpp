@@ -72,6 +72,7 @@ int64_t clsSpectrumAnalyser::FramesShown() const {
 }
 
 void clsSpectrumAnalyser::SetupDisplay() {
+    // Dropped when entered again: a layout of the display; the outer one lays out the settings in force.
     const BusyGuard busy(setupBusy_);
     if (!busy || !Initialised) return;
     ScopePicture* first = Picture(0);

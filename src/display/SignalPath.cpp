@@ -73,6 +73,7 @@ void clsSpectrumAnalyser::LoadSamples_S(const float* SamplesIin, const float* Sa
 }
 
 void clsSpectrumAnalyser::Display() {
+    // Dropped when entered again: a redraw; the next block draws again.
     const BusyGuard busy(displayBusy_);
     if (!busy) return;
     InDisplay = true;
@@ -89,6 +90,7 @@ void clsSpectrumAnalyser::Display_I16(const int16_t* SamplesIin, const int16_t* 
 
 void clsSpectrumAnalyser::Display_S(const float* SamplesI_S, const float* SamplesQ_S) {
     if (!Active || trace1_.empty()) return;
+    // Dropped when entered again: a redraw; the next block draws again.
     const BusyGuard busy(displaySBusy_);
     if (!busy) return;
     const int32_t n = Points;
@@ -140,6 +142,7 @@ void clsSpectrumAnalyser::Display_S(const float* SamplesI_S, const float* Sample
 }
 
 void clsSpectrumAnalyser::DisplayFrozen() {
+    // Dropped when entered again: a redraw; the next one draws again.
     const BusyGuard busy(displayFrozenBusy_);
     if (!busy) return;
     InDisplay = true;

@@ -5,6 +5,7 @@
 
 int32_t DDSInterfaceCommon::SendFrame(const std::vector<uint8_t>& Buffer, int16_t NumBytes, BitOrder order) {
     if (NumBytes > 0 && Buffer.size() < size_t(NumBytes)) throw SubscriptError(name_.toStdString() + ".SendSeq");
+    // Dropped when entered again: the frame goes out now; the VFO keeps a tuning asked meanwhile.
     BusyGuard busy(frameBusy_[size_t(order)]);
     if (!busy) return -32767;
     IOUPD(0);

@@ -35,6 +35,7 @@ VariableAGC& CurrentAGCRow() {
 }  // namespace
 
 void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx) {
+    // Dropped when entered again: the centre and its slider set each other; the outer call sets it.
     const BusyGuard busy(PublicVars.NotchCentreBusy);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -47,6 +48,7 @@ void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx) {
 }
 
 void lblNotchW_Wheel() {
+    // Dropped when entered again: by the slider it moves itself (nothing here waits).
     const BusyGuard busy(notchWidthBusy);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -59,6 +61,7 @@ void lblNotchW_Wheel() {
 }
 
 void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx) {
+    // Dropped when entered again: by the slider it moves itself (nothing here waits).
     const BusyGuard busy(agcAttackBusy);
     if (!busy) return;
     const float value = Record(lblAGCAttackIndex).Value;
@@ -70,6 +73,7 @@ void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx) {
 }
 
 void lblAGCDecay_Wheel(frmMainDSP::ReceivePath* rx) {
+    // Dropped when entered again: by the slider it moves itself (nothing here waits).
     const BusyGuard busy(agcDecayBusy);
     if (!busy) return;
     const float value = Record(lblAGCDecayIndex).Value;

@@ -114,6 +114,7 @@ void frmMain::ShowReceiverModel() {
 void frmMain::RunPostBlock(frmMainDSP::ReceivePath& rx) {
     const frmMainDSP::ReceiveReadings readings(rx);
     frmMainDSP::PostBlockState& state = postBlock_;
+    // Dropped when entered again: read-outs; the next block shows them and meets the filter request.
     BusyGuard busy(state.PerfStatsBusy);
     if (!busy) return;
 

@@ -67,6 +67,7 @@ SpectrumAnalyserService& Display() {
 }  // namespace
 
 void lblFilterHi_Wheel() {
+    // Dropped when entered again: only from the display it updates (nothing here waits); the outer call sets the edge.
     const BusyGuard busy(filterHiBusy);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -80,6 +81,7 @@ void lblFilterHi_Wheel() {
 }
 
 void lblFilterLo_Wheel() {
+    // Dropped when entered again: only from the display it updates (nothing here waits); the outer call sets the edge.
     const BusyGuard busy(filterLoBusy);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -94,11 +96,13 @@ void lblFilterLo_Wheel() {
 }
 
 void lblIFHi_Wheel() {
+    // Dropped when entered again: only from the label it writes (nothing here waits).
     const BusyGuard busy(ifHiBusy);
     if (busy) SetIFEdge(lblIFHiIndex, &VariableFilter::Hi, PublicVars.IFFilterHi);
 }
 
 void lblIFLo_Wheel() {
+    // Dropped when entered again: only from the label it writes (nothing here waits).
     const BusyGuard busy(ifLoBusy);
     if (busy) SetIFEdge(lblIFLoIndex, &VariableFilter::Lo, PublicVars.IFFilterLo);
 }
@@ -116,18 +120,20 @@ void ShowTuning() {
     const SharedState& v = PublicVars;
     WheelControl& bfo = Record(lblBFOIndex);
     bfo.Value = float(Tuning::Offset());
-    // The IF shift shows the BFO offset; the oscillator is the tuning's already.
+    // The IF shift shows the BFO offset; the oscillator is the tuning's already. The filters
+    // follow between blocks (or from the event loop with the receiver off), so a wheel turn's
+    // steps meet in one rebuild and the wheel event neither designs filters nor waits.
     steps.Run([&] {
         Record(lblIFShiftIndex).Value = float(v.BFOOffset);
         ShowValue(lblIFShiftIndex);
         Window().RequestFilters();
     });
     steps.Run([&] { modWheelMouse::WriteCaption(bfo, VB::Format(v.BFOOffset, bfo.Format)); });
-    steps.Run([] { Window().MakeFilters(); });
     steps.Run([] { Display().UpdateShpScopeTune(); });
 }
 
 void lblIFShift_Wheel() {
+    // Dropped when entered again: only from the label it writes (nothing here waits).
     const BusyGuard busy(ifShiftBusy);
     if (!busy) return;
     Tuning::IFShift(RoundedValue(lblIFShiftIndex));

@@ -15,7 +15,7 @@ void lblIFLo_Wheel();
 // Record 20: the offset from the tuned frequency, which the tuning (app/Tuning.h) places.
 void lblBFO_Wheel();
 // What the main window shows of the tuning: the offset on record 20, the BFO offset on its
-// caption and on the IF shift, new filters at once, the tuning strip.
+// caption and on the IF shift, the tuning strip; it asks for new filters.
 void ShowTuning();
 // Record 23: the oscillator frequency off the IF centre; its phase step stays as it was.
 void lblIFShift_Wheel();

@@ -7,6 +7,7 @@
 // the front panel, display and band plans fill are slots that record their calls until then
 // (frmMainSlots.cpp).
 
+#include "app/BusyGuard.h"
 #include "app/ControlNames.h"
 #include "app/MainWindowService.h"
 #include "app/OneShotTimer.h"
@@ -69,7 +70,8 @@ public:
     frmMain(std::unique_ptr<SoundDevice> soundDevice, std::unique_ptr<frmMainDSP::ReceivePath> receivePath);
     ~frmMain() override;
 
-    void MakeFilters() override;
+    // Re-designs the receive chains' filters for the current settings now (the power switch).
+    void MakeFilters();
     void RequestFilters() override;
     void UpdateSMeter(float& level);
     WavFileService* WavFile() override;
@@ -488,7 +490,7 @@ public:
     // Closes the external decoder's windows. Tests replace it.
     std::function<void()> CloseDecoderWindows = &modIsProcessRunning::CloseProcessWindows;
 private:
-    bool modeBusy_ = false;
+    BusyFlag modeBusy_;
 
     // Audio and IF filter selection (frmMainFilters.cpp); the pass band's sliders and edge labels
     // and the input switches (frmMainPassband.cpp).
@@ -930,7 +932,7 @@ private:
     int32_t restoredDemodMode_ = -1;  // the mode the settings hold, -1 for none
     bool applyPresetBusy_ = false;
     bool subBandsTickBusy_ = false;
-    bool selectBandPlanBusy_ = false;
+    BusyFlag selectBandPlanBusy_;
     bool subBandClickBusy_ = false;
 
     // The preset buttons, their menu and the preset dialog (frmMainPresetButtons.cpp).

@@ -36,6 +36,7 @@ void frmMain::chkAGC_Click() {
 }
 
 void frmMain::optAGC_Click(int16_t index) {
+    // Dropped when entered again: by the buttons and sliders it sets itself (nothing here waits).
     const BusyGuard busy(agcBusy_);
     if (!busy) return;
     const ErrorPolicy::Steps steps("frmMain.optAGC_Click");
@@ -73,6 +74,7 @@ void frmMain::AGCLabel_RightClick(int16_t index) {
 }
 
 void frmMain::sldAGCAttack_Change() {
+    // Dropped when entered again: by the slider it moves itself.
     const BusyGuard busy(sldAGCAttackBusy_);
     if (!busy) return;
     const float seconds = static_cast<float>(sldAGCAttack->value()) / 10.0f;
@@ -81,6 +83,7 @@ void frmMain::sldAGCAttack_Change() {
 }
 
 void frmMain::sldAGCDecay_Change() {
+    // Dropped when entered again: by the slider it moves itself.
     const BusyGuard busy(sldAGCDecayBusy_);
     if (!busy) return;
     const int32_t ms = VB::CLng(sldAGCDecay->value() / 10.0);

@@ -8,7 +8,6 @@
 #include "app/HiLiteBorder.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/frmPresetDesc.h"
@@ -144,6 +143,7 @@ void frmMain::UnFocusFrames() {
 }
 
 void frmMain::FocusFrame(QGroupBox* frame) {
+    // Dropped when entered again: a highlight; the outer one draws the frame in focus.
     const BusyGuard busy(focusFrameBusy_);
     if (!busy) return;
     UnFocusFrames();
@@ -151,6 +151,7 @@ void frmMain::FocusFrame(QGroupBox* frame) {
 }
 
 void frmMain::HighlightLabel(int16_t index) {
+    // Dropped when entered again: a highlight; the outer one draws the label in focus.
     const BusyGuard busy(highlightBusy_);
     if (!busy || index == PublicVars.FocusArea) return;
     if (index < 0) index = PublicVars.FocusArea;
@@ -324,7 +325,6 @@ void frmMain::frPower_MouseMove(const QMouseEvent& event) {
     const int32_t left = x() * TwipsPerPixel - DragStartX + TwipsOf(event.position().x());
     const int32_t top = y() * TwipsPerPixel - DragStartY + TwipsOf(event.position().y());
     move(VB::CLng(double(left) / TwipsPerPixel), VB::CLng(double(top) / TwipsPerPixel));
-    PumpMessages();
 }
 
 void frmMain::frPower_MouseUp() { DragActive = false; }

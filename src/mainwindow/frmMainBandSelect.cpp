@@ -76,7 +76,7 @@ QString frmMain::SubBandDescription(const SubBandRecord& subBand) {
 void frmMain::cboBandSelect_Click() { SelectBandPlan(cboBandSelect->currentIndex()); }
 
 void frmMain::SelectBandPlan(int32_t index) {
-    const BusyGuard busy(selectBandPlanBusy_);
+    const BusyGuard busy(selectBandPlanBusy_, [this, index] { SelectBandPlan(index); });
     if (!busy) return;
     modBandPlan::CurrentMainBandIndex = index;
     MainBandRecord& band = CurrentBand();
@@ -141,6 +141,7 @@ void frmMain::ApplySubBand(int32_t subBandIndex) {
 }
 
 void frmMain::optSubBand_Click(int16_t index) {
+    // Dropped when entered again: by the button it checks itself; the outer call applies that sub-band.
     const BusyGuard busy(subBandClickBusy_);
     if (!busy) return;
     for (QRadioButton* button : optSubBand) ForeColour(*button, SubBandColour);

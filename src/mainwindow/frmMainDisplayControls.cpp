@@ -85,6 +85,7 @@ void frmMain::chkSmoothSpectrum_Click() {
 }
 
 void frmMain::chkTrigOn_Click(int16_t index) {
+    // Dropped when entered again: by the box it sets itself.
     const BusyGuard busy(trigOnBusy_);
     if (!busy) return;
     for (size_t i = 1; i < chkTrigOn.size(); ++i) chkTrigOn[i]->setChecked(int16_t(i) == index);
@@ -92,6 +93,7 @@ void frmMain::chkTrigOn_Click(int16_t index) {
 }
 
 void frmMain::chkScopeMode_Click(int16_t index) {
+    // Dropped when entered again: by the box it sets itself.
     const BusyGuard busy(scopeModeBusy_);
     if (!busy) return;
     clsSpectrumAnalyser& display = Analyser();

@@ -29,6 +29,7 @@ void frmMain::StopShaftEncoder() {
 // last of them.
 void frmMain::tmrShaft_Timer() {
     if (!PublicVars.EnableShaftEncoder || modEncoder::CurrentHandlerName() != modEncoder::SerialHandlerName) return;
+    // Dropped when entered again: the next tick reads the encoder again.
     BusyGuard busy(shaftBusy_);
     if (!busy) return;
     // From now on the encoder's own 10 ms timer runs this.
@@ -53,6 +54,7 @@ void frmMain::MSComm1_OnComm(int CommEvent) {
     if (!PublicVars.EnableShaftEncoder || modEncoder::CurrentHandlerName() == modEncoder::UnsetSerialHandlerName) {
         return;
     }
+    // Dropped when entered again: the line is read now; the next notification reads it again.
     BusyGuard busy(commBusy_);
     if (!busy) return;
     try {

@@ -131,6 +131,7 @@ void frmMain::chkDynFilter_Click() {
 }
 
 void frmMain::optIFFilter_Click(int16_t index) {
+    // Dropped when entered again: by the buttons it checks itself; it only asks for filters.
     const BusyGuard busy(ifFilterModeBusy_);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -186,6 +187,7 @@ void frmMain::optIFFilter_Click(int16_t index) {
 }
 
 void frmMain::chkIFFilter_Click() {
+    // Dropped when entered again: by the box it sets itself.
     const BusyGuard busy(ifFilterBoxBusy_);
     if (!busy) return;
     SharedState& v = PublicVars;

@@ -55,6 +55,7 @@ void frmMain::chkCloseUSB_Click() {
 // Choosing "CAL" tunes the calibration signal; leaving it returns to the frequency before it.
 void frmMain::optRFInSel_Click(int16_t index) {
     if (modSetupRX::RXModelSection != ElektorSection) return;
+    // Dropped when entered again: by the input buttons it sets itself.
     const BusyGuard busy(rfInputBusy_);
     if (!busy) return;
     const ErrorPolicy::Steps steps("frmMain.optRFInSel_Click", ErrorPolicy::Skip::Always);

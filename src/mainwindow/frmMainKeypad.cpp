@@ -5,7 +5,6 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/ErrorPolicy.h"
-#include "app/PumpMessages.h"
 #include "app/VB.h"
 #include "tuning/clsVFO.h"
 
@@ -183,7 +182,7 @@ void frmMain::KeypadMouseMove(const QMouseEvent& event) {
     const int32_t top = TwipsOf(picKeyboard->y()) - keypadDragY_ + TwipsOf(event.position().y());
     picKeyboard->move(left / TwipsPerPixel, top / TwipsPerPixel);
     // The panel redraws at once, under the pointer.
-    PumpMessages();
+    picKeyboard->repaint();
 }
 
 void frmMain::KeypadMouseUp() {

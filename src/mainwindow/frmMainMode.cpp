@@ -7,7 +7,6 @@
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
 #include "dsp/clsFFTFilter.h"
 #include "mainwindow/ControlKinds.h"
 #include "receiver/ReceivePath.h"
@@ -18,13 +17,12 @@
 
 void frmMain::optMode_Click(int16_t index) {
     using DemodModes::DRM;
-    BusyGuard busy(modeBusy_);
+    const BusyGuard busy(modeBusy_, [this, index] { optMode_Click(index); });
     if (!busy) return;
     const int32_t previous = PublicVars.DemodMode;
     MarkSelected(optMode, size_t(index));
     Path().ClearSAMLock();
     if (index >= 0 && size_t(index) < optMode.size()) optMode[size_t(index)]->setChecked(true);
-    PumpMessages();
     PublicVars.DemodMode = index;
     ErrorPolicy::RunStep("frmMain.optMode_Click", [this, index] { Path().SetMode(index); });
     RequestFilters();

@@ -273,6 +273,7 @@ void frmMain::lblLMSDelayLineLen_Wheel() {
 // ---- The "NR" frame's level, record 9 ----
 
 void frmMain::lblNB_Wheel() {
+    // Dropped when entered again: by the controls it sets itself (nothing here waits).
     const BusyGuard busy(nbWheelBusy_);
     if (!busy) return;
     WheelControl& record = Record(lblNBIndex);
@@ -301,6 +302,7 @@ void frmMain::dialNB_Change() {
 // ---- Output volume, record 10 ----
 
 void frmMain::lblOutVol_Wheel() {
+    // Dropped when entered again: by the controls it sets itself (nothing here waits).
     const BusyGuard busy(outVolWheelBusy_);
     if (!busy) return;
     const int32_t value = VB::CLng(Record(lblOutVolIndex).Value);

@@ -99,6 +99,7 @@ std::array<QWidget*, 5> frmMain::NotchManualControls() const {
 }
 
 void frmMain::chkNotchAuto_Click() {
+    // Dropped when entered again: by the controls it sets itself.
     const BusyGuard busy(notchAutoBusy_);
     if (!busy) return;
     if (!PublicVars.NotchActive) {
@@ -112,6 +113,7 @@ void frmMain::chkNotchAuto_Click() {
 }
 
 void frmMain::optNotch_Click(int16_t index) {
+    // Dropped when entered again: by the buttons it sets itself.
     const BusyGuard busy(optNotchBusy_);
     if (!busy) return;
     const ErrorPolicy::Steps steps("frmMain.optNotch_Click");
@@ -141,6 +143,7 @@ void frmMain::chkNotchMirror_Click() {
 }
 
 void frmMain::chkNotchType_Click() {
+    // Dropped when entered again: by the box it sets itself.
     const BusyGuard busy(notchTypeBusy_);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -164,6 +167,7 @@ void frmMain::chkNotchType_Click() {
 
 // Announces the current centre again; the slider's own position is not read.
 void frmMain::sldNotch_Change() {
+    // Dropped when entered again: the centre and its slider set each other; the outer call sets it.
     const BusyGuard busy(PublicVars.NotchCentreBusy);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -179,6 +183,7 @@ void frmMain::sldNotch_Change() {
 
 // The slider runs from wide at the bottom to narrow at the top.
 void frmMain::sldNotchWidth_Change() {
+    // Dropped when entered again: by the slider it moves itself.
     const BusyGuard busy(sldNotchWidthBusy_);
     if (!busy) return;
     SharedState& v = PublicVars;

@@ -45,6 +45,7 @@ void frmMain::PlacePassbandSlider(int16_t index, int32_t edge) {
 }
 
 void frmMain::sldBW_Change(int16_t index) {
+    // Dropped when entered again: by the slider it moves itself; the outer call sets the band.
     const BusyGuard busy(sldBWBusy_);
     if (!busy) return;
     const QSlider& slider = *sldBW.at(size_t(index));
@@ -54,6 +55,7 @@ void frmMain::sldBW_Change(int16_t index) {
 }
 
 void frmMain::UpdatePassbandDisplay() {
+    // Dropped when entered again: a redraw of the pass band; the outer one draws the values in force.
     const BusyGuard busy(passbandBusy_);
     if (!busy) return;
     const ErrorPolicy::Steps steps("frmMain.UpdatePassbandDisplay");

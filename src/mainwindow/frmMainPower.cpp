@@ -6,7 +6,6 @@
 #include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
 #include "app/SetupRXState.h"
 #include "app/VB.h"
 #include "app/modFormTricks.h"
@@ -88,6 +87,7 @@ void frmMain::ConnectPowerHandlers() {
 clsSpectrumAnalyser& frmMain::Analyser() { return SharedSpectrumAnalyser(); }
 
 void frmMain::optPwr_Click(int16_t index) {
+    // A switch asked for while one runs is kept in powerRequest_ and made after it.
     const BusyGuard busy(powerBusy_);
     if (!busy) {
         powerRequest_ = index;
@@ -200,6 +200,7 @@ int16_t frmMain::DisplaySize() const {
 void frmMain::ShowTitleBar(bool show) { modFormTricks::ShowTitleBar(this, show); }
 
 void frmMain::optDisplaySize_Click(int16_t index) {
+    // Dropped when entered again: by the buttons it sets itself; the outer call lays the display out.
     BusyGuard busy(displaySizeBusy_);
     if (!busy) return;
     if (index < 0 || index > 3) {
@@ -260,6 +261,7 @@ void frmMain::ApplyFormSize() {
 }
 
 void frmMain::Form_Resize() {
+    // Dropped when entered again: a layout; the outer one lays out the size in force.
     BusyGuard busy(resizeBusy_);
     if (!busy) return;
     if (!isMinimized() && !isMaximized()) ApplyFormSize();
@@ -275,5 +277,4 @@ void frmMain::chkPerfStatsOn_Click() { PublicVars.PerfStatsOn = chkPerfStatsOn->
 void frmMain::cmdConfig_Click() {
     if (PublicVars.ConfigOpen) return;
     if (ShowConfigDialog) ShowConfigDialog(*this, *soundCard_);
-    PumpMessages();
 }

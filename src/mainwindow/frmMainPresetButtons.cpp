@@ -121,6 +121,7 @@ void frmMain::ConnectPresetButtonHandlers() {
 }
 
 void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t shift) {
+    // Dropped when entered again: by the button it selects itself.
     const BusyGuard busy(presetMouseUpBusy_);
     if (!busy) return;
     const int32_t bandIndex = modBandPlan::CurrentMainBandIndex;
@@ -166,6 +167,7 @@ void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t s
 }
 
 void frmMain::optPreset_GotFocus(int16_t index) {
+    // Dropped when entered again: a highlight of the button in focus.
     const BusyGuard busy(presetGotFocusBusy_);
     if (!busy) return;
     optPreset_MouseUp(index, Qt::LeftButton, 0);
@@ -178,6 +180,7 @@ void frmMain::optPreset_KeyDown(int16_t, int, int16_t shift) {
 }
 
 void frmMain::optPreset_MouseMove(int16_t index) {
+    // Dropped when entered again: a hover highlight.
     const BusyGuard busy(presetMouseMoveBusy_);
     if (!busy) return;
     const int32_t bandIndex = modBandPlan::CurrentMainBandIndex;
@@ -202,6 +205,7 @@ void frmMain::optPreset_MouseMove(int16_t index) {
 }
 
 void frmMain::ApplyPresetGuarded(PresetRecord& preset) {
+    // Dropped when entered again: by the button it checks itself; the outer call applies the preset.
     const BusyGuard busy(applyPresetGuardedBusy_);
     if (!busy) return;
     ApplyPreset(preset.Settings);
@@ -228,6 +232,7 @@ bool frmMain::ShowPresetDialog() {
 }
 
 void frmMain::mnuUserPresets_Save_Click() {
+    // Dropped when entered again: its menu cannot be opened while its question waits (modal).
     const BusyGuard busy(presetSaveBusy_);
     if (!busy) return;
     SharedState& v = PublicVars;
@@ -248,6 +253,7 @@ void frmMain::mnuUserPresets_Save_Click() {
 }
 
 void frmMain::mnuUserPresets_Edit_Click() {
+    // Dropped when entered again: its menu cannot be opened while its editor waits (modal).
     const BusyGuard busy(presetEditBusy_);
     if (!busy) return;
     SharedState& v = PublicVars;

@@ -63,6 +63,7 @@ constexpr double PresetReleaseHz = 500;
 }  // namespace
 
 void frmMain::ApplyPreset(BandSettings& block) {
+    // Dropped when entered again: by the controls it sets itself (nothing here waits); the outer call applies the block.
     const BusyGuard busy(applyPresetBusy_);
     if (!busy) return;
     const BusyGuard applying(PublicVars.ApplyingPreset);
@@ -312,6 +313,7 @@ BandSettings frmMain::ReceiverBlock() {
 }
 
 void frmMain::tmrSubBands_Timer() {
+    // Dropped when entered again: the next tick tracks the sub-band again.
     const BusyGuard busy(subBandsTickBusy_);
     if (!busy) return;
     const SharedState& v = PublicVars;

@@ -51,6 +51,7 @@ void Highlighted(QPushButton& button, bool on) {
 template <size_t Count, typename Take>
 void TakeOption(const clsWavFile& wav, bool& busyFlag, int16_t& taken, const std::array<QRadioButton*, Count>& options,
                 int16_t index, Take take) {
+    // Dropped when entered again: by the option it selects itself.
     BusyGuard busy(busyFlag);
     if (!busy) return;
     if (!wav.IsClosed()) {
@@ -130,6 +131,7 @@ void frmMain::ShowRecordFileError(const QString& text, int32_t error) {
 
 void frmMain::cmdWavCtls_Click(int16_t index) {
     picWavCtlsOffFocus->setFocus();
+    // Dropped when entered again: a modal dialog blocks the buttons while a transport click waits.
     BusyGuard busy(wavCtlsBusy_);
     if (!busy) return;
     const ErrorPolicy::Steps steps(Where);

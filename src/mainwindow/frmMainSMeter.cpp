@@ -77,6 +77,7 @@ void frmMain::DrawSMeterScale() {
 
 void frmMain::UpdateSMeter(float& level) {
     if (isMinimized()) return;
+    // Dropped when entered again: a read-out; the next block shows the level.
     const BusyGuard busy(meterBusy_);
     if (!busy) return;
     const int32_t s = VB::CLng(Decibels(level)) / 6;

@@ -13,7 +13,6 @@
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/ReceiveOffset.h"
-#include "app/PumpMessages.h"
 #include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
@@ -392,6 +391,7 @@ void frmMain::TurnDial(int32_t direction) {
 }
 
 void frmMain::DialTuner_Changing() {
+    // Dropped when entered again: by the dial it turns itself.
     const BusyGuard busy(dialBusy_);
     if (!busy) return;
     clsVFO& vfo = SharedVFO();
@@ -502,6 +502,7 @@ void frmMain::lblTuningRate_Click() {
 // The wheel: over the display one VFO step a notch, over the spectrum a pending step.
 
 void frmMain::DialTune_Wheel() {
+    // Dropped when entered again: by the dial it turns itself; the VFO keeps its tuning.
     const BusyGuard busy(dialTuneWheelBusy_);
     if (!busy) return;
     clsVFO& vfo = SharedVFO();
@@ -510,7 +511,6 @@ void frmMain::DialTune_Wheel() {
     if (down) vfo.Dec_Freq(&none);
     else vfo.Inc_Freq(&none);
     TurnDial(down ? -1 : 1);
-    PumpMessages();
 }
 
 void frmMain::TuneStep_Wheel() {

@@ -323,14 +323,10 @@ void frmSupervisor::Timer1_Timer() {
 
 void frmSupervisor::EndSession() {
     frmMain* main = main_;
-    if (main != nullptr && main->Loading) {
-        End(EXIT_SUCCESS);
-        return;
-    }
     if (main != nullptr && main->Unloading) return;
-    // Arriving while a handler runs the event loop (a pump, a modal dialog), the close waits until
-    // the handlers have returned, as a window's close does; an open dialog is discarded so that
-    // they do.
+    // Arriving while a handler runs the event loop (the load, a pump, a modal dialog), the close
+    // waits until the handlers have returned, as a window's close does, and then saves as it does;
+    // an open dialog is discarded so that they return.
     if (main != nullptr && NestedLoops::Depth() > 0) {
         NestedLoops::DiscardDialogs();
         NestedLoops::AfterHandlers(this, "EndSession", [this] { EndSession(); });

@@ -1,13 +1,18 @@
 #include "platform/NestedLoops.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace NestedLoops {
 
@@ -42,9 +47,17 @@ void PostRunWaiting() {
     QMetaObject::invokeMethod(app, &RunWaiting, Qt::QueuedConnection);
 }
 
-// A window's close while a nested loop runs: ignored now, done again after the handlers. A dialog
-// (its accept and reject close it too), a modal window, a menu or a tool tip closes in its own
-// loop and is left alone.
+// A window that closes in its own loop: a dialog (its accept and reject close it too), a modal
+// window, a menu or a tool tip.
+bool ClosesInItsOwnLoop(const QWidget& window) {
+    const Qt::WindowType type = window.windowType();
+    return !window.isWindow() || window.isModal() || qobject_cast<const QDialog*>(&window) != nullptr ||
+           (type != Qt::Window && type != Qt::Dialog);
+}
+
+// A window's close while a nested loop runs: ignored now, done again after the handlers. An open
+// modal dialog is cancelled first, so that its handler returns: the user closing the window has
+// answered it.
 class CloseDeferral final : public QObject {
 public:
     using QObject::QObject;
@@ -53,15 +66,49 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Close || depth == 0 || !watched->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(watched);
-        const Qt::WindowType type = window->windowType();
-        if (!window->isWindow() || window->isModal() || qobject_cast<QDialog*>(window) != nullptr ||
-            (type != Qt::Window && type != Qt::Dialog)) {
-            return false;
-        }
+        if (ClosesInItsOwnLoop(*window)) return false;
         event->ignore();
+        if (QApplication::activeModalWidget() != nullptr) DiscardDialogs();
         AfterHandlers(window, "close", [window] { window->close(); });
         return true;
     }
+};
+
+// On X11 Qt drops the window manager's close of a window that a modal dialog blocks; caught
+// before Qt sees it, it becomes the window's own close, which the deferral above then carries out.
+class BlockedCloses final : public QAbstractNativeEventFilter {
+public:
+    explicit BlockedCloses(xcb_connection_t* connection)
+        : protocols_(Atom(connection, "WM_PROTOCOLS")), deleteWindow_(Atom(connection, "WM_DELETE_WINDOW")) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || protocols_ == XCB_ATOM_NONE) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->type != protocols_ || client->format != 32 || client->data.data32[0] != deleteWindow_) return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->internalWinId() != client->window) continue;
+            if (window == modal || modal->isAncestorOf(window) || ClosesInItsOwnLoop(*window)) return false;
+            window->close();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_atom_t protocols_;
+    xcb_atom_t deleteWindow_;
 };
 
 // Installed on the application with the first nested loop: no window can close in one before.
@@ -71,6 +118,13 @@ void WatchCloses() {
     if (!watch.isNull() || app == nullptr) return;
     watch = new CloseDeferral(app);
     app->installEventFilter(watch);
+    auto* gui = qobject_cast<QGuiApplication*>(app);
+    auto* x11 = gui != nullptr ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 != nullptr && x11->connection() != nullptr && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // Lives as long as the process: the dispatcher may call it up to the end.
+        static BlockedCloses blocked(x11->connection());
+        app->installNativeEventFilter(&blocked);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // close is put off (its close event ignored) and done again once the outermost nested loop has
 // returned and the handler that ran it too, from the event loop below; a program's end (a signal,
 // the session's end) waits the same way through AfterHandlers. The count of nested loops is kept
-// here alone, on the desktop thread.
+// here alone, on the desktop thread. A close put off while a modal dialog is open cancels the
+// dialog first (DiscardDialogs), and on X11 the window manager's close of a window such a dialog
+// blocks, which Qt drops, is caught before Qt and put off the same way.
 
 #include <QObject>
 #include <functional>

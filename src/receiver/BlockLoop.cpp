@@ -123,6 +123,7 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
 
 void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     BlockLoopState& loop = rx.Loop;
+    // Dropped when entered again: a block notification inside a block; the block loop counts it and the ring keeps the data.
     BusyGuard busy(kind == Kind::IQ ? loop.IQBlockBusy : loop.RealBlockBusy);
     if (!busy) {
         ++loop.DroppedBlocks;

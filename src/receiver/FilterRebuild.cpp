@@ -73,6 +73,7 @@ FilterEdges IFBand(const TunedIF& tuned, FilterEdges current) {
 }  // namespace
 
 void FilterRebuild::Run(ReceivePath& rx) {
+    // Kept as again_: the rebuild runs once more for the settings asked meanwhile.
     BusyGuard busy(busy_);
     if (!busy) {
         again_ = true;

@@ -143,6 +143,7 @@ void LevelAndAGC(ReceivePath& rx)
 
 void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t numsamples)
 {
+    // Dropped when entered again: see the block loop: a block inside a block is counted, never run twice.
     BusyGuard busy(rx.DSPBusy);
     if (!busy) return;
     ChainSteps steps("frmMain.DoDSPIQ");

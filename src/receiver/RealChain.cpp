@@ -242,6 +242,7 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
 
 void DoDSP(ReceivePath& rx, int16_t* Channel1, int16_t* /*Channel2*/, int32_t numsamples)
 {
+    // Dropped when entered again: see the block loop: a block inside a block is counted, never run twice.
     BusyGuard busy(rx.DSPBusy);
     if (!busy) return;
     // Outside development mode every step skips its own failure; in it the first one ends here.

@@ -178,6 +178,7 @@ bool clsWavFile::PlaybackPaused() const {
 int32_t clsWavFile::PlaybackGain() const { return FileOpen() ? player_.Format.UpsampleFactor : 1; }
 
 void clsWavFile::tmrPlaybackRead_Timer() {
+    // Dropped when entered again: the next tick reads on.
     BusyGuard busy(readTimerBusy_);
     if (!busy) return;
     Disarm(playbackRead_);
@@ -185,6 +186,7 @@ void clsWavFile::tmrPlaybackRead_Timer() {
 }
 
 int32_t clsWavFile::ReadFromDisk() {
+    // Dropped when entered again: the read in progress fills the ring; the next tick reads on.
     BusyGuard busy(readBusy_);
     Playback& p = player_;
     if (!busy || !p.File.IsOpen()) return 0;
@@ -241,6 +243,7 @@ int32_t clsWavFile::ReadHalf() {
 }
 
 int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
+    // Dropped when entered again: a block inside a block gets silence, as the block loop counts it.
     BusyGuard busy(getNextBusy_);
     if (!busy) return 0;
     if (samples != nullptr && count > 0) std::fill_n(samples, count, int16_t(0));

@@ -76,6 +76,7 @@ void clsWavFile::Disarm(OneShotTimer* timer) {
 
 void clsWavFile::tmrRecorderWrite_Timer() {
     {
+        // Dropped when entered again: the write in progress takes what waits; the next tick the rest.
         BusyGuard busy(writeTimerBusy_);
         if (!busy) return;
         Disarm(recorderWrite_);
@@ -89,6 +90,7 @@ int32_t clsWavFile::WriteToDisk() {
     if (!isRecording_) return WavFileResult::NotRecording;
     int32_t error = 0;
     {
+        // Dropped when entered again: the caller is told (WriteBusy); what waits stays queued.
         BusyGuard busy(writeBusy_);
         if (!busy) return WavFileResult::WriteBusy;
         if (samplesQueued_ == rec_.SamplesWritten) return WavFileResult::NothingToWrite;

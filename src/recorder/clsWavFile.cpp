@@ -312,6 +312,7 @@ void clsWavFile::StopRecordingAfter(const QString& message) {
 }
 
 void clsWavFile::Save() {
+    // Dropped when entered again: the save in progress writes what is recorded.
     BusyGuard busy(saveBusy_);
     if (!busy) return;
     if (lastDirectory_.isEmpty()) lastDirectory_ = App::Path();

@@ -25,6 +25,7 @@ std::optional<int32_t> AD985xDriver::SendFrequency(int32_t f) {
 }
 
 void AD985xDriver::Refresh() {
+    // Dropped when entered again: the words go out now; the VFO keeps a tuning asked meanwhile and refreshes again.
     BusyGuard sending(cmdOutActive_);
     if (!sending || !ifHandler_) return;
     const std::shared_ptr<DDSInterface> handler = ifHandler_;

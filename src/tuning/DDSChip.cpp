@@ -226,6 +226,7 @@ std::shared_ptr<DDSInterface> DDSChipCommon::Handler() const {
 }
 
 int32_t DDSChipCommon::Initialise() {
+    // Dropped when entered again: the chip is being initialised already.
     BusyGuard busy(initialiseBusy_);
     if (!busy) return 0;
     if (variant_.restoresOnInitialise) RestoreSettings();
@@ -237,6 +238,7 @@ int32_t DDSChipCommon::Initialise() {
 
 std::optional<int32_t> DDSChipCommon::SetFrequency(int32_t FrequencyToSet) {
     if (!initialised_ && !variant_.tunesUninitialised) return std::nullopt;
+    // Dropped when entered again: the VFO keeps a tuning asked meanwhile and sets the frequency again.
     BusyGuard busy(setFrequencyBusy_);
     if (!busy) {
         if (variant_.sendsLateRequest) lateRequest_ = FrequencyToSet;

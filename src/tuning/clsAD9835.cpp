@@ -47,6 +47,7 @@ std::optional<int32_t> clsAD9835::SendFrequency(int32_t f) {
 }
 
 void clsAD9835::Refresh() {
+    // Dropped when entered again: the words go out now; the VFO keeps a tuning asked meanwhile and refreshes again.
     BusyGuard busy(cmdOutActive_);
     if (!busy) return;
     SetFrequency(SharedVFO().OscOut());

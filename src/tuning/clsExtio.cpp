@@ -52,6 +52,7 @@ void clsExtio::StopHW() { Call(QStringLiteral("StopHW")); }
 void clsExtio::CloseHW() { Call(QStringLiteral("CloseHW")); }
 
 int32_t clsExtio::SetHWLO(int32_t frequency) {
+    // Dropped when entered again: the library calls back inside its own LO change; the VFO keeps the tuning.
     BusyGuard busy(setHWLOBusy_);
     if (!busy) return frequency;
     dllCall_.FunctionName(QStringLiteral("SetHWLO"));

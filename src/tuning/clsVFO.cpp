@@ -78,7 +78,7 @@ void clsVFO::IFFrequency(int32_t hz) { ifOffset_ = TimesTen(hz); }
 int32_t clsVFO::TunedFrequency() const { return AtResolution(tunedFrequency_); }
 
 void clsVFO::TunedFrequency(int32_t dHz) {
-    BusyGuard busy(tuneBusy_);
+    BusyGuard busy(tuneBusy_, [this, dHz] { TunedFrequency(dHz); });
     if (!busy) return;
     const Steps steps("clsVFO.TunedFrequency", Skip::Always);
     steps.Run([&] { tunedFrequency_ = VB::CLng(std::abs(static_cast<double>(dHz))); });
@@ -108,6 +108,7 @@ QString clsVFO::FormattedTunedFreq() const { return VB::Format(TunedFrequency(),
 int32_t clsVFO::OscBaseFrequency() const { return Driver().BaseFrequency(); }
 
 void clsVFO::Refresh() {
+    // Dropped when entered again: the tuning that holds it writes the oscillator; a kept one refreshes again.
     BusyGuard busy(refreshBusy_);
     if (!busy) return;
     const Steps steps("clsVFO.Refresh", Skip::Always);
@@ -155,7 +156,8 @@ void clsVFO::ClampToLimits() {
 }
 
 double clsVFO::Inc_Freq(double* Increment) {
-    BusyGuard busy(incBusy_);
+    const double asked = Increment != nullptr ? *Increment : 0;
+    BusyGuard busy(incBusy_, [this, step = asked]() mutable { Inc_Freq(&step); });
     if (!busy) return 0;
     const Steps steps("clsVFO.Inc_Freq", Skip::Always);
     const bool autoUpdate = autoUpdate_;
@@ -168,7 +170,8 @@ double clsVFO::Inc_Freq(double* Increment) {
 }
 
 double clsVFO::Dec_Freq(double* Decrement) {
-    BusyGuard busy(decBusy_);
+    const double asked = Decrement != nullptr ? *Decrement : 0;
+    BusyGuard busy(decBusy_, [this, step = asked]() mutable { Dec_Freq(&step); });
     if (!busy) return 0;
     double none = 0;
     double& step = Decrement != nullptr ? *Decrement : none;

@@ -5,6 +5,7 @@
 // driver. Frequencies are in 0.1 Hz unless a member says Hz. The tuning operations skip a failing
 // statement and go on, in development mode too: a driver that lacks a member must not stop tuning.
 
+#include "app/BusyGuard.h"
 #include "app/VFOService.h"
 
 #include <QString>
@@ -161,10 +162,12 @@ private:
     OneShotTimer* rxResetTimer_ = nullptr;
     int32_t rxResetTimeOut_ = 5000;
 
-    bool tuneBusy_ = false;
+    // A tuning asked for while one is written (a driver's wait lets the wheel in) is kept and
+    // made after it; the refresh is redone by the tuning that holds it.
+    BusyFlag tuneBusy_;
     bool refreshBusy_ = false;
-    bool incBusy_ = false;
-    bool decBusy_ = false;
+    BusyFlag incBusy_;
+    BusyFlag decBusy_;
     double lastSnapped_ = 0;
 };
 

@@ -186,15 +186,19 @@ TEST_F(WheelHook, WithoutASteppableRecordTheWheelReachesTheControls) {
     EXPECT_TRUE(runs.empty());
 }
 
-// A turn that arrives while a handler is at work is dropped: the record moves once.
-TEST_F(WheelHook, ATurnDuringTheHandlerIsDropped) {
+// A turn that arrives while a handler is at work is stepped once that handler has returned: the
+// record moves twice, one step after the other.
+TEST_F(WheelHook, ATurnDuringTheHandlerIsSteppedAfterIt) {
     modWheelMouse::ctlArray[Current].Handler = [this] {
         runs.push_back(Current);
-        EXPECT_TRUE(Turn(label, 120));
+        if (runs.size() == 1) {
+            EXPECT_TRUE(Turn(label, 120));
+            EXPECT_EQ(Value(), 60);
+        }
     };
     Turn(label, 120);
-    EXPECT_EQ(Value(), 60);
-    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_EQ(Value(), 70);
+    EXPECT_EQ(runs.size(), 2u);
 }
 
 // A failing caption or handler is skipped: the value is stepped all the same.

@@ -300,8 +300,9 @@ TEST_F(Apply, AHamlibRigChangeIsSavedAndNamedInTheCaption) {
     EXPECT_EQ(window.caption, QStringLiteral("RovuvOZI - Hamlib (Yaesu:FT-847)"));
 }
 
-// A running card stops only once no block is inside the receive chain (a second press of Apply or
-// OK meanwhile returns at once), then runs on the new devices; a stopped one is only prepared.
+// A running card stops only once no block is inside the receive chain (a second press of Apply
+// meanwhile is kept and applied after this one), then runs on the new devices; a stopped one is
+// only prepared.
 TEST_F(Apply, AnotherSoundDeviceIsSwitchedWhenNoBlockIsInTheChain) {
     card->SamplesPerEvent(256);
     for (const bool running : {true, false}) {
@@ -335,7 +336,7 @@ TEST_F(Apply, AnotherSoundDeviceIsSwitchedWhenNoBlockIsInTheChain) {
         EXPECT_EQ(dialog->InitialCaptureDevice, 2);
         EXPECT_TRUE(card->Prepared);
         EXPECT_EQ(card->InAction(), running);
-        EXPECT_EQ(std::count(log.begin(), log.end(), "driver SaveSettings"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "driver SaveSettings"), running ? 2 : 1);
         if (running) {
             EXPECT_EQ(capturingAtPump, (std::vector<bool>{true, true}));
             EXPECT_EQ(sound->captureStarts, startsBefore + 1);
@@ -539,15 +540,18 @@ TEST_F(Apply, TitleBarOffRemovesTheTitleBarAtOnceAndOnBringsItBack) {
     EXPECT_TRUE(window.titleBarShown);
 }
 
-TEST_F(Apply, ApplyRunningAlreadyMakesASecondPressReturnAndOKStillHides) {
+// A press while an apply runs (it waits for the card) is kept and applied once that one has ended.
+TEST_F(Apply, ApplyRunningAlreadyKeepsASecondPressForAfterItAndOKStillHides) {
     dialog->show();
-    dialog->ApplyBusy = true;
-    dialog->chkAutoStartSDR->setChecked(true);
-    dialog->cmdOK->click();
-    EXPECT_TRUE(log.empty());
-    EXPECT_FALSE(PublicVars.AutoStartSDR);
-    EXPECT_FALSE(dialog->isVisible());
-    dialog->ApplyBusy = false;
+    {
+        const BusyGuard running(dialog->ApplyBusy, [] {});
+        dialog->chkAutoStartSDR->setChecked(true);
+        dialog->cmdOK->click();
+        EXPECT_TRUE(log.empty());
+        EXPECT_FALSE(PublicVars.AutoStartSDR);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    EXPECT_TRUE(PublicVars.AutoStartSDR);
 }
 
 }  // namespace

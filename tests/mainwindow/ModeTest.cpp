@@ -115,7 +115,8 @@ TEST_F(ModeTest, AClickOnTheSelectedModeRunsItAgain) {
     // The hand-set IF filter is applied again: its high edge from the table.
     EXPECT_EQ(modWheelMouse::ctlArray[lblIFHiIndex].Value, 2800.0f);
     EXPECT_EQ(PublicVars.IFFilterHi, 2800);
-    // The receiver is off, so the request rebuilt the filters at once.
+    // The receiver is off: the request rebuilds the filters once the click has returned.
+    QCoreApplication::processEvents();
     EXPECT_EQ(rx->Filters.AFFilter->FHigh, 3100);
     EXPECT_TRUE(events.empty());
 }

@@ -1,22 +1,29 @@
 // A close of the main window, or the program's end, that arrives while a handler runs the event
-// loop itself (the block work, the post-block work, a filter rebuild, a modal dialog, ...) is
-// carried out once that handler has returned: the handler never goes on over a released receive
-// path, and the close still saves everything, ends with status 0 and removes the lock.
+// loop itself (the block work, the post-block work, a filter rebuild, the load, a modal dialog,
+// ...) is carried out once that handler has returned: the handler never goes on over a released
+// receive path, and the close still saves everything, ends with status 0 and removes the lock.
+// Any other request arriving there (a tuning, a side, a mode, a filter) is carried out after the
+// handler too, never dropped.
 
 #include "MainWindowLoadFixture.h"
 
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
+#include "app/Tuning.h"
+#include "tuning/clsVFO.h"
 #include "platform/UserDialogs.h"
 #include "support/FakeClock.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +37,8 @@ protected:
     }
 
     // The window loaded and switched on, on a card the test feeds.
-    void LoadReceiving() {
-        settings.WriteFile(OscillatorModel);
+    void LoadReceiving(const QByteArray& settingsFile = OscillatorModel) {
+        settings.WriteFile(settingsFile);
         supervisor = MakeSupervisor({"trace"});
         supervisor->MakeSoundDevice = [this] {
             auto device = std::make_unique<FakeSoundDevice>();
@@ -106,7 +113,12 @@ TEST_F(NestedClose, TheWindowManagersCloseInsideEachPumpWaitsForTheHandler) {
              ASSERT_TRUE(card.CaptureBlock(Silence));
          }},
         {"filter rebuild", [](frmMain& main, FakeSoundDevice&) { main.MakeFilters(); }},
-        {"mode change", [](frmMain& main, FakeSoundDevice&) { main.optMode_Click(main.optMode.size() > 1 ? 1 : 0); }},
+        // The mode click only asks; the post-block work meets it.
+        {"mode change", [](frmMain& main, FakeSoundDevice&) {
+             main.optMode_Click(main.optMode.size() > 1 ? 1 : 0);
+             main.tmrPerfStats.start(0);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !main.tmrPerfStats.isActive(); }, 3000));
+         }},
         // The card does not report that it stopped: the switch waits for it.
         {"power off", [](frmMain& main, FakeSoundDevice& card) {
              const FakeClock fast(0, Clock::TicksPerSecond / 10);
@@ -216,6 +228,229 @@ TEST_F(NestedClose, TheEndOfTheProgramDiscardsAnOpenMessageBoxFirst) {
     EXPECT_EQ(endStatus, EXIT_SUCCESS);
     EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2")));
     main = nullptr;
+}
+
+// The window manager's close, or the program's end, arriving in any of the load's passes of the
+// event loop is carried out once the load has ended: the window loads whole, then closes and saves
+// as a close does.
+TEST_F(NestedClose, ACloseOrTheEndAtAnyMomentOfTheLoadIsCarriedOutAfterIt) {
+    const std::pair<const char*, std::function<void()>> arrivals[] = {
+        // As the window manager's close comes: queued by the window system, delivered by the loop.
+        {"window manager's close", [this] { QWindowSystemInterface::handleCloseEvent(window->windowHandle()); }},
+        {"program's end", [this] { supervisor->EndSession(); }},
+    };
+    for (const auto& [name, arrive] : arrivals) {
+        // In each pass of the event loop the load makes once the window is shown, till one it
+        // does not make.
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(std::string(name) + " in the load's pass " + std::to_string(at));
+            ended = 0;
+            pumps = 0;
+            unloadedInside = false;
+            window = nullptr;
+            settings.WriteFile(OscillatorModel);
+            supervisor = MakeSupervisor({"trace"});
+            supervisor->MakeSoundDevice = [] { return std::make_unique<FakeSoundDevice>(); };
+            SetPumpMessages([&, arrive = arrive] {
+                frmMain* loading = supervisor->MainForm();
+                if (loading != nullptr && loading->Loading && loading->isVisible() && ++pumps == at) {
+                    window = loading;
+                    arrive();
+                }
+                QCoreApplication::processEvents();
+                if (!window.isNull() && window->Unloading) unloadedInside = true;
+            });
+            supervisor->Form_Load();
+            main = supervisor->MainForm();
+            ASSERT_NE(main, nullptr);
+            if (pumps < at) {
+                EXPECT_GT(at, 3);
+                SetPumpMessages(nullptr);
+                Close();
+                break;
+            }
+            EXPECT_EQ(ended, 0) << "ended inside the load";
+            EXPECT_FALSE(main->Loading);
+            ExpectClosedAfterTheHandler();
+            Close();
+        }
+    }
+}
+
+// The window manager's close of the main window while a modal dialog (the player's file dialog)
+// waits for an answer cancels the dialog, whose caller goes on as after a cancel, and then closes
+// the window as its Close button does.
+TEST_F(NestedClose, ACloseWhileAModalDialogIsOpenCancelsItAndCloses) {
+    LoadReceiving();
+    window = main;
+    UserDialogs* fake = SetDialogs(nullptr);
+    FileDialogResult answer;
+    answer.accepted = true;
+    bool answered = false;
+    bool unloadedBeforeAnswer = false;
+    // A dialog left open would hold the test for good: cancelled after 5 s, it fails the test.
+    bool cancelledByTest = false;
+    QTimer answerer;
+    answerer.callOnTimeout([&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            cancelledByTest = true;
+            dialog->reject();
+        }
+    });
+    answerer.start(5000);
+    QTimer::singleShot(0, main, [&] {
+        QTimer::singleShot(50, supervisor.get(), [this] { window->close(); });
+        FileDialogRequest request;
+        request.title = QStringLiteral("Select Filename");
+        request.directory = programFolder.path();
+        answer = Dialogs().FileDialog(request);
+        answered = true;
+        unloadedBeforeAnswer = window.isNull() || window->Unloading;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 15000));
+    EXPECT_FALSE(cancelledByTest) << "the dialog stayed open";
+    EXPECT_FALSE(answer.accepted);
+    EXPECT_FALSE(unloadedBeforeAnswer);
+    EXPECT_TRUE(TickUntilEnded(*supervisor));
+    SetDialogs(fake);
+    EXPECT_EQ(endStatus, EXIT_SUCCESS);
+    EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2")));
+    main = nullptr;
+}
+
+// A wheel turn on the RIT label or the tuning strip designs no filter and waits for nothing inside
+// its wheel events: each step asks, and the block after the last step meets them all in one
+// rebuild, for the tuning the turn ended on.
+TEST_F(NestedClose, AWheelTurnOnlyAsksAndTheNextBlockRebuildsOnce) {
+    const auto postBlockWork = [this] {
+        main->tmrPerfStats.start(0);
+        return QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 3000);
+    };
+    for (const int16_t record : {lblBFOIndex, picSldScopeTuneIndex}) {
+        SCOPED_TRACE(record);
+        LoadReceiving();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(postBlockWork());
+        pumps = 0;
+        SetPumpMessages([this] {
+            ++pumps;
+            QCoreApplication::processEvents();
+        });
+        const frmMainDSP::FilterRebuild& filters = main->Filters();
+        const int64_t before = filters.Rebuilds();
+        const int32_t position = PublicVars.RITSetting;
+        for (int notch = 0; notch < 10; ++notch) modWheelMouse::StepValue(record, 1, Qt::NoModifier);
+        EXPECT_EQ(pumps, 0);
+        EXPECT_EQ(filters.Rebuilds(), before);
+        EXPECT_TRUE(filters.Requested());
+        EXPECT_NE(PublicVars.RITSetting, position);
+        ASSERT_TRUE(postBlockWork());
+        EXPECT_EQ(filters.Rebuilds(), before + 1);
+        EXPECT_FALSE(filters.Requested());
+        SetPumpMessages(nullptr);
+        Close();
+    }
+}
+
+// What a user asks for and what it leaves: the RIT label's offset, the Low Side LO box, a mode,
+// an audio filter.
+struct Asked {
+    std::optional<int32_t> offset = {};
+    std::optional<bool> lowSide = {};
+    std::optional<int16_t> mode = {};
+    std::optional<int16_t> filter = {};
+
+    void Ask(frmMain& main) const {
+        if (offset) {
+            modWheelMouse::ctlArray[lblBFOIndex].Value = float(*offset);
+            modWheelMouse::RunHandler(lblBFOIndex);
+        }
+        if (lowSide) main.chkTuneLo->setChecked(*lowSide);
+        if (mode) main.optMode_Click(*mode);
+        if (filter) main.optFilter_Click(*filter);
+    }
+    // A later request's wishes replace an earlier one's.
+    Asked Then(const Asked& later) const {
+        return {later.offset ? later.offset : offset, later.lowSide ? later.lowSide : lowSide,
+                later.mode ? later.mode : mode, later.filter ? later.filter : filter};
+    }
+};
+
+// A request made from inside each handler that waits in the event loop (the outer one itself a
+// request, or the work that meets it) is carried out after it: the end state is what the two ask
+// for in their order, and the tuning is whole (the oscillator placed for the side in force).
+TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
+    struct Outer {
+        const char* name;
+        Asked asked;
+    };
+    const Outer outers[] = {
+        {"offset", {.offset = 600}},
+        {"side", {.lowSide = true}},
+        {"mode", {.mode = 1}},
+        {"filter", {.filter = 1}},
+        {"post-block work", {}},
+    };
+    const Outer inners[] = {
+        {"offset", {.offset = -300}},
+        {"side", {.lowSide = true}},
+        {"mode", {.mode = 2}},
+        {"filter", {.filter = 2}},
+        {"close", {}},
+    };
+    for (const Outer& outer : outers) {
+        for (const Outer& inner : inners) {
+            SCOPED_TRACE(std::string(outer.name) + " then " + inner.name);
+            SetPumpMessages(nullptr);
+            ended = 0;
+            unloadedInside = false;
+            // The model offers the low-side oscillator.
+            LoadReceiving(OscillatorModel + "LowSideLOOption=True\r\n");
+            // What the load and the switch-on left to the event loop is done first.
+            QCoreApplication::processEvents();
+            pumps = 0;
+            // The side the inner one asks for is the other one.
+            Asked later = inner.asked;
+            if (later.lowSide && outer.asked.lowSide) later.lowSide = !*outer.asked.lowSide;
+            const bool close = std::string(inner.name) == "close";
+            if (close) {
+                ArriveInsideThePump();
+            } else {
+                // The click handled in the first pass of the event loop from inside a handler.
+                SetPumpMessages([this, later] {
+                    if (++pumps == 1) later.Ask(*main);
+                    QCoreApplication::processEvents();
+                });
+            }
+            outer.asked.Ask(*main);
+            // A close inside the post-block work is the test above's.
+            if (close && pumps > 0) ExpectClosedAfterTheHandler();
+            if (close) {
+                Close();
+                continue;
+            }
+            // The post-block work meets what the request left to the next block.
+            main->tmrPerfStats.start(0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !main->tmrPerfStats.isActive(); }, 3000));
+            EXPECT_GE(pumps, 1) << "the action did not pump";
+            SetPumpMessages(nullptr);
+            QCoreApplication::processEvents();
+            const Asked wanted = outer.asked.Then(later);
+            const SharedState& v = PublicVars;
+            EXPECT_EQ(Tuning::Offset(), wanted.offset.value_or(Tuning::Offset()));
+            if (wanted.lowSide) {
+                EXPECT_EQ(v.HiSideLo, !*wanted.lowSide);
+                EXPECT_EQ(main->chkTuneLo->isChecked(), *wanted.lowSide);
+            }
+            EXPECT_EQ(v.DemodMode, wanted.mode.value_or(v.DemodMode));
+            EXPECT_EQ(v.FilterMode, wanted.filter.value_or(v.FilterMode));
+            EXPECT_EQ(SharedVFO().HiSideLo(), v.HiSideLo);
+            const Tuning::Placement place = Tuning::Place(v.RITSetting, v.IQMode, v.HiSideLo, v.IFCentre);
+            EXPECT_EQ(v.NCOFrequency, place.NCOFrequency);
+            EXPECT_EQ(v.BFOOffset, place.BFOOffset);
+            Close();
+        }
+    }
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ protected:
 TEST_F(ValueHandlers, TheBFOLabelSetsOffsetOscillatorAndReceiveOffset) {
     class Rebuilding : public FakeMainWindow {
     public:
-        void MakeFilters() override {
-            FakeMainWindow::MakeFilters();
+        void RequestFilters() override {
+            FakeMainWindow::RequestFilters();
             rebuiltFor = Tuning::IF();
         }
-        TunedIF rebuiltFor;
+        TunedIF rebuiltFor;  // the tuning in force when the rebuild was asked for
     } rebuilding;
     rebuilding.onShowTuning = MouseOverS::ShowTuning;
     SetMainWindow(&rebuilding);
@@ -119,18 +119,16 @@ TEST_F(ValueHandlers, TheIFShiftMovesTheOscillatorOnly) {
     EXPECT_EQ(PublicVars.NCOFrequency, 11700);
     EXPECT_EQ(PublicVars.NCOPhaseInc, 4711);
     EXPECT_EQ(window.filterRequests, 1);
-    EXPECT_EQ(window.makeFilters, 0);
     EXPECT_EQ(labels[lblIFShiftIndex].text(), QStringLiteral("-301"));
 }
 
-// The BFO rebuilds once itself; the IF shift it moves only asks (and that rebuild meets it).
-TEST_F(ValueHandlers, TheBFORebuildsTheFiltersOnceAndTheIFShiftOnlyAsks) {
+// The BFO asks for one rebuild, with the receiver on or off, and designs no filter itself.
+TEST_F(ValueHandlers, TheBFOAsksForOneRebuild) {
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "receiver on" : "receiver off");
         PublicVars.PowerOn = on;
-        window.makeFilters = window.filterRequests = 0;
+        window.filterRequests = 0;
         Set(lblBFOIndex, on ? 100 : 200);
-        EXPECT_EQ(window.makeFilters, 1);
         EXPECT_EQ(window.filterRequests, 1);
     }
 }
@@ -205,14 +203,17 @@ TEST_F(ValueHandlers, AnIFModeOutsideTheTableIsRefused) {
     EXPECT_EQ(window.filterRequests, 0);
 }
 
-// The BFO handler entered again from its own rebuild returns at once.
-TEST_F(ValueHandlers, TheBFOEnteredAgainFromItsRebuildReturnsAtOnce) {
+// The BFO set again while its first value is shown (a wheel notch handled in a wait there) is
+// set once the first is shown, never dropped.
+TEST_F(ValueHandlers, TheBFOEnteredAgainWhileShownIsSetOnceTheFirstIsShown) {
     class Reentering : public FakeMainWindow {
     public:
-        void MakeFilters() override {
-            FakeMainWindow::MakeFilters();
+        void RequestFilters() override {
+            FakeMainWindow::RequestFilters();
+            if (filterRequests > 1) return;
             modWheelMouse::ctlArray[lblBFOIndex].Value = 900;
             MouseOverS::lblBFO_Wheel();
+            EXPECT_EQ(PublicVars.RITSetting, 12100);
         }
     } reentering;
     reentering.onShowTuning = MouseOverS::ShowTuning;
@@ -220,9 +221,9 @@ TEST_F(ValueHandlers, TheBFOEnteredAgainFromItsRebuildReturnsAtOnce) {
     PublicVars.PowerOn = true;
     PublicVars.HiSideLo = true;
     Set(lblBFOIndex, 100);
-    EXPECT_EQ(reentering.makeFilters, 1);
-    EXPECT_EQ(PublicVars.BFOOffset, -100);
-    EXPECT_EQ(PublicVars.RITSetting, 12100);
+    EXPECT_EQ(reentering.filterRequests, 2);
+    EXPECT_EQ(PublicVars.BFOOffset, -900);
+    EXPECT_EQ(PublicVars.RITSetting, 12900);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 class FakeMainWindow : public MainWindowService {
 public:
-    void MakeFilters() override { ++makeFilters; }
     void RequestFilters() override { ++filterRequests; }
     void ShowTuning() override {
         ++tuningShown;
@@ -48,7 +47,6 @@ public:
 
     WavFileService* wavFile = nullptr;
     QObject* serialControl = nullptr;
-    int32_t makeFilters = 0;
     int32_t filterRequests = 0;
     int32_t tuningShown = 0;
     std::function<void()> onShowTuning;  // what showing the tuning does besides being counted

@@ -119,14 +119,19 @@ TEST_F(SoftDDSTest, AScalingOf0LeavesTheOffset) {
 }
 
 // Showing the tuning (its filter rebuild) may let a tuning event in: the VFO drops it.
-TEST_F(SoftDDSTest, ATuningFromInsideTheHandlerChangesNothing) {
+// A tuning asked for while the VFO shows one is made once that one is shown.
+TEST_F(SoftDDSTest, ATuningFromInsideTheHandlerIsMadeAfterIt) {
     clsVFO vfo;
     HighSideRatio4(vfo);
-    window.onShowTuning = [&] { vfo.TunedFrequency(70000000); };
+    window.onShowTuning = [&] {
+        if (window.tuningShown > 1) return;
+        vfo.TunedFrequency(70600000);
+        EXPECT_EQ(vfo.TunedFrequency(), 70700000);
+        EXPECT_EQ(Tuning::Offset(), 6000);
+    };
     vfo.TunedFrequency(70700000);
-    EXPECT_EQ(vfo.TunedFrequency(), 70700000);
-    EXPECT_EQ(Tuning::Offset(), 6000);
-    EXPECT_EQ(window.tuningShown, 1);
+    EXPECT_EQ(vfo.TunedFrequency(), 70600000);
+    EXPECT_EQ(window.tuningShown, 2);
 }
 
 TEST_F(SoftDDSTest, RefreshChangesNothing) {

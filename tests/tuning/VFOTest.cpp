@@ -249,7 +249,8 @@ TEST_F(VFOTest, StepsLandOnTheGrid) {
     }
 }
 
-TEST_F(VFOTest, AStepHoldsAutoUpdateOffAndAReenteredCallIsDropped) {
+// A tuning and a step asked for while the driver sets the frequency are made after it, in turn.
+TEST_F(VFOTest, AStepHoldsAutoUpdateOffAndAReenteredCallIsMadeAfterIt) {
     vfo.TuneStep(100);
     vfo.AutoUpdate(true);
     vfo.TunedFrequency(70000000);
@@ -257,14 +258,17 @@ TEST_F(VFOTest, AStepHoldsAutoUpdateOffAndAReenteredCallIsDropped) {
     double innerStep = -1;
     driver->whileSetting = [&] {
         autoUpdate.push_back(vfo.AutoUpdate());
-        vfo.TunedFrequency(12345);
+        if (autoUpdate.size() > 1) return;
+        vfo.TunedFrequency(60000000);
         innerStep = vfo.Inc_Freq();
+        EXPECT_EQ(vfo.TunedFrequency(), 70000100);
     };
-    EXPECT_EQ(vfo.Inc_Freq(), 70000100);
-    EXPECT_EQ(autoUpdate, std::vector<bool>{false});
+    // The tuning is made as the step's own tuning returns, the step once the step has returned.
+    EXPECT_EQ(vfo.Inc_Freq(), 60000000);
+    EXPECT_EQ(autoUpdate, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(vfo.AutoUpdate());
     EXPECT_EQ(innerStep, 0);
-    EXPECT_EQ(vfo.TunedFrequency(), 70000100);
+    EXPECT_EQ(vfo.TunedFrequency(), 60000100);
 }
 
 TEST_F(VFOTest, ATuningChangeRestartsTheCountdownOrResetsTheReceiverFirst) {
