@@ -84,18 +84,18 @@ int64_t PlaybackClock::CardBytes(Time now) const {
     return Bytes(std::chrono::duration_cast<std::chrono::microseconds>(now - *cardStart_), rate_);
 }
 
-void PlaybackClock::HandOver(std::span<char> data, Time now, std::vector<PassedNote>& passed) {
+void PlaybackClock::HandOver(std::span<char> data, Time now) {
     if (!cardStart_ || unread_.empty()) {
         std::fill(data.begin(), data.end(), char(0));
         return;
     }
     if (!written_) {
-        // Where a card would be by now: what it has played since it was told to start
-        // (notifications included) is passed over, at most half the buffer.
+        // Where a card would be by now: what it has played since it was told to start is passed
+        // over, at most half the buffer. Its notifications wait for the server to play (Heard):
+        // a block written at one now would be heard only after a late start, long after its
+        // turn, and the blocks after it let go.
         const int64_t skip = live_ ? std::min<int64_t>(CardBytes(now), bytes_.Size() / 2) / frame_ * frame_ : 0;
         SkipSilence(skip);
-        Pass(skip, now, passed);
-        played_ = skip;
         written_ = true;
     }
     const size_t frames = unread_.size();

@@ -16,8 +16,9 @@
 //
 // Live sound keeps the card's place: a card starts playing the moment it is told to, so what it
 // would have played by the stream's first bytes, or by the server's late first play, is passed
-// over (the silence a start fills the buffer with, never a block). A played file is not live:
-// its blocks wait for the server, and nothing is passed over for being late.
+// over (the silence a start fills the buffer with, never a block), its notifications given once
+// the server plays, lest a block written at one be heard only after a late start. A played file
+// is not live: its blocks wait for the server, and nothing is passed over for being late.
 
 #include "platform/LoopBuffer.h"
 
@@ -56,7 +57,7 @@ public:
 
     // The stream asks for `data` at `now`: the buffer's bytes, or silence where they were not
     // written since the stream last had them.
-    void HandOver(std::span<char> data, Time now, std::vector<PassedNote>& passed);
+    void HandOver(std::span<char> data, Time now);
     // The server's account at `now` (none: it has given none yet): the play position moves to
     // what is heard, the notifications it passes appended to `passed`, each with when the card
     // passed it.

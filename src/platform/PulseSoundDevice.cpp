@@ -504,8 +504,7 @@ private:
             count = std::min(count, bytes) / frame * frame;
             {
                 const std::lock_guard lock(mutex_);
-                playback_.HandOver({static_cast<char*>(data), count}, SteadyClock::now(), passed_);
-                Queue();
+                playback_.HandOver({static_cast<char*>(data), count}, SteadyClock::now());
                 if (gain_ != 1.0) {
                     auto* samples = static_cast<int16_t*>(data);
                     for (size_t i = 0; i < count / 2; ++i) samples[i] = int16_t(std::lround(samples[i] * gain_));
@@ -514,7 +513,6 @@ private:
             if (pa_stream_write(stream, data, count, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
             bytes -= count;
         }
-        PostDispatch();
     }
 
     // The library's thread, on its timer: the server's account of the stream to the playback

@@ -6,6 +6,7 @@
 #include "app/PublicVars.h"
 #include "app/Tuning.h"
 #include "app/modWheelMouse.h"
+#include "bandplan/BandPlanKeys.h"
 #include "platform/IniFile.h"
 #include "bandplan/frmPresetDesc.h"
 #include "bandplan/frmSplash1.h"
@@ -32,8 +33,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -270,6 +274,39 @@ TEST_F(BandPlanInUse, EdgeCasesOfAnApply) {
     main->ApplyPreset(block);
     EXPECT_EQ(v.FilterMode, 1);
     EXPECT_EQ(v.FilterHi, 2600);
+}
+
+// A whole-number key's range holds only values the receiver can take: a block with the key at
+// either edge is applied and captured back with it. Generated from the key table, so that a range
+// wider than the receiver's fails here (a value just beyond is the read's to report: the band-plan
+// round trip's rows). An edge that is the type's own is no edge. The audio filter mode is held
+// only up to its preset buttons (EdgeCasesOfAnApply): its range is the filter table's rows. Left
+// out: what an apply does not set (the blanker, the LMS notch's strength), and the LMS delay lines,
+// which the receive path's filters clamp to their own MaxDelayLine (256), below the panel's 511.
+TEST_F(BandPlanInUse, EachRangedKeyIsHeldAtItsEdges) {
+    using Long = std::numeric_limits<int32_t>;
+    const std::vector<int32_t BandSettings::*> notHeld{
+        &BandSettings::NoiseBlankerAlgorithm, &BandSettings::NoiseBlankingOpt, &BandSettings::LMSNotchStrength,
+        &BandSettings::LMSNotchDelayLineLen, &BandSettings::LMSNRDelayLineLen};
+    for (const BandPlanKeys::Key& key : BandPlanKeys::SettingsKeys()) {
+        const auto* target = std::get_if<int32_t BandSettings::*>(&key.Target);
+        if (target == nullptr || !key.Source || std::find(notHeld.begin(), notHeld.end(), *target) != notHeld.end()) continue;
+        const auto source = std::get<int32_t BandSettings::*>(*key.Source);
+        for (const double edge : {key.Low, key.High}) {
+            if (!std::isfinite(edge) || edge <= Long::min() || edge >= Long::max()) continue;
+            const auto value = int32_t(edge);
+            SCOPED_TRACE(testing::Message() << key.Name << "=" << value);
+            if (*target == &BandSettings::FilterMode) {
+                EXPECT_TRUE(value >= 0 && size_t(value) < PublicVars.AFFilterTable.size());
+                continue;
+            }
+            BandSettings block = FixtureBlock();
+            block.*(*target) = value;
+            block.*source = value;  // as a read gives it: the noise reducer's strength with its button
+            main->ApplyPreset(block);
+            EXPECT_EQ(main->ReceiverBlock().*source, value);
+        }
+    }
 }
 
 TEST_F(BandPlanInUse, AnAGCModeOfMinusOneBeforeAnyAGCApplyMeansFast) {

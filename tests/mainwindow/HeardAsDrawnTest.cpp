@@ -630,15 +630,19 @@ TEST_F(HeardAsDrawn, AHandEditedValueOfTheBlockKeptAtTheCloseIsReportedTheRestCo
 // the oscillator's place in the inverted IF, above a low-side one the place of the signal. One
 // build wrote the place of the signal below a high-side oscillator too; its blocks, told apart by
 // RITCurrent lying on the other side of 12000 from BFOCurrent's sign, read as written. Every
-// block below was stored listening 150 Hz below the tuned frequency, and plays there.
+// block below was stored listening 150 Hz below or above the tuned frequency, and plays there.
 TEST_F(HeardAsDrawn, AStoredOffsetPlaysWhereItWasStoredOnEitherSide) {
     const struct {
         Kind kind;
+        double above;  // Hz the block listens above the tuned frequency
         const char* block;
         const char* written;  // the long-standing form, which the close writes
-    } cases[] = {{Kind::RealHigh, "RITCurrent=12150\r\nBFOCurrent=150\r\nLowSideLO=False\r\n", "RITCurrent=12150\r\n"},
-                 {Kind::RealHigh, "RITCurrent=11850\r\nBFOCurrent=150\r\nLowSideLO=False\r\n", "RITCurrent=12150\r\n"},
-                 {Kind::RealLow, "RITCurrent=11850\r\nBFOCurrent=-150\r\nLowSideLO=True\r\n", "RITCurrent=11850\r\n"}};
+        const char* bfo;
+    } cases[] = {{Kind::RealHigh, -150, "RITCurrent=12150\r\nBFOCurrent=150\r\nLowSideLO=False\r\n", "RITCurrent=12150\r\n", "150"},
+                 {Kind::RealHigh, -150, "RITCurrent=11850\r\nBFOCurrent=150\r\nLowSideLO=False\r\n", "RITCurrent=12150\r\n", "150"},
+                 {Kind::RealHigh, 150, "RITCurrent=11850\r\nBFOCurrent=-150\r\nLowSideLO=False\r\n", "RITCurrent=11850\r\n", "-150"},
+                 {Kind::RealHigh, 150, "RITCurrent=12150\r\nBFOCurrent=-150\r\nLowSideLO=False\r\n", "RITCurrent=11850\r\n", "-150"},
+                 {Kind::RealLow, -150, "RITCurrent=11850\r\nBFOCurrent=-150\r\nLowSideLO=True\r\n", "RITCurrent=11850\r\n", "-150"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.block);
         WriteBandPlan("Amateur.bpl", QByteArray("[MainBand]\r\nNumSubBands=0\r\n[SubBand.0]\r\nActivePreset=0\r\n"
@@ -646,7 +650,7 @@ TEST_F(HeardAsDrawn, AStoredOffsetPlaysWhereItWasStoredOnEitherSide) {
         Open(c.kind);
         ASSERT_FALSE(HasFatalFailure());
         main->tmrTune_Timer();
-        const double rf = RealTuned - 150;
+        const double rf = RealTuned + c.above;
         EXPECT_NEAR(ReadOut(), rf, 0.5);
         Feed({{rf + Audio, 8000}, {rf - Image, 4000}}, 12);
         EXPECT_GT(HeardDb(Audio), -40);
@@ -659,7 +663,7 @@ TEST_F(HeardAsDrawn, AStoredOffsetPlaysWhereItWasStoredOnEitherSide) {
         ASSERT_TRUE(plan.open(QIODevice::ReadOnly));
         const QByteArray written = plan.readAll();
         EXPECT_TRUE(written.contains(c.written)) << written.toStdString();
-        EXPECT_TRUE(written.contains(QByteArray("BFOCurrent=") + (c.kind == Kind::RealHigh ? "150" : "-150") + "\r\n"));
+        EXPECT_TRUE(written.contains(QByteArray("BFOCurrent=") + c.bfo + "\r\n")) << written.toStdString();
         SetUp();
     }
 }

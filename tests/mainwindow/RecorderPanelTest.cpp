@@ -33,13 +33,15 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <iostream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +67,7 @@ protected:
     clsWavFile& Wav() { return dynamic_cast<clsWavFile&>(*main->WavFile()); }
 
     void Click(int button) { QTest::mouseClick(main->cmdWavCtls[size_t(button)], Qt::LeftButton); }
+    void ExpectTheCauseShown(const char* what, const QString& folder, const std::function<bool()>& plant, const QString& cause);
 
     // The buttons' enabled states, "1" enabled, 0 to 9.
     std::string Enabled() const {
@@ -562,70 +565,81 @@ TEST_F(RecorderPanel, SaveStaysAvailableWhileARecordingWaits) {
 }
 
 // Record that cannot make its temporary file shows the error window: the file, the cause as it
-// is, and the advice to close another application only where one is using the file.
-TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownWithItsCause) {
+// is, and the advice to close another application only where one is using the file. `plant`
+// makes the cause, in the folder `folder`.
+void RecorderPanel::ExpectTheCauseShown(const char* what, const QString& folder, const std::function<bool()>& plant,
+                                        const QString& cause) {
+    SCOPED_TRACE(what);
     const QString temp = QStringLiteral("/~DorurWAV.TMP");
-    const QString here = recordings.path();
-    SmallFileSystem full("64k");
-    full.Fill(QStringLiteral("filler"));
-    const SmallFileSystem readOnly("64k", true);
-    RecordingFile held;
-    std::optional<BoundSocket> socket;
-    const QByteArray name = QFile::encodeName(here + temp);
-    const struct {
-        const char* what;
-        QString folder;
-        std::function<bool()> plant;  // false: it cannot be made here
-        QString cause;
-    } cases[] = {
-        {"a folder that is not there", recordings.filePath(QStringLiteral("gone")), [] { return true; },
-         QStringLiteral("No such file or directory")},
-        {"a read-only file system", readOnly.FilePath(QString()), [&] { return readOnly.Mounted(); },
-         QStringLiteral("Read-only file system")},
-        {"a full disk", full.FilePath(QString()), [&] { return full.Mounted(); }, QStringLiteral("No space left on device")},
-        {"a file of that name", here,
-         [&] {
-             QFile file(here + temp);
-             return file.open(QIODevice::WriteOnly) && file.write("notes, no recording\n") > 0;
-         },
-         QStringLiteral("File exists")},
-        {"another application using the file", here, [&] { return held.Create(here + temp) == 0; },
-         QStringLiteral("Another application is using the file\nClose the file in the other application")},
-        {"a socket", here, [&] { return socket.emplace(here + temp).Bound(); },
-         QStringLiteral("It is a socket, not a regular file")},
-        {"a FIFO", here, [&] { return ::mkfifo(name.constData(), 0600) == 0; },
-         QStringLiteral("It is a FIFO (named pipe), not a regular file")},
-        {"a device", here, [&] { return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
-         QStringLiteral("It is a device, not a regular file")},
-        {"a folder", here, [&] { return QDir().mkdir(here + temp); }, QStringLiteral("It is a folder, not a regular file")},
-    };
     QString message;
     dialogs.modalStep = [&](QDialog& window) {
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Recording File Error"));
         message = window.findChild<QTextEdit*>(QStringLiteral("txtMessage"))->toPlainText();
         window.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!c.plant()) {
-            std::cout << "not tried here (needs root): " << c.what << std::endl;
-            continue;
-        }
-        PublicVars.SaveRecordingsPath = c.folder;
-        dialogs.modalShown.clear();
-        message.clear();
-        Click(Record);
-        EXPECT_EQ(dialogs.modalShown, (std::vector<QString>{QStringLiteral("frmRecordFileError")}));
-        EXPECT_EQ(message, QStringLiteral("Unable to Create Temporary File ") + c.folder + temp + QStringLiteral("\n") + c.cause);
-        EXPECT_FALSE(Wav().IsRecording());
-        EXPECT_EQ(Enabled(), AfterClose);
-        EXPECT_NE(ForeColour(*main->optRecordSampleRate[0]), 0xC0C000) << "options not locked";
-        held.Close();
-        socket.reset();
+    ASSERT_TRUE(plant()) << "cannot plant " << what << ": " << std::strerror(errno);
+    PublicVars.SaveRecordingsPath = folder;
+    dialogs.modalShown.clear();
+    Click(Record);
+    EXPECT_EQ(dialogs.modalShown, (std::vector<QString>{QStringLiteral("frmRecordFileError")}));
+    EXPECT_EQ(message, QStringLiteral("Unable to Create Temporary File ") + folder + temp + QStringLiteral("\n") + cause)
+        << message.toStdString();
+    EXPECT_FALSE(Wav().IsRecording());
+    EXPECT_EQ(Enabled(), AfterClose);
+    EXPECT_NE(ForeColour(*main->optRecordSampleRate[0]), 0xC0C000) << "options not locked";
+    dialogs.modalStep = nullptr;
+}
+
+TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownWithItsCause) {
+    const QString here = recordings.path();
+    const QString temp = here + QStringLiteral("/~DorurWAV.TMP");
+    const QByteArray name = QFile::encodeName(temp);
+    const auto clear = [&] {
         ::unlink(name.constData());
         ::rmdir(name.constData());
+    };
+    ExpectTheCauseShown("a folder that is not there", recordings.filePath(QStringLiteral("gone")), [] { return true; },
+                        QStringLiteral("No such file or directory"));
+    ExpectTheCauseShown("a file of that name", here, [&] {
+        QFile file(temp);
+        return file.open(QIODevice::WriteOnly) && file.write("notes, no recording\n") > 0;
+    }, QStringLiteral("File exists"));
+    clear();
+    {
+        RecordingFile held;
+        ExpectTheCauseShown("another application using the file", here, [&] { return held.Create(temp) == 0; },
+                            QStringLiteral("Another application is using the file\nClose the file in the other application"));
     }
+    clear();
+    {
+        std::optional<BoundSocket> socket;
+        ExpectTheCauseShown("a socket", here, [&] { return socket.emplace(temp).Bound(); },
+                            QStringLiteral("It is a socket, not a regular file"));
+    }
+    clear();
+    ExpectTheCauseShown("a FIFO", here, [&] { return ::mkfifo(name.constData(), 0600) == 0; },
+                        QStringLiteral("It is a FIFO (named pipe), not a regular file"));
+    clear();
+    ExpectTheCauseShown("a folder", here, [&] { return QDir().mkdir(temp); }, QStringLiteral("It is a folder, not a regular file"));
+    clear();
+}
+
+// The causes only root can plant: a read-only and a full file system (tmpfs mounts) and a device.
+TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeWhereOnlyRootCanStopItIsShownWithItsCause) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs and making a device (mknod) need root";
+    const QString here = recordings.path();
+    const QByteArray name = QFile::encodeName(here + QStringLiteral("/~DorurWAV.TMP"));
+    const SmallFileSystem readOnly("64k", true);
+    ExpectTheCauseShown("a read-only file system", readOnly.FilePath(QString()), [&] { return readOnly.Mounted(); },
+                        QStringLiteral("Read-only file system"));
+    SmallFileSystem full("64k");
+    full.Fill(QStringLiteral("filler"));
+    ExpectTheCauseShown("a full disk", full.FilePath(QString()), [&] { return full.Mounted(); },
+                        QStringLiteral("No space left on device"));
     EXPECT_EQ(full.Names(), QStringList{QStringLiteral("filler")}) << "nothing left on the full disk";
+    ExpectTheCauseShown("a device", here, [&] { return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+                        QStringLiteral("It is a device, not a regular file"));
+    ::unlink(name.constData());
 }
 
 // The window with the cue list shown while the second cue plays, and the error window, to

@@ -269,8 +269,8 @@ TEST_F(Screenshots, ToolTipOfADescriptionHoldingMarkup) {
     QToolTip::hideText();
 }
 
-// The notice of an oscillator chip whose clock is 0, as the Qt dialogs show it: the window stays
-// usable behind it.
+// The notice of an oscillator chip whose clock is 0, as the Qt dialogs show it (that it is not
+// modal is MessageBox.ANoticeHoldingMarkupIsShownAsItStands's).
 TEST_F(Screenshots, NoticeOfAChipWithoutAClock) {
     UserDialogs* fake = SetDialogs(nullptr);
     DDSChip& chip = *SharedVFO().OscType();
@@ -282,7 +282,6 @@ TEST_F(Screenshots, NoticeOfAChipWithoutAClock) {
         if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) notice = box;
     }
     ASSERT_NE(notice, nullptr);
-    EXPECT_FALSE(notice->isModal());
     EXPECT_TRUE(notice->grab().save(folder.filePath(QStringLiteral("notice-clock.png"))));
     notice->close();
     chip.ClkIn(clock);
@@ -327,6 +326,12 @@ TEST_F(ScreenshotsWithoutBandPlans, TheMessageNamesTheFolder) {
     QMessageBox box(QMessageBox::Critical, dialogs.shown[0].title, dialogs.shown[0].prompt, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.show();
+    // The folder on a line of its own, whole within the box's text.
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QString folderLine = QDir::toNativeSeparators(programFolder.path());
+    EXPECT_TRUE(label->text().split(QLatin1Char('\n')).contains(folderLine)) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(folderLine), label->contentsRect().width()) << "the folder cut off";
     const QDir folder{QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots")};
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
     EXPECT_TRUE(box.grab().save(folder.filePath(QStringLiteral("message-no-band-plan.png"))));

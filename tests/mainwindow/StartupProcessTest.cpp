@@ -166,14 +166,21 @@ TEST_F(StartedProgram, TheLibraryCheckReadsTheCopyTheLoaderRuns) {
 TEST_F(StartedProgram, ADisplayThatCannotBeOpenedIsNamedAndEndsWithAFailureStatus) {
     QProcessEnvironment env = OffscreenEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) env.remove(name);
-    env.insert("DISPLAY", ":97");  // no X server listens there
-    ASSERT_FALSE(QFile::exists("/tmp/.X11-unix/X97"));
+    // A display no X server listens on, nor has claimed: far above the numbers virtual displays
+    // take (other test runs on the machine start theirs at any time).
+    int number = 4097;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) {
+        ++number;
+    }
+    const QByteArray display = ":" + QByteArray::number(number);
+    env.insert("DISPLAY", QString::fromLatin1(display));
     Start({}, env);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);  // no abort
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains(
-        "rovuvozi: no window can be opened on the display (DISPLAY=:97, WAYLAND_DISPLAY=unset)"));
+        "rovuvozi: no window can be opened on the display (DISPLAY=" + display + ", WAYLAND_DISPLAY=unset)"));
 }
 
 // Log-off, shutdown, kill or Ctrl-C: the program closes as its Close button does and ends with status 0.

@@ -70,6 +70,7 @@ public:
         clock_.Start(At(told));
         handed_ = {};
         lastValue_ = 0;
+        firstValue_ = int16_t(written_ + 1);
         double streamed = 0, played = 0;  // frames
         bool asked = false;
         double next = told;               // the next look at the server's account
@@ -86,7 +87,7 @@ public:
             if (t >= server.asksAt && (!asked || streamed - played <= (ServerBlocks - 1) * Block / Frame)) {
                 const auto frames = int64_t(ServerBlocks * Block / Frame - std::ceil(streamed - played));
                 std::vector<char> data(size_t(frames * Frame));
-                clock_.HandOver(data, At(t), passed_);
+                clock_.HandOver(data, At(t));
                 Take(data);
                 streamed += double(frames);
                 asked = true;
@@ -110,6 +111,7 @@ public:
     const std::vector<Note>& Notes() const { return notes_; }
     const Handed& Hand() const { return handed_; }
     int64_t Waits() const { return clock_.Waits(); }
+    int64_t Overwrites() const { return clock_.Overwrites(); }
 
 private:
     void Write(int32_t start, const std::vector<int16_t>& samples) {
@@ -134,7 +136,7 @@ private:
                 continue;
             }
             if (v != lastValue_) {
-                handed_.inTurn &= lastValue_ == 0 || (v == lastValue_ + 1 && runFrames_ == Block / Frame);
+                handed_.inTurn &= lastValue_ == 0 ? v == firstValue_ : v == lastValue_ + 1 && runFrames_ == Block / Frame;
                 runFrames_ = 0;
             }
             ++runFrames_;
@@ -148,6 +150,7 @@ private:
     int16_t written_ = 0;
     Handed handed_;
     int16_t lastValue_ = 0;
+    int16_t firstValue_ = 1;  // the first block written in this play
     int32_t runFrames_ = 0;
 };
 
@@ -167,12 +170,19 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
     const Case cases[] = {
         // Asked for 2 ms after the card was told: what the card played meanwhile is passed over.
         {"on time", {2, 2}, true, 0, {10, 20, 30, 40}, 78},
-        // Asked for past the first block's end: its notification is passed with the first bytes,
-        // timed when the card passed it.
+        // Asked for past the first block's end: its notification is passed once the server
+        // plays, timed when the card passed it.
         {"a start inside a block", {13, 13}, true, 0, {10, 20, 30, 40}, 67},
         // The sink plays 300 ms late: the play position goes to the card's place within a block
         // (the program lets go of the blocks it was late), the silence passed over.
         {"a late start", {2, 300}, true, 0, {300, 310, 320, 330}, 70},
+        // Begun 3 ms into the second block, the sink 12 ms late: the play position goes to the
+        // card's place over the silence left; the first block is heard whole, nothing written over.
+        {"a late start inside a block", {13, 25}, true, 0, {10, 20, 30, 40}, 55},
+        // Begun inside the second block, the sink 300 ms late: no notification before the sink
+        // plays, so that no block is written then to be heard after the late start, with the
+        // program letting go of the blocks after it.
+        {"a late start inside a block, later than the silence left", {13, 300}, true, 0, {290, 300, 310, 320}, 60},
         // A played file waits for the server: nothing is passed over for being late.
         {"a played file started late", {13, 13}, false, 0, {23, 33, 43, 53}, 80},
         // The server plays nothing for 100 ms: the notifications wait for it and go on from
@@ -206,6 +216,7 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         EXPECT_EQ(bench.Hand().holdMs, 0);
         EXPECT_TRUE(bench.Hand().inTurn);
         EXPECT_EQ(bench.Waits(), 0);
+        EXPECT_EQ(bench.Overwrites(), 0);
     }
 }
 

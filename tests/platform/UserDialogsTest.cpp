@@ -28,7 +28,8 @@ TEST(MessageBox, APromptHoldingMarkupIsShownAsItStands) {
     EXPECT_EQ(shown, prompt);
 }
 
-// A notice names a device or a file from the settings too; it stays open while the caller goes on.
+// A notice names a device or a file from the settings too; it stays open while the caller goes on,
+// and the windows behind it stay usable: it is not modal.
 TEST(MessageBox, ANoticeHoldingMarkupIsShownAsItStands) {
     const QString prompt = QStringLiteral("Unable to open <img src=\"/dev/stdin\"><font size=7>x</font>");
     Dialogs().Notice(prompt, QStringLiteral("RovuvOZI"));
@@ -41,5 +42,7 @@ TEST(MessageBox, ANoticeHoldingMarkupIsShownAsItStands) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->text(), prompt);
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     box->close();
 }

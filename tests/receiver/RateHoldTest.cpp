@@ -28,6 +28,13 @@ TEST(RateHold, StepsForDriftAndNeverForOneClock) {
              Case{"one clock, uneven", 0, 0, 0, 40, 0, Band},
              Case{"one clock, the latency moves 2 ms at once", 0, 96, 0, 20, 0, Band},
              Case{"one clock, the latency moves 2.7 ms over half a minute", 0, 130, 30, 10, 0, Band},
+             // Out of the band but short of twice it, up or down: still not moving away.
+             Case{"one clock, the latency moves 3 ms up at once", 0, 144, 0, 10, 0, 144 + 20},
+             Case{"one clock, the latency moves 3 ms down at once", 0, -144, 0, 10, 0, 144 + 20},
+             Case{"one clock, the latency moves 4.5 ms up at once", 0, 216, 0, 10, 0, 216 + 20},
+             Case{"one clock, the latency moves 4.5 ms down at once", 0, -216, 0, 10, 0, 216 + 20},
+             Case{"one clock, the latency moves 5.5 ms up over half a minute", 0, 264, 30, 10, 0, 264 + 20},
+             Case{"one clock, the latency moves 5.5 ms down over half a minute", 0, -264, 30, 10, 0, 264 + 20},
              Case{"one clock, the latency moves 8 ms at once", 0, 384, 0, 10, 2, 384 + 20},
              Case{"120 millionths fast", 5.76, 0, 0, 20, 6, 2 * Band},
              Case{"120 millionths slow, uneven", -5.76, 0, 0, 40, 8, 2 * Band},

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <unistd.h>
 
 namespace RecorderTests {
@@ -40,6 +39,18 @@ protected:
         for (const FakeUserDialogs::Shown& shown : dialogs.shown) prompts.push_back(shown.prompt);
         return prompts;
     }
+
+    void ExpectNotTakenUp(const char* what, const std::function<bool(const QString& victim)>& plant);
+    void ExpectASaveWhoseDataCannotReachTheDisk(const QString& old, bool sameFileSystem);
+    struct FolderCase {
+        const char* what;
+        bool fullFileSystem;  // else a file in the folder's place
+        bool fallbackTaken;   // the settings folder's temporary file is someone else's
+        const char* reason;
+    };
+    void ExpectAFolderThatCannotBeMadeAgain(const FolderCase& c, const QString& parent);
+
+    static QByteArray VictimBytes() { return WavFormat::Header(48000, 16, 1, 0) + QByteArray(4001, '\x11'); }
 
     QTemporaryDir otherFolder;
     QString OtherTemp() const { return otherFolder.filePath(QStringLiteral("~DorurWAV.TMP")); }
@@ -112,45 +123,45 @@ TEST_F(RecordingPlace, TheNextStartFindsTheWaitingRecordingInTheFolderOfBefore) 
 
 // --- The temporary file is the program's own ---------------------------------------------------
 
-TEST_F(RecordingPlace, ATemporaryFileThatIsNotTheProgramsOwnIsNeitherRepairedNorWritten) {
-    // Someone else's file: an unclosed recording, which a repair would rewrite.
-    const QByteArray victimBytes = WavFormat::Header(48000, 16, 1, 0) + QByteArray(4001, '\x11');
+// Someone else's file in the temporary file's place, planted by `plant`: an unclosed recording,
+// which a repair would rewrite. The start neither takes it up nor asks about it, and Record is
+// refused instead of asking, nothing written through the name.
+void RecordingPlace::ExpectNotTakenUp(const char* what, const std::function<bool(const QString& victim)>& plant) {
+    SCOPED_TRACE(what);
     const QString victim = otherFolder.filePath(QStringLiteral("victim.wav"));
-    const struct {
-        const char* what;
-        std::function<bool()> plant;
-    } cases[] = {
-        {"a link", [&] { return QFile::link(victim, TempFile()); }},
-        {"a second name", [&] { return ::link(QFile::encodeName(victim).constData(), QFile::encodeName(TempFile()).constData()) == 0; }},
-        {"no recording", [&] {
-             WriteBytes(TempFile(), "plain text, no recording\n");
-             return true;
-         }},
-        {"another user's", [&] {
-             WriteBytes(TempFile(), victimBytes);
-             return ::geteuid() == 0 && ::chown(QFile::encodeName(TempFile()).constData(), 65534, 65534) == 0;
-         }},
-    };
-    for (const auto& c : cases) {
-        WriteBytes(victim, victimBytes);
-        if (!c.plant()) {
-            ADD_FAILURE() << "cannot plant " << c.what;
-            continue;
-        }
-        const QByteArray planted = FileBytes(TempFile());
-        dialogs.shown.clear();
-        clsWavFile started;
-        started.init();
-        EXPECT_FALSE(started.UnsavedRecording()) << c.what;
-        EXPECT_TRUE(dialogs.shown.empty()) << c.what;
-        // Record is refused instead of asking, and nothing is written through the name.
-        dialogs.msgBoxAnswers = {MsgBoxResult::No};
-        EXPECT_EQ(started.OpenRecording(), EEXIST) << c.what;
-        EXPECT_TRUE(dialogs.shown.empty()) << c.what;
-        EXPECT_EQ(FileBytes(victim), victimBytes) << c.what;
-        EXPECT_EQ(FileBytes(TempFile()), planted) << c.what;
-        ASSERT_TRUE(QFile::remove(TempFile()));
-    }
+    WriteBytes(victim, VictimBytes());
+    ASSERT_TRUE(plant(victim)) << "cannot plant " << what << ": " << std::strerror(errno);
+    const QByteArray planted = FileBytes(TempFile());
+    dialogs.shown.clear();
+    clsWavFile started;
+    started.init();
+    EXPECT_FALSE(started.UnsavedRecording());
+    EXPECT_TRUE(dialogs.shown.empty());
+    dialogs.msgBoxAnswers = {MsgBoxResult::No};
+    EXPECT_EQ(started.OpenRecording(), EEXIST);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(FileBytes(victim), VictimBytes());
+    EXPECT_EQ(FileBytes(TempFile()), planted);
+    ASSERT_TRUE(QFile::remove(TempFile()));
+}
+
+TEST_F(RecordingPlace, ATemporaryFileThatIsNotTheProgramsOwnIsNeitherRepairedNorWritten) {
+    ExpectNotTakenUp("a link", [&](const QString& victim) { return QFile::link(victim, TempFile()); });
+    ExpectNotTakenUp("a second name", [&](const QString& victim) {
+        return ::link(QFile::encodeName(victim).constData(), QFile::encodeName(TempFile()).constData()) == 0;
+    });
+    ExpectNotTakenUp("no recording", [&](const QString&) {
+        WriteBytes(TempFile(), "plain text, no recording\n");
+        return true;
+    });
+}
+
+TEST_F(RecordingPlace, AnotherUsersTemporaryFileIsNeitherRepairedNorWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user (chown) needs root";
+    ExpectNotTakenUp("another user's", [&](const QString&) {
+        WriteBytes(TempFile(), VictimBytes());
+        return ::chown(QFile::encodeName(TempFile()).constData(), 65534, 65534) == 0;
+    });
 }
 
 // Another copy of the program started while this one records finds the recording in use: it
@@ -286,39 +297,39 @@ TEST_F(RecordingPlace, RecordWorksAgainOnceAFullDiskHasRoom) {
 // Whether the save renames the recording or copies it to another file system, the file it replaces
 // stays until the recording is on the disk: a crash right after the save must not leave the
 // user's file empty.
-TEST_F(RecordingPlace, ASaveWhoseDataCannotReachTheDiskKeepsTheOldFileAndTheRecording) {
-    SmallFileSystem other("1m");
-    for (const bool sameFileSystem : {true, false}) {
-        SCOPED_TRACE(sameFileSystem ? "the same file system" : "another file system");
-        if (!sameFileSystem && !other.Mounted()) {
-            std::cout << "[  SKIPPED ] another file system: a tmpfs cannot be mounted here (needs root)\n";
-            continue;
-        }
-        const QString old = sameFileSystem ? Saved(QStringLiteral("old.wav")) : other.FilePath(QStringLiteral("old.wav"));
-        const QByteArray oldBytes(5000, 'o');
-        WriteBytes(old, oldBytes);
-        dialogs.shown.clear();
-        ASSERT_EQ(wav->OpenRecording(), 0);
-        Record(*wav, 0, 20);
-        {
-            // Across file systems the recording is on the disk already; its copy is not.
-            FailingFsync failing(sameFileSystem ? 0 : 1);
-            dialogs.fileAnswers.push_back({true, {old}, 1});
-            wav->Save();
-        }
-        ASSERT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Problem creating ") + old));
-        EXPECT_TRUE(dialogs.shown[0].prompt.contains(QStringLiteral("Input/output error")));
-        EXPECT_EQ(FileBytes(old), oldBytes);
-        EXPECT_EQ(QFileInfo(old).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.wav")});
-        EXPECT_TRUE(wav->UnsavedRecording());
-        // Once the disk takes it, the same save replaces the file whole.
+void RecordingPlace::ExpectASaveWhoseDataCannotReachTheDisk(const QString& old, bool sameFileSystem) {
+    const QByteArray oldBytes(5000, 'o');
+    WriteBytes(old, oldBytes);
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    Record(*wav, 0, 20);
+    {
+        // Across file systems the recording is on the disk already; its copy is not.
+        FailingFsync failing(sameFileSystem ? 0 : 1);
         dialogs.fileAnswers.push_back({true, {old}, 1});
         wav->Save();
-        EXPECT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_EQ(Le32(FileBytes(old), 40), 20u * Block * 2);
-        EXPECT_FALSE(wav->UnsavedRecording());
     }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("Problem creating ") + old));
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains(QStringLiteral("Input/output error")));
+    EXPECT_EQ(FileBytes(old), oldBytes);
+    EXPECT_EQ(QFileInfo(old).dir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.wav")});
+    EXPECT_TRUE(wav->UnsavedRecording());
+    // Once the disk takes it, the same save replaces the file whole.
+    dialogs.fileAnswers.push_back({true, {old}, 1});
+    wav->Save();
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(Le32(FileBytes(old), 40), 20u * Block * 2);
+    EXPECT_FALSE(wav->UnsavedRecording());
+}
+
+TEST_F(RecordingPlace, ASaveWhoseDataCannotReachTheDiskKeepsTheOldFileAndTheRecording) {
+    ExpectASaveWhoseDataCannotReachTheDisk(Saved(QStringLiteral("old.wav")), true);
+}
+
+TEST_F(RecordingPlace, ASaveToAnotherFileSystemWhoseCopyCannotReachTheDiskKeepsTheOldFileAndTheRecording) {
+    SmallFileSystem other("1m");
+    REQUIRE_MOUNTED(other);
+    ExpectASaveWhoseDataCannotReachTheDisk(other.FilePath(QStringLiteral("old.wav")), false);
 }
 
 // --- The recordings folder removed while recording ---------------------------------------------
@@ -370,78 +381,77 @@ TEST_F(RecordingPlace, AFolderRemovedWhileRecordingIsMadeAgainAndTheRecordingGoe
 
 // A recordings folder that cannot be made again (a file in its place, a full file system): the
 // recording goes on in the settings folder with everything recorded so far, and the user is told
-// where. Only when that cannot be made either is it lost, and Save says why.
-TEST_F(RecordingPlace, AFolderThatCannotBeMadeAgainMovesTheRecordingToTheSettingsFolder) {
-    SmallFileSystem small("256k");
+// where. Only when that cannot be made either is it lost, and Save says why. The folder lies in
+// `parent`.
+void RecordingPlace::ExpectAFolderThatCannotBeMadeAgain(const FolderCase& c, const QString& parent) {
     const QString fallback = SettingsFolder() + QStringLiteral("/~DorurWAV.TMP");
-    const struct {
-        const char* what;
-        bool needsMount;
-        bool fallbackTaken;
-        const char* reason;
-    } cases[] = {
-        {"a file in the folder's place", false, false, "Not a directory"},
-        {"a full file system", true, false, "No space left on device"},
-        {"a file in the folder's place, the settings folder's file taken", false, true, "Not a directory"},
-    };
-    for (const auto& c : cases) {
-        if (c.needsMount && !small.Mounted()) {
-            std::cout << "[  SKIPPED ] " << c.what << ": a tmpfs cannot be mounted here (needs root)\n";
-            continue;
-        }
-        SCOPED_TRACE(c.what);
-        const QString folder = c.needsMount ? small.FilePath(QStringLiteral("rec")) : recordings.filePath(QStringLiteral("rec"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
-        if (c.fallbackTaken) WriteBytes(fallback, "someone else's");
-        PublicVars.SaveRecordingsPath = folder;
-        dialogs.shown.clear();
-        ASSERT_EQ(wav->OpenRecording(), 0);
-        int64_t next = Record(*wav, 0, 40);  // 160 kB: more than the rest of the small file system
-        ASSERT_TRUE(QDir(folder).removeRecursively());
-        if (!c.needsMount) WriteBytes(folder, "in the way");
-        // Block by block until the next write has noticed, and on where it can.
-        for (int b = 0; b < 24 && dialogs.shown.empty(); ++b) next = Record(*wav, next, 1);
-        if (!c.fallbackTaken) next = Record(*wav, next, 20);
-        ASSERT_EQ(dialogs.shown.size(), 1u);
-        const QString& told = dialogs.shown[0].prompt;
-        EXPECT_TRUE(told.contains(QString::fromLatin1(c.reason))) << told.toStdString();
-        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/~DorurWAV.TMP")));  // no partial copy
+    SCOPED_TRACE(c.what);
+    const QString folder = QDir(parent).filePath(QStringLiteral("rec"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
+    if (c.fallbackTaken) WriteBytes(fallback, "someone else's");
+    PublicVars.SaveRecordingsPath = folder;
+    dialogs.shown.clear();
+    ASSERT_EQ(wav->OpenRecording(), 0);
+    int64_t next = Record(*wav, 0, 40);  // 160 kB: more than the rest of the small file system
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    if (!c.fullFileSystem) WriteBytes(folder, "in the way");
+    // Block by block until the next write has noticed, and on where it can.
+    for (int b = 0; b < 24 && dialogs.shown.empty(); ++b) next = Record(*wav, next, 1);
+    if (!c.fallbackTaken) next = Record(*wav, next, 20);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const QString& told = dialogs.shown[0].prompt;
+    EXPECT_TRUE(told.contains(QString::fromLatin1(c.reason))) << told.toStdString();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/~DorurWAV.TMP")));  // no partial copy
 
-        if (!c.fallbackTaken) {
-            EXPECT_TRUE(told.startsWith(QStringLiteral("The recordings folder ") + folder +
-                                        QStringLiteral(" was removed while recording and cannot be made again: ")))
-                << told.toStdString();
-            EXPECT_TRUE(told.contains(QStringLiteral("The recording goes on in ") + fallback)) << told.toStdString();
-            EXPECT_TRUE(wav->IsRecording());
-            EXPECT_EQ(wav->TempFileName(), fallback);
-            EXPECT_EQ(GetSetting(QStringLiteral("WavFile"), QStringLiteral("UnsavedRecording")), fallback) << "found after a restart";
-            AnswerSave(QStringLiteral("kept.wav"));
-            wav->Save();
-            EXPECT_EQ(dialogs.shown.size(), 1u);
-            const std::vector<int16_t> samples = DataSamples(FileBytes(Saved(QStringLiteral("kept.wav"))));
-            ASSERT_EQ(int64_t(samples.size()), next);
-            for (int64_t n = 0; n < next; ++n) ASSERT_EQ(samples[size_t(n)], Numbered(n)) << n;
-            EXPECT_FALSE(QFile::exists(fallback));
-        } else {
-            EXPECT_TRUE(told.startsWith(QStringLiteral("Recording stopped: the recordings folder ") + folder)) << told.toStdString();
-            EXPECT_TRUE(told.contains(QStringLiteral("nor in ") + fallback + QStringLiteral(" (File exists)"))) << told.toStdString();
-            EXPECT_FALSE(wav->IsRecording());
-            EXPECT_EQ(FileBytes(fallback), QByteArray("someone else's"));
-            AnswerSave(QStringLiteral("never.wav"));
-            wav->Save();
-            ASSERT_EQ(dialogs.shown.size(), 2u);
-            const QString& saved = dialogs.shown[1].prompt;
-            EXPECT_TRUE(saved.startsWith(QStringLiteral("Unable to save the recording: its temporary file "))) << saved.toStdString();
-            EXPECT_TRUE(saved.contains(QStringLiteral("was removed while recording"))) << saved.toStdString();
-            EXPECT_FALSE(wav->UnsavedRecording());
-            EXPECT_FALSE(QFile::exists(Saved(QStringLiteral("never.wav"))));
-            QFile::remove(fallback);
-        }
-        dialogs.fileAnswers.clear();
-        QFile::remove(folder);
-        QDir(folder).removeRecursively();
+    if (!c.fallbackTaken) {
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The recordings folder ") + folder +
+                                    QStringLiteral(" was removed while recording and cannot be made again: ")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("The recording goes on in ") + fallback)) << told.toStdString();
+        EXPECT_TRUE(wav->IsRecording());
+        EXPECT_EQ(wav->TempFileName(), fallback);
+        EXPECT_EQ(GetSetting(QStringLiteral("WavFile"), QStringLiteral("UnsavedRecording")), fallback) << "found after a restart";
+        AnswerSave(QStringLiteral("kept.wav"));
+        wav->Save();
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        const std::vector<int16_t> samples = DataSamples(FileBytes(Saved(QStringLiteral("kept.wav"))));
+        ASSERT_EQ(int64_t(samples.size()), next);
+        for (int64_t n = 0; n < next; ++n) ASSERT_EQ(samples[size_t(n)], Numbered(n)) << n;
+        EXPECT_FALSE(QFile::exists(fallback));
+    } else {
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Recording stopped: the recordings folder ") + folder)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("nor in ") + fallback + QStringLiteral(" (File exists)"))) << told.toStdString();
+        EXPECT_FALSE(wav->IsRecording());
+        EXPECT_EQ(FileBytes(fallback), QByteArray("someone else's"));
+        AnswerSave(QStringLiteral("never.wav"));
+        wav->Save();
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        const QString& saved = dialogs.shown[1].prompt;
+        EXPECT_TRUE(saved.startsWith(QStringLiteral("Unable to save the recording: its temporary file "))) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(QStringLiteral("was removed while recording"))) << saved.toStdString();
+        EXPECT_FALSE(wav->UnsavedRecording());
+        EXPECT_FALSE(QFile::exists(Saved(QStringLiteral("never.wav"))));
+        QFile::remove(fallback);
     }
+    dialogs.fileAnswers.clear();
+    QFile::remove(folder);
+    QDir(folder).removeRecursively();
+}
+
+TEST_F(RecordingPlace, AFolderThatCannotBeMadeAgainMovesTheRecordingToTheSettingsFolder) {
+    for (const FolderCase& c : {
+             FolderCase{"a file in the folder's place", false, false, "Not a directory"},
+             FolderCase{"a file in the folder's place, the settings folder's file taken", false, true, "Not a directory"},
+         }) {
+        ExpectAFolderThatCannotBeMadeAgain(c, recordings.path());
+    }
+}
+
+TEST_F(RecordingPlace, AFolderOnAFullFileSystemMovesTheRecordingToTheSettingsFolder) {
+    SmallFileSystem small("256k");
+    REQUIRE_MOUNTED(small);
+    ExpectAFolderThatCannotBeMadeAgain({"a full file system", true, false, "No space left on device"}, small.FilePath(QString()));
 }
 
 }  // namespace

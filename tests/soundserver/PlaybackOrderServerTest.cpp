@@ -3,6 +3,7 @@
 // its turn (one from a lap of the playback buffer before) breaks the tone's phase in the sink's
 // recorded output, where a tone with a whole number of cycles a block would hide it.
 
+#include "platform/SoundDevice.h"
 #include "receiver/BlockLoop.h"
 #include "receiver/RozadAV8.h"
 
@@ -63,8 +64,14 @@ struct Lane {
     explicit Lane(int number)
         : sink(QByteArray("rvz_order_out_" + QByteArray::number(number)).constData(),
                QByteArray("RovuvOZI_Order_Out_" + QByteArray::number(number)).constData(), 1),
+          card([this] {
+              std::unique_ptr<SoundDevice> made = CreateSoundDevice();
+              device = made.get();
+              return made;
+          }()),
           out(dir.filePath(QStringLiteral("out.raw"))) {}
     const ExtraSink sink;
+    SoundDevice* device = nullptr;  // the card's, for what it counted
     RozadAV8 card;
     ToneBlocks tone;
     const QTemporaryDir dir;
@@ -114,6 +121,11 @@ TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
         EXPECT_EQ(breaks.phaseBreaks + breaks.dropouts, 0u)
             << breaks.phaseBreaks << " phase breaks and " << breaks.dropouts << " dropouts in " << breaks.windows
             << " windows";
+        // Nor did the stream come to a block not yet written, or a block get written over before
+        // it was played: what the frame marks of the device's buffer tell, heard or not.
+        const SoundDevice::GapCounts gaps = lane->device->Gaps();
+        EXPECT_EQ(gaps.playbackWaits, 0);
+        EXPECT_EQ(gaps.playbackOverwrites, 0);
     }
 }
 

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <cstdint>
@@ -113,23 +112,40 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) 
     EXPECT_LT(most - least, 7 * BlockUs) << "microseconds between the earliest and latest notification";
 }
 
-// Off and on again, as the card switches: the buffer filled with silence, then a stream begun
-// where the last one was heard, inside a block. The silence before that place in the block, which
-// the stream reaches only a lap later, is written over at that block's turn: no block is lost,
-// and none is counted as lost.
+// Off and on again, as the card switches: the buffer filled with silence, a stream begun, and off
+// halfway into a block; on again, the card plays from that block's start. The silence the buffer
+// was filled with is written over at each block's turn: no block is written over before it is
+// played, and none is counted as lost.
 TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
+    constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     const ExtraSink sink("rvz_switch_sink", "RovuvOZI_Switch_Sink", 2);
     ASSERT_TRUE(sink.Loaded());
-    size_t notes = 0;
-    const std::unique_ptr<SoundDevice> device = BlockPlayback(sink, [&] { ++notes; });
+    QElapsedTimer clock;
+    clock.start();
+    const auto now = [&] { return clock.nsecsElapsed() / 1000; };
+    std::vector<qint64> passed;  // when the card passed each notification, microseconds
+    const std::unique_ptr<SoundDevice> device =
+        BlockPlayback(sink, [&] { passed.push_back(now() - device->NotificationAgeTicks() / 10); });
     const std::vector<int16_t> silence(Block / 2);
     for (int on = 0; on < 3; ++on) {
+        SCOPED_TRACE(on);
         for (int32_t i = 0; i < 8; ++i) device->WritePlayback(i * Block, silence);
-        const size_t before = notes;
+        const size_t before = passed.size();
         device->StartPlayback();
-        WaitFor([&] { return notes >= before + 20; }, 10000);
-        ASSERT_GE(notes, before + 20) << "switch-on " << on;
-        QTest::qWait(10);  // off inside a block
+        WaitFor([&] { return passed.size() >= before + 20; }, 10000);
+        ASSERT_GE(passed.size(), before + 20);
+        // Off halfway into a block, as the card's last notification tells (one passed but not
+        // yet handed over shows as more than a block): a busy machine may take a few tries.
+        qint64 into = 0;
+        for (int tries = 0; tries < 20 && !(into > BlockUs / 4 && into < 3 * BlockUs / 4); ++tries) {
+            const size_t seen = passed.size();
+            WaitFor([&] { return passed.size() > seen; }, 1000);
+            const qint64 halfway = passed.back() + BlockUs / 2;
+            WaitFor([&] { return now() >= halfway; }, int(std::max<qint64>(halfway - now(), 0) / 1000) + 1);
+            into = now() - passed.back();
+        }
+        EXPECT_GT(into, BlockUs / 4) << "microseconds into the block at the switch-off";
+        EXPECT_LT(into, 3 * BlockUs / 4) << "microseconds into the block at the switch-off";
         device->StopPlayback();
     }
     const SoundDevice::GapCounts gaps = device->Gaps();

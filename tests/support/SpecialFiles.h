@@ -29,10 +29,11 @@ public:
     bool Mounted() const { return mounted_; }
     QString FilePath(const QString& name) const { return dir_.filePath(name); }
     QStringList Names() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
-    // Fills it up with a file of that name.
+    // Fills it up with a file of that name. Not mounted, its folder lies on the machine's own
+    // disk, which is never filled.
     void Fill(const QString& name) const {
         QFile file(FilePath(name));
-        if (!file.open(QIODevice::WriteOnly)) return;
+        if (!mounted_ || !file.open(QIODevice::WriteOnly)) return;
         const QByteArray chunk(4096, 'f');
         while (file.write(chunk) == chunk.size() && file.flush()) {
         }
