@@ -939,12 +939,15 @@ TEST_F(Transport, PlayAfterStopGoesOnFromWhatWasHeard) {
     int64_t heard = 0;  // file samples
     for (int stop = 1; stop <= 2; ++stop) {
         Click(Play);
+        // The file is read before the first block, as the read timer may already have done during
+        // the click on a loaded machine, so that every block of the ring holds the file.
+        if (main->tmrPlaybackRead.Enabled()) Wav().tmrPlaybackRead_Timer();
         const size_t before = Card().played.size();
         Run(30);
         // The card first plays the 8 silent blocks of its buffer, then the ring's blocks.
         const auto heardBlocks = int64_t(Card().played.size() - before) - 8;
         Click(Stop);
-        heard += (heardBlocks - 1) * Block;
+        heard += heardBlocks * Block;
         EXPECT_EQ(Wav().numsamples(), heard) << "stop " << stop;
     }
 }
