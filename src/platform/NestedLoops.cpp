@@ -56,8 +56,8 @@ bool ClosesInItsOwnLoop(const QWidget& window) {
 }
 
 // A window's close while a nested loop runs: ignored now, done again after the handlers. An open
-// modal dialog is cancelled first, so that its handler returns: the user closing the window has
-// answered it.
+// modal dialog or pop-up menu is cancelled first, so that its handler returns: the user closing
+// the window has answered it.
 class CloseDeferral final : public QObject {
 public:
     using QObject::QObject;
@@ -68,7 +68,7 @@ protected:
         auto* window = static_cast<QWidget*>(watched);
         if (ClosesInItsOwnLoop(*window)) return false;
         event->ignore();
-        if (QApplication::activeModalWidget() != nullptr) DiscardDialogs();
+        if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) DiscardDialogs();
         AfterHandlers(window, "close", [window] { window->close(); });
         return true;
     }

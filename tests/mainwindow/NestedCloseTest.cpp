@@ -36,6 +36,8 @@ protected:
         MainWindowLoad::TearDown();
     }
 
+    void CloseWhileOpen(const std::function<bool()>& ask);
+
     // The window loaded and switched on, on a card the test feeds.
     void LoadReceiving(const QByteArray& settingsFile = OscillatorModel) {
         settings.WriteFile(settingsFile);
@@ -278,44 +280,55 @@ TEST_F(NestedClose, ACloseOrTheEndAtAnyMomentOfTheLoadIsCarriedOutAfterIt) {
 }
 
 // The window manager's close of the main window while a modal dialog (the player's file dialog)
-// waits for an answer cancels the dialog, whose caller goes on as after a cancel, and then closes
-// the window as its Close button does.
-TEST_F(NestedClose, ACloseWhileAModalDialogIsOpenCancelsItAndCloses) {
+// or a pop-up menu (a preset button's) waits for an answer cancels it, whose caller goes on as
+// after a cancel, and then closes the window as its Close button does. `ask` opens it and is
+// true where it was answered as a choice would be.
+void NestedClose::CloseWhileOpen(const std::function<bool()>& ask) {
     LoadReceiving();
     window = main;
     UserDialogs* fake = SetDialogs(nullptr);
-    FileDialogResult answer;
-    answer.accepted = true;
+    bool chosen = true;
     bool answered = false;
     bool unloadedBeforeAnswer = false;
-    // A dialog left open would hold the test for good: cancelled after 5 s, it fails the test.
+    // One left open would hold the test for good: cancelled after 5 s, it fails the test.
     bool cancelledByTest = false;
     QTimer answerer;
     answerer.callOnTimeout([&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        for (QWidget* open : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+            if (open == nullptr) continue;
             cancelledByTest = true;
-            dialog->reject();
+            open->close();
         }
     });
     answerer.start(5000);
     QTimer::singleShot(0, main, [&] {
         QTimer::singleShot(50, supervisor.get(), [this] { window->close(); });
-        FileDialogRequest request;
-        request.title = QStringLiteral("Select Filename");
-        request.directory = programFolder.path();
-        answer = Dialogs().FileDialog(request);
+        chosen = ask();
         answered = true;
         unloadedBeforeAnswer = window.isNull() || window->Unloading;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 15000));
-    EXPECT_FALSE(cancelledByTest) << "the dialog stayed open";
-    EXPECT_FALSE(answer.accepted);
+    EXPECT_FALSE(cancelledByTest) << "it stayed open";
+    EXPECT_FALSE(chosen);
     EXPECT_FALSE(unloadedBeforeAnswer);
     EXPECT_TRUE(TickUntilEnded(*supervisor));
     SetDialogs(fake);
     EXPECT_EQ(endStatus, EXIT_SUCCESS);
     EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2")));
     main = nullptr;
+}
+
+TEST_F(NestedClose, ACloseWhileAModalDialogIsOpenCancelsItAndCloses) {
+    CloseWhileOpen([this] {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Select Filename");
+        request.directory = programFolder.path();
+        return Dialogs().FileDialog(request).accepted;
+    });
+}
+
+TEST_F(NestedClose, ACloseWhileAPopUpMenuIsOpenCancelsItAndCloses) {
+    CloseWhileOpen([] { return Dialogs().PopupMenu({QStringLiteral("Save to Preset")}) >= 0; });
 }
 
 // A wheel turn on the RIT label or the tuning strip designs no filter and waits for nothing inside
