@@ -123,7 +123,8 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
 
 void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     BlockLoopState& loop = rx.Loop;
-    // Dropped when entered again: a block notification inside a block; the block loop counts it and the ring keeps the data.
+    // Dropped when entered again: a block notification inside a block; the block loop counts
+    // it and the ring keeps the data.
     BusyGuard busy(kind == Kind::IQ ? loop.IQBlockBusy : loop.RealBlockBusy);
     if (!busy) {
         ++loop.DroppedBlocks;
@@ -137,7 +138,7 @@ void ProcessBlock(ReceivePath& rx, Kind kind, int16_t* first, int16_t* second) {
     if (fromFile && rx.SoundCard != nullptr && rx.SoundCard->OutputFull()) return;
 
     steps.Run([] { RequireObject(PublicVars.DSPProfiler, "DSPProfiler").StartTiming(); });
-    if (steps.Holds(PlaybackHoldsOutput)) steps.Run([&] { WavFile().GetNextSamples(first, BlockSize); });
+    if (fromFile) steps.Run([&] { WavFile().GetNextSamples(first, BlockSize); });
 
     // The sound card's block as it arrives (the chain and the Q delay change it in place), in the
     // half the chain demodulates it in.
