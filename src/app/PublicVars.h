@@ -45,7 +45,6 @@ struct SharedState {
     bool ConfigOpen = false;
     bool ApplyingPreset = false;
     int16_t FocusArea = 0;
-    bool NotchCentreBusy = false;
     bool PassbandDisplayBusy = false;
 
     // Shared objects, in creation order.

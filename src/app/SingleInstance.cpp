@@ -14,24 +14,21 @@ namespace {
 
 const QString LockName = QStringLiteral("RovuvOZI.lock");
 
-// Owned by the user and without the permission bits in `forbidden`.
-bool OwnedWithout(const QString& folder, mode_t forbidden) {
+// Owned by the user, and nobody else may write in it.
+bool OnlyUserWrites(const QString& folder) {
     struct stat info {};
     return QDir::isAbsolutePath(folder) && ::stat(QFile::encodeName(folder).constData(), &info) == 0 &&
-           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & forbidden) == 0;
+           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The runtime folder when it is the private one the desktop makes; Qt's own fallback for
-// another is a folder in /tmp, which is not ours alone.
+// The settings folder, made private when it is made; empty when others can write it.
 QString LockFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (OwnedWithout(runtime, S_IRWXG | S_IRWXO)) return runtime;
     const QString settings = SettingsFolder();
     if (!QDir(settings).exists()) {
         QDir().mkpath(QFileInfo(settings).absolutePath());
         ::mkdir(QFile::encodeName(settings).constData(), 0700);
     }
-    return OwnedWithout(settings, S_IWGRP | S_IWOTH) ? settings : QString();
+    return OnlyUserWrites(settings) ? settings : QString();
 }
 
 }  // namespace
@@ -60,8 +57,8 @@ void SingleInstance::Release() {
 
 QString SingleInstance::Refusal() const {
     if (!lock_) {
-        return QStringLiteral("%1 cannot make sure that it runs only once: neither XDG_RUNTIME_DIR nor %2 is a "
-                              "folder only you can write.")
+        return QStringLiteral("%1 cannot make sure that it runs only once: its settings folder %2 is not a folder "
+                              "only you can write.")
             .arg(App::Title(), QDir::toNativeSeparators(SettingsFolder()));
     }
     qint64 pid = 0;

@@ -37,12 +37,11 @@ public:
     explicit WheelHook(QWidget& window) : window_(&window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // The widget the wheel is delivered to, not the window system's window ahead of it.
+        // The widget the wheel is delivered to, not the window system's window ahead of it. The
+        // wheel acts on the window under the pointer, as everywhere on the desktop, whichever of
+        // the program's windows is active.
         if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
-        if (window_ == nullptr || static_cast<QWidget*>(watched)->window() != window_ ||
-            !window_->isActiveWindow()) {
-            return false;
-        }
+        if (window_ == nullptr || static_cast<QWidget*>(watched)->window() != window_) return false;
         const int16_t index = PublicVars.FocusArea;
         if (Steppable(index) == nullptr) return false;
         event->accept();

@@ -92,7 +92,7 @@ void WriteValue(const WheelControl& record);
 // A failing statement is traced and skipped.
 void StepValue(int16_t index, int32_t direction, Qt::KeyboardModifiers modifiers);
 
-// Every wheel turn over `window` while it is the active window steps the current record
+// Every wheel turn over `window`, whichever window is active, steps the current record
 // (PublicVars.FocusArea), one step a notch, whatever lies under the pointer, and goes no further.
 // With no current record, or a disabled one, the wheel reaches the controls as usual.
 void HookWheel(QWidget& window);

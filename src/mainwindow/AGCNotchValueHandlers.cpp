@@ -1,6 +1,5 @@
 #include "mainwindow/AGCNotchValueHandlers.h"
 
-#include "app/BusyGuard.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
@@ -16,8 +15,6 @@
 namespace MouseOverS {
 
 namespace {
-
-bool notchWidthBusy = false, agcAttackBusy = false, agcDecayBusy = false;
 
 WheelControl& Record(CtlArrayIndex index) { return modWheelMouse::ctlArray[index]; }
 
@@ -35,9 +32,6 @@ VariableAGC& CurrentAGCRow() {
 }  // namespace
 
 void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx) {
-    // Dropped when entered again: the centre and its slider set each other; the outer call sets it.
-    const BusyGuard busy(PublicVars.NotchCentreBusy);
-    if (!busy) return;
     SharedState& v = PublicVars;
     const float value = Record(lblNotchCIndex).Value;
     v.NotchCentre = VB::CLng(v.NotchType == 0 ? double(value) : IFNotchCentre(value));
@@ -48,9 +42,6 @@ void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx) {
 }
 
 void lblNotchW_Wheel() {
-    // Dropped when entered again: by the slider it moves itself (nothing here waits).
-    const BusyGuard busy(notchWidthBusy);
-    if (!busy) return;
     SharedState& v = PublicVars;
     const float value = Record(lblNotchWIndex).Value;
     Caption(lblNotchWIndex, value);
@@ -61,9 +52,6 @@ void lblNotchW_Wheel() {
 }
 
 void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx) {
-    // Dropped when entered again: by the slider it moves itself (nothing here waits).
-    const BusyGuard busy(agcAttackBusy);
-    if (!busy) return;
     const float value = Record(lblAGCAttackIndex).Value;
     const float seconds = value / 10;
     if (rx == nullptr) throw NoObjectError("ReceivePath");
@@ -73,9 +61,6 @@ void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx) {
 }
 
 void lblAGCDecay_Wheel(frmMainDSP::ReceivePath* rx) {
-    // Dropped when entered again: by the slider it moves itself (nothing here waits).
-    const BusyGuard busy(agcDecayBusy);
-    if (!busy) return;
     const float value = Record(lblAGCDecayIndex).Value;
     const int32_t ms = VB::CLng(value / 10);
     if (rx == nullptr) throw NoObjectError("ReceivePath");

@@ -454,13 +454,6 @@ private:
     void NotchAutomaticStep();
     // The centre and width labels with their units and the place box: manual mode only.
     std::array<QWidget*, 5> NotchManualControls() const;
-    bool agcBusy_ = false;            // optAGC_Click
-    bool sldAGCAttackBusy_ = false;
-    bool sldAGCDecayBusy_ = false;
-    bool notchAutoBusy_ = false;      // chkNotchAuto_Click
-    bool notchTypeBusy_ = false;      // chkNotchType_Click
-    bool optNotchBusy_ = false;       // optNotch_Click
-    bool sldNotchWidthBusy_ = false;
     bool meterBusy_ = false;          // UpdateSMeter
 
     // The shaft encoder (frmMainEncoder.cpp).
@@ -571,7 +564,6 @@ private:
     void PlaceHardwarePanel();
     void ApplyFormSize();
     static clsSpectrumAnalyser& Analyser();
-    bool displaySizeBusy_ = false;  // optDisplaySize_Click
     // optPwr_Click: a switch asked for while one runs (from a block handled while the sound card
     // stops, say) is made once it has finished, so that the receiver ends as the buttons show.
     bool powerBusy_ = false;
@@ -681,11 +673,8 @@ private:
     void PlayLoadedFile(clsWavFile& wav);
     void StopTransport(clsWavFile& wav);
     bool wavCtlsBusy_ = false;
-    bool sampleRateBusy_ = false;
-    bool samplePerBitBusy_ = false;
     int16_t sampleRateIndex_ = 0;   // the last option accepted
     int16_t samplePerBitIndex_ = 0;
-    bool movingCueSelection_ = false;  // WavFile_DiskRead moves the selection; no seek
     std::vector<int32_t> cueRecords_;  // the catalogue record of each cue line
 
     // The frequency display, the tuning dial and steps, and the front-panel timers
@@ -751,8 +740,6 @@ private:
     // before the next tick still tunes its one step.
     bool keyTapWaiting_ = false;
     int16_t menuDigit_ = 0;  // the digit the pop-up menu was opened on
-    bool dialBusy_ = false;
-    bool dialTuneWheelBusy_ = false;
     int32_t lastDialValue_ = 0;
     int32_t stepIndex_ = 0;
 
@@ -816,8 +803,6 @@ private:
     void ShowAxisReadOuts();
     // The read-out beside the cursor hidden and forgotten, as the pointer leaves the display.
     void HideScopeReadOut();
-    bool scopeModeBusy_ = false;  // chkScopeMode_Click
-    bool trigOnBusy_ = false;     // chkTrigOn_Click
     double scopeCursorHz_ = 0;
     struct ScopeCursor {
         int16_t index;  // the picture
@@ -875,8 +860,6 @@ private:
     // "NR(a)" with the tool tip `typeA` for algorithm 0, "NR(b)" for 1, else unchanged.
     void ShowNoiseReducerAlgorithm(int32_t algorithm, const QString& typeA);
     bool lmsPlaced_[2] = {false, false};  // the panel sits where it was put for the notch, the reducer
-    bool nbWheelBusy_ = false;
-    bool outVolWheelBusy_ = false;
 
     // Band plans in use (frmMainPresets.cpp: apply, capture, tracking; frmMainBandSelect.cpp:
     // the band and sub-band selectors).

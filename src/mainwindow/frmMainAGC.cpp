@@ -4,7 +4,6 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
@@ -36,20 +35,17 @@ void frmMain::chkAGC_Click() {
 }
 
 void frmMain::optAGC_Click(int16_t index) {
-    // Dropped when entered again: by the buttons and sliders it sets itself (nothing here waits).
-    const BusyGuard busy(agcBusy_);
-    if (!busy) return;
     const ErrorPolicy::Steps steps("frmMain.optAGC_Click");
     SharedState& v = PublicVars;
     // Only the check box switches the AGC: with it off, a speed click is undone.
     if (!v.AGCOn) {
-        steps.Run([&] { optAGC.at(size_t(v.AGCMode))->setChecked(true); });
+        steps.Run([&] { SetQuietly(*optAGC.at(size_t(v.AGCMode)), true); });
         return;
     }
     steps.Run([&] {
         const VariableAGC row = v.AGCTable.at(size_t(index));
         MarkSelected(optAGC, size_t(index));
-        optAGC.at(size_t(index))->setChecked(true);
+        SetQuietly(*optAGC.at(size_t(index)), true);
         v.AGCMode = index;
         WheelControl& decay = modWheelMouse::ctlArray[lblAGCAttackIndex];
         decay.Value = float(row.Attack);
@@ -74,18 +70,12 @@ void frmMain::AGCLabel_RightClick(int16_t index) {
 }
 
 void frmMain::sldAGCAttack_Change() {
-    // Dropped when entered again: by the slider it moves itself.
-    const BusyGuard busy(sldAGCAttackBusy_);
-    if (!busy) return;
     const float seconds = static_cast<float>(sldAGCAttack->value()) / 10.0f;
     Path().SetAGCDecay(seconds);
     sldAGCAttack->setToolTip(QStringLiteral("AGC Decay=%1 S").arg(double(seconds), 0, 'g', 7));
 }
 
 void frmMain::sldAGCDecay_Change() {
-    // Dropped when entered again: by the slider it moves itself.
-    const BusyGuard busy(sldAGCDecayBusy_);
-    if (!busy) return;
     const int32_t ms = VB::CLng(sldAGCDecay->value() / 10.0);
     Path().SetAGCAttack(ms);
     sldAGCDecay->setToolTip(QStringLiteral("AGC Attack=%1 mS").arg(ms));

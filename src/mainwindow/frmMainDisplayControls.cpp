@@ -5,7 +5,6 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "app/BusyGuard.h"
 #include "app/DisplaySources.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
@@ -85,17 +84,11 @@ void frmMain::chkSmoothSpectrum_Click() {
 }
 
 void frmMain::chkTrigOn_Click(int16_t index) {
-    // Dropped when entered again: by the box it sets itself.
-    const BusyGuard busy(trigOnBusy_);
-    if (!busy) return;
-    for (size_t i = 1; i < chkTrigOn.size(); ++i) chkTrigOn[i]->setChecked(int16_t(i) == index);
+    for (size_t i = 1; i < chkTrigOn.size(); ++i) SetQuietly(*chkTrigOn[i], int16_t(i) == index);
     Analyser().TriggerChn(index);
 }
 
 void frmMain::chkScopeMode_Click(int16_t index) {
-    // Dropped when entered again: by the box it sets itself.
-    const BusyGuard busy(scopeModeBusy_);
-    if (!busy) return;
     clsSpectrumAnalyser& display = Analyser();
     display.mode(index);
     for (QWidget* control : {static_cast<QWidget*>(frScopeSweep), static_cast<QWidget*>(frScopeYMode),
@@ -106,7 +99,7 @@ void frmMain::chkScopeMode_Click(int16_t index) {
                              static_cast<QWidget*>(lblScopeCtl[7])}) {
         control->hide();
     }
-    for (size_t i = 0; i < chkScopeMode.size(); ++i) chkScopeMode[i]->setChecked(int16_t(i) == index);
+    for (size_t i = 0; i < chkScopeMode.size(); ++i) SetQuietly(*chkScopeMode[i], int16_t(i) == index);
     picSldScopeTune->hide();
     WheelControl& width = modWheelMouse::ctlArray[lblScopeXWidthIndex];
     if (index == FreqMode || index == TimeMode) {

@@ -5,7 +5,6 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "app/BusyGuard.h"
 #include "app/DorurText.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
@@ -273,9 +272,6 @@ void frmMain::lblLMSDelayLineLen_Wheel() {
 // ---- The "NR" frame's level, record 9 ----
 
 void frmMain::lblNB_Wheel() {
-    // Dropped when entered again: by the controls it sets itself (nothing here waits).
-    const BusyGuard busy(nbWheelBusy_);
-    if (!busy) return;
     WheelControl& record = Record(lblNBIndex);
     record.Value = std::min(record.Value, float(dialNB->maximum()));
     PublicVars.NBLevel = float(record.Value / ((record.Max - record.Min) * 2.5));
@@ -302,9 +298,6 @@ void frmMain::dialNB_Change() {
 // ---- Output volume, record 10 ----
 
 void frmMain::lblOutVol_Wheel() {
-    // Dropped when entered again: by the controls it sets itself (nothing here waits).
-    const BusyGuard busy(outVolWheelBusy_);
-    if (!busy) return;
     const int32_t value = VB::CLng(Record(lblOutVolIndex).Value);
     SetQuietly(*dialOutVol, value);
     SetQuietly(*sldOutVolume, value);

@@ -4,7 +4,6 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "app/BusyGuard.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
@@ -99,11 +98,8 @@ std::array<QWidget*, 5> frmMain::NotchManualControls() const {
 }
 
 void frmMain::chkNotchAuto_Click() {
-    // Dropped when entered again: by the controls it sets itself.
-    const BusyGuard busy(notchAutoBusy_);
-    if (!busy) return;
     if (!PublicVars.NotchActive) {
-        chkNotchAuto->setChecked(PublicVars.NotchMode != 0);
+        SetQuietly(*chkNotchAuto, PublicVars.NotchMode != 0);
         return;
     }
     const bool automatic = chkNotchAuto->isChecked();
@@ -113,19 +109,16 @@ void frmMain::chkNotchAuto_Click() {
 }
 
 void frmMain::optNotch_Click(int16_t index) {
-    // Dropped when entered again: by the buttons it sets itself.
-    const BusyGuard busy(optNotchBusy_);
-    if (!busy) return;
     const ErrorPolicy::Steps steps("frmMain.optNotch_Click");
     SharedState& v = PublicVars;
     if (!v.NotchActive) {
-        steps.Run([&] { optNotch.at(size_t(v.NotchMode))->setChecked(true); });
+        steps.Run([&] { SetQuietly(*optNotch.at(size_t(v.NotchMode)), true); });
         return;
     }
     const bool selected = steps.Run([&] {
         QRadioButton* button = optNotch.at(size_t(index));
         MarkSelected(optNotch, size_t(index));
-        button->setChecked(true);
+        SetQuietly(*button, true);
     });
     if (!selected) return;
     v.NotchMode = index;
@@ -143,13 +136,10 @@ void frmMain::chkNotchMirror_Click() {
 }
 
 void frmMain::chkNotchType_Click() {
-    // Dropped when entered again: by the box it sets itself.
-    const BusyGuard busy(notchTypeBusy_);
-    if (!busy) return;
     SharedState& v = PublicVars;
     const bool ifNotch = chkNotchType->isChecked();
     if (!v.NotchActive) {
-        chkNotchType->setChecked(v.NotchType != AudioNotch);
+        SetQuietly(*chkNotchType, v.NotchType != AudioNotch);
         return;
     }
     WheelControl& record = CentreRecord();
@@ -167,9 +157,6 @@ void frmMain::chkNotchType_Click() {
 
 // Announces the current centre again; the slider's own position is not read.
 void frmMain::sldNotch_Change() {
-    // Dropped when entered again: the centre and its slider set each other; the outer call sets it.
-    const BusyGuard busy(PublicVars.NotchCentreBusy);
-    if (!busy) return;
     SharedState& v = PublicVars;
     sldNotch->setToolTip(QStringLiteral("Notch Centre : ") + VB::Format(v.NotchCentre, QStringLiteral("#,###0 Hz")));
     v.NotchLow = v.NotchCentre - v.NotchWidth / 2;
@@ -183,9 +170,6 @@ void frmMain::sldNotch_Change() {
 
 // The slider runs from wide at the bottom to narrow at the top.
 void frmMain::sldNotchWidth_Change() {
-    // Dropped when entered again: by the slider it moves itself.
-    const BusyGuard busy(sldNotchWidthBusy_);
-    if (!busy) return;
     SharedState& v = PublicVars;
     v.NotchWidthPrevious = v.NotchWidth;
     v.NotchWidth = sldNotchWidth->maximum() + sldNotchWidth->minimum() - sldNotchWidth->value();

@@ -200,9 +200,6 @@ int16_t frmMain::DisplaySize() const {
 void frmMain::ShowTitleBar(bool show) { modFormTricks::ShowTitleBar(this, show); }
 
 void frmMain::optDisplaySize_Click(int16_t index) {
-    // Dropped when entered again: by the buttons it sets itself; the outer call lays the display out.
-    BusyGuard busy(displaySizeBusy_);
-    if (!busy) return;
     if (index < 0 || index > 3) {
         ErrorPolicy::TraceLine(
             QStringLiteral("frmMain.optDisplaySize_Click: DisplayMode %1 is not a display size, sizing as Ext")
@@ -210,7 +207,7 @@ void frmMain::optDisplaySize_Click(int16_t index) {
         index = 2;
     }
     MarkSelected(optDisplaySize, size_t(index));
-    optDisplaySize[index]->setChecked(true);
+    SetQuietly(*optDisplaySize[index], true);
     PublicVars.DisplayMode = index;
     PlaceHardwarePanel();
 

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
@@ -47,15 +48,12 @@ void Highlighted(QPushButton& button, bool on) {
 }
 
 // An option of the recording's format is taken while no recording is open; otherwise the one
-// taken last is selected again. Selecting it runs the option's handler again: `busyFlag` holds it.
+// taken last is selected again.
 template <size_t Count, typename Take>
-void TakeOption(const clsWavFile& wav, bool& busyFlag, int16_t& taken, const std::array<QRadioButton*, Count>& options,
-                int16_t index, Take take) {
-    // Dropped when entered again: by the option it selects itself.
-    BusyGuard busy(busyFlag);
-    if (!busy) return;
+void TakeOption(const clsWavFile& wav, int16_t& taken, const std::array<QRadioButton*, Count>& options, int16_t index,
+                Take take) {
     if (!wav.IsClosed()) {
-        options[size_t(taken)]->setChecked(true);
+        SetQuietly(*options[size_t(taken)], true);
         return;
     }
     take();
@@ -280,7 +278,7 @@ void frmMain::StopTransport(clsWavFile& wav) {
 
 void frmMain::optRecordSampleRate_Click(int16_t index) {
     clsWavFile& wav = Recorder();
-    TakeOption(wav, sampleRateBusy_, sampleRateIndex_, optRecordSampleRate, index, [&] {
+    TakeOption(wav, sampleRateIndex_, optRecordSampleRate, index, [&] {
         wav.Decimator(1 << index);
         ShowRecordMBytesPerHr();
     });
@@ -288,7 +286,7 @@ void frmMain::optRecordSampleRate_Click(int16_t index) {
 
 void frmMain::optRecordSamplePerBit_Click(int16_t index) {
     clsWavFile& wav = Recorder();
-    TakeOption(wav, samplePerBitBusy_, samplePerBitIndex_, optRecordSamplePerBit, index, [&] {
+    TakeOption(wav, samplePerBitIndex_, optRecordSamplePerBit, index, [&] {
         wav.BitsPerSample(index == 1 ? 8 : 16);
         ShowRecordMBytesPerHr();
     });
@@ -312,7 +310,7 @@ void frmMain::txtRecordFileName_LostFocus() {
 
 void frmMain::lstRecordingLogs_Click() {
     const int line = lstRecordingLogs->currentRow();
-    if (movingCueSelection_ || line < 0 || size_t(line) >= cueRecords_.size()) return;
+    if (line < 0 || size_t(line) >= cueRecords_.size()) return;
     ErrorPolicy::RunStep("frmMain.lstRecordingLogs_Click", [&] { Recorder().PlayFrom(cueRecords_[size_t(line)]); });
 }
 
@@ -358,7 +356,8 @@ void frmMain::WavFile_DiskRead(int64_t RecordingOffsetInBytes) {
         }
         const auto line = std::find(cueRecords_.begin(), cueRecords_.end(), i);
         if (line != cueRecords_.end()) {
-            const BusyGuard moving(movingCueSelection_);
+            // The line follows the player; it is not a seek.
+            const QSignalBlocker quiet(lstRecordingLogs);
             lstRecordingLogs->setCurrentRow(int(line - cueRecords_.begin()));
         }
         return;
@@ -376,7 +375,7 @@ void frmMain::WavFile_DiskRead(int64_t RecordingOffsetInBytes) {
 void frmMain::WavFile_PlayEnd() {
     clsWavFile& wav = *wavFile_;
     if (wav.PlayerMode() == WavPlayerMode::Playing || wav.PlayerMode() == WavPlayerMode::PlayingRecording) {
-        const BusyGuard moving(movingCueSelection_);
+        const QSignalBlocker quiet(lstRecordingLogs);
         lstRecordingLogs->setCurrentRow(0);
         return;
     }

@@ -6,7 +6,6 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "app/BusyGuard.h"
 #include "app/DorurText.h"
 #include "app/ErrorPolicy.h"
 #include "app/TracedEventFilter.h"
@@ -391,9 +390,6 @@ void frmMain::TurnDial(int32_t direction) {
 }
 
 void frmMain::DialTuner_Changing() {
-    // Dropped when entered again: by the dial it turns itself.
-    const BusyGuard busy(dialBusy_);
-    if (!busy) return;
     clsVFO& vfo = SharedVFO();
     double step = modWheelMouse::TuningRateLocked ? vfo.TuneStep() : DialStep;
     int32_t difference = dialtuner->value() - lastDialValue_;
@@ -502,9 +498,6 @@ void frmMain::lblTuningRate_Click() {
 // The wheel: over the display one VFO step a notch, over the spectrum a pending step.
 
 void frmMain::DialTune_Wheel() {
-    // Dropped when entered again: by the dial it turns itself; the VFO keeps its tuning.
-    const BusyGuard busy(dialTuneWheelBusy_);
-    if (!busy) return;
     clsVFO& vfo = SharedVFO();
     const bool down = TuningRecord().LastMsg < 0;
     double none = 0;

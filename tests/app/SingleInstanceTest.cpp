@@ -1,5 +1,5 @@
-// The single-instance lock lives in a folder only the user can write: the runtime folder when it
-// is private, else the settings folder; a second holder is refused with the lock file named.
+// The single-instance lock lives beside the settings file, in a folder only the user can write; a
+// second holder is refused with the lock file named.
 
 #include "app/SingleInstance.h"
 #include "support/TemporarySettings.h"
@@ -9,14 +9,18 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 namespace {
 
 class RuntimeFolder {
 public:
+    // A null value: none set.
     explicit RuntimeFolder(const QByteArray& value) : previous_(qgetenv("XDG_RUNTIME_DIR")), set_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        qputenv("XDG_RUNTIME_DIR", value);
+        if (value.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+        else qputenv("XDG_RUNTIME_DIR", value);
     }
     ~RuntimeFolder() {
         if (set_) qputenv("XDG_RUNTIME_DIR", previous_);
@@ -32,41 +36,46 @@ void Mode(const QString& folder, mode_t mode) { ::chmod(QFile::encodeName(folder
 
 }  // namespace
 
-TEST(SingleInstance, TheLockIsKeptWhereOnlyTheUserCanWrite) {
+// Whatever runtime folder each copy has, or none (after su, from cron), the lock is the one
+// beside the settings file: a second copy on the same settings is refused with it named.
+TEST(SingleInstance, OneCopyPerSettingsFileWhateverTheRuntimeFolder) {
     struct Case {
         const char* what;
-        mode_t runtimeMode;  // 0: XDG_RUNTIME_DIR empty
-        bool inRuntime;
+        bool firstRuntime, secondRuntime, sameRuntime;
     };
-    for (const Case c : {Case{"a private runtime folder", 0700, true}, Case{"a readable runtime folder", 0755, false},
-                         Case{"a shared runtime folder", 01777, false}, Case{"no runtime folder", 0, false}}) {
+    for (const Case c : {Case{"the same runtime folder", true, true, true},
+                         Case{"another runtime folder", true, true, false},
+                         Case{"the second without one", true, false, false},
+                         Case{"the first without one", false, true, false}}) {
         SCOPED_TRACE(c.what);
         TemporarySettings settings;
-        QTemporaryDir runtime;
-        Mode(runtime.path(), c.runtimeMode);
-        const RuntimeFolder folder(c.runtimeMode == 0 ? QByteArray() : QFile::encodeName(runtime.path()));
-        SingleInstance first;
-        const QString expected = c.inRuntime ? runtime.filePath("RovuvOZI.lock")
-                                             : settings.home.filePath("RovuvOZI/RovuvOZI.lock");
-        EXPECT_EQ(first.LockFile(), expected);
-        ASSERT_TRUE(first.TryAcquire());
+        QTemporaryDir runtimes[2];
+        const auto started = [&](bool withRuntime, const QTemporaryDir& runtime) {
+            const RuntimeFolder folder(withRuntime ? QFile::encodeName(runtime.path()) : QByteArray());
+            return std::make_unique<SingleInstance>();
+        };
+        const auto first = started(c.firstRuntime, runtimes[0]);
+        const QString expected = settings.home.filePath("RovuvOZI/RovuvOZI.lock");
+        EXPECT_EQ(first->LockFile(), expected);
+        ASSERT_TRUE(first->TryAcquire());
         EXPECT_TRUE(QFile::exists(expected));
         struct stat info {};
         ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(expected).path()).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 022, 0u);
+        EXPECT_EQ(info.st_mode & 077, 0u);
 
-        SingleInstance second;
-        EXPECT_FALSE(second.TryAcquire());
-        EXPECT_TRUE(second.Refusal().startsWith("RovuvOZI is already running\n(process ")) << second.Refusal().toStdString();
-        EXPECT_TRUE(second.Refusal().endsWith(" holds the lock file " + expected + ")")) << second.Refusal().toStdString();
-        Mode(runtime.path(), 0700);
+        const auto second = started(c.secondRuntime, runtimes[c.sameRuntime ? 0 : 1]);
+        EXPECT_FALSE(second->TryAcquire());
+        EXPECT_TRUE(second->Refusal().startsWith("RovuvOZI is already running\n(process ")) << second->Refusal().toStdString();
+        EXPECT_TRUE(second->Refusal().endsWith(" holds the lock file " + expected + ")")) << second->Refusal().toStdString();
     }
 }
 
-// A settings folder others can write is no place for the lock either: the program says so.
-TEST(SingleInstance, WithoutAPrivateFolderThereIsNoLock) {
+// A settings folder others can write is no place for the lock, and a private runtime folder does
+// not stand in for it: the program says so.
+TEST(SingleInstance, WithoutAPrivateSettingsFolderThereIsNoLock) {
     TemporarySettings settings;
-    const RuntimeFolder folder(QByteArray{});
+    QTemporaryDir runtime;
+    const RuntimeFolder folder(QFile::encodeName(runtime.path()));
     ASSERT_TRUE(QDir(settings.home.path()).mkdir("RovuvOZI"));
     Mode(settings.home.filePath("RovuvOZI"), 0777);
     SingleInstance instance;
@@ -81,9 +90,6 @@ TEST(SingleInstance, ReleaseRemovesTheLockFileOnlyWhileItIsOurs) {
     for (const bool ours : {true, false}) {
         SCOPED_TRACE(ours);
         TemporarySettings settings;
-        QTemporaryDir runtime;
-        Mode(runtime.path(), 0700);
-        const RuntimeFolder folder(QFile::encodeName(runtime.path()));
         SingleInstance instance;
         ASSERT_TRUE(instance.TryAcquire());
         if (!ours) {

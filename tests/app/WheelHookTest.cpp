@@ -1,4 +1,4 @@
-// The mouse wheel over an active window on the offscreen platform: the current value record is
+// The mouse wheel over a window on the offscreen platform: the current value record is
 // stepped, whatever control lies under the pointer, its caption written and its handler run.
 
 #include "app/PublicVars.h"
@@ -105,6 +105,20 @@ TEST_F(WheelHook, ANotchStepsTheCurrentRecordByTheStepTheKeysChoose) {
         EXPECT_EQ(modWheelMouse::ctlArray[Current].LastMsg, c.delta);
         EXPECT_EQ(slider.value(), 0);  // the wheel went to the record, not to the slider
     }
+}
+
+// The wheel acts on the window under the pointer, as everywhere on the desktop: another of the
+// program's windows being active changes nothing.
+TEST_F(WheelHook, ATurnStepsTheRecordWhileAnotherWindowIsActive) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(window.isActiveWindow());
+    EXPECT_TRUE(Turn(slider, 120));
+    EXPECT_EQ(Value(), 60);
+    EXPECT_EQ(runs, std::vector<int16_t>{Current});
+    EXPECT_EQ(slider.value(), 0);
 }
 
 // At a limit the value stays, yet the caption is written again and the handler runs once.

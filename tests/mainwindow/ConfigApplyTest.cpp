@@ -1,9 +1,11 @@
 // The configuration dialog's Apply on the running program: the real main window takes the new
-// model's caption and hardware panel, and its "Low Side LO" box follows the VFO's side.
+// model's caption and hardware panel, and its "Low Side LO" box follows the VFO's side. While the
+// dialog is the active window, the wheel still tunes the main window under the pointer.
 
 #include "SupervisorFixture.h"
 
 #include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
 #include "config/frmConfig.h"
 #include "mainwindow/frmMain.h"
 #include "tuning/clsVFO.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -79,6 +82,27 @@ TEST_F(ConfigApplyOnMainWindow, TheLowSideLOBoxFollowsTheVFOsSide) {
     EXPECT_FALSE(main->chkTuneLo->isChecked());
     EXPECT_TRUE(SharedVFO().HiSideLo());
     EXPECT_TRUE(PublicVars.HiSideLo);
+}
+
+TEST_F(ConfigApplyOnMainWindow, TheWheelOverTheFrequencyDisplayTunesWhileTheDialogIsActive) {
+    frmConfig& dialog = Start(ElektorTolvan);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_FALSE(main->isActiveWindow());
+    QTest::mouseMove(main->picFreqDisp, QPoint(2, 2));
+    ASSERT_EQ(PublicVars.FocusArea, lbl7SegIndex);
+    clsVFO& vfo = SharedVFO();
+    const auto step = int32_t(vfo.TuneStep());
+    vfo.TunedFrequency(vfo.TunedFrequency() / step * step);  // on a step: the first one does not snap
+    const int32_t before = vfo.TunedFrequency();
+    QWidget& digit = *main->lbl7Seg[4];
+    for (int notch = 0; notch < 5; ++notch) {
+        const QPointF at(2, 2);
+        QWheelEvent wheel(at, digit.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&digit, &wheel);
+    }
+    EXPECT_EQ(vfo.TunedFrequency(), before + 5 * step);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "MainWindowLoadFixture.h"
 
 #include "app/PublicVars.h"
+#include "app/PumpMessages.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
 #include "tuning/RecordingDriver.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <set>
 
 namespace {
@@ -389,6 +391,39 @@ TEST_F(FrontPanelTuning, TheTickChoosesMediumOrShortWaveUnlessAnotherInputIsChos
         Tick();
         for (int i = 0; i < 8; ++i) EXPECT_EQ(main->optRFInSel[size_t(i)]->isChecked(), i == c.chosen) << i;
     }
+}
+
+// A step of the wheel or a key over the display, or a turn of the dial, asked while the tuning of
+// the one before waits for the hardware is made after it: two asked, two made.
+TEST_F(FrontPanelTuning, AStepAskedWhileATuningWaitsIsMadeAfterIt) {
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } cases[] = {
+        {"display", [] { modWheelMouse::StepValue(lbl7SegIndex, 1, Qt::NoModifier); }},
+        {"dial", [this] { main->dialtuner->setValue(main->dialtuner->value() + 1); }},
+    };
+    modWheelMouse::TuningRateLocked = true;  // the dial steps by the VFO's step too
+    main->dialtuner->setValue((main->dialtuner->minimum() + main->dialtuner->maximum()) / 2);
+    // Each write waits for the hardware, running the event loop once.
+    auto driver = std::make_shared<RecordingDriver>();
+    driver->whileSending = [] { PumpMessages(); };
+    driver->Initialise();
+    vfo->OscType(driver);
+    vfo->TuneStep(500);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vfo->TunedFrequency(70000000);
+        int pumps = 0;
+        SetPumpMessages([&] {
+            if (++pumps == 1) c.step();
+        });
+        c.step();
+        SetPumpMessages(nullptr);
+        EXPECT_GE(pumps, 2);
+        EXPECT_EQ(vfo->TunedFrequency(), 70001000);
+    }
+    modWheelMouse::TuningRateLocked = false;
 }
 
 TEST_F(FrontPanelTuning, TheRefreshTickResendsOnlyWithAutoUpdateAndWandersItsInterval) {

@@ -84,7 +84,7 @@ protected:
         EXPECT_EQ(ended, 1);
         EXPECT_EQ(endStatus, EXIT_SUCCESS);
         EXPECT_TRUE(settings.FileLines().contains(QStringLiteral("DisplayMode=2"))) << "settings not written";
-        EXPECT_FALSE(QFile::exists(runtimeFolder.filePath(QStringLiteral("RovuvOZI.lock"))));
+        EXPECT_FALSE(QFile::exists(settings.home.filePath(QStringLiteral("RovuvOZI/RovuvOZI.lock"))));
         main = nullptr;
     }
 

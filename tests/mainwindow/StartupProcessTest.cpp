@@ -137,7 +137,7 @@ TEST_F(StartedProgram, WithoutTraceAnExistingLogIsLeftByteIdentical) {
     // The lock file shows that start-up is under way, the end signal's handler set. The signal is
     // taken once the start-up and the window's load have run through; the close it makes then
     // ends the run: its whole life, the close included, has passed when the process has ended.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QDir(runtime.path()).filePath("RovuvOZI.lock")); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(root.filePath("config/RovuvOZI/RovuvOZI.lock")); },
                                 30000));
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(30000));

@@ -267,13 +267,17 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
     const QByteArray before = log.readAll();
     log.close();
 
+    // The second is started without a runtime folder (after su, from cron): the same settings
+    // refuse it all the same.
+    qunsetenv("XDG_RUNTIME_DIR");
     auto second = MakeSupervisor({"trace"});
     second->Form_Load();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].prompt.startsWith(QStringLiteral("RovuvOZI is already running\n(process %1 on ")
                                                         .arg(QCoreApplication::applicationPid())))
         << dialogs.shown[0].prompt.toStdString();
-    EXPECT_TRUE(dialogs.shown[0].prompt.endsWith(" holds the lock file " + runtimeFolder.filePath("RovuvOZI.lock") + ")"));
+    const QString lock = settings.home.filePath("RovuvOZI/RovuvOZI.lock");
+    EXPECT_TRUE(dialogs.shown[0].prompt.endsWith(" holds the lock file " + lock + ")")) << dialogs.shown[0].prompt.toStdString();
     EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI"));
     EXPECT_EQ(second->MainForm(), nullptr);
@@ -285,7 +289,6 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
     EXPECT_EQ(log.readAll(), before);
 
     // The second's end leaves the first's lock alone; the first's own end removes it.
-    const QString lock = runtimeFolder.filePath("RovuvOZI.lock");
     EXPECT_TRUE(QFile::exists(lock));
     EXPECT_TRUE(TickUntilEnded(*first, 1));
     EXPECT_FALSE(QFile::exists(lock));
