@@ -553,7 +553,8 @@ protected:
 
 private:
     void ConnectPowerHandlers();
-    void SwitchOn();
+    // False where the sound card did not start (and told the user why).
+    bool SwitchOn();
     void SwitchOff();
     // One trace line for the run of the receiver now ending: its length, the blocks captured,
     // dropped by the busy handler and missing at the output, and the display frames shown.

@@ -93,15 +93,18 @@ void frmMain::optPwr_Click(int16_t index) {
         powerRequest_ = index;
         return;
     }
-    // A switch that fails (the card did not start) still lets the one it asked for meanwhile (off)
-    // run; its error is raised once the buttons show what the receiver is.
+    // A switch that fails still lets the one it asked for meanwhile run; its error is raised once
+    // the buttons show what the receiver is. A card that did not start has told the user, and
+    // switched off (the switch asked for meanwhile): nothing more is said.
     std::exception_ptr failure;
     for (powerRequest_ = index; powerRequest_ >= 0;) {
         const int16_t request = std::exchange(powerRequest_, int16_t(-1));
         ErrorPolicy::TraceLine(QStringLiteral("optPwr_click : Start Arg=%1").arg(request));
         try {
             switch (request) {
-                case 0: SwitchOn(); break;
+                case 0:
+                    if (!SwitchOn()) continue;
+                    break;
                 case 1: SwitchOff(); break;
                 case 2: close(); break;
                 default: break;
@@ -115,7 +118,7 @@ void frmMain::optPwr_Click(int16_t index) {
     if (failure) std::rethrow_exception(failure);
 }
 
-void frmMain::SwitchOn() {
+bool frmMain::SwitchOn() {
     if (PublicVars.FormCaptionOffOnPwrOn) {
         PublicVars.TitleBarOff = true;
         optDisplaySize_Click(int16_t(PublicVars.DisplayMode));
@@ -140,7 +143,7 @@ void frmMain::SwitchOn() {
     // says so: "Off" selected switches off what switching on has set so far.
     if (!soundCard_->StartSound()) {
         optPwr[1]->setChecked(true);
-        throw DeviceError(soundCard_->LastErr(), "frmMain.SoundCard.StartSound");
+        return false;
     }
     PublicVars.PowerOn = true;
     receivePath_->Loop.DroppedBlocks = 0;
@@ -148,6 +151,7 @@ void frmMain::SwitchOn() {
     runClock_.start();
     // In development mode the wheel is the window's only while the receiver runs.
     if (PublicVars.RunningInIDE) modWheelMouse::HookWheel(*this);
+    return true;
 }
 
 void frmMain::SwitchOff() {
@@ -173,13 +177,15 @@ void frmMain::TraceRunCounts() {
     if (!PublicVars.PowerOn || !runClock_.isValid()) return;
     ErrorPolicy::TraceLine(
         QStringLiteral("frmMain.Run:%1 s, %2 blocks, %3 frames shown; heard: %4 blocks lost, %5 underruns; "
-                       "repaired: %6 blocks let go unheard, %7 drift corrections, %8 rate steps (playback at %9 Hz)")
+                       "repaired: %6 blocks let go unheard, %7 waits unheard, %8 drift corrections, %9 rate steps "
+                       "(playback at %10 Hz)")
             .arg(double(runClock_.elapsed()) / 1000.0, 0, 'f', 1)
             .arg(soundCard_->CapturedBlocks())
             .arg(Analyser().FramesShown() - framesAtSwitchOn_)
             .arg(frmMainDSP::ReceiveReadings(*receivePath_).DroppedBlocks() + soundCard_->LostBlocks())
             .arg(soundCard_->UnderrunsHeard())
             .arg(soundCard_->LetGoUnheard())
+            .arg(soundCard_->WaitsBeforeSound())
             .arg(soundCard_->DriftCorrections())
             .arg(soundCard_->RateSteps())
             .arg(soundCard_->PlaybackRateNow()));

@@ -54,8 +54,9 @@ void PlaybackClock::Write(int32_t start, std::span<const char> bytes) {
     if (overwrote && written_) ++overwrites_;
 }
 
-void PlaybackClock::Start(Time told) {
+void PlaybackClock::Start(Time told, BlockSource first) {
     cardStart_ = told;
+    live_ = first == BlockSource::Live;
     const int64_t size = bytes_.Size();
     if (size > 0) {
         // The card starts from the start of the block its play position stopped in, as at the
@@ -70,8 +71,8 @@ void PlaybackClock::Start(Time told) {
         // ahead of the read, as at the first start.
         bytes_.Skip(size_t(((cursor_.Position() - bytes_.Position()) % size + size) % size), NonePassed);
     }
-    written_ = startAligned_ = timed_ = false;
-    startOffset_ = played_ = readAt_ = streamed_ = 0;
+    written_ = startAligned_ = timed_ = blockHanded_ = false;
+    startOffset_ = played_ = readAt_ = streamed_ = owed_ = 0;
     holds_.clear();
 }
 
@@ -90,12 +91,9 @@ void PlaybackClock::HandOver(std::span<char> data, Time now) {
         return;
     }
     if (!written_) {
-        // Where a card would be by now: what it has played since it was told to start is passed
-        // over, at most half the buffer. Its notifications wait for the server to play (Heard):
-        // a block written at one now would be heard only after a late start, long after its
-        // turn, and the blocks after it let go.
-        const int64_t skip = live_ ? std::min<int64_t>(CardBytes(now), bytes_.Size() / 2) / frame_ * frame_ : 0;
-        SkipSilence(skip);
+        // Where a card would be by now within its block (StartPlace); the play position waits
+        // there for the server to play (Heard).
+        SkipSilence(live_ ? StartPlace(CardBytes(now)) : 0);
         written_ = true;
     }
     const size_t frames = unread_.size();
@@ -106,10 +104,27 @@ void PlaybackClock::HandOver(std::span<char> data, Time now) {
         size_t n = 1;
         while (done + (n + 1) * size_t(frame_) <= count && first + n < frames && unread_[first + n] == fresh) ++n;
         const size_t bytes = n * size_t(frame_);
+        if (fresh == Written && owed_ > 0) {
+            // Passed over, as the silence handed for it before the first block.
+            const int64_t skip = std::min<int64_t>(owed_, int64_t(bytes));
+            std::fill_n(unread_.begin() + ptrdiff_t(first), skip / frame_, uint8_t(Had));
+            bytes_.Skip(size_t(skip), NonePassed);
+            readAt_ += skip;
+            owed_ -= skip;
+            continue;
+        }
         if (fresh != Had) {
             bytes_.StreamOut(data.data() + done, bytes, NonePassed);
             std::fill_n(unread_.begin() + ptrdiff_t(first), n, uint8_t(Had));
             readAt_ += int64_t(bytes);
+            blockHanded_ |= fresh == Written;
+        } else if (live_ && !blockHanded_) {
+            // Live sound before its first block: the card would play on, so the silence handed
+            // while the block is not yet written stands for as much of it, passed over once it
+            // is. The sound starts with the start's delay, no later.
+            std::fill_n(data.data() + done, bytes, char(0));
+            if (owed_ == 0) ++startWaits_;
+            owed_ += int64_t(bytes);
         } else {
             std::fill_n(data.data() + done, bytes, char(0));
             const int64_t at = streamed_ + int64_t(done);
@@ -171,18 +186,24 @@ std::chrono::microseconds PlaybackClock::NextLook() const {
     return std::chrono::microseconds(wait / frame_ * 1000000 / rate_) + LookAfterBlock;
 }
 
+// Live sound keeps a card's place within a block: of what a card would have played by `late`,
+// the part of a block is passed over (of the silence the buffer started with), and the whole
+// blocks are the program's output ring's to let go (by their capture's time). Passed over too,
+// whole blocks would hand their notifications to the program only as the stream came near them
+// a lap on: less time to write them than any other block has, and a busy start waited for one
+// not yet written and was late by the wait for its whole period.
+int64_t PlaybackClock::StartPlace(int64_t late) const {
+    const int64_t block = std::max<int64_t>(BlockBytes(), 1);
+    return std::max<int64_t>(late, 0) % block / frame_ * frame_;
+}
+
 // Once the server plays the stream, for live sound: where it began later than a card would have
-// (a sink waking up, its latency), the play position goes where the card's would be, passing
-// over the silence the buffer started with, never over a block. Where the silence left is too
-// short, it goes there less whole blocks: the play position keeps the card's place within a
-// block, and the program's output ring lets go of the blocks the start was late.
+// (a sink waking up, its latency), the play position goes to the card's place within a block.
 void PlaybackClock::AlignStart(int64_t heard, Time now) {
     startAligned_ = true;
     if (!live_) return;
-    int64_t late = CardBytes(now) - PlacePlayed(heard);
     const int64_t room = std::max<int64_t>(0, bytes_.Size() - readAt_);
-    const int64_t block = BlockBytes();
-    if (late > room && block > 0) late %= block;
+    const int64_t late = StartPlace(CardBytes(now) - PlacePlayed(heard));
     if (late > 0) SkipSilence(std::min(late, room));
 }
 

@@ -12,14 +12,16 @@
 // position never passes what has been handed over, so a block is never written over before the
 // server has it; and each written frame is handed over once: where the stream comes to frames
 // not written since, it is handed silence and waits there (a hold), and the play position waits
-// with it once the server plays that silence.
+// with it once the server plays that silence. Before live sound's first block nothing is heard
+// yet: that silence is taken back instead, as much of the block passed over once it is written.
 //
 // Live sound keeps the card's place: a card starts playing the moment it is told to, so what it
-// would have played by the stream's first bytes, or by the server's late first play, is passed
-// over (the silence a start fills the buffer with, never a block), its notifications given once
-// the server plays, lest a block written at one be heard only after a late start. A played file
-// is not live: its blocks wait for the server, and nothing is passed over for being late.
+// would have played within its block by the stream's first bytes, or by the server's late first
+// play, is passed over (the silence a start fills the buffer with, never a block), and the whole
+// blocks it would have played are the program's to let go. A played file is not live: its blocks
+// wait for the server, and nothing is passed over for being late.
 
+#include "platform/BlockSource.h"
 #include "platform/LoopBuffer.h"
 
 #include <chrono>
@@ -43,15 +45,15 @@ public:
     // A silent buffer of `bufferBytes` in frames of `frameBytes`, `rate` frames a second.
     void Open(int32_t bufferBytes, int32_t frameBytes, int32_t rate);
     void SetNotifications(std::vector<SoundNotification> table);
-    void SetLive(bool live) { live_ = live; }
     // Bytes between notifications, whole frames (20 ms without notifications).
     int32_t BlockBytes() const;
 
     // The program writes the buffer from byte `start` on.
     void Write(int32_t start, std::span<const char> bytes);
 
-    // The card is told to start at `told`; the stream is made.
-    void Start(Time told);
+    // The card is told to start at `told`, with the block of `first` next to be written; the
+    // stream is made.
+    void Start(Time told, BlockSource first);
     // The stream is gone; what is written from now on is for the next one.
     void Stop();
 
@@ -65,15 +67,18 @@ public:
     // When to look at the server's account again: just after the play position's next block end.
     std::chrono::microseconds NextLook() const;
 
-    // Since made: the times the stream came to frames not written and was handed silence, and
-    // the writes over frames not yet handed over.
+    // Since made: the times the stream came to frames not written and was handed silence; apart,
+    // those before live sound's first block (its silence taken back, as much of the block passed
+    // over); and the writes over frames not yet handed over.
     int64_t Waits() const { return waits_; }
+    int64_t StartWaits() const { return startWaits_; }
     int64_t Overwrites() const { return overwrites_; }
 
 private:
     int64_t CardBytes(Time now) const;
     int64_t PlacePlayed(int64_t heard);
     void SkipSilence(int64_t bytes);
+    int64_t StartPlace(int64_t late) const;
     void AlignStart(int64_t heard, Time now);
     void Pass(int64_t bytes, Time reached, std::vector<PassedNote>& passed);
     int64_t Bytes(std::chrono::microseconds span, int32_t rate) const;
@@ -86,7 +91,7 @@ private:
     int32_t frame_ = 4;
     int32_t rate_ = 48000;  // the opened rate, the card's
     int32_t notes_ = 0;
-    bool live_ = true;
+    bool live_ = true;  // the stream started with live sound
     LoopBuffer bytes_;   // what is handed to the server
     LoopBuffer cursor_;  // the notifications, passed as the server plays
     std::vector<uint8_t> unread_;  // per frame
@@ -106,6 +111,9 @@ private:
     bool written_ = false;           // the stream's first bytes have gone out
     bool startAligned_ = false;
     bool timed_ = false;  // the server has given an account since the first bytes
+    bool blockHanded_ = false;  // a frame the program wrote has been handed over
+    int64_t owed_ = 0;          // bytes of the first block to pass over, their silence handed
     int64_t waits_ = 0;
+    int64_t startWaits_ = 0;
     int64_t overwrites_ = 0;
 };

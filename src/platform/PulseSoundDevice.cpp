@@ -159,7 +159,7 @@ public:
     }
     bool Capturing() override { return Running(record_); }
 
-    void StartPlayback() override {
+    void StartPlayback(BlockSource first) override {
         if (!playbackOpen_) throw DeviceError(0, "playback not open");
         if (play_ != nullptr) return;
         uint32_t block;
@@ -169,7 +169,7 @@ public:
             const std::lock_guard lock(mutex_);
             block = uint32_t(playback_.BlockBytes());
             const SteadyClock::time_point now = SteadyClock::now();
-            playback_.Start(captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now);
+            playback_.Start(captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now, first);
             rate_ = playbackOpen_->sample.rate;
         }
         pa_buffer_attr attr{};
@@ -225,6 +225,7 @@ public:
         const std::lock_guard lock(mutex_);
         GapCounts gaps = gaps_;
         gaps.playbackWaits = playback_.Waits();
+        gaps.playbackStartWaits = playback_.StartWaits();
         gaps.playbackOverwrites = playback_.Overwrites();
         return gaps;
     }

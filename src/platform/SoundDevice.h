@@ -12,6 +12,8 @@
 // Devices are numbered from 1: device 1 is the sound server's default device, then the devices
 // in the order the desktop lists them. Every failure to open or start raises DeviceError.
 
+#include "platform/BlockSource.h"
+
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -48,11 +50,13 @@ public:
     virtual void SetPlaybackNotifications(std::vector<SoundNotification> table) = 0;
     virtual void SetEventHandler(std::function<void(int32_t eventId)> handler) = 0;
 
-    // Capture and playback loop over their buffers from the current position on.
+    // Capture and playback loop over their buffers from the current position on. Playback that
+    // starts with live sound keeps a card's place from the moment it is told; one that starts
+    // with a played file's block waits for the sound server, however late that plays.
     virtual void StartCapture() = 0;
     virtual void StopCapture() = 0;
     virtual bool Capturing() = 0;
-    virtual void StartPlayback() = 0;
+    virtual void StartPlayback(BlockSource first) = 0;
     virtual void StopPlayback() = 0;
     virtual bool Playing() = 0;
     // Bytes taken from the playback buffer but not yet played (held by a sound server); 0 where
@@ -67,11 +71,14 @@ public:
     // Since the device was made: capture bytes the sound server had to throw away because they
     // were not read in time; the times playback ran dry at the server (it played silence); the
     // times the playback stream came to a part of the buffer not written since it last played it,
-    // and handed silence instead until it was; and writes over playback not yet played.
+    // and handed silence instead until it was; apart, the times it did so before live sound's
+    // first block, its silence taken back (as much of the block left out, the start's delay kept);
+    // and writes over playback not yet played.
     struct GapCounts {
         int64_t captureBytesLost = 0;
         int64_t playbackUnderflows = 0;
         int64_t playbackWaits = 0;
+        int64_t playbackStartWaits = 0;
         int64_t playbackOverwrites = 0;
     };
     virtual GapCounts Gaps() { return {}; }

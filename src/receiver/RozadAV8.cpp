@@ -25,34 +25,6 @@ constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
 // How often the sound server's connection is looked at while the sound runs, and a lost
 // server tried again.
 constexpr int ServerWatchMs = 500;
-// A playback stall this long is told: a sink suspended or held by another program, not a busy
-// moment, and not a sink that starts the stream late (up to two seconds).
-constexpr int64_t StallNoticeTicks = 5 * Clock::TicksPerSecond;
-// The ring's fill between notifications, weighted by how long it held (timed by when the device
-// passed each notification, not by when it arrived), over this many of them (about 2.7 s). It
-// lies between the distance less one and the distance, by where the playback notifications fall
-// between the capture ones: its mean follows the delay from capture to playback to a fraction of
-// a block. A mean a whole block or more off the middle (what a stall left) is brought back to
-// the distance, the fill a start primes, by dropping or repeating the blocks it is off. Within
-// that, the mean playback settles at after a start (two windows in a row within SettledFrames of
-// each other) is the delay to hold, by steps of the playback rate where the clocks drift apart
-// (RateHold). Weighted by time, two notifications that come together move the mean by nothing,
-// in either order.
-constexpr int32_t DriftWindow = 128;
-constexpr double DriftThreshold = 1.0;
-constexpr int32_t SettledFrames = 48;
-constexpr int32_t MostRateSteps = PlaybackRate / 200;  // half a percent
-// Where to take it up: the next block that peaks below an eighth of the window's loudest, or,
-// in a signal with no such pause, after this many blocks anyway.
-constexpr int32_t QuietDivisor = 8;
-constexpr int32_t QuietWaitBlocks = 64;
-
-int32_t Peak(std::span<const int16_t> samples) {
-    int32_t peak = 0;
-    for (int16_t v : samples) peak = std::max(peak, std::abs(int32_t(v)));
-    return peak;
-}
-
 void Message(const char* text) {
     Dialogs().MsgBox(QString::fromUtf8(text), MsgBoxStyle::OKOnly, App::Title());
 }
@@ -74,6 +46,7 @@ private:
 RozadAV8::RozadAV8(std::unique_ptr<SoundDevice> device, QObject* parent)
     : QObject(parent), device_(std::move(device)) {
     SamplesPerEvent(2048);
+    ring_.Listen([this](const OutputRing::Event& event) { RingEvent(event); });
     device_->SetEventHandler([this](int32_t eventid) { EventHandler(eventid); });
     serverWatch_.setInterval(ServerWatchMs);
     connect(&serverWatch_, &QTimer::timeout, this, &RozadAV8::WatchServer);
@@ -100,10 +73,17 @@ void RozadAV8::SamplesPerEvent(int32_t value) {
     bytesPerInBlock_ = value * noChannelsIn_ * 2;
     bytesPerOutBlock_ = value * noChannelsOut_ * 2;
     inBuffer_.assign(n * size_t(std::max(noChannelsIn_, 0)), 0);
-    outBuffer_.assign(OutSlots * n * size_t(std::max(noChannelsOut_, 0)), 0);
-    silence_.assign(SlotValues(), 0);
+    SizeRing();
     channelArrays_.clear();
     ArraysForDepth(0);
+}
+
+void RozadAV8::SizeRing() {
+    ring_.Size({.slotValues = std::max(samplesPerEvent_, 0) * std::max(noChannelsOut_, 0),
+                .blockFrames = samplesPerEvent_,
+                .distance = noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1,
+                .blockTicks = Clock::TicksPerSecond * samplesPerEvent_ / std::max(fSampling_, 1),
+                .playbackRate = PlaybackRate});
 }
 
 bool RozadAV8::PrepareDevices() { return Prepare(true); }
@@ -221,33 +201,19 @@ bool RozadAV8::StartSound() {
 // start again after the server was lost keeps them and waits quietly.
 bool RozadAV8::Start(bool user) {
     if (!Prepared && !Prepare(user)) return false;
-    outBufferWritePtr_ = 0;
-    outBufferReadPtr_ = 0;
-    outputBlocks_ = readBlocks_ = playedBlocks_ = sentBlocks_ = 0;
     if (user) {
-        capturedBlocks_ = underrunsHeard_ = lostBlocks_ = letGoUnheard_ = driftCorrections_ = 0;
+        capturedBlocks_ = deviceUnderruns_ = deviceWaitsBeforeSound_ = 0;
         gapsAtStart_ = device_->Gaps();
         tracedGaps_ = {};
-        rateSteps_ = 0;
         startTicks_ = CurrentClock().NowTicks();
     }
-    refilling_ = false;
-    catchUp_ = true;
-    stallSince_.reset();
-    fillTicks_ = windowTicks_ = fillSince_ = fillHeld_ = 0;
-    distanceCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
-    fillTarget_.reset();
-    lastMean_.reset();
-    rateHold_ = {};
-    playbackRate_ = PlaybackRate;
+    SizeRing();
+    ring_.Start(user);
     OutBufferReadPtrWrap = false;
     OutBufferWritePtrWrap = false;
     // Nothing of an earlier run is played again: the ring and the device's buffer start silent.
-    std::fill(outBuffer_.begin(), outBuffer_.end(), int16_t(0));
-    for (const SoundNotification& note : playbackNotify_) {
-        device_->WritePlayback(note.position - bytesPerOutBlock_ + 1,
-                               std::span<const int16_t>(outBuffer_).first(SlotValues()));
-    }
+    const std::span<const int16_t> silence = ring_.Values().first(ring_.SlotValues());
+    for (const SoundNotification& note : playbackNotify_) device_->WritePlayback(note.position - bytesPerOutBlock_ + 1, silence);
     inAction_ = true;
     OutDelay = noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1;
     try {
@@ -281,7 +247,7 @@ void RozadAV8::WatchServer() {
     const QString lost = device_->ServerLost();
     if (lost.isEmpty()) return;
     serverLostAt_ = CurrentClock().NowTicks();
-    ++underrunsHeard_;  // the silence until it is back
+    ++deviceUnderruns_;  // the silence until it is back
     TraceDisturbance(QStringLiteral("the sound server was lost: %1").arg(lost));
     Dialogs().Notice(QStringLiteral("The sound server was lost: %1.\n\nThe receiver plays again by itself as soon as the "
                                     "server is back. If it does not come back, start it again (for example "
@@ -355,53 +321,33 @@ void RozadAV8::Output(std::span<const int16_t> Channel1, std::span<const int16_t
         lastErr_ = ChannelsErr;
         return;
     }
-    const size_t slotValues = SlotValues();
-    if (Channel1.size() < n || Channel2.size() < n || slotValues < n * size_t(noChannelsOut_)) {
+    if (Channel1.size() < n || Channel2.size() < n || ring_.SlotValues() < n * size_t(noChannelsOut_)) {
         throw SubscriptError("RozadAV8.Output");
     }
-    // A full ring (playback has stalled): the writer's slot holds the oldest block, not yet
-    // played. The oldest blocks are let go (each counted) down to the distance, the blocks the
-    // next playback may want, which then takes up what it finds too old (CatchUp).
-    const bool full = HeldBlocks() >= OutSlots;
-    if (full) {
-        const int64_t before = HeldBlocks();
-        while (HeldBlocks() > RingDistance()) LetGo();
-        catchUp_ = true;
-        NoteStall(before - HeldBlocks());
-    }
-    const size_t slotIndex = size_t(outBufferWritePtr_) / slotValues;
-    capturedAt_[slotIndex] = notedAt_.value_or(CurrentClock().NowTicks());
-    fromFile_[slotIndex] = source == BlockSource::File;
-    int16_t* slot = outBuffer_.data() + outBufferWritePtr_;
+    const std::span<int16_t> slot = ring_.Put(source, NotedAt());
     if (noChannelsOut_ == 1) {
-        std::copy_n(Channel1.begin(), n, slot);
+        std::copy_n(Channel1.begin(), n, slot.begin());
     } else {
         for (size_t i = 0; i < n; ++i) {
             slot[2 * i] = Channel1[i];
             slot[2 * i + 1] = Channel2[i];
         }
     }
-    OutBufferWritePtrWrap = false;
-    ++outputBlocks_;
-    NoteFill();
-    if (full) RestartFillWindow();  // what the stall held is no part of the delay from here on
-    outBufferWritePtr_ += int32_t(slotValues);
-    if (size_t(outBufferWritePtr_) >= outBuffer_.size()) {
-        outBufferWritePtr_ = 0;
-        OutBufferWritePtrWrap = true;
-    }
+    OutBufferWritePtrWrap = ring_.WriterWrapped();
 }
 
 int64_t RozadAV8::HeardBlocks() const {
     int64_t held = int64_t(playbackNotify_.size());
     if (bytesPerOutBlock_ > 0) held += (device_->PlaybackBytesHeld() + bytesPerOutBlock_ - 1) / bytesPerOutBlock_;
-    return std::max<int64_t>(0, playedBlocks_ - held);
+    return std::max<int64_t>(0, ring_.Played() - held);
 }
 
+int64_t RozadAV8::NotedAt() const { return notedAt_.value_or(CurrentClock().NowTicks()); }
+
 void RozadAV8::StartPlayback() {
-    playbackMovedAt_ = notedAt_.value_or(CurrentClock().NowTicks());
+    ring_.PlaybackStarted(NotedAt());
     try {
-        device_->StartPlayback();
+        device_->StartPlayback(ring_.NextSource());
     } catch (const VBError& error) {
         ReportOpenFailure(error);
         StopSound();
@@ -434,205 +380,76 @@ bool RozadAV8::EventHandler(int32_t eventid) {
     for (const SoundNotification& note : playbackNotify_) {
         if (note.eventId != eventid) continue;
         device_->SetPlaybackVolume(outputAttenuation_ < 0 ? outputAttenuation_ : 0);
-        emit DataOut(outBuffer_, outBufferReadPtr_, bytesPerOutBlock_);
-        ++playedBlocks_;
-        EndStall();
-        const int32_t target = note.position - bytesPerOutBlock_ + 1;
-        // The reader found no new block: silence, counted once, until the ring holds its distance
-        // again (as at the start), so that the gap is not repeated on every pass.
+        emit DataOut(ring_.Values(), ring_.ReadIndex(), bytesPerOutBlock_);
+        const std::span<const int16_t> block = ring_.Next(NotedAt());
         TraceDeviceGaps();
-        if (HeldBlocks() == 0 && !refilling_) {
-            ++underrunsHeard_;
-            TraceDisturbance(QStringLiteral("no block ready for playback (a stall): silence until the ring refills"));
-            refilling_ = true;
-            fillTarget_.reset();  // set again once the ring is back at its distance
-            lastMean_.reset();
-            rateHold_ = {};
-        }
-        if (refilling_ && HeldBlocks() < RingDistance()) {
-            device_->WritePlayback(target, silence_);
-            return false;
-        }
-        refilling_ = false;
-        if (catchUp_) CatchUp();
-        const bool repeat = TakeUpDrift();
-        const std::span<int16_t> slot = ReadSlot();
-        device_->WritePlayback(target, slot);
-        ++sentBlocks_;
-        if (!repeat) {
-            std::fill(slot.begin(), slot.end(), int16_t(0));
-            AdvanceReader();
-        }
-        NoteFill();
+        OutBufferReadPtrWrap = ring_.ReaderWrapped();
+        device_->WritePlayback(note.position - bytesPerOutBlock_ + 1, block);
         return false;
     }
     return false;
 }
 
-// The first playback after a start or a full ring: a sink that starts the stream late, or a
-// stall, left blocks in the ring longer than the distance, none of them heard yet. Live blocks
-// are let go (each counted) by their capture's time, up to the first block of a played file, so
-// that the sound starts with the delay of a start on time, the distance, whichever of a capture
-// and a playback notification of one moment came first; counting the blocks held could not tell
-// those two orders apart.
-void RozadAV8::CatchUp() {
-    catchUp_ = false;
-    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
-    const int64_t blockTicks = Clock::TicksPerSecond * samplesPerEvent_ / std::max(fSampling_, 1);
-    const int64_t oldest = now - (2 * RingDistance() + 1) * blockTicks / 2;
-    const int64_t before = HeldBlocks();
-    while (HeldBlocks() > 1 && !fromFile_[ReadSlotIndex()] && capturedAt_[ReadSlotIndex()] < oldest) LetGo();
-    if (HeldBlocks() == before) return;
-    RestartFillWindow();  // what the start or stall held is no part of the delay from here on
-    TraceDisturbance(QStringLiteral("playback started or came back late: %1 blocks held too long let go").arg(before - HeldBlocks()));
-}
-
-// A playback stall, found by a full output ring: one trace line as it begins, whatever it lets go
-// while it lasts, a notice once it has lasted StallNoticeTicks (as a lost server has one), and
-// one line with its length as it ends.
-void RozadAV8::NoteStall(int64_t letGo) {
-    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
-    if (!stallSince_) {
-        stallSince_ = playbackMovedAt_;
-        stallLetGo_ = 0;
-        stallTold_ = false;
-        TraceDisturbance(QStringLiteral("the output ring was full (playback stalled): %1 blocks let go, more while it lasts").arg(letGo));
-    }
-    stallLetGo_ += letGo;
-    if (stallTold_ || now - *stallSince_ < StallNoticeTicks) return;
-    stallTold_ = true;
-    const int64_t seconds = (now - *stallSince_) / Clock::TicksPerSecond;
-    TraceDisturbance(QStringLiteral("playback has stalled for %1 s: told").arg(seconds));
-    Dialogs().Notice(QStringLiteral("The sound output has not played for %1 s: the sound server takes no sound from the "
-                                    "receiver (its output device may be suspended or held by another program).\n\nThe "
-                                    "receiver plays again by itself as soon as the server does.")
-                         .arg(seconds),
-                     App::Title());
-}
-
-void RozadAV8::EndStall() {
-    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
-    if (stallSince_) {
-        TraceDisturbance(QStringLiteral("playback came back after a stall of %1 s: %2 blocks let go in all")
-                             .arg(double(now - *stallSince_) / Clock::TicksPerSecond, 0, 'f', 2)
-                             .arg(stallLetGo_));
-        stallSince_.reset();
-    }
-    playbackMovedAt_ = now;
-}
-
-// The oldest block of the ring goes unplayed: lost where blocks before it went to the device,
-// and so were heard, before them; otherwise the sound just starts later.
-void RozadAV8::LetGo() {
-    ++(sentBlocks_ > 0 ? lostBlocks_ : letGoUnheard_);
-    AdvanceReader();
-}
-
-std::span<int16_t> RozadAV8::ReadSlot() {
-    return std::span<int16_t>(outBuffer_).subspan(size_t(outBufferReadPtr_), SlotValues());
-}
-
-void RozadAV8::AdvanceReader() {
-    ++readBlocks_;
-    OutBufferReadPtrWrap = false;
-    outBufferReadPtr_ += int32_t(SlotValues());
-    if (size_t(outBufferReadPtr_) >= outBuffer_.size()) {
-        outBufferReadPtr_ = 0;
-        OutBufferReadPtrWrap = true;
-    }
-}
-
-// Capture and playback run on clocks of their own: where they drift apart, the ring's mean fill
-// moves off its distance. The blocks it is off are then dropped (the reader skips one) or
-// repeated (the reader stays), from a quiet block on where there is one. True for a repeat.
-// A played file's block is neither: the delay it has is the one the sound card took.
-bool RozadAV8::TakeUpDrift() {
-    const int32_t peak = Peak(ReadSlot());
-    quietLevel_ = std::max(quietLevel_, peak);
-    if (driftDue_ != 0 && fromFile_[ReadSlotIndex()]) driftDue_ = driftWait_ = quietLevel_ = 0;
-    if (driftDue_ == 0 || (peak * QuietDivisor > quietLevel_ && ++driftWait_ < QuietWaitBlocks)) return false;
-    if (driftDue_ > 0 && HeldBlocks() < 2) {
-        driftDue_ = 0;  // the fill has come back meanwhile
-        return false;
-    }
-    // Once begun, the blocks due go one after the other.
-    driftWait_ = QuietWaitBlocks;
-    ++driftCorrections_;
-    const bool repeat = driftDue_ < 0;
-    TraceDisturbance(repeat ? QStringLiteral("a block played twice to bring the delay back")
-                            : QStringLiteral("a block dropped to bring the delay back"));
-    if (!repeat) {
-        --driftDue_;
-        const std::span<int16_t> dropped = ReadSlot();
-        std::fill(dropped.begin(), dropped.end(), int16_t(0));
-        AdvanceReader();
-    } else {
-        ++driftDue_;
-    }
-    if (driftDue_ == 0) driftWait_ = quietLevel_ = 0;
-    return repeat;
-}
-
-void RozadAV8::NoteFill() {
-    const int64_t now = notedAt_.value_or(CurrentClock().NowTicks());
-    const int64_t held = HeldBlocks();
-    const int64_t since = now - fillSince_;
-    const int64_t before = fillHeld_;
-    fillSince_ = now;
-    fillHeld_ = held;
-    if (playedBlocks_ == 0 || refilling_ || driftDue_ != 0) {
-        RestartFillWindow();
-        return;
-    }
-    fillTicks_ += before * since;
-    windowTicks_ += since;
-    if (++distanceCount_ < DriftWindow) return;
-    if (windowTicks_ > 0) {
-        const double mean = double(fillTicks_) / double(windowTicks_);
-        const double offset = mean - (RingDistance() - 0.5);
-        if (std::abs(offset) >= DriftThreshold) {
-            // Counted from the distance, not the middle: where the notifications of one clock
-            // come together the mean is a whole number of blocks, and half a block off the middle
-            // would round a block too far.
-            driftDue_ = int32_t(std::lround(mean - RingDistance()));
-            if (driftDue_ > 0) driftDue_ = int32_t(std::min<int64_t>(driftDue_, HeldBlocks() - 1));
-            lastMean_.reset();
-            rateHold_.Restart();
-        } else {
-            HoldDelay(mean, now);
+// What the ring did, traced; a long stall told; a rate step passed on to the device.
+void RozadAV8::RingEvent(const OutputRing::Event& event) {
+    using Event = OutputRing::Event;
+    const QString seconds = QString::number(double(event.ticks) / Clock::TicksPerSecond, 'f', 2);
+    switch (event.kind) {
+        case Event::LateStart:
+            TraceDisturbance(QStringLiteral("the output ring was full before playback began (its sink still starting): "
+                                            "%1 blocks let go, more until it plays").arg(event.blocks));
+            return;
+        case Event::Stall:
+            TraceDisturbance(QStringLiteral("the output ring was full (playback stalled): %1 blocks let go, more while it lasts")
+                                 .arg(event.blocks));
+            return;
+        case Event::StallLasts: {
+            const int64_t whole = event.ticks / Clock::TicksPerSecond;
+            TraceDisturbance(QStringLiteral("playback has stalled for %1 s: told").arg(whole));
+            Dialogs().Notice(QStringLiteral("The sound output has not played for %1 s: the sound server takes no sound from the "
+                                            "receiver (its output device may be suspended or held by another program).\n\nThe "
+                                            "receiver plays again by itself as soon as the server does.")
+                                 .arg(whole),
+                             App::Title());
+            return;
         }
+        case Event::Started:
+            TraceDisturbance(QStringLiteral("playback began %1 s after it was started: %2 blocks let go, none heard")
+                                 .arg(seconds)
+                                 .arg(event.blocks));
+            return;
+        case Event::CameBack:
+            TraceDisturbance(QStringLiteral("playback came back after a stall of %1 s: %2 blocks let go in all")
+                                 .arg(seconds)
+                                 .arg(event.blocks));
+            return;
+        case Event::CaughtUp:
+            TraceDisturbance(QStringLiteral("playback started or came back late: %1 blocks held too long let go").arg(event.blocks));
+            return;
+        case Event::Underrun:
+            TraceDisturbance(QStringLiteral("no block ready for playback (a stall): silence until the ring refills"));
+            return;
+        case Event::WaitBeforeSound:
+            TraceDisturbance(QStringLiteral("no block ready for the first playback (the receiver behind): silence until the ring "
+                                            "refills, the start's delay kept"));
+            return;
+        case Event::Dropped:
+            TraceDisturbance(QStringLiteral("a block dropped to bring the delay back"));
+            return;
+        case Event::Repeated:
+            TraceDisturbance(QStringLiteral("a block played twice to bring the delay back"));
+            return;
+        case Event::RateStep:
+            device_->SetPlaybackRate(event.rate);
+            TraceDisturbance(QStringLiteral("playback rate %1 Hz, the delay %2 frames off").arg(event.rate).arg(event.frames));
+            return;
     }
-    RestartFillWindow();
-}
-
-void RozadAV8::RestartFillWindow() { fillTicks_ = windowTicks_ = distanceCount_ = 0; }
-
-// Holds a window's mean fill at the one playback settled at, by steps of the playback rate.
-void RozadAV8::HoldDelay(double mean, int64_t ticks) {
-    const auto framesOff = [this](double from, double to) { return int32_t(std::lround((from - to) * samplesPerEvent_)); };
-    if (!fillTarget_) {
-        // Settled: two windows in a row agree. Held half a block or more inside the band where
-        // whole blocks are dropped or repeated, so that drift never takes it there.
-        const std::optional<double> last = std::exchange(lastMean_, mean);
-        const double middle = RingDistance() - 0.5;
-        if (last && std::abs(framesOff(mean, *last)) < SettledFrames) fillTarget_ = std::clamp(mean, middle - 0.5, middle + 0.5);
-        return;
-    }
-    const int32_t off = framesOff(mean, *fillTarget_);
-    const int32_t step = rateHold_.Step(double(ticks) / Clock::TicksPerSecond, off);
-    // A fuller ring: playback runs slow against capture, and is played faster.
-    const int32_t rate = std::clamp(playbackRate_ + step, PlaybackRate - MostRateSteps, PlaybackRate + MostRateSteps);
-    if (rate == playbackRate_) return;
-    playbackRate_ = rate;
-    ++rateSteps_;
-    device_->SetPlaybackRate(rate);
-    TraceDisturbance(QStringLiteral("playback rate %1 Hz, the delay %2 frames off").arg(rate).arg(off));
 }
 
 int64_t RozadAV8::LostBlocks() const {
     const int64_t lostBytes = device_->Gaps().captureBytesLost - gapsAtStart_.captureBytesLost;
     const int64_t lostBlocks = bytesPerInBlock_ > 0 ? (lostBytes + bytesPerInBlock_ - 1) / bytesPerInBlock_ : 0;
-    return lostBlocks_ + lostBlocks;
+    return ring_.Lost() + lostBlocks;
 }
 
 void RozadAV8::TraceDisturbance(const QString& what) const {
@@ -658,10 +475,13 @@ void RozadAV8::TraceDeviceGaps() {
     const bool heard = HeardBlocks() > 0;
     const int64_t dry = traceNew(gaps.playbackUnderflows - gapsAtStart_.playbackUnderflows, tracedGaps_.playbackUnderflows,
                                  "the sound server ran dry and played silence, times");
-    if (heard) underrunsHeard_ += dry;
+    if (heard) deviceUnderruns_ += dry;
     const int64_t waits = traceNew(gaps.playbackWaits - gapsAtStart_.playbackWaits, tracedGaps_.playbackWaits,
                                    "playback waited for a block not yet written and played silence, times");
-    if (heard) underrunsHeard_ += waits;
+    (heard ? deviceUnderruns_ : deviceWaitsBeforeSound_) += waits;
+    deviceWaitsBeforeSound_ += traceNew(gaps.playbackStartWaits - gapsAtStart_.playbackStartWaits, tracedGaps_.playbackStartWaits,
+                                        "playback waited for its first block, not yet written: its silence taken back, "
+                                        "the start's delay kept, times");
     traceNew(gaps.playbackOverwrites - gapsAtStart_.playbackOverwrites, tracedGaps_.playbackOverwrites,
              "a block was written over before it was played, times");
 }

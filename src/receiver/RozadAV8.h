@@ -4,11 +4,12 @@
 // DataReady with the block split into its two channels; the owner processes it and calls Output
 // from within that event. Every block the playback device consumes raises DataOut. Playback
 // starts NoBlocksInBuffer x Inp2OutpBufferRatio - 1 capture blocks after StartSound, when that
-// many blocks wait in the ring.
+// many blocks wait in the ring. The ring's arithmetic is OutputRing's; this is its wiring to the
+// device, the trace and the user.
 
 #include "platform/SoundDevice.h"
 #include "platform/VBError.h"
-#include "receiver/RateHold.h"
+#include "receiver/OutputRing.h"
 
 #include <QObject>
 #include <QTimer>
@@ -24,10 +25,8 @@ class RozadAV8 : public QObject {
     Q_OBJECT
 public:
     // Playback reads the ring seven blocks behind the writer (NoBlocksInBuffer x
-    // Inp2OutpBufferRatio - 1 with the receiver's geometry). Twice the eight slots that needs leave
-    // room for a sound server that delivers several capture blocks before the next playback
-    // notification: with eight, two in a row had the writer overwrite a block not yet played.
-    static constexpr int32_t OutSlots = 16;
+    // Inp2OutpBufferRatio - 1 with the receiver's geometry).
+    static constexpr int32_t OutSlots = OutputRing::Slots;
 
     explicit RozadAV8(std::unique_ptr<SoundDevice> device = CreateSoundDevice(), QObject* parent = nullptr);
     ~RozadAV8() override;
@@ -71,21 +70,23 @@ public:
     // lost once the sound was heard (capture the device lost, blocks the ring let go after a
     // stall), and gaps heard in the output (a played slot holding no new block, the sound server
     // run dry or lost, playback waiting for a block). Apart from those, what was repaired
-    // unheard: blocks let go before any was heard (a late start), and blocks dropped or played
-    // twice to hold the ring at its distance.
+    // unheard: blocks let go before any was heard (a late start), waits for a block before the
+    // sound was heard (the start's delay kept), and blocks dropped or played twice to hold the
+    // ring at its distance.
     int64_t CapturedBlocks() const { return capturedBlocks_; }
     int64_t LostBlocks() const;
-    int64_t UnderrunsHeard() const { return underrunsHeard_; }
-    int64_t LetGoUnheard() const { return letGoUnheard_; }
-    int64_t DriftCorrections() const { return driftCorrections_; }
+    int64_t UnderrunsHeard() const { return ring_.UnderrunsHeard() + deviceUnderruns_; }
+    int64_t LetGoUnheard() const { return ring_.LetGoUnheard(); }
+    int64_t WaitsBeforeSound() const { return ring_.WaitsBeforeSound() + deviceWaitsBeforeSound_; }
+    int64_t DriftCorrections() const { return ring_.DriftCorrections(); }
     // The steps of the playback rate taken to hold the delay where the clocks drift apart (no
     // gap, nothing left out), and the rate they came to.
-    int64_t RateSteps() const { return rateSteps_; }
-    int32_t PlaybackRateNow() const { return playbackRate_; }
+    int64_t RateSteps() const { return ring_.RateSteps(); }
+    int32_t PlaybackRateNow() const { return ring_.Rate(); }
     // Blocks put into the output ring, and those the playback device has played to the end: a
     // block goes to the device at its notification and is heard once the device's whole buffer,
     // and what the sound server holds from it, has played after it.
-    int64_t OutputBlocks() const { return outputBlocks_; }
+    int64_t OutputBlocks() const { return ring_.Blocks(); }
     int64_t HeardBlocks() const;
 
     // Opens the devices and sets the notifications, once; false (reported to the user once, in
@@ -104,16 +105,13 @@ public:
 
     // Splits the last captured block into the two channels (a mono block goes to both).
     void Capture(std::span<int16_t> Channel1, std::span<int16_t> Channel2);
-    // Where a block put into the output ring comes from. A live block may be let go, or played
-    // twice, to hold the delay from capture to playback. A played file's block is never: it waits
-    // for the sound card however late that starts, and is played once, in its turn.
-    enum class BlockSource { Live, File };
+    using BlockSource = ::BlockSource;
     // Puts one processed block into the output ring; NoSamples is not used. A full ring lets its
     // oldest blocks go, so a played file's block is put in only while the ring has room.
     void Output(std::span<const int16_t> Channel1, std::span<const int16_t> Channel2, int32_t NoSamples,
                 BlockSource source = BlockSource::Live);
     // The output ring holds all it can until the next playback notification.
-    bool OutputFull() const { return HeldBlocks() >= OutSlots; }
+    bool OutputFull() const { return ring_.Full(); }
     // Handles one device notification; true for a capture notification.
     bool EventHandler(int32_t eventid);
 
@@ -143,32 +141,16 @@ private:
     void StartPlayback();
     void WaitWhile(bool (SoundDevice::*running)());
     ChannelArrays& ArraysForDepth(size_t depth);
-    int32_t RingDistance() const { return noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1; }
-    int64_t HeldBlocks() const { return outputBlocks_ - readBlocks_; }
-    size_t SlotValues() const { return outBuffer_.size() / OutSlots; }  // a ring slot's samples
-    size_t ReadSlotIndex() const { return size_t(outBufferReadPtr_) / SlotValues(); }
-    std::span<int16_t> ReadSlot();
-    void AdvanceReader();
-    bool TakeUpDrift();
-    void CatchUp();
-    void NoteFill();
-    void RestartFillWindow();
-    void HoldDelay(double mean, int64_t ticks);
+    void SizeRing();
+    int64_t NotedAt() const;
+    void RingEvent(const OutputRing::Event& event);
     void TraceDisturbance(const QString& what) const;
     void TraceDeviceGaps();
-    void LetGo();
-    void NoteStall(int64_t letGo);
-    void EndStall();
 
     std::unique_ptr<SoundDevice> device_;
+    OutputRing ring_;
     QTimer serverWatch_;  // while the sound runs
     std::optional<int64_t> serverLostAt_;
-    // Playback: when it was last seen to move (started, or a notification passed); since when it
-    // has stalled (the output ring found full), the blocks let go since, and whether told.
-    int64_t playbackMovedAt_ = 0;
-    std::optional<int64_t> stallSince_;
-    int64_t stallLetGo_ = 0;
-    bool stallTold_ = false;
 
     int32_t fSampling_ = 44100;
     int32_t bitsPerSample_ = 16;
@@ -188,40 +170,13 @@ private:
     int32_t bytesPerInBlock_ = 0;
     int32_t bytesPerOutBlock_ = 0;
     std::vector<int16_t> inBuffer_;
-    std::vector<int16_t> outBuffer_;
-    std::vector<int16_t> silence_;  // one slot's worth
     SoundDevice::GapCounts gapsAtStart_;
     SoundDevice::GapCounts tracedGaps_;  // since the start, as last traced
     int64_t startTicks_ = 0;
-    int32_t playbackRate_ = 0;  // frames a second asked of the playback device
-    int64_t rateSteps_ = 0;
-    int32_t outBufferWritePtr_ = 0;
-    int32_t outBufferReadPtr_ = 0;
     int64_t capturedBlocks_ = 0;
-    int64_t outputBlocks_ = 0;
-    int64_t readBlocks_ = 0;    // blocks taken out of the ring, played or dropped
-    int64_t playedBlocks_ = 0;  // playback notifications
-    int64_t underrunsHeard_ = 0;
-    int64_t lostBlocks_ = 0;     // let go from the ring once a block had gone to the device
-    int64_t letGoUnheard_ = 0;   // before any had
-    int64_t sentBlocks_ = 0;     // blocks of the ring written to the device, this start
-    int64_t driftCorrections_ = 0;
-    bool refilling_ = false;     // after an underrun: silence until the ring holds its distance again
-    bool catchUp_ = false;       // the next playback lets go of the blocks held too long (CatchUp)
-    std::array<int64_t, OutSlots> capturedAt_{};  // each slot's block: when its capture was passed
-    std::array<bool, OutSlots> fromFile_{};       // each slot's block: a played file's, never let go
-    int64_t fillTicks_ = 0;      // the ring's fill times the clock ticks it held, this window
-    int64_t windowTicks_ = 0;
-    int64_t fillSince_ = 0;      // the last notification's time and the fill it left
-    int64_t fillHeld_ = 0;
-    int32_t distanceCount_ = 0;  // notifications of this window
+    int64_t deviceUnderruns_ = 0;         // the server lost, run dry or waited on once heard
+    int64_t deviceWaitsBeforeSound_ = 0;  // playback waited on before
     std::optional<int64_t> notedAt_;  // when the device passed the notification being handled
-    std::optional<double> fillTarget_;  // the mean fill to hold, once playback has settled
-    std::optional<double> lastMean_;    // the window before's, until playback settled
-    RateHold rateHold_;
-    int32_t driftDue_ = 0;       // blocks still to drop (above 0) or repeat (below), from a quiet one on
-    int32_t driftWait_ = 0;      // played blocks waited for a quiet one
-    int32_t quietLevel_ = 0;     // the loudest sample played since the last correction
     std::vector<SoundNotification> captureNotify_;
     std::vector<SoundNotification> playbackNotify_;
     int32_t nextEventId_ = 1;

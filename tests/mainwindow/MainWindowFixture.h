@@ -53,7 +53,7 @@ public:
         fake_.StopCapture();
     }
     bool Capturing() override { return fake_.Capturing(); }
-    void StartPlayback() override { fake_.StartPlayback(); }
+    void StartPlayback(BlockSource first) override { fake_.StartPlayback(first); }
     void StopPlayback() override { fake_.StopPlayback(); }
     bool Playing() override { return fake_.Playing(); }
     void SetPlaybackVolume(int32_t hundredthsDb) override { fake_.SetPlaybackVolume(hundredthsDb); }

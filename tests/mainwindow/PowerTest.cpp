@@ -125,6 +125,8 @@ TEST_F(MainWindowPower, ASoundCardThatDoesNotStartLeavesTheReceiverOff) {
     // Switching on ended at the card; switching off ran to its end inside it.
     const std::vector<std::string> trace = Trace();
     EXPECT_EQ(std::ranges::count(trace, "optPwr_click : Start Arg=1"), 1);
+    // Told once, by the card: no error traced after it.
+    EXPECT_EQ(std::ranges::count_if(trace, [](const std::string& line) { return line.find("skipped") != std::string::npos; }), 0);
     EXPECT_EQ(std::ranges::count(trace, "optPwr_click : End"), 1);
 }
 

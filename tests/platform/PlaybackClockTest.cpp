@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -37,10 +38,11 @@ struct Server {
     int32_t steppedRate = Rate;
 };
 
-// What the stream was handed: silence before the first block written, silence after it (holds),
-// and whether the blocks came whole and in their turn.
+// What the stream was handed: silence before the first block written, what of that block was
+// left out, silence after it (holds), and whether the blocks came whole and in their turn.
 struct Handed {
     double leadMs = 0;
+    double firstShortMs = 0;
     double holdMs = 0;
     bool inTurn = true;
 };
@@ -51,12 +53,12 @@ struct Note {
 };
 
 // The program and the server around the clock: the program writes the next block (each sample
-// its number) into the block each notification passed, as the receiver's output ring does.
+// its number) into the block each notification passed, as the receiver's output ring does; it
+// is busy from `busyFrom` to `busyTo` ms, and writes those passed meanwhile at its end.
 class Bench {
 public:
-    explicit Bench(bool live) {
+    Bench(BlockSource first, double busyFrom, double busyTo) : first_(first), busyFrom_(busyFrom), busyTo_(busyTo) {
         clock_.Open(Blocks * Block, Frame, Rate);
-        clock_.SetLive(live);
         std::vector<SoundNotification> notes;
         for (int32_t i = 0; i < Blocks; ++i) notes.push_back({(i + 1) * Block - 1, i + 1});
         clock_.SetNotifications(notes);
@@ -67,9 +69,10 @@ public:
     void Play(double told, const Server& server, double until) {
         const std::vector<int16_t> silence(Block / 2, 0);
         for (int32_t i = 0; i < Blocks; ++i) Write(i * Block, silence);
-        clock_.Start(At(told));
+        clock_.Start(At(told), first_);
         handed_ = {};
         lastValue_ = 0;
+        firstEnded_ = false;
         firstValue_ = int16_t(written_ + 1);
         double streamed = 0, played = 0;  // frames
         bool asked = false;
@@ -80,10 +83,14 @@ public:
             for (double edge : {server.asksAt, server.playsFrom, server.stallFrom, server.stallTo, server.rateStepAt}) {
                 if (edge > t) to = std::min(to, edge);
             }
+            if (!writes_.empty()) to = std::min(to, std::max(writes_.front().ms, t));
             const bool playing = to > server.playsFrom && (to <= server.stallFrom || to > server.stallTo);
             const int32_t rate = to > server.rateStepAt ? server.steppedRate : Rate;
             if (playing && asked) played = std::min(streamed, played + (to - t) * rate / 1000);
             t = to;
+            for (; !writes_.empty() && writes_.front().ms <= t; writes_.pop_front()) {
+                Write((writes_.front().eventId - 1) * Block, std::vector<int16_t>(Block / 2, int16_t(++written_)));
+            }
             if (t >= server.asksAt && (!asked || streamed - played <= (ServerBlocks - 1) * Block / Frame)) {
                 const auto frames = int64_t(ServerBlocks * Block / Frame - std::ceil(streamed - played));
                 std::vector<char> data(size_t(frames * Frame));
@@ -91,7 +98,7 @@ public:
                 Take(data);
                 streamed += double(frames);
                 asked = true;
-                Deliver();
+                Deliver(t);
             }
             if (t >= next) {
                 std::optional<PlaybackClock::Account> account;
@@ -101,16 +108,18 @@ public:
                     account = PlaybackClock::Account{microseconds(std::lround(latency * 1000)), rate, playing};
                 }
                 clock_.Heard(At(t), account, passed_);
-                Deliver();
+                Deliver(t);
                 next = t + double(clock_.NextLook().count()) / 1000;
             }
         }
         clock_.Stop();
+        writes_.clear();
     }
 
     const std::vector<Note>& Notes() const { return notes_; }
     const Handed& Hand() const { return handed_; }
     int64_t Waits() const { return clock_.Waits(); }
+    int64_t StartWaits() const { return clock_.StartWaits(); }
     int64_t Overwrites() const { return clock_.Overwrites(); }
 
 private:
@@ -118,10 +127,10 @@ private:
         clock_.Write(start, {reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(int16_t)});
     }
 
-    void Deliver() {
+    void Deliver(double now) {
         for (const PassedNote& p : passed_) {
             notes_.push_back({p.note.eventId, Ms(p.at)});
-            Write((p.note.eventId - 1) * Block, std::vector<int16_t>(Block / 2, int16_t(++written_)));
+            writes_.push_back({p.note.eventId, now >= busyFrom_ && now < busyTo_ ? busyTo_ : now});
         }
         passed_.clear();
     }
@@ -136,7 +145,15 @@ private:
                 continue;
             }
             if (v != lastValue_) {
-                handed_.inTurn &= lastValue_ == 0 ? v == firstValue_ : v == lastValue_ + 1 && runFrames_ == Block / Frame;
+                // The first block handed may be begun inside, or a later one: the blocks before
+                // it and its part left out count as passed over.
+                if (lastValue_ != 0 && !firstEnded_) {
+                    handed_.firstShortMs = double((lastValue_ - firstValue_ + 1) * Block / Frame - runFrames_) * 1000 / Rate;
+                    firstEnded_ = true;
+                } else if (lastValue_ != 0) {
+                    handed_.inTurn &= runFrames_ == Block / Frame;
+                }
+                handed_.inTurn &= lastValue_ == 0 ? v >= firstValue_ : v == lastValue_ + 1;
                 runFrames_ = 0;
             }
             ++runFrames_;
@@ -144,62 +161,89 @@ private:
         }
     }
 
+    BlockSource first_;
+    double busyFrom_;
+    double busyTo_;
     PlaybackClock clock_;
     std::vector<PassedNote> passed_;
+    std::deque<Note> writes_;  // due, by the notification's block
     std::vector<Note> notes_;
     int16_t written_ = 0;
     Handed handed_;
     int16_t lastValue_ = 0;
     int16_t firstValue_ = 1;  // the first block written in this play
     int32_t runFrames_ = 0;
+    bool firstEnded_ = false;
 };
 
 // Each case plays a stream told to start at 0 ms (and, for a switch-on, switched off at 35 ms
 // and on again, told at 50 ms) and checks the first notifications passed from `from` on, and
 // what the last stream was handed.
 TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce) {
+    using enum BlockSource;
     struct Case {
         const char* name;
         Server server;
-        bool live;
+        BlockSource first;
         double from;
         std::vector<double> notes;  // ms
         double leadMs;               // of silence before the first block handed over
         bool switchOn = false;
+        double busyFrom = 0;         // the program writes no block from here
+        double busyTo = 0;           // to here
+        double holdMs = 0;           // of silence after the first block handed over
+        int64_t waits = 0;
+        int64_t startWaits = 0;
     };
     const Case cases[] = {
         // Asked for 2 ms after the card was told: what the card played meanwhile is passed over.
-        {"on time", {2, 2}, true, 0, {10, 20, 30, 40}, 78},
-        // Asked for past the first block's end: its notification is passed once the server
-        // plays, timed when the card passed it.
-        {"a start inside a block", {13, 13}, true, 0, {10, 20, 30, 40}, 67},
+        {"on time", {2, 2}, Live, 0, {10, 20, 30, 40}, 78},
+        // Asked for past the first block's end: the stream starts at the card's place within its
+        // block, 3 ms in; the whole block the card played meanwhile is the program's to let go,
+        // so the notifications come at the card's place a block on.
+        {"a start inside a block", {13, 13}, Live, 0, {20, 30, 40, 50}, 77},
         // The sink plays 300 ms late: the play position goes to the card's place within a block
         // (the program lets go of the blocks it was late), the silence passed over.
-        {"a late start", {2, 300}, true, 0, {300, 310, 320, 330}, 70},
-        // Begun 3 ms into the second block, the sink 12 ms late: the play position goes to the
-        // card's place over the silence left; the first block is heard whole, nothing written over.
-        {"a late start inside a block", {13, 25}, true, 0, {10, 20, 30, 40}, 55},
-        // Begun inside the second block, the sink 300 ms late: no notification before the sink
-        // plays, so that no block is written then to be heard after the late start, with the
-        // program letting go of the blocks after it.
-        {"a late start inside a block, later than the silence left", {13, 300}, true, 0, {290, 300, 310, 320}, 60},
+        {"a late start", {2, 300}, Live, 0, {300, 310, 320, 330}, 70},
+        // Begun 3 ms into a block, the sink 12 ms late: the play position goes to the card's
+        // place within a block, 2 ms on; the first block is heard whole, nothing written over.
+        {"a late start inside a block", {13, 25}, Live, 0, {30, 40, 50, 60}, 75},
+        // Begun inside a block, the sink 300 ms late: no notification before the sink plays, so
+        // that no block is written then to be heard after the late start.
+        {"a late start inside a block, the sink later still", {13, 300}, Live, 0, {300, 310, 320, 330}, 70},
+        // Asked for 28 ms late, the program busy until 50 ms (a busy start): the stream starts
+        // at the card's place within a block, so that the first block's notification (30 ms)
+        // leaves the program as long to write it as any other's (the stream comes to it at 58
+        // ms); passed over, the card's first blocks had theirs come as the stream neared them.
+        {"a late start, the program busy", {28, 28}, Live, 0, {30, 40, 50, 60}, 72, false, 0, 50},
+        // The program busy until 55 ms: the stream, 30 to 40 ms ahead of the play position, comes
+        // to the first block (80 ms into the buffer) at 42 ms, before it is written. Nothing is
+        // heard yet: the silence handed for it meanwhile is taken back, so much of the block
+        // passed over, and the notifications keep the card's time.
+        {"the program busy at the start", {2, 2}, Live, 95, {100, 110, 120, 130}, 78, false, 0, 55, 0, 0, 1},
+        // Busy from 60 to 115 ms, while the sound plays: the stream comes to the block of the
+        // notification of 60 ms (buffer 50 to 60 ms, 130 to 140 a lap on) as the server asks for
+        // 10 ms at 92.19 ms (asking every 10 ms, at 2.19 ms past each 10 in these steps), 7.81
+        // ms of the block before it left, and is handed silence until its ask at 122.19 ms, after
+        // the write: a hold of 22.19 ms, by which the notifications are later from 140 ms on.
+        {"the program busy while playing", {2, 2}, Live, 135, {162.19, 172.19, 182.19, 192.19}, 78, false, 60, 115, 22.19, 1},
         // A played file waits for the server: nothing is passed over for being late.
-        {"a played file started late", {13, 13}, false, 0, {23, 33, 43, 53}, 80},
+        {"a played file started late", {13, 13}, File, 0, {23, 33, 43, 53}, 80},
         // The server plays nothing for 100 ms: the notifications wait for it and go on from
         // where it stopped, nothing handed over lost.
-        {"a stall and its end", {2, 2, 105, 205}, true, 95, {100, 210, 220, 230}, 78},
+        {"a stall and its end", {2, 2, 105, 205}, Live, 95, {100, 210, 220, 230}, 78},
         // The server's latency grows by 3 ms: what is heard is 3 ms later from then on.
-        {"a latency move", {2, 2, 0, 0, 0, 105, 3}, true, 95, {100, 113, 123, 133}, 78},
+        {"a latency move", {2, 2, 0, 0, 0, 105, 3}, Live, 95, {100, 113, 123, 133}, 78},
         // The stream played 1 % faster from 100 ms on: its blocks end sooner.
-        {"a rate step", {2, 2, 0, 0, 0, 1e9, 0, 100, Rate * 101 / 100}, true, 95, {100, 109.9, 119.8, 129.7}, 78},
+        {"a rate step", {2, 2, 0, 0, 0, 1e9, 0, 100, Rate * 101 / 100}, Live, 95, {100, 109.9, 119.8, 129.7}, 78},
         // Switched off at 35 ms, 5 ms into a block, and on again: the card starts at that block's
         // start, so the notifications keep the place against the capture that the first start
         // gave them (and the delay with them), the block after the one told at.
-        {"a switch-on", {52, 52}, true, 45, {60, 70, 80, 90}, 78, true},
+        {"a switch-on", {52, 52}, Live, 45, {60, 70, 80, 90}, 78, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bench bench(c.live);
+        Bench bench(c.first, c.busyFrom, c.busyTo);
         if (c.switchOn) {
             bench.Play(0, {2, 2}, 35);
             bench.Play(50, c.server, 300);
@@ -212,10 +256,13 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         }
         ASSERT_EQ(got.size(), c.notes.size());
         for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.notes[i], 0.05) << "notification " << i;
-        EXPECT_NEAR(bench.Hand().leadMs, c.leadMs, 0.05);
-        EXPECT_EQ(bench.Hand().holdMs, 0);
+        // The first sound at its place: the silence before it, less what it was passed over by.
+        EXPECT_NEAR(bench.Hand().leadMs - bench.Hand().firstShortMs, c.leadMs, 0.05);
+        EXPECT_EQ(bench.Hand().firstShortMs > 0, c.startWaits > 0);
+        EXPECT_NEAR(bench.Hand().holdMs, c.holdMs, 0.05);
         EXPECT_TRUE(bench.Hand().inTurn);
-        EXPECT_EQ(bench.Waits(), 0);
+        EXPECT_EQ(bench.Waits(), c.waits);
+        EXPECT_EQ(bench.StartWaits(), c.startWaits);
         EXPECT_EQ(bench.Overwrites(), 0);
     }
 }

@@ -316,40 +316,55 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
 
 // Playback that stalls while capture runs (a suspended sink): one trace line as it begins, not
 // one each time the full ring lets go, a notice once it has lasted five seconds, and one line
-// with its length as it ends.
+// with its length as it ends. A sink that starts late (an idle one waking up) is told apart: its
+// lines say so, and what it let go was never heard.
 TEST_F(SoundCard, AStallIsTracedOnceAndToldOnceItLasts) {
-    QTemporaryDir folder;
-    PublicVars.TraceOn = true;
-    {
-        const frmLog log(folder.path());
-        LoopBack();
-        FakeClock clock;
-        ASSERT_TRUE(card->StartSound());
-        int16_t captured = 0;
-        const auto capture = [&] {
-            clock.Advance(Clock::TicksPerSecond * N / 48000);
-            ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
-        };
-        for (int k = 0; k < 7; ++k) capture();
-        for (int k = 0; k < 20; ++k) {
-            capture();
+    struct Case {
+        const char* name;
+        int playedFirst;  // blocks played before playback stops
+        QString begins, ends;
+    };
+    for (const Case& c : {Case{"a stall", 20, "the output ring was full (playback stalled)",
+                               "came back after a stall of 6\\.0\\d s: \\d+ blocks let go in all"},
+                          Case{"a late start", 0, "the output ring was full before playback began",
+                               "playback began 6\\.\\d\\d s after it was started: \\d+ blocks let go, none heard"}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        dialogs.shown.clear();
+        QTemporaryDir folder;
+        PublicVars.TraceOn = true;
+        {
+            const frmLog log(folder.path());
+            LoopBack();
+            FakeClock clock;
+            ASSERT_TRUE(card->StartSound());
+            int16_t captured = 0;
+            const auto capture = [&] {
+                clock.Advance(Clock::TicksPerSecond * N / 48000);
+                ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
+            };
+            for (int k = 0; k < 7; ++k) capture();
+            for (int k = 0; k < c.playedFirst; ++k) {
+                capture();
+                ASSERT_TRUE(device->PlayBlock());
+            }
+            const int64_t stalledAt = clock.now;
+            while (clock.now - stalledAt < 6 * Clock::TicksPerSecond) capture();
             ASSERT_TRUE(device->PlayBlock());
-        }
-        const int64_t stalledAt = clock.now;
-        while (clock.now - stalledAt < 6 * Clock::TicksPerSecond) capture();
-        ASSERT_TRUE(device->PlayBlock());
 
-        QStringList lines;
-        for (int i = 0; i < log.lstLog->count(); ++i) lines << log.lstLog->item(i)->text();
-        EXPECT_EQ(lines.filter("the output ring was full").size(), 1) << lines.join('\n').toStdString();
-        EXPECT_EQ(lines.filter("playback has stalled for 5 s").size(), 1);
-        EXPECT_EQ(lines.filter(QRegularExpression("came back after a stall of 6\\.0\\d s: \\d+ blocks let go")).size(), 1);
-        ASSERT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_FALSE(dialogs.shown[0].waited);
-        EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("The sound output has not played for 5 s"));
-        EXPECT_GT(card->LostBlocks(), 100) << "the stall's blocks, lost as heard";
+            QStringList lines;
+            for (int i = 0; i < log.lstLog->count(); ++i) lines << log.lstLog->item(i)->text();
+            EXPECT_EQ(lines.filter("the output ring was full").size(), 1) << lines.join('\n').toStdString();
+            EXPECT_EQ(lines.filter(c.begins).size(), 1);
+            EXPECT_EQ(lines.filter("playback has stalled for 5 s").size(), 1);
+            EXPECT_EQ(lines.filter(QRegularExpression(c.ends)).size(), 1) << lines.join('\n').toStdString();
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_FALSE(dialogs.shown[0].waited);
+            EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("The sound output has not played for 5 s"));
+            EXPECT_GT(c.playedFirst > 0 ? card->LostBlocks() : card->LetGoUnheard(), 100) << "the blocks let go";
+        }
+        PublicVars.TraceOn = false;
     }
-    PublicVars.TraceOn = false;
 }
 
 // Capture and playback on clocks 120 millionths apart for ten minutes: the delay from capture to

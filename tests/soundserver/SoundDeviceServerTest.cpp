@@ -94,7 +94,7 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) 
     std::vector<qint64> times;
     const std::unique_ptr<SoundDevice> device = BlockPlayback(sink, [&] { times.push_back(clock.nsecsElapsed() / 1000); });
     clock.start();
-    device->StartPlayback();
+    device->StartPlayback(BlockSource::Live);
     WaitFor([&] { return times.size() >= 150; }, 15000);
     const SoundDevice::GapCounts gaps = device->Gaps();
     device->Close();
@@ -131,7 +131,7 @@ TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
         SCOPED_TRACE(on);
         for (int32_t i = 0; i < 8; ++i) device->WritePlayback(i * Block, silence);
         const size_t before = passed.size();
-        device->StartPlayback();
+        device->StartPlayback(BlockSource::Live);
         WaitFor([&] { return passed.size() >= before + 20; }, 10000);
         ASSERT_GE(passed.size(), before + 20);
         // Off halfway into a block, as the card's last notification tells (one passed but not
@@ -184,7 +184,7 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     });
     clock.start();
     device->StartCapture();
-    device->StartPlayback();
+    device->StartPlayback(BlockSource::Live);
     WaitFor([&] { return captured.arrived.size() >= 150 && played.arrived.size() >= 150; }, 20000);
     device->Close();
 
@@ -236,7 +236,7 @@ TEST_F(SoundDeviceOnServer, PlaysAtTheRateAskedWithoutAGap) {
         for (size_t i = 0; i < block.size(); i += 2) heard.push_back(block[i]);
     });
     device->StartCapture();
-    device->StartPlayback();
+    device->StartPlayback(BlockSource::Live);
     constexpr int32_t Faster = 48480;  // one percent
     // The tone's cycles a second in the capture from `from` to `to`: the median over fifths of a
     // second, each timed between its first and last rising zero crossing, so that a capture gap

@@ -59,9 +59,10 @@ void FakeSoundDevice::StartCapture() {
     ++captureStarts;
 }
 
-void FakeSoundDevice::StartPlayback() {
+void FakeSoundDevice::StartPlayback(BlockSource first) {
     if (failStart) throw DeviceError(-1, "playback start");
     playing = true;
+    playbackFirst = first;
     ++playbackStarts;
 }
 

@@ -35,7 +35,8 @@ public:
     void StartCapture() override;
     void StopCapture() override { capturing = false; }
     bool Capturing() override { return capturing || stuckRunning; }
-    void StartPlayback() override;
+    // Records where the first block comes from.
+    void StartPlayback(BlockSource first) override;
     void StopPlayback() override { playing = false; }
     bool Playing() override { return playing || stuckRunning; }
     int32_t PlaybackBytesHeld() override { return playing ? heldBytes : 0; }
@@ -85,6 +86,7 @@ public:
     bool playing = false;
     int captureStarts = 0;
     int playbackStarts = 0;
+    BlockSource playbackFirst = BlockSource::Live;
     int closes = 0;
     int32_t volume = 0;
     std::vector<Write> writes;

@@ -1,0 +1,194 @@
+// The output ring between a simulated capture and playback, timed in blocks: what the reader
+// plays, block by block, and what the ring counts.
+
+#include "receiver/OutputRing.h"
+
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Frames = 2048;
+constexpr int32_t Rate = 48000;
+constexpr int32_t Distance = 7;
+constexpr double BlockSeconds = double(Frames) / Rate;
+
+int64_t Ticks(double blocks) { return std::llround(blocks * BlockSeconds * Clock::TicksPerSecond); }
+
+// What the capture, the receiver and the playback do, in blocks from the start.
+struct Scene {
+    BlockSource source = BlockSource::Live;
+    int blocks = 600;           // captured
+    double firstPlay = 0.75;    // playback's first notification, blocks after it was started
+    double stallAt = 0;         // playback stops here (0: never)
+    double stallBlocks = 0;     // for this long
+    double writerFrom = 0;      // the receiver puts no block before this, then those captured till then
+    double ppm = 0;             // playback's clock against capture's, millionths
+};
+
+struct Played {
+    std::vector<int16_t> blocks;  // each played block's number, 0 for silence
+    std::vector<OutputRing::Event::Kind> events;
+    int64_t lastPut = 0;
+};
+
+// Capture block k ends at k blocks and holds k (a played file's: the file's next block, k, put
+// only while the ring has room); playback is started by the seventh capture and passes its
+// notifications a block apart on its own clock, at the rate the ring asks.
+Played Play(OutputRing& ring, const Scene& scene) {
+    Played out;
+    int32_t rate = Rate;
+    ring.Listen([&](const OutputRing::Event& e) {
+        out.events.push_back(e.kind);
+        if (e.kind == OutputRing::Event::RateStep) rate = e.rate;
+    });
+    ring.Start(true);
+    int16_t fileBlock = 0;
+    int captured = 0;
+    int put = 0;
+    double nextPlay = -1;
+    bool stalled = false;
+    const auto putUpTo = [&](int k, double now) {
+        for (; put < k; ++put) {
+            if (scene.source == BlockSource::File && ring.Full()) continue;
+            const int16_t number = scene.source == BlockSource::File ? ++fileBlock : int16_t(put + 1);
+            const std::span<int16_t> slot = ring.Put(scene.source, Ticks(scene.source == BlockSource::File ? now : put + 1));
+            std::fill(slot.begin(), slot.end(), number);
+            out.lastPut = number;
+        }
+    };
+    while (captured < scene.blocks) {
+        const double capture = captured + 1;
+        if (nextPlay >= 0 && nextPlay < capture) {
+            const std::span<const int16_t> block = ring.Next(Ticks(nextPlay));
+            EXPECT_TRUE(std::all_of(block.begin(), block.end(), [&](int16_t v) { return v == block.front(); }));
+            out.blocks.push_back(block.front());
+            nextPlay += double(Rate) / rate / (1 + scene.ppm * 1e-6);
+            if (!stalled && scene.stallBlocks > 0 && nextPlay >= scene.stallAt) {
+                stalled = true;
+                nextPlay += scene.stallBlocks;
+            }
+            continue;
+        }
+        ++captured;
+        if (capture >= scene.writerFrom) putUpTo(captured, capture);
+        if (captured == Distance) {
+            ring.PlaybackStarted(Ticks(capture));
+            nextPlay = capture + scene.firstPlay;
+        }
+    }
+    return out;
+}
+
+// What the blocks played show: silence before the first, the gaps after it (silent stretches,
+// blocks left out, blocks played twice), and whether every block came once and in turn.
+struct Heard {
+    int16_t first = 0;
+    int16_t last = 0;
+    int silentStretches = 0;  // after the first block
+    int64_t skipped = 0;
+    int64_t repeated = 0;
+    bool inTurn = true;       // no block out of order
+};
+
+Heard Listen(const std::vector<int16_t>& blocks) {
+    Heard h;
+    bool silent = false;
+    for (int16_t b : blocks) {
+        if (b == 0) {
+            h.silentStretches += h.first != 0 && !silent;
+            silent = true;
+            continue;
+        }
+        silent = false;
+        if (h.first == 0) {
+            h.first = b;
+        } else if (b == h.last) {
+            ++h.repeated;
+        } else if (b < h.last) {
+            h.inTurn = false;
+        } else {
+            h.skipped += b - h.last - 1;
+        }
+        h.last = b;
+    }
+    return h;
+}
+
+// Each row: what the listener hears (the first block, each block once and in turn but for the
+// gaps counted, the delay of a start on time at the end) and how each gap was counted.
+TEST(OutputRing, PlaysEveryBlockOnceInTurnAndCountsEachRepair) {
+    using enum BlockSource;
+    using Kind = OutputRing::Event::Kind;
+    struct Row {
+        const char* name;
+        Scene scene;
+        int16_t first;          // block heard first
+        int64_t letGoUnheard;
+        int64_t lost;           // blocks let go once the sound was heard
+        int64_t underruns;      // heard
+        int64_t waits;          // before the sound
+        int64_t drift;          // blocks dropped or repeated
+        std::vector<Kind> told;  // events among those told
+        std::vector<Kind> notTold = {};
+        int rateSign = 0;       // of the rate's last move from its own
+        int delay = Distance;   // blocks put but not played at the end
+    };
+    const Row rows[] = {
+        {"on time", {}, 1, 0, 0, 0, 0, 0, {}, {Kind::LateStart, Kind::Stall, Kind::RateStep, Kind::CaughtUp}},
+        // The sink plays 12 blocks late: the ring fills after 9, lets go of the oldest blocks and,
+        // at the first playback, of those held longer than a start on time holds them; the
+        // sound starts with block 13, at the start's delay.
+        {"a late start", {.firstPlay = 12.75}, 13, 12, 0, 0, 0, 0, {Kind::LateStart, Kind::Started, Kind::CaughtUp},
+         {Kind::Stall, Kind::CameBack}},
+        // A played file is not let go: its first block comes first, and the delay is the start's
+        // 12 blocks longer, but for what the ring cannot hold (the file waits meanwhile).
+        {"a played file, late start", {.source = File, .firstPlay = 12.75}, 1, 0, 0, 0, 0, 0, {},
+         {Kind::CaughtUp, Kind::LateStart}, 0, OutputRing::Slots},
+        // Playback stops mid-play for 20 blocks: the 20 blocks it missed are lost, and the sound
+        // comes back at the start's delay.
+        {"a stall", {.stallAt = 100.5, .stallBlocks = 20}, 1, 0, 20, 0, 0, 0, {Kind::Stall, Kind::CameBack, Kind::CaughtUp},
+         {Kind::LateStart, Kind::Started}},
+        {"a played file, stall", {.source = File, .stallAt = 100.5, .stallBlocks = 20}, 1, 0, 0, 0, 0, 0, {},
+         {Kind::CaughtUp, Kind::Stall}, 0, OutputRing::Slots},
+        // Clocks 300 millionths apart for 3000 blocks (a delay moved by almost a block): the rate
+        // takes it up, no block dropped or repeated.
+        {"playback clock fast", {.blocks = 3000, .ppm = 300}, 1, 0, 0, 0, 0, 0, {Kind::RateStep}, {Kind::Dropped}, -1},
+        {"playback clock slow", {.blocks = 3000, .ppm = -300}, 1, 0, 0, 0, 0, 0, {Kind::RateStep}, {Kind::Repeated}, 1},
+        // The receiver puts its first blocks only at block 10, after three playback notifications:
+        // silence meanwhile, unheard, and the blocks held longer than the start's delay let go,
+        // so that block 4, captured 6.75 blocks before the first sent, starts the sound.
+        {"a switch-on with the writer behind", {.writerFrom = 10}, 4, 3, 0, 0, 1, 0,
+         {Kind::WaitBeforeSound, Kind::CaughtUp}, {Kind::Underrun}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputRing ring;
+        ring.Size({.slotValues = Frames, .blockFrames = Frames, .distance = Distance, .blockTicks = Ticks(1), .playbackRate = Rate});
+        const Played played = Play(ring, row.scene);
+        const Heard heard = Listen(played.blocks);
+        EXPECT_EQ(heard.first, row.first);
+        EXPECT_TRUE(heard.inTurn);
+        EXPECT_EQ(ring.LetGoUnheard(), row.letGoUnheard);
+        EXPECT_EQ(ring.Lost(), row.lost);
+        EXPECT_EQ(ring.UnderrunsHeard(), row.underruns);
+        EXPECT_EQ(ring.WaitsBeforeSound(), row.waits);
+        EXPECT_EQ(ring.DriftCorrections(), row.drift);
+        // Every block left out or played twice after the first is one counted.
+        EXPECT_EQ(heard.skipped + heard.repeated, row.lost + row.drift);
+        EXPECT_EQ(heard.silentStretches, row.underruns);
+        EXPECT_EQ(played.lastPut - heard.last, row.delay) << "the delay at the end";
+        for (Kind kind : row.told) EXPECT_NE(std::ranges::count(played.events, kind), 0) << "told " << kind;
+        for (Kind kind : row.notTold) EXPECT_EQ(std::ranges::count(played.events, kind), 0) << "not told " << kind;
+        EXPECT_EQ(ring.Rate() > Rate ? 1 : ring.Rate() < Rate ? -1 : 0, row.rateSign);
+    }
+}
+
+}  // namespace
