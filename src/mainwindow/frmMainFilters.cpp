@@ -213,11 +213,12 @@ void frmMain::chkIFFilter_Click() {
     RequestFilters();
 }
 
-// The mode's click loads its edges only with the filter on, and its Off clears the box: the mode
-// is set with the filter on and the box quiet, then the filter is switched as the block holds it.
+// The mode's click loads its edges only with the filter on: the mode is set with the filter on and
+// the box quiet, then the filter is switched as the block holds it. "Off" is the filter off.
 void frmMain::RestoreIFFilter(bool active, int32_t mode) {
     SharedState& v = PublicVars;
-    if (mode < IFFilterOff || mode > IFFilterTrack || (active && mode == IFFilterOff)) mode = IFFilterTrack;
+    if (mode < IFFilterOff || mode > IFFilterTrack) mode = IFFilterTrack;
+    if (mode == IFFilterOff) active = false;
     {
         const QSignalBlocker quiet(chkIFFilter);
         v.IFFilterActive = true;
