@@ -62,36 +62,38 @@ const std::vector<UserControl>& UserControls() {
     return rows;
 }
 
+std::vector<QAbstractButton*> UserControlButtons(const QWidget& window, const char* name) {
+    const QString n = QString::fromLatin1(name);
+    if (auto* box = window.findChild<QAbstractButton*>(n)) return {box};
+    std::vector<QAbstractButton*> options;
+    while (auto* option = window.findChild<QAbstractButton*>(n + u'_' + QString::number(options.size()))) {
+        options.push_back(option);
+    }
+    return options;
+}
+
 void ShowUserControls(frmMain& window) {
     for (const UserControl& row : UserControls()) {
         const int32_t state = row.State(window);
-        const QString name = QString::fromLatin1(row.Name);
-        if (auto* box = window.findChild<QAbstractButton*>(name)) {
-            const QSignalBlocker quiet(box);
-            box->setChecked(state == 1);
-            continue;
-        }
-        std::vector<QAbstractButton*> options;
-        while (auto* option = window.findChild<QAbstractButton*>(name + QLatin1Char('_') + QString::number(options.size()))) {
-            options.push_back(option);
-        }
-        if (options.empty()) continue;
+        const std::vector<QAbstractButton*> buttons = UserControlButtons(window, row.Name);
         std::vector<QSignalBlocker> quiet;
-        quiet.reserve(options.size());
-        for (QAbstractButton* option : options) quiet.emplace_back(option);
-        if (state >= 0 && size_t(state) < options.size()) {
-            options[size_t(state)]->setChecked(true);
-            continue;
-        }
-        // None selected: an exclusive set keeps one otherwise.
-        for (QAbstractButton* option : options) {
-            QButtonGroup* group = option->group();
-            const bool autoExclusive = option->autoExclusive();
-            if (group != nullptr) group->setExclusive(false);
-            option->setAutoExclusive(false);
-            option->setChecked(false);
-            option->setAutoExclusive(autoExclusive);
-            if (group != nullptr) group->setExclusive(true);
+        quiet.reserve(buttons.size());
+        for (QAbstractButton* button : buttons) quiet.emplace_back(button);
+        if (buttons.size() == 1) {
+            buttons[0]->setChecked(state == 1);
+        } else if (state >= 0 && size_t(state) < buttons.size()) {
+            buttons[size_t(state)]->setChecked(true);
+        } else {
+            // None selected: an exclusive set keeps one otherwise.
+            for (QAbstractButton* option : buttons) {
+                QButtonGroup* group = option->group();
+                const bool autoExclusive = option->autoExclusive();
+                if (group != nullptr) group->setExclusive(false);
+                option->setAutoExclusive(false);
+                option->setChecked(false);
+                option->setAutoExclusive(autoExclusive);
+                if (group != nullptr) group->setExclusive(true);
+            }
         }
     }
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 class frmMain;
+class QAbstractButton;
+class QWidget;
 
 struct UserControl {
     // The objectName of a check box, or the common name of an option group's buttons
@@ -28,6 +30,9 @@ struct UserControl {
 };
 
 const std::vector<UserControl>& UserControls();
+
+// A row's buttons in the window: the check box alone, or the option group's in order.
+std::vector<QAbstractButton*> UserControlButtons(const QWidget& window, const char* name);
 
 // Shows every row's state from the receiver on its control, running no handler.
 void ShowUserControls(frmMain& window);

@@ -1,7 +1,7 @@
 // A band plan's settings block in use: applied to the receiver (the switches and choices set
 // first, then shown on their controls without running a click's handler, which may refuse a
-// value in some state; the values through the labels' own handlers), captured back from the live receiver, and kept up to date by the
-// 300 ms tracking tick.
+// value in some state; the values through the labels' own handlers), captured back from the
+// live receiver, and kept up to date by the 300 ms tracking tick.
 
 #include "mainwindow/frmMain.h"
 

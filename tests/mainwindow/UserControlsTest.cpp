@@ -49,16 +49,7 @@ constexpr int32_t Averaging[] = {10, 3, 24, 1, 17};
 
 class ControlTable : public MainWindowLoad {
 protected:
-    // A control's buttons: a check box alone, or an option group's in order.
-    std::vector<QAbstractButton*> Buttons(const char* name) const {
-        const QString n = QString::fromLatin1(name);
-        if (auto* box = main->findChild<QAbstractButton*>(n)) return {box};
-        std::vector<QAbstractButton*> options;
-        while (auto* option = main->findChild<QAbstractButton*>(n + u'_' + QString::number(options.size()))) {
-            options.push_back(option);
-        }
-        return options;
-    }
+    std::vector<QAbstractButton*> Buttons(const char* name) const { return UserControlButtons(*main, name); }
     static bool IsBox(const std::vector<QAbstractButton*>& buttons) { return buttons.size() == 1; }
     int States(const char* name) const {
         const auto buttons = Buttons(name);
