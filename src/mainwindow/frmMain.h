@@ -898,7 +898,8 @@ private:
     // Band plans in use (frmMainPresets.cpp: apply, capture, tracking; frmMainBandSelect.cpp:
     // the band and sub-band selectors).
 public:
-    // Puts a settings block into the receiver through the front panel's controls and handlers.
+    // Puts a settings block into the receiver: the switches and choices set from the block and
+    // shown on their controls quietly (the user controls' table), the values through their labels.
     // It writes back into the block only the AGC attack and decay it clamps. A block without a
     // frequency (below 1 Hz) leaves the receiver tuned where it is.
     void ApplyPreset(BandSettings& block);
