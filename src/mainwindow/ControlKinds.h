@@ -8,9 +8,11 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 class QAbstractButton;
 
@@ -57,6 +59,16 @@ void SelectNone(const std::array<QRadioButton*, Count>& options) {
     if (group != nullptr) group->setExclusive(false);
     for (QRadioButton* option : options) option->setChecked(false);
     if (group != nullptr) group->setExclusive(true);
+}
+
+// Selects option `index` of the array (none when out of range) without running a click handler.
+template <size_t Count>
+void SelectQuietly(const std::array<QRadioButton*, Count>& options, int32_t index) {
+    std::vector<QSignalBlocker> quiet;
+    quiet.reserve(Count);
+    for (QRadioButton* option : options) quiet.emplace_back(option);
+    if (index >= 0 && size_t(index) < Count) options[size_t(index)]->setChecked(true);
+    else SelectNone(options);
 }
 
 // Colours of a control, &H00BBGGRR: the text (or a frame's caption) and the back colour.

@@ -452,6 +452,11 @@ private:
     void ConnectAGCNotchHandlers();
     void NotchManualStep();
     void NotchAutomaticStep();
+    void ShowNotchMode();
+    // The notch's state on its controls, no handler run.
+    void ShowNotch();
+    // The block's notch set in the receiver, on or off, then shown.
+    void RestoreNotch(const BandSettings& block);
     // The centre and width labels with their units and the place box: manual mode only.
     std::array<QWidget*, 5> NotchManualControls() const;
     bool meterBusy_ = false;          // UpdateSMeter
@@ -519,6 +524,8 @@ private:
     // Puts pass-band slider `index` at the place of `edge`, which runs its change handler when
     // it moves; an edge beyond the slider's range leaves it at that end without touching the edge.
     void PlacePassbandSlider(int16_t index, int32_t edge);
+    // The IF filter switched and its mode chosen as a stored block holds them, then shown.
+    void RestoreIFFilter(bool active, int32_t mode);
     bool ifFilterModeBusy_ = false;  // optIFFilter_Click
     bool ifFilterBoxBusy_ = false;   // chkIFFilter_Click
     bool sldBWBusy_ = false;
@@ -719,6 +726,15 @@ public:
     QPushButton* cmdTune24Up = nullptr;
     QPushButton* cmdTune24Down = nullptr;
 
+    // The tuning step's digit (-1: none kept) and its two locks, the VFO's and the front panel's.
+    struct TuneStepKept {
+        int32_t digit = -1;
+        bool vfoLock = false;
+        bool rateLock = false;
+    };
+    TuneStepKept TuneStepNow() const;
+    void RestoreTuneStep(const TuneStepKept& kept);
+
 private:
     void ConnectTuningHandlers();
     void FrameDigit(int32_t digit);
@@ -816,7 +832,7 @@ private:
 public:
     QLabel* Label6 = nullptr;        // "dB" after lblOutVol
     QLabel* lblNBPercent = nullptr;  // "%" after lblNB
-    QCheckBox* chkNB = nullptr;      // "On" of the "NR" frame; it has no action
+    QCheckBox* chkNB = nullptr;      // "On" of the "NR" frame; it only keeps its state (NBOn)
     QSlider* sldNoiseReducer = nullptr;
     QCheckBox* chkLMSNotch = nullptr;
     QLabel* lblLMSNotchAdjustCaption = nullptr;
@@ -824,6 +840,7 @@ public:
     QPushButton* cmdLMSNotchAdjustDefaults = nullptr;
     QPushButton* cmdLMSNotchAdjustQuit = nullptr;
     void chkNBlanker_Click();
+    void chkNB_Click();
     void ApplyBlankerSlider();
     // A left click cycles the blanker's type: "NB(a)", "NB(b)".
     void frNoiseBlanker_MouseUp(Qt::MouseButton button);
@@ -865,7 +882,8 @@ private:
     // Band plans in use (frmMainPresets.cpp: apply, capture, tracking; frmMainBandSelect.cpp:
     // the band and sub-band selectors).
 public:
-    // Puts a settings block into the receiver through the front panel's controls and handlers.
+    // Puts a settings block into the receiver: the switches and choices set from the block and
+    // shown on their controls quietly (the user controls' table), the values through their labels.
     // It writes back into the block only the AGC attack and decay it clamps. A block without a
     // frequency (below 1 Hz) leaves the receiver tuned where it is.
     void ApplyPreset(BandSettings& block);
@@ -914,6 +932,7 @@ private:
     bool appliedFrequencyReached_ = false;
     int32_t savedAGCMode_ = 0;  // the mode in force when an apply last switched to the user row
     int32_t restoredDemodMode_ = -1;  // the mode the settings hold, -1 for none
+    TuneStepKept tuneStepKept_;        // as the settings hold it, and as the close writes it
     bool applyPresetBusy_ = false;
     bool subBandsTickBusy_ = false;
     BusyFlag selectBandPlanBusy_;

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QRadioButton>
 #include <QSlider>
 
@@ -209,6 +210,26 @@ void frmMain::chkIFFilter_Click() {
         Record(lblIFHiIndex).Disabled = true;
         Record(lblIFLoIndex).Disabled = true;
     }
+    RequestFilters();
+}
+
+// The mode's click loads its edges only with the filter on: the mode is set with the filter on and
+// the box quiet, then the filter is switched as the block holds it. "Off" is the filter off.
+void frmMain::RestoreIFFilter(bool active, int32_t mode) {
+    SharedState& v = PublicVars;
+    if (mode < IFFilterOff || mode > IFFilterTrack) mode = IFFilterTrack;
+    if (mode == IFFilterOff) active = false;
+    {
+        const QSignalBlocker quiet(chkIFFilter);
+        v.IFFilterActive = true;
+        optIFFilter_Click(int16_t(mode));
+    }
+    v.IFFilterActive = active;
+    ErrorPolicy::RunStep("frmMain.RestoreIFFilter", [&] { Path().SetIFFilter(active); });
+    Record(lblIFHiIndex).Disabled = !active;
+    Record(lblIFLoIndex).Disabled = !active;
+    SetQuietly(*chkIFFilter, active);
+    SelectQuietly(optIFFilter, mode);
     RequestFilters();
 }
 

@@ -314,6 +314,15 @@ void frmMain::SetUpAGCAndDisplay(const std::shared_ptr<clsSpectrumAnalyser>& ana
     });
     steps.Run([&] { CentreDisplayOnTunedFrequency(); });
     steps.Run([&] { analyser->init(); });
+    // The averaging and frame-rate labels were filled before the display read its settings:
+    // they take what it read, or the next close would write the fill's values over the user's.
+    for (const int16_t index : {lblSpectrumSmoothIndex, lblFrameRateIndex}) {
+        steps.Run([&] {
+            modWheelMouse::ctlArray[index].Value = index == lblSpectrumSmoothIndex ? float(analyser->SpectrumSmooth())
+                                                                                   : float(analyser->FrameRate());
+            modWheelMouse::RunHandler(index);
+        });
+    }
     steps.Run([&] {
         QCheckBox* mode = chkScopeMode.at(size_t(analyser->mode()));
         mode->setChecked(true);

@@ -18,6 +18,7 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "hwif/modEncoder.h"
 #include "mainwindow/LoadTrace.h"
+#include "mainwindow/UserControls.h"
 #include "platform/SettingsStore.h"
 #include "receiver/AGC.h"
 #include "receiver/BlockLoop.h"
@@ -119,6 +120,7 @@ void frmMain::Form_Load() {
     });
     StartTimers();
     FillTuningSteps();
+    steps.Run([&] { RestoreTuneStep(tuneStepKept_); });
     steps.Run([&] { chkFlipIQ->setChecked(v.FlipIQ); });
     // "IQ Upper" takes the place of "Low Side LO"; the post-block work shows one of them.
     steps.Run([&] {
@@ -163,6 +165,7 @@ void frmMain::Form_Load() {
         if (!v.PowerOn) StartIdleRedraw();
     });
     ShowNoiseReducer();
+    steps.Run([&] { ShowUserControls(*this); });
 
     LoadBusy = false;
     LoadTrace(QStringLiteral(":End"));
@@ -216,16 +219,10 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     });
     steps.Run([&] { KeepSavedTuning(saved); });
 
-    steps.Run([&] { chkNotchOn->setChecked(v.NotchActive); });
-    steps.Run([&] { chkNotchType->setChecked(v.NotchType != 0); });
-    steps.Run([&] { optNotch_Click(VB::CInt(v.NotchMode)); });
-    steps.Run([&] {
-        const QSignalBlocker quietManual(optNotch[0]), quietAuto(optNotch[1]);
-        SelectStored(optNotch, v.NotchMode);
-    });
+    steps.Run([&] { ShowNotch(); });
 
-    steps.Run([&] { SelectStored(optIFFilter, v.IFFilterMode); });
-    steps.Run([&] { chkIFFilter->setChecked(v.IFFilterActive); });
+    steps.Run([&] { SelectQuietly(optIFFilter, v.IFFilterMode); });
+    steps.Run([&] { SetQuietly(*chkIFFilter, v.IFFilterActive); });
     steps.Run([&] {
         const auto row = size_t(v.IFFilterMode);
         const auto column = size_t(v.DemodMode);
@@ -398,7 +395,11 @@ void frmMain::ShowNoiseReducer() {
     const ErrorPolicy::Steps steps(LoadWhere);
     steps.Run([&] { SetQuietly(*chkNoiseReducer, PublicVars.NROn); });
     steps.Run([&] { chkNoiseReducer_Click(); });
-    steps.Run([&] { optNR[0]->setChecked(true); });
+    // The strength in force, which the band plan's block or the one kept at the close chose.
+    steps.Run([&] {
+        if (!Path().LMSNoiseReducer) throw NoObjectError("LMSNoiseReducer");
+        SelectQuietly(optNR, Path().LMSNoiseReducer->Strength());
+    });
     steps.Run([&] {
         if (!Path().LMSNoiseReducer) throw NoObjectError("LMSNoiseReducer");
         const int32_t algorithm = Path().LMSNoiseReducer->Algorithm();

@@ -94,6 +94,9 @@ void frmMain::optNBlanker_Click(int16_t index) {
     ApplyBlankerSlider();
 }
 
+// Nothing reads it but the close, which keeps it as every other box.
+void frmMain::chkNB_Click() { PublicVars.NBOn = chkNB->isChecked(); }
+
 void frmMain::ApplyBlankerSlider() { Blanker(Path()).Threshold(float(std::abs(sldNBlanker->value()))); }
 
 void frmMain::frNoiseBlanker_MouseUp(Qt::MouseButton button) {
@@ -346,6 +349,7 @@ void frmMain::ConnectNoiseHandlers() {
         connect(box, &QCheckBox::toggled, this, handler);
     };
     toggled(chkNBlanker, &frmMain::chkNBlanker_Click);
+    toggled(chkNB, &frmMain::chkNB_Click);
     toggled(chkLMSNotch, &frmMain::chkLMSNotch_Click);
     toggled(chkLMSAlgorithmB, &frmMain::chkLMSAlgorithmB_Click);
     toggled(chkLMSNormaliseGain, &frmMain::chkLMSNormaliseGain_Click);

@@ -71,7 +71,7 @@ void frmMain::chkNotchOn_Click() {
 void frmMain::NotchManualStep() {
     const ErrorPolicy::Steps steps("frmMain.NotchManualStep");
     PublicVars.NotchMode = 0;
-    for (QWidget* control : NotchManualControls()) control->show();
+    ShowNotchMode();
     SwitchNotch(steps, receivePath_.get(), true);
     PublicVars.NotchChanged = true;
     chkNotchType_Click();
@@ -81,7 +81,7 @@ void frmMain::NotchAutomaticStep() {
     const ErrorPolicy::Steps steps("frmMain.NotchAutomaticStep");
     SharedState& v = PublicVars;
     v.NotchMode = 1;
-    for (QWidget* control : NotchManualControls()) control->hide();
+    ShowNotchMode();
     // The label's place is kept in its own entry: storing it into the IF entry whatever the place
     // would give the IF notch the audio range until the next start.
     steps.Run([&] {
@@ -97,9 +97,50 @@ std::array<QWidget*, 5> frmMain::NotchManualControls() const {
     return {lblNotchC, lblNotchCDesc, lblNotchW, lblNotchWDesc, chkNotchType};
 }
 
+// Both "Auto" controls, the mode's buttons and the box, show the one mode in force.
+void frmMain::ShowNotchMode() {
+    const int32_t mode = PublicVars.NotchMode != 0 ? 1 : 0;
+    SelectQuietly(optNotch, mode);
+    MarkSelected(optNotch, size_t(mode));
+    SetQuietly(*chkNotchAuto, mode != 0);
+    for (QWidget* control : NotchManualControls()) control->setVisible(mode == 0);
+}
+
+void frmMain::ShowNotch() {
+    const SharedState& v = PublicVars;
+    SetQuietly(*chkNotchOn, v.NotchActive);
+    SetQuietly(*chkNotchType, v.NotchType != AudioNotch);
+    SetQuietly(*chkNotchMirror, v.NotchMirror);
+    ShowNotchMode();
+}
+
+// The centre label holds the audio notch's entry in the automatic mode, else that of the notch's
+// place; a restore moves it as the clicks would, whether the notch is on or off.
+void frmMain::RestoreNotch(const BandSettings& block) {
+    const ErrorPolicy::Steps steps("frmMain.RestoreNotch");
+    SharedState& v = PublicVars;
+    const auto entry = [](int32_t mode, int32_t type) { return size_t(mode != 0 ? AudioNotch : type); };
+    const int32_t mode = block.NotchMode != 0 ? 1 : 0;
+    const int32_t type = block.NotchType != 0 ? IFNotch : AudioNotch;
+    const size_t from = entry(v.NotchMode, v.NotchType), to = entry(mode, type);
+    if (from != to) {
+        StoreCentre(v.NotchSettings[from]);
+        LoadCentre(v.NotchSettings[to]);
+    }
+    v.NotchActive = block.NotchActive;
+    v.NotchMode = mode;
+    v.NotchType = type;
+    v.NotchMirror = block.NotchMirror;
+    v.NotchChanged = true;
+    SwitchNotch(steps, receivePath_.get(), v.NotchActive);
+    modWheelMouse::ctlArray[lblNotchCIndex].Disabled = !v.NotchActive;
+    modWheelMouse::ctlArray[lblNotchWIndex].Disabled = !v.NotchActive;
+    ShowNotch();
+}
+
 void frmMain::chkNotchAuto_Click() {
     if (!PublicVars.NotchActive) {
-        SetQuietly(*chkNotchAuto, PublicVars.NotchMode != 0);
+        ShowNotchMode();
         return;
     }
     const bool automatic = chkNotchAuto->isChecked();
@@ -112,7 +153,7 @@ void frmMain::optNotch_Click(int16_t index) {
     const ErrorPolicy::Steps steps("frmMain.optNotch_Click");
     SharedState& v = PublicVars;
     if (!v.NotchActive) {
-        steps.Run([&] { SetQuietly(*optNotch.at(size_t(v.NotchMode)), true); });
+        ShowNotchMode();
         return;
     }
     const bool selected = steps.Run([&] {
@@ -131,7 +172,7 @@ void frmMain::chkNotchMirror_Click() {
         PublicVars.NotchMirror = chkNotchMirror->isChecked();
         PublicVars.NotchChanged = true;
     } else {
-        chkNotchMirror->setChecked(PublicVars.NotchMirror);
+        SetQuietly(*chkNotchMirror, PublicVars.NotchMirror);
     }
 }
 

@@ -1,6 +1,7 @@
-// A band plan's settings block in use: applied to the receiver through the front panel's own
-// controls and value handlers, captured back from the live receiver, and kept up to date by the
-// 300 ms tracking tick.
+// A band plan's settings block in use: applied to the receiver (the switches and choices set
+// first, then shown on their controls without running a click's handler, which may refuse a
+// value in some state; the values through the labels' own handlers), captured back from the
+// live receiver, and kept up to date by the 300 ms tracking tick.
 
 #include "mainwindow/frmMain.h"
 
@@ -15,6 +16,7 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
+#include "mainwindow/UserControls.h"
 #include "receiver/ReceivePath.h"
 #include "recorder/clsWavFile.h"
 #include "receiver/IQChain.h"
@@ -115,31 +117,13 @@ void frmMain::ApplyPreset(BandSettings& block) {
         ApplyShownValue(lblFilterHiIndex, edge(block.FilterHi, row ? row->DefHi : 0, lblFilterHiIndex));
         ApplyShownValue(lblFilterLoIndex, edge(block.FilterLo, row ? row->DefLo : 0, lblFilterLoIndex));
     });
-    steps.Run([&] {
-        chkIFFilter->setChecked(block.IFFilterActive);
-        chkIFFilter_Click();
-    });
-    steps.Run([&] {
-        if (Select(optIFFilter, block.IFFilterMode)) optIFFilter_Click(int16_t(block.IFFilterMode));
-    });
+    steps.Run([&] { RestoreIFFilter(block.IFFilterActive, block.IFFilterMode); });
     steps.Run([&] {
         const VariableFilter& entry = v.IFFilterTable.at(size_t(v.IFFilterMode)).at(size_t(v.DemodMode));
         ApplyShownValue(lblIFHiIndex, float(block.IFFilterHi >= 0 ? block.IFFilterHi : entry.Hi));
         ApplyShownValue(lblIFLoIndex, float(block.IFFilterLo >= 0 ? block.IFFilterLo : entry.Lo));
     });
-    steps.Run([&] {
-        chkNotchOn->setChecked(block.NotchActive);
-        chkNotchOn_Click();
-    });
-    steps.Run([&] {
-        chkNotchType->setChecked(block.NotchType != 0);
-        chkNotchType_Click();
-    });
-    steps.Run([&] {
-        if (Select(optNotch, block.NotchMode)) optNotch_Click(int16_t(block.NotchMode));
-    });
-    steps.Run([&] { chkNotchAuto->setChecked(block.NotchMode != 0); });
-    steps.Run([&] { chkNotchMirror->setChecked(block.NotchMirror); });
+    steps.Run([&] { RestoreNotch(block); });
     steps.Run([&] { ApplyShownValue(lblNotchCIndex, float(block.NotchFilterCenter)); });
     steps.Run([&] {
         if (block.NotchFilterWidth >= 0) ApplyShownValue(lblNotchWIndex, float(block.NotchFilterWidth));
@@ -149,12 +133,14 @@ void frmMain::ApplyPreset(BandSettings& block) {
     steps.Run([&] { MouseOverS::lblAGCDecay_Wheel(receivePath_.get()); });
     steps.Run([&] { ApplyValue(lblOutVolIndex, block.OutputAttenuation); });
     steps.Run([&] {
-        chkNB->setChecked(block.AFNRActive);
+        v.NBOn = block.AFNRActive;
+        SetQuietly(*chkNB, v.NBOn);
         const WheelControl& level = Record(lblNBIndex);
         ApplyValue(lblNBIndex, float((level.Max - level.Min) * 2.5 * block.NBLevel));
     });
     steps.Run([&] { ApplyNoiseReducer(block); });
     steps.Run([&] { ApplyLMSNotch(block); });
+    steps.Run([&] { ShowUserControls(*this); });
     steps.Run([&] { Recorder().NewLogRecord(vfo.TunedFrequency()); });
 }
 
@@ -197,8 +183,10 @@ void frmMain::ApplyAGC(BandSettings& block) {
 }
 
 void frmMain::ApplyNoiseReducer(const BandSettings& block) {
-    chkNoiseReducer->setChecked(block.LMSNRActive);
+    PublicVars.NROn = block.LMSNRActive;
+    SetQuietly(*chkNoiseReducer, block.LMSNRActive);
     optNR_Click(int16_t(block.LMSNROpt));
+    SelectQuietly(optNR, block.LMSNROpt);
     sldNoiseReducer->setValue(VB::CLng(block.LMSNRMu * 100000));
     ApplyNoiseReducerSlider();
     clsLMSFilter_S& reducer = Filter(Path().LMSNoiseReducer, "LMSNoiseReducer");

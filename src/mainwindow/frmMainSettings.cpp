@@ -114,7 +114,8 @@ Key Device(int16_t read, const QString& name, const std::unique_ptr<RozadAV8>& c
             [name, made, get] { Write(name, (made().*get)()); }};
 }
 
-std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundCard, int32_t& restoredDemodMode) {
+std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundCard, int32_t& restoredDemodMode,
+                      frmMain::TuneStepKept& tuneStep) {
     SharedState& v = PublicVars;
     SDRColourScheme& colours = v.SDRColourSchemes;
     DRMOptions& drm = v.DRM;
@@ -224,6 +225,11 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
                  GetSettingLongWithin(Section, QStringLiteral("DemodMode"), -1, -1, ControlNames::optModeCount - 1);
          },
          [&v] { Write(QStringLiteral("DemodMode"), v.DemodMode); }},
+        // The digit the tuning step is shown on (0 the 10 MHz digit) and its locks; the step is
+        // the receiver model's "TuneStep".
+        Within(38, QStringLiteral("TuneDigit"), tuneStep.digit, -1, -1, 8),
+        Stored(39, QStringLiteral("TuneStepLock"), tuneStep.vfoLock, std::optional(false)),
+        Stored(40, QStringLiteral("TuningRateLocked"), tuneStep.rateLock, std::optional(false)),
     };
 }
 
@@ -233,7 +239,7 @@ void frmMain::RestoreSettings() {
     ErrorPolicy::TraceLine(QStringLiteral("RestoreSettings : Start"));
     {
         const ErrorPolicy::Steps steps("frmMain.RestoreSettings");
-        std::vector<Key> keys = Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_);
+        std::vector<Key> keys = Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_, tuneStepKept_);
         std::erase_if(keys, [](const Key& key) { return key.read == 0; });
         std::ranges::sort(keys, {}, &Key::read);
         for (const Key& key : keys) steps.Run(key.restore);
@@ -243,7 +249,10 @@ void frmMain::RestoreSettings() {
 
 void frmMain::SaveSettings() {
     const ErrorPolicy::Steps steps("frmMain.SaveSettings");
-    for (const Key& key : Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_)) steps.Run(key.save);
+    steps.Run([this] { tuneStepKept_ = TuneStepNow(); });
+    for (const Key& key : Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_, tuneStepKept_)) {
+        steps.Run(key.save);
+    }
     steps.Run([this] { SaveReceiverAtClose(); });
 }
 

@@ -443,6 +443,26 @@ void frmMain::SelectTuneStep(std::optional<int32_t> index, bool force) {
     LockTuneStep(true);
 }
 
+frmMain::TuneStepKept frmMain::TuneStepNow() const {
+    return {markedDigit_, SharedVFO().TuneStepLock(), modWheelMouse::TuningRateLocked};
+}
+
+// The step is the VFO's, which set-up restored; the digit it is shown on and the locks come back
+// as the close left them.
+void frmMain::RestoreTuneStep(const TuneStepKept& kept) {
+    if (kept.digit < 0 || kept.digit > LastDigit) return;
+    clsVFO& vfo = SharedVFO();
+    const double step = vfo.TuneStep();
+    vfo.TuneStepLock(false);
+    SetTuneDigit(kept.digit, float(step / PowerOfTen(kept.digit)));
+    vfo.TuneStepLock(kept.vfoLock);
+    imgTuneStepLock->setVisible(kept.vfoLock);
+    modWheelMouse::TuningRateLocked = kept.rateLock;
+    // A click on the marked digit toggles its lock, as it did before the close.
+    clickedDigit_ = int16_t(kept.digit);
+    hoverDigit_ = kept.digit;
+}
+
 void frmMain::cboTuningSteps_Click() {
     const int index = cboTuningSteps->currentIndex();
     const std::vector<int32_t>& table = PublicVars.TuneStepTable;

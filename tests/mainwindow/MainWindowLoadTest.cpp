@@ -191,8 +191,11 @@ TEST_F(MainWindowLoad, DefaultTablesAndTheRestoredBlanker) {
     EXPECT_EQ(std::pair(v.IFFilterTable[2][SAM].DefLo, v.IFFilterTable[2][SAM].DefHi), std::pair(150, 3300));
     EXPECT_EQ(std::pair(v.IFFilterTable[1][SAM].DefLo, v.IFFilterTable[1][SAM].DefHi), std::pair(3300, 3300));
     EXPECT_EQ(v.IFFilterTable[0][SAM].DefHi, 0);
-    EXPECT_EQ(std::tuple(v.NotchWidth, v.NotchWidthPrevious, v.NotchCentre, v.NotchCentrePrevious),
-              std::tuple(200, 200, 1000, 1000));
+    // The sub-band chose the automatic notch, kept while the notch is off, whose centre follows
+    // the tracked tone; the centre's label keeps the default.
+    EXPECT_EQ(std::tuple(v.NotchWidth, v.NotchWidthPrevious), std::tuple(200, 200));
+    EXPECT_EQ(v.NotchMode, 1);
+    EXPECT_EQ(modWheelMouse::ctlArray[lblNotchCIndex].Value, 1000);
     EXPECT_EQ(v.IFFilterMode, 2);
     EXPECT_TRUE(main->optIFFilter[2]->isChecked());
     EXPECT_FALSE(v.IFFilterActive);

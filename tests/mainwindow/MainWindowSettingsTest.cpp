@@ -169,7 +169,10 @@ TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
                                     "DDSIFType=0",
                                     "RunPriority=256",
                                     "RITSetting=1500",
-                                    "DemodMode=2"}));
+                                    "DemodMode=2",
+                                    "TuneDigit=-1",
+                                    "TuneStepLock=False",
+                                    "TuningRateLocked=False"}));
 
     // What was written comes back.
     main.NoiseFloor(0);

@@ -1,6 +1,7 @@
 #include "SupervisorFixture.h"
 
 #include "app/PublicVars.h"
+#include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
 #include "hwif/MouseOverS.h"
 #include "hwif/modEncoder.h"
@@ -16,7 +17,8 @@
 namespace {
 void ResetState() {
     ResetPublicVarsForTest();
-    modBandPlan::MainBands.clear();
+    modBandPlan::ResetForTest();
+    modWheelMouse::ResetForTest();
     RXDefinitions::ResetForTest();
     modSetupRX::ResetForTest();
     modRigList::Rigs.clear();
