@@ -680,7 +680,7 @@ private:
     // too, whatever click is waiting meanwhile.
     void PlayLoadedFile(clsWavFile& wav);
     void StopTransport(clsWavFile& wav);
-    bool wavCtlsBusy_ = false;
+    BusyFlag wavCtlsBusy_;
     bool sampleRateBusy_ = false;
     bool samplePerBitBusy_ = false;
     int16_t sampleRateIndex_ = 0;   // the last option accepted
