@@ -30,14 +30,9 @@ public:
     explicit BusyGuard(bool& flag) : flag_(flag), acquired_(!flag) { if (acquired_) flag_ = true; }
     BusyGuard(BusyFlag& flag, std::function<void()> request, Keep keep = Keep::Latest) : BusyGuard(flag.Busy) {
         kept_ = &flag;
-        if (acquired_) {
-            // A call is later than any call kept before it: it wins. Kept calls of their own are
-            // still to be made after it.
-            if (keep == Keep::Latest) flag.Kept.clear();
-            return;
-        }
+        // A call is later than any call kept before it: of those that set a value, it wins.
         if (keep == Keep::Latest) flag.Kept.clear();
-        flag.Kept.push_back(std::move(request));
+        if (!acquired_) flag.Kept.push_back(std::move(request));
     }
     // Makes the kept calls in turn (each takes the flag itself, and a call kept meanwhile waits
     // behind those already kept); a call that ends by an error (development mode reports it)

@@ -77,8 +77,10 @@ protected:
 };
 
 // The user's input (a click, a key, a wheel turn) that reaches a window while a nested loop other
-// than a modal dialog's or a menu's runs: held, and handed to its window in the order made once the
-// handlers have returned, so that it acts on what they leave, as input made just after would.
+// than a modal dialog's or a menu's runs (a pass of the event loop leaves it queued, but showing or
+// hiding a window may hand it over): held, and handed to its window once the handlers have
+// returned, so that it acts on what they leave, as input made just after would. Input that comes
+// before the held input is handed over waits behind it, so all of it keeps the order made.
 class InputDeferral final : public QObject {
 public:
     using QObject::QObject;
@@ -93,7 +95,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (depth == 0 || !watched->isWindowType() || !IsInput(event->type())) return false;
+        if ((depth == 0 && held_.empty()) || !watched->isWindowType() || !IsInput(event->type())) return false;
         if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return false;
         held_.push_back({static_cast<QWindow*>(watched), std::unique_ptr<QEvent>(event->clone())});
         AfterHandlers(this, "input", [this] { Release(); });
