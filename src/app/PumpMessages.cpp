@@ -17,7 +17,7 @@ void PumpMessages() {
     if (Pump()) {
         Pump()();
     } else {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 

@@ -219,7 +219,7 @@ private:
         bool running = false;
         Do([&] { running = Card().InAction(); });
         if (running) {
-            Do([&] { frmMainDSP::WaitForIdleChain(Receiver(), Where, frmMainDSP::FirstPump::Yes); });
+            Do([&] { frmMainDSP::WaitForIdleChain(Receiver(), Where); });
             Do([&] { Card().StopSound(); });
         }
         Do([&] { Card().ReleaseDevices(); });

@@ -8,7 +8,6 @@
 #include "app/ErrorPolicy.h"
 #include "app/HiLiteBorder.h"
 #include "app/PublicVars.h"
-#include "app/PumpMessages.h"
 #include "app/SetupRXState.h"
 #include "app/Shape.h"
 #include "app/VB.h"
@@ -100,7 +99,6 @@ void frmConfig::Form_Load() {
     });
 
     LoadParallelPage();
-    PumpMessages();
     LoadComPortList();
 
     // The display's colours, options and smoothing.

@@ -680,7 +680,7 @@ private:
     // too, whatever click is waiting meanwhile.
     void PlayLoadedFile(clsWavFile& wav);
     void StopTransport(clsWavFile& wav);
-    bool wavCtlsBusy_ = false;
+    BusyFlag wavCtlsBusy_;
     int16_t sampleRateIndex_ = 0;   // the last option accepted
     int16_t samplePerBitIndex_ = 0;
     std::vector<int32_t> cueRecords_;  // the catalogue record of each cue line

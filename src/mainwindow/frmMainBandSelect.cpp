@@ -80,7 +80,8 @@ void frmMain::SelectBandPlan(int32_t index) {
     if (!busy) return;
     modBandPlan::CurrentMainBandIndex = index;
     MainBandRecord& band = CurrentBand();
-    if (!band.Loaded) {
+    const bool loading = !band.Loaded;
+    if (loading) {
         if (BandPlanSplash == nullptr) {
             // A notice of its own, not a window of ours: showing and hiding it leaves the
             // keyboard focus where it was.
@@ -92,7 +93,6 @@ void frmMain::SelectBandPlan(int32_t index) {
         BandPlanSplash->show();
         modBandPlan::InitialiseBandPlan(band);
         modBandPlan::LoadBandPlan(band);
-        BandPlanSplash->hide();
     }
     cboSubBandSelect->clear();
     lstSubBandSelect->clear();
@@ -125,6 +125,9 @@ void frmMain::SelectBandPlan(int32_t index) {
         ShowPreset(*optPreset[i], subBand.Presets[i], i);
     }
     ApplySubBand(band.ActiveSubBand);
+    // Hidden once the plan is in use: a click that the window system hands over as the splash
+    // goes acts on the plan's sub-band, as one made just after would.
+    if (loading) BandPlanSplash->hide();
 }
 
 void frmMain::ApplySubBand(int32_t subBandIndex) {

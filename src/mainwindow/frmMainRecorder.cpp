@@ -129,8 +129,9 @@ void frmMain::ShowRecordFileError(const QString& text, int32_t error) {
 
 void frmMain::cmdWavCtls_Click(int16_t index) {
     picWavCtlsOffFocus->setFocus();
-    // Dropped when entered again: a modal dialog blocks the buttons while a transport click waits.
-    BusyGuard busy(wavCtlsBusy_);
+    // A click made while one is handled (its dialog or the receiver's switch-on waiting) is handled
+    // after it, each in turn.
+    BusyGuard busy(wavCtlsBusy_, [this, index] { cmdWavCtls_Click(index); }, Keep::Each);
     if (!busy) return;
     const ErrorPolicy::Steps steps(Where);
     clsWavFile* wav = nullptr;

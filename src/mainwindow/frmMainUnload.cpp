@@ -78,7 +78,6 @@ void frmMain::Form_Unload() {
     steps.Run([this] { tmrScopeRedraw.stop(); });
     steps.Run([this] { tmrSpectrumDisplay.stop(); });
     steps.Run([] { modWheelMouse::UnhookWheel(); });
-    steps.Run([] { PumpMessages(); });
     steps.Run([] {
         const std::shared_ptr<SpectrumAnalyserService> held = PublicVars.SpectrumAnalyser;
         const clsSpectrumAnalyser& display = Analyser();

@@ -8,8 +8,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 #include <xcb/xcb.h>
@@ -74,6 +76,53 @@ protected:
     }
 };
 
+// The user's input (a click, a key, a wheel turn) that reaches a window while a nested loop other
+// than a modal dialog's or a menu's runs (a pass of the event loop leaves it queued, but showing or
+// hiding a window may hand it over): held, and handed to its window once the handlers have
+// returned, so that it acts on what they leave, as input made just after would. Input that comes
+// before the held input is handed over waits behind it, so all of it keeps the order made.
+class InputDeferral final : public QObject {
+public:
+    using QObject::QObject;
+
+    // Hands the held input over, in order; input held meanwhile waits for the next round.
+    void Release() {
+        std::vector<Held> due = std::exchange(held_, {});
+        for (Held& item : due) {
+            if (!item.window.isNull()) QCoreApplication::sendEvent(item.window, item.event.get());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((depth == 0 && held_.empty()) || !watched->isWindowType() || !IsInput(event->type())) return false;
+        if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return false;
+        held_.push_back({static_cast<QWindow*>(watched), std::unique_ptr<QEvent>(event->clone())});
+        AfterHandlers(this, "input", [this] { Release(); });
+        return true;
+    }
+
+private:
+    static bool IsInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: return true;
+        default: return false;
+        }
+    }
+
+    struct Held {
+        QPointer<QWindow> window;
+        std::unique_ptr<QEvent> event;
+    };
+    std::vector<Held> held_;
+};
+
 // On X11 Qt drops the window manager's close of a window that a modal dialog blocks; caught
 // before Qt sees it, it becomes the window's own close, which the deferral above then carries out.
 class BlockedCloses final : public QAbstractNativeEventFilter {
@@ -118,6 +167,7 @@ void WatchCloses() {
     if (!watch.isNull() || app == nullptr) return;
     watch = new CloseDeferral(app);
     app->installEventFilter(watch);
+    app->installEventFilter(new InputDeferral(app));
     auto* gui = qobject_cast<QGuiApplication*>(app);
     auto* x11 = gui != nullptr ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 != nullptr && x11->connection() != nullptr && QGuiApplication::platformName() == QLatin1String("xcb")) {

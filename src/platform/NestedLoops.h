@@ -7,7 +7,8 @@
 // the session's end) waits the same way through AfterHandlers. The count of nested loops is kept
 // here alone, on the desktop thread. A close put off while a modal dialog is open cancels the
 // dialog first (DiscardDialogs), and on X11 the window manager's close of a window such a dialog
-// blocks, which Qt drops, is caught before Qt and put off the same way.
+// blocks, which Qt drops, is caught before Qt and put off the same way. The user's input that
+// reaches a window meanwhile (outside a modal dialog's or a menu's own loop) waits too, in order.
 
 #include <QObject>
 #include <functional>

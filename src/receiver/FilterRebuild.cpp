@@ -106,7 +106,7 @@ void FilterRebuild::Request(const std::unique_ptr<ReceivePath>& rx) {
 void FilterRebuild::RunRequested(ReceivePath& rx) {
     if (!requested_) return;
     Run(rx);
-    ErrorPolicy::RunStep(Where, [&rx] { WaitForIdleChain(rx, Where, FirstPump::Yes); }, ErrorPolicy::Skip::Always);
+    ErrorPolicy::RunStep(Where, [&rx] { Wait(rx); }, ErrorPolicy::Skip::Always);
     ErrorPolicy::RunStep(
         Where, [] { RequireObject(PublicVars.SpectrumAnalyser, "SpectrumAnalyser").UpdateShpScopeTune(); },
         ErrorPolicy::Skip::Always);
@@ -167,7 +167,7 @@ void FilterRebuild::RebuildOnce(ReceivePath& rx) {
     ssbQ.FHigh = ssbI.FHigh;
     ssbQ.QPhase = !ssbI.QPhase;
     ssbQ.MakeFilter();
-    WaitForIdleChain(rx, Where, FirstPump::Yes);
+    Wait(rx);
 
     coeffs_.resize(size_t(std::max(ifFilter.Points, 0)));
     ifFilter.GetFilterCoeffs_T_S(coeffs_.data());

@@ -23,8 +23,8 @@ constexpr int32_t NotchAutomatic = 1;
 
 const ErrorPolicy::Steps Steps(Where, ErrorPolicy::Skip::Always);
 
-// One pump, then more while a block is inside a receive chain, within the bound.
-void PumpUntilIdle(const ReceivePath& rx) { WaitForIdleChain(rx, Where, FirstPump::Yes); }
+// Pumps while a block is inside a receive chain, within the bound.
+void PumpUntilIdle(const ReceivePath& rx) { WaitForIdleChain(rx, Where); }
 
 // The Dyn filter follows the tracked tone by whole moves above DynMoveHz; while it is active its
 // upper edge stays within the top fifth of the audio band and its lower edge within the bottom

@@ -6,8 +6,7 @@
 
 namespace frmMainDSP {
 
-bool WaitForIdleChain(const ReceivePath& rx, const char* where, FirstPump first) {
-    if (first == FirstPump::Yes) PumpMessages();
+bool WaitForIdleChain(const ReceivePath& rx, const char* where) {
     const int64_t deadline = CurrentClock().NowTicks() + ChainIdleWaitTicks;
     while (rx.DSPBusy) {
         if (CurrentClock().NowTicks() >= deadline) {

@@ -13,11 +13,9 @@ struct ReceivePath;
 
 constexpr int64_t ChainIdleWaitTicks = Clock::TicksPerSecond / 10;
 
-enum class FirstPump { No, Yes };
-
-// Pumps messages while a block is inside rx's chain (first once regardless with FirstPump::Yes),
-// up to ChainIdleWaitTicks. True when the chain is idle; false, with a trace line naming `where`,
-// when the bound ran out.
-bool WaitForIdleChain(const ReceivePath& rx, const char* where, FirstPump first = FirstPump::No);
+// Pumps messages while a block is inside rx's chain, up to ChainIdleWaitTicks; an idle chain is
+// not waited for. True when the chain is idle; false, with a trace line naming `where`, when the
+// bound ran out.
+bool WaitForIdleChain(const ReceivePath& rx, const char* where);
 
 }  // namespace frmMainDSP

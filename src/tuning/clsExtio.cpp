@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/BusyGuard.h"
-#include "app/PumpMessages.h"
 #include "platform/VBError.h"
 
 #include <QDir>
@@ -94,19 +93,3 @@ void clsExtio::RawDataReady(int32_t samprate, int32_t* lData, int32_t* Rdata, in
     Call(QStringLiteral("RawDataReady"), {double(samprate), lData, Rdata, double(numsamples)});
 }
 
-int32_t clsExtio::EnumExtIOLibraries(std::vector<ExtIODeviceInfo>& list) {
-    dllCall_.OnScreenErrors(false);
-    const QDir folder(App::Path());
-    libraries_.clear();
-    for (const QString& file : folder.entryList({QStringLiteral("EXTIO_*.so")}, QDir::Files, QDir::Name)) {
-        ExtIODeviceInfo& entry = libraries_.emplace_back();
-        entry.FileName = file;
-        LibraryName(folder.absoluteFilePath(file));
-        InitHW(entry.Name, entry.Model, entry.Capability);
-    }
-    PumpMessages();
-    LibraryName(QString());
-    PumpMessages();
-    list = libraries_;
-    return static_cast<int32_t>(list.size());
-}

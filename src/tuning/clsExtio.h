@@ -22,14 +22,6 @@
 #include <cstdint>
 #include <vector>
 
-// One plug-in library found in the program folder.
-struct ExtIODeviceInfo {
-    QString FileName;  // without folder
-    QString Name;      // as its InitHW gave them
-    QString Model;
-    int32_t Capability = 0;
-};
-
 class clsExtio {
 public:
     clsExtio();
@@ -70,16 +62,9 @@ public:
     void SetCallback(void* AddrOfCallback);
     void RawDataReady(int32_t samprate, int32_t* lData, int32_t* Rdata, int32_t numsamples);
 
-    std::vector<ExtIODeviceInfo> GetExtIOLibraries() const { return libraries_; }
-    // Lists the program folder's "EXTIO_*.so" files by name with what each one's InitHW gives,
-    // into list and the object's own list; returns the count. None is opened and none stays
-    // loaded; failures are traced, not shown, from then on.
-    int32_t EnumExtIOLibraries(std::vector<ExtIODeviceInfo>& list);
-
 private:
     int32_t Call(const QString& name, const std::vector<clsDllCall::Argument>& arguments = {});
 
     clsDllCall dllCall_;
     bool setHWLOBusy_ = false;
-    std::vector<ExtIODeviceInfo> libraries_;
 };

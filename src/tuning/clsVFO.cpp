@@ -157,7 +157,8 @@ void clsVFO::ClampToLimits() {
 
 double clsVFO::Inc_Freq(double* Increment) {
     const double asked = Increment != nullptr ? *Increment : 0;
-    BusyGuard busy(incBusy_, [this, step = asked]() mutable { Inc_Freq(&step); });
+    // Steps asked for while one is written add to it: each is made in turn after it.
+    BusyGuard busy(stepBusy_, [this, step = asked]() mutable { Inc_Freq(&step); }, Keep::Each);
     if (!busy) return 0;
     const Steps steps("clsVFO.Inc_Freq", Skip::Always);
     const bool autoUpdate = autoUpdate_;
@@ -170,9 +171,6 @@ double clsVFO::Inc_Freq(double* Increment) {
 }
 
 double clsVFO::Dec_Freq(double* Decrement) {
-    const double asked = Decrement != nullptr ? *Decrement : 0;
-    BusyGuard busy(decBusy_, [this, step = asked]() mutable { Dec_Freq(&step); });
-    if (!busy) return 0;
     double none = 0;
     double& step = Decrement != nullptr ? *Decrement : none;
     if (step == 0) step = tuneStep_;

@@ -109,7 +109,7 @@ public:
     int32_t OscFrequencyOf(double tunedDHz) const;
     // One step up from the tuned frequency first snapped to the grid: by Increment when it is
     // given and non-zero, else by TuneStep. A grid of 0 does not snap. Returns the tuned frequency
-    // as read, 0 when refused as re-entrant.
+    // as read; 0 for a step asked while another is made, which is made after it.
     double Inc_Freq(double* Increment = nullptr);
     // As Inc_Freq, downwards; Decrement is overwritten with the signed step taken.
     double Dec_Freq(double* Decrement = nullptr);
@@ -162,12 +162,12 @@ private:
     OneShotTimer* rxResetTimer_ = nullptr;
     int32_t rxResetTimeOut_ = 5000;
 
-    // A tuning asked for while one is written (a driver's wait lets the wheel in) is kept and
-    // made after it; the refresh is redone by the tuning that holds it.
+    // A tuning asked for while one is written (a driver's wait lets a timer in) is kept and
+    // made after it, the latest one; steps up and down, each in turn. The refresh is redone by
+    // the tuning that holds it.
     BusyFlag tuneBusy_;
     bool refreshBusy_ = false;
-    BusyFlag incBusy_;
-    BusyFlag decBusy_;
+    BusyFlag stepBusy_;
     double lastSnapped_ = 0;
 };
 

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <functional>
+#include <utility>
+#include <vector>
 
 TEST(BusyGuard, SecondEntryIsRefusedAndEveryExitClears) {
     bool busy = false;
@@ -28,6 +31,34 @@ TEST(BusyGuard, SecondEntryIsRefusedAndEveryExitClears) {
     } catch (const VBError&) {
     }
     EXPECT_FALSE(busy);
+}
+
+// Calls made while the flag is held are made after it: of calls that set a value the latest
+// alone, of calls that add to it each, in the order made, also one made while a kept one runs.
+TEST(BusyGuard, ACallMadeWhileBusyIsMadeAfterTheHolder) {
+    const std::pair<Keep, std::vector<int>> cases[] = {
+        {Keep::Latest, {1, 3}},
+        {Keep::Each, {1, 2, 3, 4}},
+    };
+    for (const auto& [keep, expected] : cases) {
+        BusyFlag flag;
+        std::vector<int> made;
+        std::function<void(int)> call = [&, keep](int n) {
+            const BusyGuard busy(flag, [&call, n] { call(n); }, keep);
+            if (!busy) return;
+            made.push_back(n);
+            // What each call's wait lets in.
+            if (n == 1) {
+                call(2);
+                call(3);
+            }
+            if (n == 2) call(4);
+        };
+        call(1);
+        EXPECT_EQ(made, expected);
+        EXPECT_FALSE(flag.Busy);
+        EXPECT_TRUE(flag.Kept.empty());
+    }
 }
 
 TEST(ErrorPolicy, SkipsAndTracesOutsideDevelopmentModeOnly) {

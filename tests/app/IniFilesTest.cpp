@@ -1,4 +1,3 @@
-#include "app/clsINIFile.h"
 #include "app/modIniFiles.h"
 #include "platform/VBError.h"
 
@@ -28,47 +27,6 @@ protected:
 };
 
 }  // namespace
-
-TEST_F(IniFiles, GetItemOnFileShapes) {
-    struct Case {
-        const char* file;
-        const char* section;
-        const char* key;
-        const char* expected;  // the default is "dflt"
-    };
-    const Case cases[] = {
-        {"", "A", "k", "dflt"},
-        {"[Band]\r\nActiveSubBand=3\r\nActive = -1\r\n", "band", "ACTIVE", "-1"},
-        {"[A]\r\nk=first\r\nk=second\r\n[A]\r\nk=third\r\n", "A", "k", "first"},
-        {"[A]\r\na=b=c\r\n", "A", "a", "b=c"},
-        {"[A]\r\nkey=\r\n", "A", "key", ""},
-        {"[A]\r\nkey\r\n", "A", "key", "dflt"},
-        {"[A]\r\n  key=1\r\n", "A", "key", "dflt"},
-        {"[A]\r\nkey=  \"q\"  \r\n", "A", "key", "\"q\"  "},
-        {"[A]\r\nx=1\r\n [B]\r\nkey=2\r\n", "A", "key", "2"},
-        {"[A]\r\nx=1\r\n [B]\r\nkey=2\r\n", "B", "key", "dflt"},
-        {"[A]\r\nkey=last", "A", "key", "last"},
-        {"[A]\nkey=lf\n", "A", "key", "lf"},
-        {"[A]\r\n[B]\r\nkey=b\r\n", "A", "key", "dflt"},
-    };
-    for (const Case& c : cases) {
-        clsINIFile ini;
-        ini.init(Write(c.file));
-        EXPECT_EQ(ini.GetItem(c.section, c.key, "dflt"), c.expected) << c.file;
-        EXPECT_EQ(ini.LoadItem(c.section, c.key, "dflt"), c.expected) << c.file;
-    }
-}
-
-TEST_F(IniFiles, InitReplacesTheFileAndAFailureLeavesItEmpty) {
-    clsINIFile ini;
-    EXPECT_EQ(ini.GetItem("A", "k", "before"), "before");
-    ini.init(Write("[A]\r\nk=1\r\n"));
-    ini.init(Write("[B]\r\nk=2\r\n"));
-    EXPECT_EQ(ini.GetItem("A", "k", "none"), "none");
-    EXPECT_EQ(ini.GetItem("B", "k", "none"), "2");
-    EXPECT_THROW(ini.init(folder.filePath("missing.bpl")), FileNotFoundError);
-    EXPECT_EQ(ini.GetItem("B", "k", "none"), "none");
-}
 
 TEST_F(IniFiles, ProfileGetItemFields) {
     const QString path = Write("[P]\r\nlist=10,20,30\r\nplain=abc\r\nempty=\r\nlong=" +

@@ -7,21 +7,31 @@
 
 #include "MainWindowLoadFixture.h"
 
+#include "app/DemodModes.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
 #include "app/Tuning.h"
+#include "app/WavFileService.h"
+#include "bandplan/modBandPlan.h"
+#include "config/modIsProcessRunning.h"
+#include "platform/NestedLoops.h"
+#include "recorder/WavFormat.h"
 #include "tuning/clsVFO.h"
 #include "platform/UserDialogs.h"
 #include "support/FakeClock.h"
+#include "support/StandInDecoder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -89,10 +99,38 @@ protected:
     }
 
     FakeSoundDevice* card = nullptr;
+    StandInDecoder decoder;
     QPointer<frmMain> window;
     int pumps = 0;
     bool unloadedInside = false;
 };
+
+// The user's input as the window system queues it: a click on a control; the pointer moved over
+// one and the wheel turned there.
+void QueueClick(QWidget& target) {
+    using Input = QWindowSystemInterface;
+    QWidget& top = *target.window();
+    // Near the left edge, where a radio button's indicator is.
+    const QPoint spot(std::min(6, target.width() / 2), target.height() / 2);
+    const QPointF at = target.mapTo(&top, spot);
+    const QPointF global = target.mapToGlobal(spot);
+    Input::handleMouseEvent<Input::AsynchronousDelivery>(top.windowHandle(), at, global, Qt::LeftButton,
+                                                         Qt::LeftButton, QEvent::MouseButtonPress);
+    Input::handleMouseEvent<Input::AsynchronousDelivery>(top.windowHandle(), at, global, Qt::NoButton,
+                                                         Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+void QueueWheelTurn(QWidget& target, int notches) {
+    using Input = QWindowSystemInterface;
+    QWidget& top = *target.window();
+    const QPointF at = target.mapTo(&top, target.rect().center());
+    const QPointF global = target.mapToGlobal(target.rect().center());
+    Input::handleMouseEvent<Input::AsynchronousDelivery>(top.windowHandle(), at, global, Qt::NoButton, Qt::NoButton,
+                                                         QEvent::MouseMove);
+    for (int notch = 0; notch < notches; ++notch) {
+        Input::handleWheelEvent(top.windowHandle(), at, global, QPoint(), QPoint(0, QWheelEvent::DefaultDeltasPerStep));
+    }
+}
 
 // One block of silence, on both inputs.
 const std::vector<int16_t> Silence(2 * 2048, 0);
@@ -104,22 +142,17 @@ struct Case {
 
 TEST_F(NestedClose, TheWindowManagersCloseInsideEachPumpWaitsForTheHandler) {
     const std::vector<Case> cases = {
-        // The crash seen: the post-block run waits for the chain to go idle.
-        {"post-block work", [](frmMain& main, FakeSoundDevice&) {
-             main.tmrPerfStats.start(0);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return !main.tmrPerfStats.isActive(); }, 3000));
-         }},
         // A block that takes most of its period lets the desktop in at its end.
         {"block work", [](frmMain&, FakeSoundDevice& card) {
              const FakeClock slow(0, Clock::TicksPerSecond / 20);
              ASSERT_TRUE(card.CaptureBlock(Silence));
          }},
-        {"filter rebuild", [](frmMain& main, FakeSoundDevice&) { main.MakeFilters(); }},
-        // The mode click only asks; the post-block work meets it.
-        {"mode change", [](frmMain& main, FakeSoundDevice&) {
-             main.optMode_Click(main.optMode.size() > 1 ? 1 : 0);
-             main.tmrPerfStats.start(0);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return !main.tmrPerfStats.isActive(); }, 3000));
+        // DRM picked with the decoder's start on: the start waits.
+        {"decoder start", [this](frmMain& main, FakeSoundDevice&) {
+             PublicVars.DRM.RunDreamOnDRM = true;
+             PublicVars.DRM.PathToDream = decoder.Path();
+             const FakeClock fast(0, Clock::TicksPerSecond / 10);
+             main.optMode_Click(DemodModes::DRM);
          }},
         // The card does not report that it stopped: the switch waits for it.
         {"power off", [](frmMain& main, FakeSoundDevice& card) {
@@ -131,7 +164,6 @@ TEST_F(NestedClose, TheWindowManagersCloseInsideEachPumpWaitsForTheHandler) {
         {"band plan load", [](frmMain& main, FakeSoundDevice&) {
              main.cboBandSelect->setCurrentIndex(main.cboBandSelect->currentIndex() == 0 ? 1 : 0);
          }},
-        {"configuration dialog", [](frmMain& main, FakeSoundDevice&) { main.cmdConfig_Click(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +175,7 @@ TEST_F(NestedClose, TheWindowManagersCloseInsideEachPumpWaitsForTheHandler) {
         c.action(*main, *card);
         ExpectClosedAfterTheHandler();
         Close();
+        modIsProcessRunning::ResetForTest();
     }
 }
 
@@ -177,7 +210,12 @@ TEST_F(NestedClose, ACloseDuringTheUnloadIsNoSecondUnload) {
     int saves = 0;
     const auto counted = [&] { saves = int(settings.FileLines().count(QStringLiteral("DisplayMode=2"))); };
     ArriveInsideThePump();
-    main->close();
+    {
+        // The card does not report that it stopped: the unload waits for it.
+        const FakeClock fast(0, Clock::TicksPerSecond / 10);
+        card->stuckRunning = true;
+        main->close();
+    }
     counted();
     EXPECT_EQ(saves, 1);
     EXPECT_GE(pumps, 1);
@@ -188,13 +226,16 @@ TEST_F(NestedClose, ACloseDuringTheUnloadIsNoSecondUnload) {
     main = nullptr;
 }
 
-// The program's end (SIGTERM, SIGHUP, SIGINT, the session's end) inside the post-block work's pump
-// waits the same way.
+// The program's end (SIGTERM, SIGHUP, SIGINT, the session's end) inside the block work's pass of
+// the event loop waits the same way.
 TEST_F(NestedClose, TheEndOfTheProgramInsideAPumpWaitsForTheHandler) {
     LoadReceiving();
     ArriveInsideThePump([this] { supervisor->EndSession(); });
-    main->tmrPerfStats.start(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pumps > 0 && !window.isNull() && !main->tmrPerfStats.isActive(); }, 3000));
+    {
+        // A block that takes most of its period lets the desktop in at its end.
+        const FakeClock slow(0, Clock::TicksPerSecond / 20);
+        ASSERT_TRUE(card->CaptureBlock(Silence));
+    }
     EXPECT_EQ(ended, 0);
     ExpectClosedAfterTheHandler();
 }
@@ -266,7 +307,7 @@ TEST_F(NestedClose, ACloseOrTheEndAtAnyMomentOfTheLoadIsCarriedOutAfterIt) {
             main = supervisor->MainForm();
             ASSERT_NE(main, nullptr);
             if (pumps < at) {
-                EXPECT_GT(at, 3);
+                EXPECT_GT(at, 1);
                 SetPumpMessages(nullptr);
                 Close();
                 break;
@@ -366,12 +407,16 @@ TEST_F(NestedClose, AWheelTurnOnlyAsksAndTheNextBlockRebuildsOnce) {
 }
 
 // What a user asks for and what it leaves: the RIT label's offset, the Low Side LO box, a mode,
-// an audio filter.
+// an audio filter, a tuning, steps up of the tuning.
 struct Asked {
     std::optional<int32_t> offset = {};
     std::optional<bool> lowSide = {};
     std::optional<int16_t> mode = {};
     std::optional<int16_t> filter = {};
+    std::optional<int32_t> tuning = {};  // dHz
+    int steps = 0;
+
+    static constexpr double StepDHz = 1000000;  // a whole number of any digit the grid may snap to
 
     void Ask(frmMain& main) const {
         if (offset) {
@@ -381,36 +426,51 @@ struct Asked {
         if (lowSide) main.chkTuneLo->setChecked(*lowSide);
         if (mode) main.optMode_Click(*mode);
         if (filter) main.optFilter_Click(*filter);
+        if (tuning) SharedVFO().TunedFrequency(*tuning);
+        for (int step = 0; step < steps; ++step) {
+            double up = StepDHz;
+            SharedVFO().Inc_Freq(&up);
+        }
     }
-    // A later request's wishes replace an earlier one's.
+    // A later request's wishes replace an earlier one's; its steps add to the earlier tuning's.
     Asked Then(const Asked& later) const {
         return {later.offset ? later.offset : offset, later.lowSide ? later.lowSide : lowSide,
-                later.mode ? later.mode : mode, later.filter ? later.filter : filter};
+                later.mode ? later.mode : mode,       later.filter ? later.filter : filter,
+                later.tuning ? later.tuning : tuning, later.tuning ? later.steps : steps + later.steps};
     }
 };
 
 // A request made from inside each handler that waits in the event loop (the outer one itself a
 // request, or the work that meets it) is carried out after it: the end state is what the two ask
-// for in their order, and the tuning is whole (the oscillator placed for the side in force).
+// for in their order, and the tuning is whole (the oscillator placed for the side in force). The
+// requests come from a timer (the shaft encoder's, the tune tick's); the user's own input waits
+// in the window system's queue, as the test after this one shows.
 TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
     struct Outer {
         const char* name;
         Asked asked;
+        std::function<void()> work = {};  // the handler that waits, where no request starts it
     };
     const Outer outers[] = {
-        {"offset", {.offset = 600}},
-        {"side", {.lowSide = true}},
-        {"mode", {.mode = 1}},
-        {"filter", {.filter = 1}},
-        {"post-block work", {}},
+        // With the decoder's start on: the start waits.
+        {"DRM", {.mode = DemodModes::DRM}},
+        // A block that takes most of its period lets the desktop in at its end.
+        {"block work", {}, [this] {
+             const FakeClock slow(0, Clock::TicksPerSecond / 20);
+             ASSERT_TRUE(card->CaptureBlock(Silence));
+         }},
     };
     const Outer inners[] = {
         {"offset", {.offset = -300}},
         {"side", {.lowSide = true}},
         {"mode", {.mode = 2}},
         {"filter", {.filter = 2}},
+        {"tuning", {.tuning = 72000000}},
+        {"two steps", {.steps = 2}},
         {"close", {}},
     };
+    StandInDecoder decoder;
+    constexpr int32_t StartDHz = 70000000;
     for (const Outer& outer : outers) {
         for (const Outer& inner : inners) {
             SCOPED_TRACE(std::string(outer.name) + " then " + inner.name);
@@ -419,6 +479,9 @@ TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
             unloadedInside = false;
             // The model offers the low-side oscillator.
             LoadReceiving(OscillatorModel + "LowSideLOOption=True\r\n");
+            PublicVars.DRM.RunDreamOnDRM = true;
+            PublicVars.DRM.PathToDream = decoder.Path();
+            SharedVFO().TunedFrequency(StartDHz);
             // What the load and the switch-on left to the event loop is done first.
             QCoreApplication::processEvents();
             pumps = 0;
@@ -435,7 +498,13 @@ TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
                     QCoreApplication::processEvents();
                 });
             }
-            outer.asked.Ask(*main);
+            if (outer.work) {
+                outer.work();
+            } else {
+                // The decoder's start waits on this clock, not in real time.
+                const FakeClock clock(0, Clock::TicksPerSecond / 10);
+                outer.asked.Ask(*main);
+            }
             // A close inside the post-block work is the test above's.
             if (close && pumps > 0) ExpectClosedAfterTheHandler();
             if (close) {
@@ -457,12 +526,129 @@ TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
             }
             EXPECT_EQ(v.DemodMode, wanted.mode.value_or(v.DemodMode));
             EXPECT_EQ(v.FilterMode, wanted.filter.value_or(v.FilterMode));
+            EXPECT_EQ(SharedVFO().TunedFrequency(), wanted.tuning.value_or(StartDHz) + wanted.steps * Asked::StepDHz);
             EXPECT_EQ(SharedVFO().HiSideLo(), v.HiSideLo);
             const Tuning::Placement place = Tuning::Place(v.RITSetting, v.IQMode, v.HiSideLo, v.IFCentre);
             EXPECT_EQ(v.NCOFrequency, place.NCOFrequency);
             EXPECT_EQ(v.BFOOffset, place.BFOOffset);
             Close();
+            modIsProcessRunning::ResetForTest();
         }
+    }
+}
+
+// A click or a wheel turn made during each wait a user meets (a band plan's first load, Play
+// switching the receiver on, a DRM preset starting the decoder) is carried out once the handler
+// that waits has returned, as one made just after it would be: it acts on what the handler left.
+TEST_F(NestedClose, AClickOrWheelTurnDuringEachWaitIsCarriedOutAfterIt) {
+    using namespace DemodModes;
+    // A plan of broadcast bands, its first sub-band an LSB one at 6000 kHz.
+    const QByteArray broadcast = "[MainBand]\r\nCaption=Shortwave\r\nNumSubBands=1\r\n[SubBand.0]\r\nCaption=49m\r\n"
+                                 "FreqMin=5900000\r\nFreqMax=6200000\r\nFreqCurrent=6000000\r\nDemodMode=2\r\n"
+                                 "AGCMode=-1\r\n[SubBand.1]\r\nCaption=31m\r\nFreqCurrent=9500000\r\nAGCMode=-1\r\n";
+    constexpr int32_t SubBandDHz = 60000000;
+    // One sub-band with a DRM preset and an AM preset at 7100 kHz.
+    const QByteArray marine = "[MainBand]\r\nCaption=Sea\r\nNumSubBands=0\r\n[SubBand.0]\r\nCaption=Wide\r\n"
+                              "FreqMin=-1\r\nFreqMax=-1\r\nFreqCurrent=6000000\r\nDemodMode=0\r\nAGCMode=-1\r\n"
+                              "[Preset.0.0]\r\nCaption=DRM\r\nActive=True\r\nFreqCurrent=6095000\r\nDemodMode=3\r\n"
+                              "AGCMode=-1\r\n[Preset.0.1]\r\nCaption=AM\r\nActive=True\r\nFreqCurrent=7100000\r\n"
+                              "DemodMode=0\r\nAGCMode=-1\r\n";
+    constexpr int32_t AMPresetDHz = 71000000;
+    const auto planIndex = [](const char* file) {
+        for (size_t i = 0; i < modBandPlan::MainBands.size(); ++i) {
+            if (modBandPlan::MainBands[i].FileName.endsWith(QLatin1String(file))) return int(i);
+        }
+        return -1;
+    };
+    // Plans of their own, read the first time they are picked (each row writes them anew).
+    WriteBandPlan("Shortwave.bpl", broadcast);
+    WriteBandPlan("Sea.bpl", marine);
+    double stepDHz = 0;
+
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;  // the scene, before anything is queued
+        std::function<void()> action;   // the handler that waits
+        std::function<void()> arrive;   // the user's input, queued in the first pass of the event loop
+        std::function<void()> expect;   // the end state
+        bool waits = true;              // false: the handler no longer waits for anything
+    };
+    const auto selectBroadcast = [&] {
+        main->cboBandSelect->setCurrentIndex(planIndex("Shortwave.bpl"));
+        stepDHz = SharedVFO().TuneStep();
+    };
+    const Row rows[] = {
+        {"a mode clicked during a band plan's load", [&] { WriteBandPlan("Shortwave.bpl", broadcast); },
+         selectBroadcast, [&] { QueueClick(*main->optMode[USB]); },
+         [&] {
+             EXPECT_EQ(PublicVars.DemodMode, USB);
+             EXPECT_TRUE(main->optMode[USB]->isChecked());
+         }},
+        {"the wheel turned over the frequency during a band plan's load",
+         [&] { WriteBandPlan("Shortwave.bpl", broadcast); },
+         selectBroadcast,
+         [&] {
+             // The offscreen platform activates the splash, which a desktop leaves inactive.
+             main->activateWindow();
+             QueueWheelTurn(*main->picFreqDisp, 5);
+         },
+         [&] {
+             EXPECT_EQ(PublicVars.DemodMode, LSB);
+             EXPECT_EQ(SharedVFO().TunedFrequency(), SubBandDHz + 5 * stepDHz);
+         }},
+        {"Stop clicked while Play switches the receiver on",
+         [&] {
+             main->optPwr_Click(1);
+             const QString path = programFolder.filePath(QStringLiteral("heard.wav"));
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(WavFormat::Header(48000, 16, 1, 2 * 48000) + QByteArray(2 * 48000, 0));
+             file.close();
+             dialogs.fileAnswers.push_back({true, {path}, 1});
+             QTest::mouseClick(main->cmdWavCtls[7], Qt::LeftButton);  // Open
+             ASSERT_FALSE(PublicVars.PowerOn);
+         },
+         [&] { QTest::mouseClick(main->cmdWavCtls[1], Qt::LeftButton); },  // Play
+         [&] { QueueClick(*main->cmdWavCtls[3]); },                         // Stop
+         [&] { EXPECT_EQ(main->WavFile()->PlayerMode(), WavPlayerMode::Stopped); }, false},
+        {"another preset clicked while a DRM preset starts the decoder",
+         [&] {
+             WriteBandPlan("Sea.bpl", marine);
+             main->cboBandSelect->setCurrentIndex(planIndex("Sea.bpl"));
+             PublicVars.DRM.RunDreamOnDRM = true;
+             PublicVars.DRM.PathToDream = decoder.Path();
+         },
+         [&] {
+             // The start's rounds pass on this clock, not in real time.
+             const FakeClock clock(0, Clock::TicksPerSecond / 10);
+             QTest::mouseClick(main->optPreset[0], Qt::LeftButton);
+         },
+         [&] { QueueClick(*main->optPreset[1]); },
+         [&] {
+             EXPECT_EQ(PublicVars.DemodMode, AM);
+             EXPECT_EQ(SharedVFO().TunedFrequency(), AMPresetDHz);
+             EXPECT_TRUE(main->optPreset[1]->isChecked());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        modBandPlan::ResetForTest();  // a new run starts without records
+        LoadReceiving();
+        QCoreApplication::processEvents();
+        row.prepare();
+        QCoreApplication::processEvents();
+        bool inTheWait = false;
+        QTimer::singleShot(0, main, [&] {
+            inTheWait = NestedLoops::Depth() > 0;
+            row.arrive();
+        });
+        row.action();
+        EXPECT_EQ(inTheWait, row.waits);
+        // The event loop then takes what was queued.
+        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+        row.expect();
+        Close();
+        modIsProcessRunning::ResetForTest();
     }
 }
 

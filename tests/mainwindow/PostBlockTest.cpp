@@ -206,8 +206,11 @@ TEST_F(PostBlockTest, ZeroReferenceTakesTheLongTermLevelAndTheMeterNeverGoesNega
 
 TEST_F(PostBlockTest, RunFromItsOwnPumpReturnsAtOnce) {
     rx->Levels.RmsRing.fill(1.0f);
+    // A block inside the chain: the work waits for it, pumping.
+    rx->DSPBusy = true;
     int32_t nested = 0;
     onPump = [&] {
+        rx->DSPBusy = false;
         rx->Levels.RmsRing.fill(5.0f);
         ++nested;
         RunPostBlock();

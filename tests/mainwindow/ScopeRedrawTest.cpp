@@ -82,15 +82,20 @@ TEST_F(ScopeRedraw, EachPlayedBlockDrawsOneFrameThenRunsThePostBlockWork) {
     for (int k = 0; k < 16 && !Card().playing; ++k) ASSERT_TRUE(Card().CaptureBlock(silence));
     ASSERT_TRUE(Card().playing);
     ASSERT_TRUE(WaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
-    // The post-block work's first step is a pump: the frames drawn by then, once per run.
+    // The post-block work waits for a block found inside the chain: the frames drawn by then,
+    // once per run.
     std::vector<int32_t> framesAtPostBlock;
-    const auto previous = SetPumpMessages([&] { framesAtPostBlock.push_back(display.FrameCount()); });
+    const auto previous = SetPumpMessages([&] {
+        framesAtPostBlock.push_back(display.FrameCount());
+        rx->DSPBusy = false;
+    });
     // Frames drawn by k played blocks, each tick run before the next block comes.
     const auto framesFor = [&](int blocks) {
         const int32_t start = display.FrameCount();
         for (int k = 0; k < blocks; ++k) {
             framesAtPostBlock.clear();
             const int32_t before = display.FrameCount();
+            rx->DSPBusy = true;
             EXPECT_TRUE(Card().PlayBlock());
             EXPECT_TRUE(main->tmrPerfStats.isActive());
             EXPECT_TRUE(WaitFor([&] { return !main->tmrPerfStats.isActive(); }, 1000));
@@ -136,8 +141,9 @@ TEST_F(ScopeRedraw, StartUpTimerStopsOnceTheReceiverRuns) {
     EXPECT_EQ(display.FrameCount() - start, 2);
 }
 
-// A block played while the window's unload pumps messages arms the redraw once more: the redraw
-// must never run after the display is released (the sanitizer build reports any use of it).
+// A block played while the window's unload waits for a redraw under way arms the redraw once more:
+// the redraw must never run after the display is released (the sanitizer build reports any use
+// of it).
 TEST_F(ScopeRedraw, ClosingWithARedrawPendingNeverReachesAReleasedDisplay) {
     modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1000;
     Display().Active = true;
@@ -146,8 +152,10 @@ TEST_F(ScopeRedraw, ClosingWithARedrawPendingNeverReachesAReleasedDisplay) {
     for (int k = 0; k < 16 && !Card().playing; ++k) ASSERT_TRUE(Card().CaptureBlock(silence));
     ASSERT_TRUE(Card().playing);
     int played = 0;
+    Display().InDisplay = true;
     const auto previous = SetPumpMessages([&] {
         if (Card().playing && Card().PlayBlock()) ++played;
+        Display().InDisplay = false;
         QCoreApplication::processEvents();
     });
     main->close();

@@ -9,7 +9,6 @@
 #include "support/ScopedPump.h"
 
 #include <QCoreApplication>
-#include <string>
 #include <vector>
 
 using namespace DemodModes;
@@ -168,8 +167,11 @@ TEST_F(FilterRebuildTest, LMSFilterOnlyWhileActiveAndInitialised) {
 }
 
 TEST_F(FilterRebuildTest, RequestDuringARebuildRunsOnceMoreAfterIt) {
+    // A block is inside the chain at the first wait; the pump lets it finish.
+    rx.DSPBusy = true;
     int32_t pumps = 0;
     ScopedPump pump([&] {
+        rx.DSPBusy = false;
         if (++pumps != 1) return;
         // A control moves the pass band while the first rebuild waits.
         EXPECT_TRUE(rebuild.Busy());
@@ -186,14 +188,14 @@ TEST_F(FilterRebuildTest, RequestDuringARebuildRunsOnceMoreAfterIt) {
 // With the receiver off, the requests of one handler meet in one rebuild once it has returned;
 // with it on, they wait for the post-block work.
 TEST_F(FilterRebuildTest, RequestsMeetInOneRebuildAfterTheHandler) {
-    std::vector<std::string> calls;
-    ScopedPump pump([&] { calls.push_back("Pump"); });
+    int32_t pumps = 0;
+    ScopedPump pump([&] { ++pumps; });
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "receiver on" : "receiver off");
         PublicVars.PowerOn = on;
         const int64_t before = rebuild.Rebuilds();
         display->scopeTunes = 0;
-        calls.clear();
+        pumps = 0;
         PublicVars.FilterHi = 2900;
         rebuild.Request(path);
         PublicVars.FilterLo = 400;
@@ -210,7 +212,7 @@ TEST_F(FilterRebuildTest, RequestsMeetInOneRebuildAfterTheHandler) {
         EXPECT_FALSE(rebuild.Requested());
         EXPECT_EQ(Edges(*rx.Filters.AFFilter), std::make_pair(400, 2900));
         EXPECT_EQ(display->scopeTunes, 1);
-        EXPECT_EQ(calls.back(), "Pump");  // the last design waited for, then the marker placed
+        EXPECT_EQ(pumps, 0);  // no block in the chain: nothing is waited for
         rebuild.RunRequested(rx);           // met already
         QCoreApplication::processEvents();
         EXPECT_EQ(rebuild.Rebuilds(), before + 1);
@@ -240,8 +242,8 @@ TEST_F(FilterRebuildTest, WaitsForTheChainBetweenDesigns) {
         rx.DSPBusy = false;
     });
     rebuild.Run(rx);
-    // The busy pump, and the one pump before the hand-off.
-    EXPECT_EQ(pumps, 2);
+    // The busy pump alone: the chain idle, nothing more is waited for.
+    EXPECT_EQ(pumps, 1);
     EXPECT_EQ(display->tapLoads, 1);
 }
 

@@ -114,38 +114,4 @@ TEST_F(Extio, ADllNameIsLookedForAsTheSharedObjectOfTheSameName) {
     EXPECT_TRUE(extio.OpenHW());
 }
 
-// Found by name in the program folder, each one's InitHW asked and none left loaded; a file that
-// does not load is listed without a name and shows nothing.
-TEST_F(Extio, EnumerationListsThePlugInsOfTheProgramFolder) {
-    const QStringList files = {"EXTIO_A.so", "EXTIO_B.so", "EXTIO_C.so"};
-    for (const QString& file : files) plugIns.Add(file);
-    plugIns.Add(QStringLiteral("Other.so"));
-    plugIns.Add(QStringLiteral("EXTIO_D.dll"));
-    QFile broken(plugIns.folder.filePath(QStringLiteral("EXTIO_Broken.so")));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a library");
-    broken.close();
-
-    std::vector<ExtIODeviceInfo> list(7);
-    EXPECT_EQ(extio.EnumExtIOLibraries(list), 4);
-    ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[0].FileName, "EXTIO_A.so");
-    EXPECT_EQ(list[0].Name, "EXTIO_A.so");
-    EXPECT_EQ(list[0].Model, "Test model");
-    EXPECT_EQ(list[0].Capability, 4);
-    EXPECT_EQ(list[1].Name, "EXTIO_B.so");
-    EXPECT_EQ(list[2].FileName, "EXTIO_Broken.so");
-    EXPECT_EQ(list[2].Name, "");
-    EXPECT_EQ(list[2].Capability, 0);
-    EXPECT_EQ(list[3].Name, "EXTIO_C.so");
-    EXPECT_EQ(extio.GetExtIOLibraries().size(), 4u);
-    EXPECT_EQ(plugIns.Calls(), (QStringList{"InitHW", "InitHW", "InitHW"}));
-    EXPECT_TRUE(dialogs.shown.empty());
-
-    EXPECT_EQ(extio.LibraryName(), "");
-    for (const QString& file : files) {
-        EXPECT_FALSE(PlugInFolder::Loaded(plugIns.folder.filePath(file))) << file.toStdString();
-    }
-}
-
 }  // namespace

@@ -271,6 +271,36 @@ TEST_F(VFOTest, AStepHoldsAutoUpdateOffAndAReenteredCallIsMadeAfterIt) {
     EXPECT_EQ(vfo.TunedFrequency(), 60000100);
 }
 
+// Steps asked for while one is written add up, each made in turn after it.
+TEST_F(VFOTest, StepsAskedWhileOneIsWrittenAddUp) {
+    struct Case {
+        const char* what;
+        std::function<void()> inner;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"two up", [&] { vfo.Inc_Freq(); vfo.Inc_Freq(); }, 70000300},
+        {"up then down", [&] { vfo.Inc_Freq(); vfo.Dec_Freq(); }, 70000100},
+        {"down by 500 then up by 200", [&] {
+             double down = 500, up = 200;
+             vfo.Dec_Freq(&down);
+             vfo.Inc_Freq(&up);
+         }, 69999800},
+    };
+    vfo.TuneStep(100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->whileSetting = nullptr;
+        vfo.TunedFrequency(70000000);
+        int writes = 0;
+        driver->whileSetting = [&] {
+            if (++writes == 1) c.inner();
+        };
+        vfo.Inc_Freq();
+        EXPECT_EQ(vfo.TunedFrequency(), c.result);
+    }
+}
+
 TEST_F(VFOTest, ATuningChangeRestartsTheCountdownOrResetsTheReceiverFirst) {
     vfo.TunedFrequency(70000000);
     EXPECT_EQ(log, Log({"Disabled", "Interval 5000", "Enabled", "SetFrequency 70000000"}));
