@@ -248,6 +248,7 @@ bool RozadAV8::Start(bool user) {
         device_->WritePlayback(note.position - bytesPerOutBlock_ + 1,
                                std::span<const int16_t>(outBuffer_).first(SlotValues()));
     }
+    bufferBlocks_.assign(playbackNotify_.size(), -1);
     inAction_ = true;
     OutDelay = noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1;
     try {
@@ -398,6 +399,23 @@ int64_t RozadAV8::HeardBlocks() const {
     return std::max<int64_t>(0, playedBlocks_ - held);
 }
 
+int64_t RozadAV8::UnheardFrames() const {
+    const int64_t n = samplesPerEvent_;
+    const int32_t heardTo = device_->PlaybackHeardTo();
+    const auto blocks = int32_t(bufferBlocks_.size());
+    if (heardTo < 0 || bytesPerOutBlock_ <= 0 || blocks == 0) return (outputBlocks_ - HeardBlocks()) * n;
+    // The device's blocks from the play position on, in the order they play: the first that holds
+    // a block of the ring is the first not heard, less what of it has played.
+    const int32_t playing = heardTo / bytesPerOutBlock_;
+    for (int32_t k = 0; k < blocks; ++k) {
+        const int64_t block = bufferBlocks_[size_t((playing + k) % blocks)];
+        if (block < 0) continue;
+        const int64_t played = k == 0 ? int64_t(heardTo % bytesPerOutBlock_) * n / bytesPerOutBlock_ : 0;
+        return (outputBlocks_ - block) * n - played;
+    }
+    return HeldBlocks() * n;  // none sent yet
+}
+
 void RozadAV8::StartPlayback() {
     playbackMovedAt_ = notedAt_.value_or(CurrentClock().NowTicks());
     try {
@@ -449,8 +467,10 @@ bool RozadAV8::EventHandler(int32_t eventid) {
             lastMean_.reset();
             rateHold_ = {};
         }
+        const size_t sentTo = size_t(target / bytesPerOutBlock_) % bufferBlocks_.size();
         if (refilling_ && HeldBlocks() < RingDistance()) {
             device_->WritePlayback(target, silence_);
+            bufferBlocks_[sentTo] = -1;
             return false;
         }
         refilling_ = false;
@@ -458,6 +478,7 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         const bool repeat = TakeUpDrift();
         const std::span<int16_t> slot = ReadSlot();
         device_->WritePlayback(target, slot);
+        bufferBlocks_[sentTo] = readBlocks_;
         ++sentBlocks_;
         if (!repeat) {
             std::fill(slot.begin(), slot.end(), int16_t(0));

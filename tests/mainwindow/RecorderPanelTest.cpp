@@ -937,9 +937,10 @@ TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
 }
 
 // Stop leaves a file where the listener heard it: the blocks the card still held are played after
-// the next Play, not skipped. (The first block after Play is silent: the player's first read
-// comes after it in this script.)
+// the next Play, not skipped, and neither are the samples the audio filter still held back (its
+// centre tap, 1023 samples into its 2048).
 TEST_F(Transport, PlayAfterStopGoesOnFromWhatWasHeard) {
+    constexpr int64_t AudioFilterDelay = 1023;
     OpenFile(WriteTone("a.wav", 48000, 5));
     int64_t heard = 0;  // file samples
     for (int stop = 1; stop <= 2; ++stop) {
@@ -952,7 +953,7 @@ TEST_F(Transport, PlayAfterStopGoesOnFromWhatWasHeard) {
         // The card first plays the 8 silent blocks of its buffer, then the ring's blocks.
         const auto heardBlocks = int64_t(Card().played.size() - before) - 8;
         Click(Stop);
-        heard += heardBlocks * Block;
+        heard += heardBlocks * Block - AudioFilterDelay;
         EXPECT_EQ(Wav().numsamples(), heard) << "stop " << stop;
     }
 }
