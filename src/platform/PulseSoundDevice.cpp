@@ -207,8 +207,10 @@ public:
         if (loop_ != nullptr) {
             const LoopLock lock(loop_);
             StopPlayTimer();
-            // What has been heard up to the moment the stream goes, to the frame.
+            // What has been heard up to the moment the stream goes, to the frame: from the
+            // server's account asked for now, not one carried on from the last it gave.
             if (play_ != nullptr) {
+                Wait(pa_stream_update_timing_info(play_, [](pa_stream*, int, void* loop) { Signal(loop); }, loop_));
                 const std::optional<PlaybackClock::Account> account = PlayAccount();
                 const std::lock_guard guard(mutex_);
                 stoppedAt_ = playback_.HeardTo(account);
