@@ -336,9 +336,11 @@ private:
         return context_ != nullptr ? pa_context_get_state(context_) : PA_CONTEXT_FAILED;
     }
 
-    // Waits for an operation of the server (with the loop locked) and lets it go.
+    // Waits for an operation of the server (with the loop locked) and lets it go; one cancelled
+    // (the connection lost) ends the wait too.
     void Wait(pa_operation* operation) {
         if (operation == nullptr) return;
+        pa_operation_set_state_callback(operation, [](pa_operation*, void* loop) { Signal(loop); }, loop_);
         while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
         pa_operation_unref(operation);
     }

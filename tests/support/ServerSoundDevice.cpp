@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double StepMs = 0.25;       // of the server's playing between its looks at the stream
+constexpr double StepMs = 0.25;       // test time a step moves on, at most
 constexpr double AskAfterMs = 2;      // a new stream's first bytes are asked for this late
 constexpr int32_t ServerBlocks = 4;   // what the server keeps of the stream
 
