@@ -57,14 +57,15 @@ function(rovuvozi_version_block target)
 endfunction()
 
 # One GoogleTest executable per area, of every .cpp file in the folder:
-#   rovuvozi_test(<name> DEPENDS ... [QT_MAIN] [EACH_TEST] [ALONE <Suite.Test> ...] [PROPERTIES ...])
+#   rovuvozi_test(<name> DEPENDS ... [QT_MAIN] [EACH_TEST] [ALONE <Suite.Test> ...] [MOUNTS <Suite.Test> ...]
+#                 [PROPERTIES ...])
 # QT_MAIN links the shared main that creates a QApplication on the offscreen platform. Leak
 # detection is off for those under the sanitizer build: Qt's platform and audio plug-ins keep
 # allocations until exit, which would drown any leak of ours. Paths a test needs are given to it
 # relative to the test programs' folder, so that compile commands are the same in every checkout
 # and the compiler cache serves them all.
 function(rovuvozi_test name)
-  cmake_parse_arguments(ARG "QT_MAIN;EACH_TEST" "SHARDS" "DEPENDS;PROPERTIES;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "QT_MAIN;EACH_TEST" "SHARDS" "DEPENDS;PROPERTIES;ALONE;MOUNTS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -101,11 +102,18 @@ function(rovuvozi_test name)
       endforeach()
     endforeach()
   endif()
+  # A test named MOUNTS runs alone too, through tests/support/may-mount: one that mounts small
+  # file systems, which an ordinary user may do in a user namespace of its own where the system
+  # allows one (and where not, it skips).
   # The pictures for people to look at are drawn by scripts/screenshots, not by the tests.
   set(filter "-Screenshots.*")
-  foreach(test ${ARG_ALONE})
+  foreach(test ${ARG_ALONE} ${ARG_MOUNTS})
     string(APPEND filter ":${test}")
-    add_test(NAME ${name}.${test} COMMAND ${name} --gtest_filter=${test})
+    set(command ${name} --gtest_filter=${test})
+    if(test IN_LIST ARG_MOUNTS)
+      set(command ${PROJECT_SOURCE_DIR}/tests/support/may-mount $<TARGET_FILE:${name}> --gtest_filter=${test})
+    endif()
+    add_test(NAME ${name}.${test} COMMAND ${command})
     set_tests_properties(${name}.${test} PROPERTIES ENVIRONMENT "${env}"
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${ARG_PROPERTIES})
   endforeach()

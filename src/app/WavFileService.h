@@ -30,7 +30,8 @@ public:
     // the sound card has played what it holds, then FinishPlayback ends it.
     virtual bool DataEnded() const { return false; }
     virtual void FinishPlayback() {}
-    // The sound stopped before the card had played the last `unheardBlocks` blocks handed out: the
-    // playback goes on with the first of them, the sound the listener has not heard.
-    virtual void SoundStopped(int64_t unheardBlocks) { (void)unheardBlocks; }
+    // The sound stopped before the listener had heard the last `unheardFrames` frames of the blocks
+    // handed out (at the block rate, the playback path's delay counted): the playback goes on with
+    // the first sample not heard.
+    virtual void SoundStopped(int64_t unheardFrames) { (void)unheardFrames; }
 };

@@ -26,6 +26,9 @@ public:
 
     // Forgets the samples of the blocks filtered so far, for a stream that starts anew.
     void Clear();
+    // The samples by which what it passes at `factor` comes late (none at factor 1, which it
+    // leaves as it is).
+    int32_t Delay(int32_t factor) const { return factor > 1 ? lowPass_.Delay() : 0; }
 
     // The pass band's upper edge for a factor, in Hz: just under the lower rate's Nyquist
     // frequency, so that the filter's transition has died out at it.

@@ -158,9 +158,12 @@ void frmMain::SwitchOff() {
     if (PublicVars.RunningInIDE) modWheelMouse::UnhookWheel();
     TraceRunCounts();
     PublicVars.PowerOn = false;
-    // A played file goes on from the sound heard last, not from what the card still holds.
-    if (wavFile_ != nullptr) wavFile_->SoundStopped(soundCard_->OutputBlocks() - soundCard_->HeardBlocks());
     soundCard_->StopSound();
+    // A played file goes on from the first sound not heard: neither from what the card still
+    // held, nor from what the playback path's filters still held back.
+    if (wavFile_ != nullptr) {
+        wavFile_->SoundStopped(soundCard_->UnheardFrames() + frmMainDSP::PlaybackDelay(*receivePath_));
+    }
     Analyser().Freeze = true;
     // Not the idle class: a user may never raise the priority again from there.
     TracePriority(ProcessPriority::RestoreStart());

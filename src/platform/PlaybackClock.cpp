@@ -179,6 +179,24 @@ void PlaybackClock::Heard(Time now, std::optional<Account> account, std::vector<
     }
 }
 
+int32_t PlaybackClock::HeardTo(const std::optional<Account>& account) const {
+    const int32_t at = cursor_.Position();
+    if (!account || !account->playing || !written_ || !startAligned_ || bytes_.Size() <= 0) return at;
+    // As PlacePlayed places it, the holds left as they are.
+    const int64_t heard = std::max<int64_t>(0, streamed_ - Bytes(account->latency, account->rate));
+    int64_t offset = startOffset_;
+    int64_t inHold = 0;
+    for (const Hold& hold : holds_) {
+        if (hold.at + hold.bytes > heard) {
+            inHold = hold.at < heard ? heard - hold.at : 0;
+            break;
+        }
+        offset -= hold.bytes;
+    }
+    const int64_t played = std::min(readAt_, offset + heard - inHold);
+    return int32_t((at + std::max<int64_t>(played - played_, 0)) % bytes_.Size());
+}
+
 std::chrono::microseconds PlaybackClock::NextLook() const {
     if (!timed_) return LookUntimed;
     const int64_t block = std::max(BlockBytes(), 1);

@@ -66,6 +66,9 @@ public:
     void Heard(Time now, std::optional<Account> account, std::vector<PassedNote>& passed);
     // When to look at the server's account again: just after the play position's next block end.
     std::chrono::microseconds NextLook() const;
+    // The buffer's byte the play position comes to with the server's account at a moment (none:
+    // as of the last one looked at), the first one the listener has not heard; it moves nothing.
+    int32_t HeardTo(const std::optional<Account>& account = std::nullopt) const;
 
     // Since made: the times the stream came to frames not written and was handed silence; apart,
     // those before live sound's first block (its silence taken back, as much of the block passed

@@ -97,6 +97,7 @@ public:
         playbackOpen_ = open;
         const std::lock_guard lock(mutex_);
         playback_.Open(bufferBytes, int32_t(pa_frame_size(&open.sample)), int32_t(open.sample.rate));
+        stoppedAt_.reset();
         gain_ = 1.0;
     }
 
@@ -170,6 +171,7 @@ public:
             block = uint32_t(playback_.BlockBytes());
             const SteadyClock::time_point now = SteadyClock::now();
             playback_.Start(captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now, first);
+            stoppedAt_.reset();
             rate_ = playbackOpen_->sample.rate;
         }
         pa_buffer_attr attr{};
@@ -205,12 +207,26 @@ public:
         if (loop_ != nullptr) {
             const LoopLock lock(loop_);
             StopPlayTimer();
+            // What has been heard up to the moment the stream goes, to the frame: from the
+            // server's account asked for now, not one carried on from the last it gave.
+            if (play_ != nullptr) {
+                Wait(pa_stream_update_timing_info(play_, [](pa_stream*, int, void* loop) { Signal(loop); }, loop_));
+                const std::optional<PlaybackClock::Account> account = PlayAccount();
+                const std::lock_guard guard(mutex_);
+                stoppedAt_ = playback_.HeardTo(account);
+            }
             DropStream(play_);
         }
         const std::lock_guard lock(mutex_);
         playback_.Stop();
     }
     bool Playing() override { return Running(play_); }
+
+    int32_t PlaybackHeardTo() override {
+        const std::lock_guard lock(mutex_);
+        if (!playbackOpen_) return -1;
+        return stoppedAt_.value_or(playback_.HeardTo());
+    }
 
     int64_t NotificationAgeTicks() override {
         return handling_ ? std::chrono::duration_cast<Ticks>(SteadyClock::now() - *handling_).count() : 0;
@@ -321,9 +337,11 @@ private:
         return context_ != nullptr ? pa_context_get_state(context_) : PA_CONTEXT_FAILED;
     }
 
-    // Waits for an operation of the server (with the loop locked) and lets it go.
+    // Waits for an operation of the server (with the loop locked) and lets it go; one cancelled
+    // (the connection lost) ends the wait too.
     void Wait(pa_operation* operation) {
         if (operation == nullptr) return;
+        pa_operation_set_state_callback(operation, [](pa_operation*, void* loop) { Signal(loop); }, loop_);
         while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
         pa_operation_unref(operation);
     }
@@ -520,15 +538,7 @@ private:
     // clock, which passes the notifications the play position reached; the timer is set for
     // when it should look again.
     void PlayTick(pa_time_event* event) {
-        std::optional<PlaybackClock::Account> account;
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (play_ != nullptr && pa_stream_get_latency(play_, &latency, &negative) == 0) {
-            const pa_timing_info* timing = pa_stream_get_timing_info(play_);
-            account = PlaybackClock::Account{std::chrono::microseconds(negative != 0 ? 0 : latency),
-                                             int32_t(pa_stream_get_sample_spec(play_)->rate),
-                                             timing != nullptr && timing->playing != 0};
-        }
+        const std::optional<PlaybackClock::Account> account = PlayAccount();
         std::chrono::microseconds next;
         {
             const std::lock_guard lock(mutex_);
@@ -538,6 +548,17 @@ private:
         }
         PostDispatch();
         pa_context_rttime_restart(context_, event, pa_rtclock_now() + pa_usec_t(next.count()));
+    }
+
+    // With the loop locked: the server's account of the playback stream, none until it gives one.
+    std::optional<PlaybackClock::Account> PlayAccount() {
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (play_ == nullptr || pa_stream_get_latency(play_, &latency, &negative) != 0) return std::nullopt;
+        const pa_timing_info* timing = pa_stream_get_timing_info(play_);
+        return PlaybackClock::Account{std::chrono::microseconds(negative != 0 ? 0 : latency),
+                                      int32_t(pa_stream_get_sample_spec(play_)->rate),
+                                      timing != nullptr && timing->playing != 0};
     }
 
     // One capture block's time, bounding how far back a playback start may reach.
@@ -589,6 +610,7 @@ private:
     std::mutex mutex_;
     LoopBuffer capture_;
     PlaybackClock playback_;
+    std::optional<int32_t> stoppedAt_;  // the playback buffer's byte heard to when it last stopped
     uint32_t rate_ = 0;  // the stream's rate, its frames a second of the sink's clock
     std::vector<SoundNotification> captureNotes_;
     std::vector<PassedNote> passed_;  // by the stream in hand, being timed

@@ -62,6 +62,10 @@ public:
     // Bytes taken from the playback buffer but not yet played (held by a sound server); 0 where
     // the buffer is all there is.
     virtual int32_t PlaybackBytesHeld() { return 0; }
+    // The byte of the playback buffer the listener hears next, the first not yet played out of
+    // the speaker (while playback runs, as last looked at; once stopped, as it stopped); -1 where
+    // the device cannot tell.
+    virtual int32_t PlaybackHeardTo() { return -1; }
 
     // Plays the buffer at `framesPerSecond` of the playback device's clock (the format's rate
     // unless told), so that where the capture and playback clocks drift apart the delay between

@@ -242,6 +242,15 @@ void SoundCard_DataOut(ReceivePath& rx, std::span<const int16_t>, int32_t, int32
     if (!loop.PostBlockTimer->isActive()) ArmPlayedBlockTick(loop);
 }
 
+int32_t PlaybackDelay(const ReceivePath& rx) {
+    const WavFileService* wavFile = Recorder();
+    int32_t delay = rx.Loop.PlaybackUpsampling.Delay(wavFile != nullptr ? wavFile->PlaybackGain() : 1);
+    if (const clsFFTFilter* filter = rx.Filters.AFFilter.get(); filter != nullptr) delay += filter->Delay();
+    const clsFFTFilter* notch = rx.Filters.NotchFilter.get();
+    if (notch != nullptr && notch->Active && PublicVars.NotchType == 0) delay += notch->Delay();
+    return delay;
+}
+
 void ProcessBlockReal(ReceivePath& rx, int16_t* first, int16_t* second, int32_t) {
     ProcessBlock(rx, Kind::Real, first, second);
 }

@@ -96,6 +96,10 @@ void SoundCard_DataOut(ReceivePath& rx, std::span<const int16_t> Buffer, int32_t
 void ProcessBlockReal(ReceivePath& rx, int16_t* first, int16_t* second, int32_t count);
 void ProcessBlockIQ(ReceivePath& rx, int16_t* first, int16_t* second, int32_t count);
 
+// Frames by which a played file's sound leaves the playback path late: the centre taps of the
+// filters it goes through (the upsampling of a lower rate, the audio filter, the notch).
+int32_t PlaybackDelay(const ReceivePath& rx);
+
 // The receiver's sound-card geometry, set in this order: 48000 Hz, two channels in, one out, four
 // capture blocks of 2048 frames, 16 bit, an output ring of twice the capture blocks.
 void SetBlockGeometry(RozadAV8& card);

@@ -50,6 +50,7 @@ void OutputRing::Start(bool newRun) {
     readSlot_ = writeSlot_ = 0;
     readerWrapped_ = writerWrapped_ = false;
     put_ = read_ = played_ = sent_ = 0;
+    lastSent_ = -1;
     if (newRun) lost_ = letGoUnheard_ = underrunsHeard_ = waitsBeforeSound_ = driftCorrections_ = rateSteps_ = 0;
     refilling_ = false;
     catchUp_ = true;
@@ -98,6 +99,7 @@ BlockSource OutputRing::NextSource() const { return Held() > 0 ? source_[readSlo
 
 std::span<const int16_t> OutputRing::Next(int64_t now) {
     ++played_;
+    lastSent_ = -1;
     EndStall(now);
     std::fill(out_.begin(), out_.end(), int16_t(0));
     // No new block: silence, counted once, until the ring holds its distance again (as at the
@@ -118,6 +120,7 @@ std::span<const int16_t> OutputRing::Next(int64_t now) {
     const bool repeat = TakeUpDrift();
     const std::span<int16_t> slot = Slot(readSlot_);
     std::copy(slot.begin(), slot.end(), out_.begin());
+    lastSent_ = read_;
     ++sent_;
     if (!repeat) {
         std::fill(slot.begin(), slot.end(), int16_t(0));

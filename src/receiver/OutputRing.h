@@ -81,6 +81,8 @@ public:
     BlockSource NextSource() const;
 
     int64_t Held() const { return put_ - read_; }
+    // The number (from 0 at the start) of the block the last Next handed out, -1 for silence.
+    int64_t LastSent() const { return lastSent_; }
     size_t SlotValues() const { return out_.size(); }
     // The ring's values and the reader's index into them; whether either index wrapped at its
     // last step.
@@ -130,6 +132,7 @@ private:
 
     int64_t put_ = 0;
     int64_t read_ = 0;  // taken out, played or let go
+    int64_t lastSent_ = -1;
     int64_t played_ = 0;
     int64_t sent_ = 0;
     int64_t lost_ = 0;

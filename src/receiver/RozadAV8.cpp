@@ -214,6 +214,7 @@ bool RozadAV8::Start(bool user) {
     // Nothing of an earlier run is played again: the ring and the device's buffer start silent.
     const std::span<const int16_t> silence = ring_.Values().first(ring_.SlotValues());
     for (const SoundNotification& note : playbackNotify_) device_->WritePlayback(note.position - bytesPerOutBlock_ + 1, silence);
+    bufferBlocks_.assign(playbackNotify_.size(), -1);
     inAction_ = true;
     OutDelay = noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1;
     try {
@@ -344,6 +345,23 @@ int64_t RozadAV8::HeardBlocks() const {
 
 int64_t RozadAV8::NotedAt() const { return notedAt_.value_or(CurrentClock().NowTicks()); }
 
+int64_t RozadAV8::UnheardFrames() const {
+    const int64_t n = samplesPerEvent_;
+    const int32_t heardTo = device_->PlaybackHeardTo();
+    const auto blocks = int32_t(bufferBlocks_.size());
+    if (heardTo < 0 || bytesPerOutBlock_ <= 0 || blocks == 0) return (ring_.Blocks() - HeardBlocks()) * n;
+    // The device's blocks from the play position on, in the order they play: the first that holds
+    // a block of the ring is the first not heard, less what of it has played.
+    const int32_t playing = heardTo / bytesPerOutBlock_;
+    for (int32_t k = 0; k < blocks; ++k) {
+        const int64_t block = bufferBlocks_[size_t((playing + k) % blocks)];
+        if (block < 0) continue;
+        const int64_t played = k == 0 ? int64_t(heardTo % bytesPerOutBlock_) * n / bytesPerOutBlock_ : 0;
+        return (ring_.Blocks() - block) * n - played;
+    }
+    return ring_.Held() * n;  // none sent yet
+}
+
 void RozadAV8::StartPlayback() {
     ring_.PlaybackStarted(NotedAt());
     try {
@@ -384,7 +402,9 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         const std::span<const int16_t> block = ring_.Next(NotedAt());
         TraceDeviceGaps();
         OutBufferReadPtrWrap = ring_.ReaderWrapped();
-        device_->WritePlayback(note.position - bytesPerOutBlock_ + 1, block);
+        const int32_t target = note.position - bytesPerOutBlock_ + 1;
+        device_->WritePlayback(target, block);
+        bufferBlocks_[size_t(target / bytesPerOutBlock_) % bufferBlocks_.size()] = ring_.LastSent();
         return false;
     }
     return false;

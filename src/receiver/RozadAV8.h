@@ -88,6 +88,11 @@ public:
     // and what the sound server holds from it, has played after it.
     int64_t OutputBlocks() const { return ring_.Blocks(); }
     int64_t HeardBlocks() const;
+    // Frames of the blocks put into the output ring since the sound started that the listener has
+    // not heard: from the first frame the playback device has not played on (to the frame where
+    // the device tells its play position, else in whole blocks). Once the sound has stopped, what
+    // the stop left unheard.
+    int64_t UnheardFrames() const;
 
     // Opens the devices and sets the notifications, once; false (reported to the user once, in
     // LastErr) when a device cannot be opened.
@@ -179,6 +184,9 @@ private:
     std::optional<int64_t> notedAt_;  // when the device passed the notification being handled
     std::vector<SoundNotification> captureNotify_;
     std::vector<SoundNotification> playbackNotify_;
+    // Each block of the playback device's buffer: the number (from 0 at the start) of the ring's
+    // block last written to it, -1 for silence.
+    std::vector<int64_t> bufferBlocks_;
     int32_t nextEventId_ = 1;
 
     // One pair of channel arrays per nesting depth of capture notifications, kept for reuse.

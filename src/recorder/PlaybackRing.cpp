@@ -248,10 +248,12 @@ int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
     if (!busy) return 0;
     if (samples != nullptr && count > 0) std::fill_n(samples, count, int16_t(0));
     Playback& p = player_;
-    // Where this block starts (a seek waiting, the place it goes to), should it not be heard.
+    // Where this block starts (a seek waiting, the place it goes to) and what it holds, should it
+    // not be heard.
+    Playback::Handout* handout = nullptr;
     if (p.File.IsOpen()) {
-        p.HandedFrom[size_t(p.Handed++ % int64_t(p.HandedFrom.size()))] =
-            p.SeekPosition != 0 ? SampleAt(p.SeekPosition) : p.DrainSample;
+        handout = &p.Handouts[size_t(p.Handed++ % int64_t(p.Handouts.size()))];
+        *handout = {p.SeekPosition != 0 ? SampleAt(p.SeekPosition) : p.DrainSample, 0, std::max(count, 0)};
     }
     const bool playing = playerMode_ == WavPlayerMode::Playing || playerMode_ == WavPlayerMode::PlayingRecording;
     if (!playing || p.PlayEnd || samples == nullptr) return WavFileResult::NotPlaying;
@@ -294,6 +296,7 @@ int32_t clsWavFile::GetNextSamples(int16_t* samples, int32_t count) {
         const bool playsOn = playerMode_ == WavPlayerMode::Playing || playerMode_ == WavPlayerMode::PlayingRecording;
         if (!playsOn || !p.Primed) break;
     }
+    if (handout != nullptr) handout->Samples = played;
     if (played > 0 && p.numsamples % (16 * int64_t(played)) != 0) RaiseSamplesPlayed(p.numsamples);
     return 0;
 }
@@ -302,15 +305,28 @@ void clsWavFile::FinishPlayback() {
     if (player_.DataEnded) EndPlayback();
 }
 
-// What was read ahead and handed out but not heard is not skipped: the next play starts with it.
-void clsWavFile::SoundStopped(int64_t unheardBlocks) {
+// What was read ahead and handed out but not heard is not skipped: the next play starts with it,
+// to the sample. Never back past where this play began.
+void clsWavFile::SoundStopped(int64_t unheardFrames) {
     Playback& p = player_;
     const int64_t handed = std::exchange(p.Handed, 0);
-    const int64_t back = std::min({unheardBlocks, handed, int64_t(p.HandedFrom.size())});
-    if (!p.File.IsOpen() || back <= 0) return;
-    const int64_t sample = p.HandedFrom[size_t((handed - back) % int64_t(p.HandedFrom.size()))];
+    if (!p.File.IsOpen() || unheardFrames <= 0 || handed == 0) return;
+    // Back from the last block handed out to the one the first frame not heard lies in.
+    const auto size = int64_t(p.Handouts.size());
+    const int64_t oldest = std::max<int64_t>(handed - size, 0);
+    const auto handout = [&](int64_t k) -> const Playback::Handout& { return p.Handouts[size_t(k % size)]; };
+    int64_t k = handed - 1;
+    int64_t unheard = unheardFrames;  // of block k and those after it
+    for (; k > oldest && unheard > handout(k).Frames; --k) unheard -= handout(k).Frames;
+    const Playback::Handout& block = handout(k);
+    const int64_t heardFrames = std::max<int64_t>(block.Frames - unheard, 0);
+    // A lower rate's sample is heard from its own frame on, the zeros stuffed after it following.
+    const int32_t factor = std::max(p.Format.UpsampleFactor, 1);
+    int64_t sample = block.From + std::min<int64_t>((heardFrames + factor - 1) / factor, block.Samples);
+    const int64_t data = DataSamples(p.Format);
+    if (looping_ && data > 0) sample %= data;
     // Only the silence after the data went unheard: as after its end, it plays from the start.
-    if (sample >= DataSamples(p.Format)) {
+    if (sample >= data) {
         Rewind();
         return;
     }

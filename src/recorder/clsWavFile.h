@@ -111,7 +111,7 @@ public:
     bool DataEnded() const override { return player_.DataEnded; }
     // Ends the playback whose data has ended (the owner hears PlayEnd); nothing otherwise.
     void FinishPlayback() override;
-    void SoundStopped(int64_t unheardBlocks) override;
+    void SoundStopped(int64_t unheardFrames) override;
     int32_t ReadFromDisk();
     // Plays the opened file from catalogue record Index; only while playing it.
     void PlayFrom(int32_t Index);
@@ -263,9 +263,14 @@ private:
         int64_t numsamples = 0;
         int32_t TrackCount = 0;
         int64_t Starts = 0;  // changes at each Play and each seek
-        // The data's sample each of the last blocks handed out began at (block k at k mod the
-        // size), and the blocks handed out since the play position last moved otherwise.
-        std::array<int64_t, 64> HandedFrom{};
+        // The last blocks handed out (block k at k mod the size), and the blocks handed out since
+        // the play position last moved otherwise.
+        struct Handout {
+            int64_t From = 0;     // the data's sample it began at
+            int32_t Samples = 0;  // of the data it carried, on across a loop's join
+            int32_t Frames = 0;   // its length, data or silence
+        };
+        std::array<Handout, 64> Handouts{};
         int64_t Handed = 0;
     };
 

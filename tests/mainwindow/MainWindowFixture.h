@@ -56,6 +56,7 @@ public:
     void StartPlayback(BlockSource first) override { fake_.StartPlayback(first); }
     void StopPlayback() override { fake_.StopPlayback(); }
     bool Playing() override { return fake_.Playing(); }
+    int32_t PlaybackHeardTo() override { return fake_.PlaybackHeardTo(); }
     void SetPlaybackVolume(int32_t hundredthsDb) override { fake_.SetPlaybackVolume(hundredthsDb); }
     void ReadCapture(int32_t startByte, std::span<int16_t> destination) override {
         fake_.ReadCapture(startByte, destination);

@@ -624,12 +624,10 @@ TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeIsShownWithItsCause) {
     clear();
 }
 
-// The causes only root can plant: a read-only and a full file system (tmpfs mounts) and a device.
-TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeWhereOnlyRootCanStopItIsShownWithItsCause) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs and making a device (mknod) need root";
-    const QString here = recordings.path();
-    const QByteArray name = QFile::encodeName(here + QStringLiteral("/~DorurWAV.TMP"));
+// The causes that need a file system of their own: a read-only and a full one (tmpfs mounts).
+TEST_F(RecorderPanel, ATemporaryFileOnAFileSystemThatCannotTakeItIsShownWithItsCause) {
     const SmallFileSystem readOnly("64k", true);
+    REQUIRE_MOUNTED(readOnly);
     ExpectTheCauseShown("a read-only file system", readOnly.FilePath(QString()), [&] { return readOnly.Mounted(); },
                         QStringLiteral("Read-only file system"));
     SmallFileSystem full("64k");
@@ -637,6 +635,13 @@ TEST_F(RecorderPanel, ATemporaryFileThatCannotBeMadeWhereOnlyRootCanStopItIsShow
     ExpectTheCauseShown("a full disk", full.FilePath(QString()), [&] { return full.Mounted(); },
                         QStringLiteral("No space left on device"));
     EXPECT_EQ(full.Names(), QStringList{QStringLiteral("filler")}) << "nothing left on the full disk";
+}
+
+// A device in the temporary file's place, which only root can make.
+TEST_F(RecorderPanel, ADeviceInTheTemporaryFilesPlaceIsShownWithItsCause) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device (mknod) needs root";
+    const QString here = recordings.path();
+    const QByteArray name = QFile::encodeName(here + QStringLiteral("/~DorurWAV.TMP"));
     ExpectTheCauseShown("a device", here, [&] { return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
                         QStringLiteral("It is a device, not a regular file"));
     ::unlink(name.constData());
@@ -932,9 +937,10 @@ TEST_F(Transport, PauseSilencesThePlaybackUntilPlay) {
 }
 
 // Stop leaves a file where the listener heard it: the blocks the card still held are played after
-// the next Play, not skipped. (The first block after Play is silent: the player's first read
-// comes after it in this script.)
+// the next Play, not skipped, and neither are the samples the audio filter still held back (its
+// centre tap, 1023 samples into its 2048).
 TEST_F(Transport, PlayAfterStopGoesOnFromWhatWasHeard) {
+    constexpr int64_t AudioFilterDelay = 1023;
     OpenFile(WriteTone("a.wav", 48000, 5));
     int64_t heard = 0;  // file samples
     for (int stop = 1; stop <= 2; ++stop) {
@@ -947,7 +953,7 @@ TEST_F(Transport, PlayAfterStopGoesOnFromWhatWasHeard) {
         // The card first plays the 8 silent blocks of its buffer, then the ring's blocks.
         const auto heardBlocks = int64_t(Card().played.size() - before) - 8;
         Click(Stop);
-        heard += heardBlocks * Block;
+        heard += heardBlocks * Block - AudioFilterDelay;
         EXPECT_EQ(Wav().numsamples(), heard) << "stop " << stop;
     }
 }

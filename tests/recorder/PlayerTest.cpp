@@ -118,30 +118,38 @@ TEST_F(Player, PlayAfterStopContinuesAndAfterTheEndRestarts) {
 }
 
 // Stopped (the sound card switched off, then the player) before the card has played what it was
-// handed, the file goes on with the first block not heard: never past sound read ahead, never
-// back past where this play began; after the end's silence alone, from the start.
-TEST_F(Player, PlayAfterStopGoesOnWithTheFirstBlockNotHeard) {
+// handed, the file goes on with the first sample not heard: never past sound read ahead, never
+// back past where this play began; after the end's silence alone, from the start. A lower rate's
+// sample is heard with its own frame, the zeros stuffed after it following.
+TEST_F(Player, PlayAfterStopGoesOnWithTheFirstSampleNotHeard) {
     const struct {
         const char* name;
+        int32_t rate;
         int32_t samples;    // the file's
         bool looping;
         int handed;         // blocks handed out, then
         int paused;         // blocks handed out while paused
-        int64_t unheard;    // blocks not heard when the sound stopped
+        int64_t unheard;    // frames not heard when the sound stopped
         int64_t next;       // the file sample played first after Play
     } cases[] = {
-        {"all heard", 3 * Half, false, 20, 0, 0, 20 * Block},
-        {"seven not heard", 3 * Half, false, 20, 0, 7, 13 * Block},
-        {"more not heard than this play handed out", 3 * Half, false, 20, 0, 30, 0},
-        {"paused with three blocks not heard", 3 * Half, false, 20, 5, 8, 17 * Block},
-        {"paused, all heard", 3 * Half, false, 20, 5, 4, 20 * Block},
-        {"looping, not heard from before the join", 3 * Block + 700, true, 5, 0, 2, 3 * Block},
-        {"the data's last blocks not heard", Half, false, Half / Block + 2, 0, 4, Half - 2 * Block},
-        {"only the silence after the data not heard", Half, false, Half / Block + 2, 0, 2, 0},
+        {"all heard", 48000, 3 * Half, false, 20, 0, 0, 20 * Block},
+        {"seven blocks not heard", 48000, 3 * Half, false, 20, 0, 7 * Block, 13 * Block},
+        {"a block heard in part", 48000, 3 * Half, false, 20, 0, 7 * Block - 300, 13 * Block + 300},
+        {"one frame not heard", 48000, 3 * Half, false, 20, 0, 1, 20 * Block - 1},
+        {"more not heard than this play handed out", 48000, 3 * Half, false, 20, 0, 30 * Block, 0},
+        {"at 24 kHz, a zero after a sample heard", 24000, 3 * Half, false, 20, 0, 7 * Block - 301, 13 * Block / 2 + 151},
+        {"at 24 kHz, a sample heard", 24000, 3 * Half, false, 20, 0, 7 * Block - 300, 13 * Block / 2 + 150},
+        {"paused with three blocks not heard", 48000, 3 * Half, false, 20, 5, 8 * Block, 17 * Block},
+        {"paused, a block heard in part", 48000, 3 * Half, false, 20, 5, 6 * Block - 5, 19 * Block + 5},
+        {"paused, all heard", 48000, 3 * Half, false, 20, 5, 4 * Block - 9, 20 * Block},
+        {"looping, not heard from before the join", 48000, 3 * Block + 700, true, 5, 0, 2 * Block, 3 * Block},
+        {"looping, the join heard in part", 48000, 3 * Block + 700, true, 5, 0, 2 * Block - 800, 100},
+        {"the data's last blocks not heard", 48000, Half, false, Half / Block + 2, 0, 4 * Block, Half - 2 * Block},
+        {"only the silence after the data not heard", 48000, Half, false, Half / Block + 2, 0, 2 * Block - 7, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_GT(Open(WriteFile(QStringLiteral("stop.wav"), 48000, c.samples)), 0);
+        ASSERT_GT(Open(WriteFile(QStringLiteral("stop.wav"), c.rate, c.samples)), 0);
         wav->Looping(c.looping);
         wav->Play();
         for (int b = 0; b < c.handed; ++b) Next();

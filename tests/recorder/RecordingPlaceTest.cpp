@@ -260,8 +260,7 @@ TEST_F(RecordingPlace, SaveOfARecordingStoppedByAFullDiskNamesTheDisk) {
 }
 
 // Record on a full disk fails, and leaves nothing behind: once there is room again, Record into
-// the same folder records. A temporary file a failed start left without a sample (by an earlier
-// version, or the program killed before its header was whole) is removed at the next start.
+// the same folder records.
 TEST_F(RecordingPlace, RecordWorksAgainOnceAFullDiskHasRoom) {
     SmallFileSystem small("64k");
     REQUIRE_MOUNTED(small);
@@ -277,9 +276,11 @@ TEST_F(RecordingPlace, RecordWorksAgainOnceAFullDiskHasRoom) {
     wav->Save();
     EXPECT_EQ(Le32(FileBytes(Saved(QStringLiteral("after a full disk.wav"))), 40), 3u * Block * 2);
     EXPECT_TRUE(dialogs.shown.empty());
+}
 
-    // What a failed start may leave: nothing, or part of a header; each goes at the next start.
-    PublicVars.SaveRecordingsPath = recordings.path();
+// A temporary file a failed start left without a sample (by an earlier version, or the program
+// killed before its header was whole), empty or part of a header, is removed at the next start.
+TEST_F(RecordingPlace, ATemporaryFileWithoutAWholeHeaderIsRemovedAtTheNextStart) {
     for (const QByteArray& left : {QByteArray(), WavFormat::Header(48000, 16, 1, 0).first(20)}) {
         WriteBytes(TempFile(), left);
         clsWavFile started;

@@ -75,6 +75,11 @@ void FakeSoundDevice::WritePlayback(int32_t startByte, std::span<const int16_t> 
     playbackBuffer_.CopyIn(size_t(startByte), reinterpret_cast<const char*>(source.data()), source.size_bytes());
 }
 
+int32_t FakeSoundDevice::PlaybackHeardTo() {
+    const int32_t size = playbackBuffer_.Size();
+    return size > 0 ? ((playbackBuffer_.Position() - heldBytes) % size + size) % size : -1;
+}
+
 bool FakeSoundDevice::CaptureBlock(std::span<const int16_t> samples) {
     if (!capturing) return false;
     std::vector<int32_t> ids;

@@ -40,6 +40,8 @@ public:
     void StopPlayback() override { playing = false; }
     bool Playing() override { return playing || stuckRunning; }
     int32_t PlaybackBytesHeld() override { return playing ? heldBytes : 0; }
+    // Where it stopped playing, less what it holds; -1 before a playback buffer is opened.
+    int32_t PlaybackHeardTo() override;
     void SetPlaybackVolume(int32_t hundredthsDb) override { volume = hundredthsDb; }
     // The test's timing follows `rate`.
     void SetPlaybackRate(int32_t framesPerSecond) override {

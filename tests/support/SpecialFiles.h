@@ -13,7 +13,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// A tmpfs of `size` mounted on a fresh folder for the object's life. Mounting needs root.
+// A tmpfs of `size` mounted on a fresh folder for the object's life. Mounting needs root, or
+// a user namespace of the test's own (tests/support/may-mount).
 class SmallFileSystem {
 public:
     explicit SmallFileSystem(const char* size, bool readOnly = false) {
@@ -45,7 +46,7 @@ private:
 };
 
 #define REQUIRE_MOUNTED(fs) \
-    if (!(fs).Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root): " << std::strerror(errno)
+    if (!(fs).Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (needs root or a user namespace): " << std::strerror(errno)
 
 // A Unix socket bound to `path` while the object lives.
 class BoundSocket {
