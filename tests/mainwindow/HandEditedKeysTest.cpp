@@ -395,7 +395,6 @@ const std::map<QString, Accepts> Ranges{
     {"Model:TuneStep", Longs(1, 100000)},
     {"Model:PLLMultiplier", Longs(1, LongMax)},
     {"Model:PortNo", Longs(1, 255)},
-    {"Model:SerialWaitTime", Reals(0, 1)},
     // The display: its modes, averaging and frame rates, colours, the traces' labels, and the
     // view's geometry: the spectrum spans the display's columns, the oscilloscope's time base and
     // the X-Y picture's window the least width or more, a picture's scale runs from 0 (the X-Y
@@ -457,8 +456,9 @@ const std::map<QString, Accepts> Ranges{
 // Numbers the table leaves out, each with why: written for information and never read; the
 // model's number, which picks every other key; keys bounded by other keys of the model (its
 // span, crystal and multiplier), held in HandEditedKeys one at a time; the span position of a
-// receiver whose oscillator stands still, which follows its tuning.
-const std::set<QString> NotRanged{
+// receiver whose oscillator stands still, which follows its tuning; the serial line's wait,
+// whose 1 s a clock edge would stretch a start to minutes (HandEditedKeys holds it to 0..1).
+const std::set<QString> NotRanged{"Model:SerialWaitTime",
     "frmMain:SDRModelNo", "frmMain:SDRBackgroundColour", "frmMain:SDRFrameFocusColour",
     "frmMain:SDRFrameNormalColour", "frmMain:SDRLabelColour", "frmMain:SDRTuningColour",
     "frmMain:ScrollableLabelFocusColour", "frmMain:ScrollableLabelNormalColour", "frmMain:NB",
