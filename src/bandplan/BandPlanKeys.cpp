@@ -2,6 +2,7 @@
 
 #include "app/DemodModes.h"
 #include "dsp/clsLMSFilter_S.h"
+#include "app/ReceiveOffset.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "platform/SettingsStore.h"
 #include "receiver/LMSFilterSettings.h"
@@ -52,11 +53,24 @@ constexpr int32_t StrengthButtons = 3;
 // What the front panel's labels reach, where a block's value goes: the IF filter's edges, the AGC's
 // times (ms and 0.1 s), the output level (0.01 dB), and the blanker level (its label's full
 // scale over 2.5 times its range).
-constexpr double Unbounded = -std::numeric_limits<double>::infinity();
 constexpr int32_t IFEdgeReach = 6000;
 constexpr int32_t MaxAGCAttack = 100, MaxAGCDecay = 200;
 constexpr int32_t MinOutput = -10000, MaxOutput = 8000;
 constexpr double MaxNBLevel = double(1 / 2.5f);
+// -1 in a block is "none": the frequency of a block never tuned; the preset's, the table's or the
+// width in force for a filter edge or the notch's width; the speed before the user speed for the
+// AGC's mode.
+constexpr int32_t None = -1;
+// Hz that a tuning in tenths of a hertz reaches within a Long.
+constexpr int32_t MaxHz = std::numeric_limits<int32_t>::max() / 10;
+// The span positions of an I/Q input, 48000 Hz (a real IF's 24000 Hz lie within it); the BFO
+// offset lies within the span from either side.
+constexpr int32_t MaxPosition = 4 * ReceiveOffset::Quarter - 1;
+constexpr int32_t MaxBFOOffset = 4 * ReceiveOffset::Quarter;
+// The AGC's speeds: 0 off, 1 to 3 fast, normal and slow, 4 the user speed.
+constexpr int32_t UserSpeed = 4;
+// Any notch width: one above 12999 Hz reads as the standard width.
+constexpr double NoUpperLimit = std::numeric_limits<double>::infinity();
 
 using L = clsLMSFilter_S;
 using NB = clsNoiseBlanker;
@@ -77,32 +91,31 @@ void LiveDefaults(const frmMainDSP::ReceivePath* rx) { liveDefaults = rx; }
 const std::vector<Key>& SettingsKeys() {
     static const std::vector<Key> keys{
         Plain("DemodMode", &BS::DemodMode, FromField, 0, DemodModes::Count - 1),
-        Plain("FreqCurrent", &BS::FreqCurrent, FromField),
-        Plain("RITCurrent", &BS::RITCurrent, Fixed<12000>),
-        Plain("BFOCurrent", &BS::BFOCurrent, BFODefault),
+        Plain("FreqCurrent", &BS::FreqCurrent, FromField, None, MaxHz),
+        Plain("RITCurrent", &BS::RITCurrent, Fixed<12000>, 0, MaxPosition),
+        Plain("BFOCurrent", &BS::BFOCurrent, BFODefault, -MaxBFOOffset, MaxBFOOffset),
         Plain("LowSideLO", &BS::LowSideLO, FromField),
         // Hz: the apply picks the largest step of the table not above it, none below them all.
-        Plain("TuneStep", &BS::TuneStep, Fixed<1000>, 0),
+        Plain("TuneStep", &BS::TuneStep, Fixed<1000>, 0, MaxHz),
         Plain("MusicModeActive", &BS::MusicModeActive, Fixed<0>),
         Plain("DynFilterActive", &BS::DynFilterActive, Fixed<0>),
         Plain("IFFilterActive", &BS::IFFilterActive, Fixed<0>),
         Plain("IFFilterMode", &BS::IFFilterMode, Fixed<2>, 0, 2),
-        Plain("IFFilterHi", &BS::IFFilterHi, Fixed<4500>, Unbounded, IFEdgeReach),
-        Plain("IFFilterLo", &BS::IFFilterLo, Fixed<50>, Unbounded, IFEdgeReach),
+        Plain("IFFilterHi", &BS::IFFilterHi, Fixed<4500>, None, IFEdgeReach),
+        Plain("IFFilterLo", &BS::IFFilterLo, Fixed<50>, None, IFEdgeReach),
         // The audio filter table's rows.
         Plain("FilterMode", &BS::FilterMode, FromField, 0, 8),
-        Plain("FilterHi", &BS::FilterHi, Fixed<-1>, Unbounded, DemodModes::AudioRange.Hi),
-        Plain("FilterLo", &BS::FilterLo, Fixed<-1>, Unbounded, DemodModes::AudioRange.Hi),
+        Plain("FilterHi", &BS::FilterHi, Fixed<-1>, None, DemodModes::AudioRange.Hi),
+        Plain("FilterLo", &BS::FilterLo, Fixed<-1>, None, DemodModes::AudioRange.Hi),
         Plain("AGCOn", &BS::AGCOn, Fixed<-1>),
-        // A negative mode asks for the speed before the user speed; 4 is the user speed.
-        Plain("AGCMode", &BS::AGCMode, Fixed<2>, std::numeric_limits<int32_t>::min(), 4),
+        Plain("AGCMode", &BS::AGCMode, Fixed<2>, None, UserSpeed),
         Plain("AGCAttack", &BS::AGCAttack, Fixed<10>, 0, MaxAGCAttack),
         Plain("AGCDecay", &BS::AGCDecay, Fixed<10>, 0, MaxAGCDecay),
         Plain("NotchActive", &BS::NotchActive, Fixed<0>),
         Plain("NotchMode", &BS::NotchMode, Fixed<1>, 0, 1),
         Plain("NotchType", &BS::NotchType, Fixed<0>, 0, 1),
         Plain("NotchFilterCenter", &BS::NotchFilterCenter, Fixed<1000>, -NotchReach, NotchReach),
-        Plain("NotchFilterWidth", &BS::NotchFilterWidth, Fixed<100>),
+        Plain("NotchFilterWidth", &BS::NotchFilterWidth, Fixed<100>, None, NoUpperLimit),
         Plain("NotchMirror", &BS::NotchMirror, Fixed<0>),
         Plain("OutputAttenuation", &BS::OutputAttenuation, Fixed<0>, MinOutput, MaxOutput),
         Plain("AFNRActive", &BS::AFNRActive, Fixed<0>),
@@ -114,7 +127,7 @@ const std::vector<Key>& SettingsKeys() {
         Plain("LMSNotchLeakageFactor", &BS::LMSNotchLeakageFactor, Notch<double, &L::LeakageFactor>, MinLeakage, MaxLeakage),
         Plain("LMSNotchMu", &BS::LMSNotchMu, Notch<double, &L::Mu>, MinMu, MaxMu),
         Plain("LMSNotchNormaliseGain", &BS::LMSNotchNormaliseGain, Notch<bool, &L::NormaliseGain>),
-        Plain("LMSNotchOpt", &BS::LMSNotchOpt, Notch<int32_t, &L::Opt>),
+        Plain("LMSNotchOpt", &BS::LMSNotchOpt, Notch<int32_t, &L::Opt>, 0, StrengthButtons - 1),
         Plain("LMSNotchStrength", &BS::LMSNotchStrength, Notch<int32_t, &L::Strength>, 0, StrengthButtons - 1),
         Plain("LMSNRActive", &BS::LMSNRActive, Fixed<0>),
         Plain("LMSNRAlgorithm", &BS::LMSNRAlgorithm, Reducer<int32_t, &L::Algorithm>, 0, 1),

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double BlocksPerSecond = 48000.0 / 2048;  // 23.4375
-constexpr int32_t MinTimeBase = 10;                  // samples across the oscilloscope
 
 WheelControl& Record(CtlArrayIndex index) { return modWheelMouse::ctlArray[index]; }
 
@@ -26,7 +25,8 @@ void TimeBase(clsSpectrumAnalyser& display, float maxWidth) {
     const WheelControl& width = Record(lblScopeXWidthIndex);
     clsSpectrumAnalyser::WindowState& window = display.Window;
     window.MaxWidth = VB::CLng(maxWidth);
-    window.Width = std::max(std::min(VB::CLng(width.Value - width.Min), window.MaxWidth), MinTimeBase);
+    window.Width = std::max(std::min(VB::CLng(width.Value - width.Min), window.MaxWidth),
+                            clsSpectrumAnalyser::MinWindowWidth);
     display.ScreenWidth = window.Width;
     display.StartBin(0);
     display.StopBin(window.Width - 1);
@@ -38,9 +38,9 @@ void SpectrumWindow(clsSpectrumAnalyser& display) {
     WheelControl& centre = Record(lblScopeXCentreIndex);
     clsSpectrumAnalyser::WindowState& window = display.Window;
     window.Width = VB::CLng(Record(lblScopeXWidthIndex).Value);
-    float span = float(display.ScreenWidth - window.Width);
+    // A window as wide as the display or wider has no room to move.
+    const float span = std::max(float(display.ScreenWidth - window.Width), 0.0f);
     centre.Max = span;
-    span = std::max(span, 0.0f);
     centre.Min = 0;
     if (window.Width != window.LastWidth) {
         const float change = float(std::abs(window.Width - window.LastWidth));
@@ -74,7 +74,9 @@ void lblScopeChn2Shift_Wheel() { SharedSpectrumAnalyser().Chn2Shift(Record(lblSc
 void lblScopeXWidth_Wheel() {
     clsSpectrumAnalyser& display = SharedSpectrumAnalyser();
     const ErrorPolicy::Steps steps("MouseOverS.lblScopeXWidth_Wheel");
-    const WheelControl& width = Record(lblScopeXWidthIndex);
+    WheelControl& width = Record(lblScopeXWidthIndex);
+    // A narrower window or time base draws no trace; the label's stop may lie below it.
+    width.Value = std::max(width.Value, float(clsSpectrumAnalyser::MinWindowWidth));
     if (display.mode() == 0) {
         steps.Run([&] { SpectrumWindow(display); });
     } else if (display.mode() == 1) {

@@ -5,6 +5,7 @@
 #include "display/clsSpectrumAnalyser.h"
 
 #include "platform/SettingsTable.h"
+#include "platform/VBColour.h"
 
 #include <limits>
 
@@ -15,12 +16,19 @@ constexpr SettingsTable<M>::Restored restored{};
 // A trace's shift and gain, as their labels reach.
 constexpr float ShiftLimit = 100;
 constexpr float GainLimit = 999;
-constexpr int32_t BinLimit = std::numeric_limits<int32_t>::max();
 
 QString ModeSection(const QString& name, int32_t m) { return name + QStringLiteral(".Mode.") + QString::number(m); }
 
-const SettingsTable<M>& ModeReadOrder() {
-    static const SettingsTable<M> table{
+// The keys of mode m's view with their ranges. The spectrum (mode 0) spans the display's
+// columns; the oscilloscope's time base (1) MinWindowWidth samples or more, as the X-Y
+// picture's (2) window. The picture's scale runs from 0 across a positive width; the X-Y picture
+// works its own out from the picture's shape, left of 0. The width label's stop lies at or below
+// the least width, its value within the columns; the centre label's run over the columns and one
+// more (mode 1's end).
+SettingsTable<M> ModeTable(int32_t m) {
+    using C = clsSpectrumAnalyser;
+    constexpr int32_t last = C::LastColumn;
+    return {
         {"LogMode", &M::LogMode, restored},
         {"FastMode", &M::FastMode, restored},
         {"Chn1.Shift", &M::Chn1Shift, restored, -ShiftLimit, ShiftLimit},
@@ -31,18 +39,21 @@ const SettingsTable<M>& ModeReadOrder() {
         {"Chn2.Enabled", &M::Chn2Enabled, restored},
         {"Chn1.TriggerOn", &M::Chn1Trig, restored},
         {"Chn2.TriggerOn", &M::Chn2Trig, restored},
-        {"ScreenWidth", &M::ScreenWidth, restored},
-        {"ScaleLeft", &M::ScaleLeft, restored},
-        {"ScaleWidth", &M::ScaleWidth, restored},
-        // Bins, never negative: the handler holds the centre within the width's range.
-        {"XCentreCtlMax", &M::XCentreCtlMax, restored, 0, BinLimit},
-        {"XCentreCtlMin", &M::XCentreCtlMin, restored, 0, BinLimit},
-        {"XCentreCtlValue", &M::XCentreCtlValue, restored, 0, BinLimit},
-        {"XWidthCtlMax", &M::XWidthCtlMax, restored},
-        {"XWidthCtlMin", &M::XWidthCtlMin, restored},
-        {"XWidthCtlValue", &M::XWidthCtlValue, restored},
+        {"ScreenWidth", &M::ScreenWidth, restored, m == 0 ? last : C::MinWindowWidth, last},
+        {"ScaleLeft", &M::ScaleLeft, restored, m == 2 ? std::numeric_limits<int32_t>::min() : 0, 0},
+        {"ScaleWidth", &M::ScaleWidth, restored, 1, std::numeric_limits<int32_t>::max()},
+        {"XCentreCtlMax", &M::XCentreCtlMax, restored, 0, last + 1},
+        {"XCentreCtlMin", &M::XCentreCtlMin, restored, 0, last + 1},
+        {"XCentreCtlValue", &M::XCentreCtlValue, restored, 0, last + 1},
+        {"XWidthCtlMax", &M::XWidthCtlMax, restored, C::MinWindowWidth, last},
+        {"XWidthCtlMin", &M::XWidthCtlMin, restored, 0, C::MinWindowWidth},
+        {"XWidthCtlValue", &M::XWidthCtlValue, restored, C::MinWindowWidth, last},
     };
-    return table;
+}
+
+const SettingsTable<M>& ModeReadOrder(int32_t m) {
+    static const SettingsTable<M> tables[] = {ModeTable(0), ModeTable(1), ModeTable(2)};
+    return tables[m];
 }
 
 const SettingsTable<M>& ModeWriteOrder() {
@@ -96,24 +107,25 @@ void clsSpectrumAnalyser::LoadSettings() {
         {"ReverseSpectrum", &C::ReverseSpectrum, field},
         {"HideFreqToolTip", &C::HideFreqToolTip, &C::HideFreqToolTip},
         {"SpectrumSmooth", &C::SpectrumSmooth, &C::StoredSpectrumSmooth, 1, MaxSpectrumSmooth},
-        {"SpectrumSmoothMethod", &C::SpectrumSmoothMethod, &C::SpectrumSmoothMethod},
+        // 0 linear-weighted, 1 exponential.
+        {"SpectrumSmoothMethod", &C::SpectrumSmoothMethod, &C::SpectrumSmoothMethod, 0, 1},
         {"FrameRate", &C::FrameRate, &C::FrameRate, 1, MaxFrameRate},
         {"DefaultSmoothCount", &C::DefaultSmoothCount, field, 1, MaxSpectrumSmooth},
-        {"Y1BaseColour", &C::Y1BaseColour, &C::Y1BaseColour},
-        {"Y2BaseColour", &C::Y2BaseColour, &C::Y2BaseColour},
-        {"ControlColourNormal", &C::ControlColourNormal, field},
-        {"ControlColourFocused", &C::ControlColourFocused, field},
-        {"NotchFilterColour", &C::NotchFilterColour, &C::NotchFilterColour},
-        {"FilterCurveColour", &C::FilterCurveColour, &C::FilterCurveColour},
-        {"ScopeBackColour", &C::ScopeBackColour, &C::ScopeBackColour},
-        {"GraticuleColour", &C::GraticuleColour, &C::GraticuleColour},
-        {"XTextColour", &C::XTextColour, &C::XTextColour},
-        {"YTextColour", &C::YTextColour, &C::YTextColour},
+        {"Y1BaseColour", &C::Y1BaseColour, &C::Y1BaseColour, 0, MaxVBColour},
+        {"Y2BaseColour", &C::Y2BaseColour, &C::Y2BaseColour, 0, MaxVBColour},
+        {"ControlColourNormal", &C::ControlColourNormal, field, 0, MaxVBColour},
+        {"ControlColourFocused", &C::ControlColourFocused, field, 0, MaxVBColour},
+        {"NotchFilterColour", &C::NotchFilterColour, &C::NotchFilterColour, 0, MaxVBColour},
+        {"FilterCurveColour", &C::FilterCurveColour, &C::FilterCurveColour, 0, MaxVBColour},
+        {"ScopeBackColour", &C::ScopeBackColour, &C::ScopeBackColour, 0, MaxVBColour},
+        {"GraticuleColour", &C::GraticuleColour, &C::GraticuleColour, 0, MaxVBColour},
+        {"XTextColour", &C::XTextColour, &C::XTextColour, 0, MaxVBColour},
+        {"YTextColour", &C::YTextColour, &C::YTextColour, 0, MaxVBColour},
     };
     for (int32_t m = 0; m < 3; ++m) {
         M& view = modeSettings_[size_t(m)];
         ApplyModeDefaults(view);
-        ModeReadOrder().Restore(view, ModeSection(Name, m));
+        ModeReadOrder(m).Restore(view, ModeSection(Name, m));
         // A gain of 0 would flatten its trace for good.
         for (float* gain : {&view.Chn1Gain, &view.Chn2Gain}) {
             if (*gain == 0) *gain = MinGain;

@@ -56,7 +56,11 @@ public:
     float DisplayWidth = 0;
     float SpectrumWidth = 0;      // the shown span, Hz
     float SmoothDivider = 0;      // normaliser of the averaging weights
-    int32_t ScreenWidth = 1023;   // index of the last display column
+    // The spectrum's last display column (1024 columns), and the fewest columns or samples the
+    // spectrum's window and the oscilloscope's time base show.
+    static constexpr int32_t LastColumn = 1023;
+    static constexpr int32_t MinWindowWidth = 10;
+    int32_t ScreenWidth = LastColumn;  // index of the last display column
     int32_t TrigBin = 0;          // trigger index found in mode 1
     bool SmoothSpectrum = false;
     int32_t DefaultSmoothCount = 8;

@@ -634,6 +634,8 @@ private:
     // The section of the settings that keeps the receiver's block at the close, one per model.
     static QString AtCloseSection();
     void SaveReceiverAtClose();
+    // A stored span position that the receiver takes from its tuning instead is told.
+    void TellPositionTaken();
     void ShowIFAttenuation();
     void ShowNoiseReducer();
     // The dial and sliders that mirror value record 1, 9 or 10.

@@ -16,6 +16,7 @@
 #include "platform/UserDialogs.h"
 #include "tuning/clsVFO.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QMargins>
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -226,7 +228,9 @@ void frmMain::lstSubBandSelect_Click() {
 }
 
 // The label ends at the Presets frame's edge: a name longer than its room ends in an ellipsis
-// there rather than being cut off, and the whole name is its tool tip.
+// there rather than being cut off, and the whole name is its tool tip. The drop-down that takes
+// the label's place under the pointer shows the whole name too: as its tool tip, and in a list
+// as wide as the longest name.
 void frmMain::ShowSubBandName(const QString& name) {
     const int room = std::max(0, frPresets->contentsRect().right() + 1 - lblSubBand->x());
     const QFontMetrics metrics = lblSubBand->fontMetrics();
@@ -234,6 +238,14 @@ void frmMain::ShowSubBandName(const QString& name) {
     const int nameRoom = room - margins.left() - margins.right() - 2 * metrics.horizontalAdvance(u' ');
     lblSubBand->setText(QStringLiteral(" %1 ").arg(metrics.elidedText(name, Qt::ElideRight, nameRoom)));
     lblSubBand->setToolTip(PlainToolTip(name));
+    cboSubBandSelect->setToolTip(PlainToolTip(name));
+    QAbstractItemView& list = *cboSubBandSelect->view();
+    int longest = 0;
+    for (int i = 0; i < cboSubBandSelect->count(); ++i) {
+        longest = std::max(longest, list.fontMetrics().horizontalAdvance(cboSubBandSelect->itemText(i)));
+    }
+    const int scrollBar = list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list.setMinimumWidth(longest + 2 * list.frameWidth() + scrollBar + 2 * metrics.horizontalAdvance(u' '));
     lblSubBand->resize(std::min(room, std::max(lblSubBand->minimumWidth(), lblSubBand->sizeHint().width())),
                        lblSubBand->height());
     lblSubBand->repaint();

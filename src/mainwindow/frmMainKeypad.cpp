@@ -4,8 +4,10 @@
 
 #include "mainwindow/frmMain.h"
 
+#include "app/App.h"
 #include "app/ErrorPolicy.h"
 #include "app/VB.h"
+#include "platform/UserDialogs.h"
 #include "tuning/clsVFO.h"
 
 #include <QKeyEvent>
@@ -47,6 +49,17 @@ public:
 private:
     frmMain& w_;
 };
+
+// An entry beyond the receiver's range tunes to its edge, and says so without waiting.
+void TuneFromKeypad(clsVFO& vfo, int32_t dHz) {
+    vfo.TunedFrequency(dHz);
+    const int32_t tuned = vfo.TunedFrequency();
+    if (tuned == dHz) return;
+    const auto mhz = [](double tenths) { return QString::number(tenths / DHzPerMHz, 'f', 6) + QStringLiteral(" MHz"); };
+    Dialogs().Notice(QStringLiteral("%1 lies outside the receiver's range, %2 to %3: tuned to %4.")
+                         .arg(mhz(dHz), mhz(vfo.RXMinFreq() * DHzPerHz), mhz(vfo.RxMaxFreq() * DHzPerHz), mhz(tuned)),
+                     App::Title());
+}
 
 }  // namespace
 
@@ -145,7 +158,7 @@ void frmMain::EnterKeypad(double dHzPerUnit) {
     // Beyond a 32-bit frequency the tuning stays as it is; the VFO clamps the rest.
     const double rounded = std::nearbyint(dHz);
     if (rounded >= std::numeric_limits<int32_t>::min() && rounded <= std::numeric_limits<int32_t>::max()) {
-        ErrorPolicy::RunStep(KeypadWhere, [&] { SharedVFO().TunedFrequency(VB::CLng(dHz)); }, ErrorPolicy::Skip::Always);
+        ErrorPolicy::RunStep(KeypadWhere, [&] { TuneFromKeypad(SharedVFO(), VB::CLng(dHz)); }, ErrorPolicy::Skip::Always);
     }
     keypadEntry_.clear();
     KeypadEdited();

@@ -379,6 +379,7 @@ void frmMain::ArmHardwareReset() {
 
 void frmMain::ApplyRIT() {
     ErrorPolicy::RunStep(LoadWhere, [] { Tuning::Position(PublicVars.RITSetting); });
+    ErrorPolicy::RunStep(LoadWhere, [this] { TellPositionTaken(); });
 }
 
 // The Elektor receiver's IF attenuator is bits 5 and 6 of its port: 0, -10 or -20 dB.

@@ -29,15 +29,22 @@ QString ScaleLabel(int32_t d) {
     return VB::Format(Decibels(std::pow(2.0, d)) - 54, d == 10 ? QStringLiteral("+#") : QStringLiteral("#"));
 }
 
-// The scale's font: size 7, narrowed and made smaller where a two-digit label would not fit
-// its cell with a pixel to spare, so that neighbouring labels never run together.
+// The scale's font: size 7, narrowed and made smaller until the widest label of the picture
+// ("+6" is wider than the digits) leaves its neighbours a gap a reader sees as a space, so that
+// "+6" and "12" never run together.
+constexpr int32_t LabelGap = 2;  // pixels
+constexpr int32_t LeastLabelPixels = 6;
 QFont LabelFont(QFont font, int32_t cellPixels) {
     font.setPointSize(7);
     font.setStretch(QFont::Condensed);
+    const auto widest = [](const QFont& candidate) {
+        const QFontMetrics metrics(candidate);
+        int width = 0;
+        for (int32_t d = 1; d <= Segments; ++d) width = std::max(width, metrics.horizontalAdvance(ScaleLabel(d)));
+        return width;
+    };
     int pixels = QFontInfo(font).pixelSize();
-    while (pixels > 6 && QFontMetrics(font).horizontalAdvance(QStringLiteral("48")) >= cellPixels) {
-        font.setPixelSize(--pixels);
-    }
+    while (pixels > LeastLabelPixels && widest(font) + LabelGap > cellPixels) font.setPixelSize(--pixels);
     return font;
 }
 

@@ -38,6 +38,10 @@ const QString Section = QStringLiteral("frmMain");
 constexpr double NoiseFloorScale = 100000;
 constexpr double MaxStoredNoiseFloor = 1e12;
 
+// On an I/Q receiver whose oscillator stands still, the span position is the tuned frequency's
+// place beside the oscillator: "RITSetting" is not read.
+bool PositionFollowsTuning() { return PublicVars.IQMode && !modSetupRX::VFOControl; }
+
 // A key read as its destination's type; a text that is none (an empty one too) gives the
 // default, which the settings store reports.
 bool Read(const QString& key, bool fallback) { return GetSettingBool(Section, key, fallback); }
@@ -204,19 +208,26 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
              using namespace ProcessPriority;
              constexpr int32_t classes[] = {Realtime, High, Normal, Idle};
              const QString key = QStringLiteral("RunPriority");
-             v.RunPriority = SettingAmong(Section, key, Read(key, Realtime), Realtime, classes);
+             v.RunPriority = GetSettingLongAmong(Section, key, Realtime, classes);
          },
          [&v] { Write(QStringLiteral("RunPriority"), v.RunPriority); }},
         // 12000, not 0: the IF centre, no receive offset. 0 put a first start's receiver 12 kHz
         // below the frequency it showed, demodulating at the edge of the span. Receiver set-up
-        // has chosen the span: the position lies on it, where the RIT label reaches.
+        // has chosen the span: the position lies on it, where the RIT label reaches. An I/Q
+        // receiver whose oscillator stands still takes the position from its tuning instead (the
+        // load tells a stored one that differs), and the stored one stays as it was written.
         {36, QStringLiteral("RITSetting"),
          [&v] {
+             if (PositionFollowsTuning()) return;
              const auto [low, high] = ReceiveOffset::PositionRange(v.IQMode);
              v.RITSetting =
                  GetSettingLongWithin(Section, QStringLiteral("RITSetting"), ReceiveOffset::Quarter, low, high);
          },
-         [&v] { Write(QStringLiteral("RITSetting"), v.RITSetting); }},
+         [&v] {
+             const QString key = QStringLiteral("RITSetting");
+             if (PositionFollowsTuning() && !GetSetting(Section, key).isEmpty()) return;
+             Write(key, v.RITSetting);
+         }},
         // The mode at the close, with the tuned frequency and the offset the tuning a restart
         // comes back to where the band plan's sub-band does not hold it (the load applies it).
         {37, QStringLiteral("DemodMode"),
@@ -254,6 +265,12 @@ void frmMain::SaveSettings() {
         steps.Run(key.save);
     }
     steps.Run([this] { SaveReceiverAtClose(); });
+}
+
+void frmMain::TellPositionTaken() {
+    if (!PositionFollowsTuning()) return;
+    ReportSettingTaken(Section, QStringLiteral("RITSetting"), QStringLiteral("the tuned frequency"),
+                       LongText(PublicVars.RITSetting));
 }
 
 QString frmMain::AtCloseSection() { return modSetupRX::RXModelSection + QStringLiteral(".AtClose"); }

@@ -228,27 +228,60 @@ double GetSettingDoubleWithin(const QString& section, const QString& key, double
     return TypedWithin(section, key, fallback, low, high);
 }
 
+namespace {
+
+QString NoneOfWhy(std::span<const int32_t> allowed) {
+    QStringList values;
+    for (const int32_t value : allowed) values << TextOf(value);
+    return QStringLiteral("is none of %1").arg(values.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+int32_t GetSettingLongAmong(const QString& section, const QString& key, int32_t fallback,
+                            std::span<const int32_t> allowed) {
+    const std::optional<QString> text = ReadValue(section, key);
+    if (!text) return fallback;
+    const std::optional<int32_t> value = Parse<int32_t>(*text);
+    if (value && std::ranges::find(allowed, *value) != allowed.end()) return *value;
+    const QString why = NumberFromText(*text) ? NoneOfWhy(allowed) : NotAValueWhy<int32_t>(*text);
+    ReportSettingNotUsed(section, key, *text, why, TextOf(fallback));
+    return fallback;
+}
+
 int32_t SettingAmong(const QString& section, const QString& key, int32_t stored, int32_t fallback,
                      std::span<const int32_t> allowed) {
     if (std::ranges::find(allowed, stored) != allowed.end()) return stored;
-    QStringList values;
-    for (const int32_t value : allowed) values << TextOf(value);
-    const QString why = QStringLiteral("is none of %1").arg(values.join(QStringLiteral(", ")));
-    ReportSettingNotUsed(section, key, TextOf(stored), why, TextOf(fallback));
+    ReportSettingNotUsed(section, key, TextOf(stored), NoneOfWhy(allowed), TextOf(fallback));
     return fallback;
 }
 
 void SetSettingsReport(std::function<void(const QString& line)> report) { Report() = std::move(report); }
 
-void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
-                          const QString& used) {
+namespace {
+
+void Tell(const QString& section, const QString& key, const QString& stored, const QString& why,
+          const QString& used) {
     const QString line = QStringLiteral("Settings: [%1] %2=%3 %4, %5 used").arg(section, key, stored, why, used);
     Store& store = TheStore();
     if (Report() && !store.reported.contains(line)) {
         store.reported.insert(line);
         Report()(line);
     }
+}
+
+}  // namespace
+
+void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
+                          const QString& used) {
+    Tell(section, key, stored, why, used);
     SaveSetting(section, key, used);
+}
+
+void ReportSettingTaken(const QString& section, const QString& key, const QString& from, const QString& used) {
+    const std::optional<QString> stored = ReadValue(section, key);
+    if (!stored || stored->trimmed() == used) return;
+    Tell(section, key, *stored, QStringLiteral("is not read here: it follows ") + from, used);
 }
 
 void SaveFixedSetting(const QString& section, const QString& key, const QString& value) {

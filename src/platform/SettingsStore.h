@@ -44,6 +44,10 @@ int32_t GetSettingLongWithin(const QString& section, const QString& key, int32_t
 float GetSettingSingleWithin(const QString& section, const QString& key, float fallback, float low, float high);
 double GetSettingDoubleWithin(const QString& section, const QString& key, double fallback, double low, double high);
 // A number used as a code: `stored` when it is one of `allowed`, otherwise `fallback`, reported.
+// GetSettingLongAmong reads the key so (`fallback` when missing), a text that is no number or a
+// number beyond the type told against the list too.
+int32_t GetSettingLongAmong(const QString& section, const QString& key, int32_t fallback,
+                            std::span<const int32_t> allowed);
 int32_t SettingAmong(const QString& section, const QString& key, int32_t stored, int32_t fallback,
                      std::span<const int32_t> allowed);
 
@@ -57,6 +61,11 @@ int32_t SettingAmong(const QString& section, const QString& key, int32_t stored,
 void SetSettingsReport(std::function<void(const QString& line)> report);
 void ReportSettingNotUsed(const QString& section, const QString& key, const QString& stored, const QString& why,
                           const QString& used);
+
+// A key this receiver does not read, taking its value from elsewhere (`from`, as the line says
+// it): a stored text other than the value used is told once in the form above ("is not read
+// here: it follows <from>"), and stays in the file as written.
+void ReportSettingTaken(const QString& section, const QString& key, const QString& from, const QString& used);
 
 // A key written for information and never read: a hand-edited text in its place has no effect,
 // which is told as above ("is a fixed value, not read") before the value is written over it.

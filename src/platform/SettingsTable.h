@@ -1,7 +1,7 @@
 #pragma once
 // An object's settings as one table: each entry is a key, the getter and the setter of one value
 // (the two overloads of a property, declared in the object's class or a base of it), and an
-// optional inclusive range.
+// optional inclusive range or list of the values it may take.
 //
 //     const SettingsTable<clsNoiseBlanker> blankerSettings{
 //         {"Active", &clsNoiseBlanker::Active, &clsNoiseBlanker::Active},
@@ -28,6 +28,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -61,6 +62,16 @@ public:
         Entry(const char* key, Value (GetOwner::*get)() const, void (SetOwner::*set)(Param),
               std::type_identity_t<Stored<Value>> low, std::type_identity_t<Stored<Value>> high)
             : Entry(key, get, set, std::pair(low, high)) {}
+
+        // A Long saved, and restored when the stored value is one of `allowed` (which outlives the table).
+        template <typename GetOwner, typename SetOwner>
+            requires std::derived_from<Object, GetOwner> && std::derived_from<Object, SetOwner>
+        Entry(const char* key, int32_t (GetOwner::*get)() const, void (SetOwner::*set)(int32_t),
+              std::span<const int32_t> allowed)
+            : key_(key), save_(Saver(get)),
+              restore_([get, set, allowed](Object& object, const QString& section, const QString& key) {
+                  (object.*set)(GetSettingLongAmong(section, key, (object.*get)(), allowed));
+              }) {}
 
         // Saved only.
         template <typename Value, typename GetOwner>

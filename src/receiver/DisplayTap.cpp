@@ -82,6 +82,18 @@ bool Reversed(const ShownBlock& shown)
     return false;
 }
 
+// The middle of the display's span for a block of `shown` on the radio axis: a real IF's tuned
+// frequency; the I/Q span's oscillator; one channel of it about the receive oscillator, which
+// stands the BFO offset from the tuned frequency where the oscillator stands still.
+double CentreHz(const ShownBlock& shown)
+{
+    const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
+    if (!shown.IQ) return TunedHz();
+    if (!WholeSpan(shown)) return TunedHz() - bfo;
+    if (modSetupRX::VFOControl) return TunedHz();
+    return ReceiveOffset::FixedOscillator(VFO()) - VFO().IFFrequency();
+}
+
 }  // namespace
 
 void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, const ErrorPolicy::Steps& steps)
@@ -94,13 +106,7 @@ void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, c
     if (source.OnAxis == Axis::SoundCard) {
         if (!source.Heard) steps.Run([&] { display.FOffset = 0; });
     } else {
-        steps.Run([&] {
-            const double bfo = modSetupRX::VFOControl ? 0.0 : PublicVars.BFOOffset;
-            if (!shown.IQ) CentreOn(display, TunedHz());
-            else if (!WholeSpan(shown)) CentreOn(display, TunedHz() - bfo);
-            else if (modSetupRX::VFOControl) CentreOn(display, TunedHz());
-            else CentreOn(display, ReceiveOffset::FixedOscillator(VFO()) - VFO().IFFrequency());
-        });
+        steps.Run([&] { CentreOn(display, CentreHz(shown)); });
     }
     steps.Run([&] { display.ReverseSpectrum = Reversed(shown); });
 }
@@ -109,11 +115,13 @@ void CentreOnTunedFrequency(SpectrumAnalyserService& display) { CentreOn(display
 
 void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver)
 {
-    // Until its first block, an I/Q receiver's source other than its whole span is placed as a real IF.
+    // Until its first block, an I/Q receiver's source other than its whole span is drawn as a
+    // real IF; its scale lies where the source's blocks place it, also where the oscillator stands
+    // still and the picture held from the last block stays put while the tuning moves.
     const ShownBlock chosen{source, iqReceiver && Of(source).WholeIQSpan, Tuning::IF().Upper};
     display.ReverseSpectrum = Reversed(chosen);
     if (SoundCardBand(chosen)) display.FOffset = 0;
-    else CentreOnTunedFrequency(display);
+    else CentreOn(display, CentreHz({source, iqReceiver, chosen.Upper}));
 }
 
 void LoadDisplay(DisplayTap& tap, bool iqReceiver, const ErrorPolicy::Steps& steps)

@@ -66,9 +66,9 @@ void PlaceOnDisplay(SpectrumAnalyserService& display, const ShownBlock& shown, c
 void CentreOnTunedFrequency(SpectrumAnalyserService& display);
 
 // The placement the source selector gives the display when `source` is chosen, on the span it
-// has set: "AF Out" and "Post Demod" on the sound card's band from 0 Hz, any other source about
-// the tuned frequency, drawn as a real IF (an I/Q receiver's whole span as the half draws it)
-// until the source's blocks place it. Errors pass on.
+// has set: "AF Out" and "Post Demod" on the sound card's band from 0 Hz, any other source on the
+// scale its blocks are placed on, drawn as a real IF (an I/Q receiver's whole span as the half
+// draws it) until the source's blocks place it. Errors pass on.
 void PlaceChosenSource(SpectrumAnalyserService& display, int32_t source, bool iqReceiver);
 
 // The block loop's feed, once a block: the tapped block (if any) is loaded and placed, and the tap

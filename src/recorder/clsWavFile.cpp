@@ -34,10 +34,10 @@ const SettingsTable<W>& ReadOrder() {
         {"SamplingRate", &W::SamplingRate, &W::SamplingRate, W::CaptureRate, W::CaptureRate},
         {"WavSamplingRate", &W::WavSamplingRate, &W::WavSamplingRate, W::CaptureRate / W::MaxDecimator,
          W::CaptureRate},
-        {"BitsPerSample", &W::BitsPerSample, &W::StoredBitsPerSample},
+        {"BitsPerSample", &W::BitsPerSample, &W::BitsPerSample, W::SampleSizes},
         {"NumChannels", &W::NumChannels, &W::NumChannels, 1, 1},
         {"LastDirectory", &W::LastDirectory, &W::LastDirectory},
-        {"Decimator", &W::Decimator, &W::StoredDecimator},
+        {"Decimator", &W::Decimator, &W::Decimator, W::Decimators},
     };
     return table;
 }
@@ -130,16 +130,6 @@ void clsWavFile::Decimator(int32_t value) {
 
 void clsWavFile::BitsPerSample(int32_t bits) {
     if (bits == 8 || bits == 16) bitsPerSample_ = bits;
-}
-
-void clsWavFile::StoredDecimator(int32_t value) {
-    constexpr int32_t decimators[] = {1, 2, 4, 8, MaxDecimator};
-    Decimator(SettingAmong(name_, QStringLiteral("Decimator"), value, decimator_, decimators));
-}
-
-void clsWavFile::StoredBitsPerSample(int32_t bits) {
-    constexpr int32_t sizes[] = {8, 16};
-    BitsPerSample(SettingAmong(name_, QStringLiteral("BitsPerSample"), bits, bitsPerSample_, sizes));
 }
 
 void clsWavFile::StoredRecBlockSize(int32_t samples) {

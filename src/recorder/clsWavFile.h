@@ -178,9 +178,11 @@ public:
     // 1, 2, 4, 8 or 16 (other values are ignored); sets WavSamplingRate = SamplingRate \ Decimator.
     int32_t Decimator() const { return decimator_; }
     void Decimator(int32_t value);
-    // The settings' setters: a stored value none of those above takes is reported and not used.
-    void StoredDecimator(int32_t value);
-    void StoredBitsPerSample(int32_t bits);
+    // The values the two keys may take.
+    static constexpr int32_t Decimators[] = {1, 2, 4, 8, MaxDecimator};
+    static constexpr int32_t SampleSizes[] = {8, 16};
+    // The settings' setter: a stored value that is no whole number of 2048 samples is reported
+    // and not used.
     void StoredRecBlockSize(int32_t samples);
     int32_t WavSamplingRate() const { return wavSamplingRate_; }
     void WavSamplingRate(int32_t hz) { wavSamplingRate_ = hz; }

@@ -5,11 +5,16 @@
 #include "app/VB.h"
 #include "platform/SettingsTable.h"
 #include "platform/UserDialogs.h"
+#include "platform/ValueText.h"
 #include "platform/VBError.h"
 
 #include <cmath>
 #include <limits>
 #include <utility>
+
+namespace {
+const char* const ClockKey = "CLKIn";
+}  // namespace
 
 void DDSChip::Missing(const char* member) const {
     throw MissingMemberError(Name().toStdString() + "." + member);
@@ -99,7 +104,7 @@ namespace DDSChipKeys {
 namespace {
 using Entry = SettingsTable<DDSChip>::Entry;
 // The tuning word divides by the clock.
-const Entry Clock{"CLKIn", &DDSChip::ClkIn, &DDSChip::ClkIn, 1.0, double(std::numeric_limits<int32_t>::max())};
+const Entry Clock{ClockKey, &DDSChip::ClkIn, &DDSChip::ClkIn, 1.0, double(std::numeric_limits<int32_t>::max())};
 const Entry Base{"BaseFrequency", &DDSChip::BaseFrequency, &DDSChip::BaseFrequency};
 const Entry AutoRefresh{"AutoRefresh", &DDSChip::AutoRefresh, &DDSChip::AutoRefresh};
 }  // namespace
@@ -230,6 +235,7 @@ int32_t DDSChipCommon::Initialise() {
     BusyGuard busy(initialiseBusy_);
     if (!busy) return 0;
     if (variant_.restoresOnInitialise) RestoreSettings();
+    else TellClockTaken();
     InitialiseDevice();
     initialised_ = true;
     AfterInitialise();
@@ -269,8 +275,18 @@ std::optional<int32_t> DDSChipCommon::Accept(int32_t request) {
     return SendFrequency(f);
 }
 
+// A driver that does not read its keys runs on the model's clock, "DDSClock": a "CLKIn" of the
+// user's own is told, and kept as it was written.
+void DDSChipCommon::TellClockTaken() const {
+    if (rxName_.isEmpty()) return;
+    ReportSettingTaken(rxName_, ClockKey, QStringLiteral("DDSClock"), LongText(VB::CLng(ClkIn())));
+}
+
 void DDSChipCommon::SaveSettings() {
-    if (!rxName_.isEmpty()) variant_.settings->Save(*this, rxName_);
+    if (rxName_.isEmpty()) return;
+    const QString ownClock = variant_.restoresOnInitialise ? QString() : GetSetting(rxName_, ClockKey);
+    variant_.settings->Save(*this, rxName_);
+    if (!ownClock.isEmpty()) SaveSetting(rxName_, ClockKey, ownClock);
 }
 
 void DDSChipCommon::RestoreSettings() {

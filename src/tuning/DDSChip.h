@@ -241,6 +241,7 @@ protected:
     std::optional<FineTuning> fineTuning_;
 
 private:
+    void TellClockTaken() const;
     // One request that passed the initialised and re-entrance tests: kept as the last one,
     // clamped, tested against the clock and sent.
     std::optional<int32_t> Accept(int32_t request);

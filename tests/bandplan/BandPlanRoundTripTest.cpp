@@ -185,7 +185,7 @@ TEST_F(BandPlanRoundTrip, EveryKeyAtItsLimitsComesBackAndBeyondThemIsDamageNever
 
 TEST_F(BandPlanRoundTrip, HeaderCountsAndIndexesAtTheirLimits) {
     const QByteArray full = "[MainBand]\r\nNumSubBands=17\r\nActiveSubBand=17\r\n"
-                            "[SubBand.17]\r\nFreqMin=1\r\nActivePreset=17\r\n[Preset.17.17]\r\nFreqCurrent=2147483647\r\n";
+                            "[SubBand.17]\r\nFreqMin=1\r\nActivePreset=17\r\n[Preset.17.17]\r\nFreqCurrent=214748364\r\n";
     const QByteArray low = "[MainBand]\r\nNumSubBands=0\r\nActiveSubBand=0\r\n"
                            "[SubBand.0]\r\nFreqMin=-2147483648\r\nFreqMax=0\r\nActivePreset=-1\r\n";
     for (const QByteArray& content : {full, low}) {

@@ -42,7 +42,7 @@ std::vector<std::pair<QString, QString>> ModeKeys(int m) {
         {"Chn2.Enabled", "True"},
         {"Chn1.TriggerOn", "False"},
         {"Chn2.TriggerOn", "True"},
-        {"ScaleLeft", spectrum ? "0" : "7"},
+        {"ScaleLeft", m == 2 ? "-7" : "0"},
         {"ScaleWidth", spectrum ? "1023" : "900"},
         {"XCentreCtlMax", spectrum ? "523" : "800"},
         {"XCentreCtlMin", "0"},

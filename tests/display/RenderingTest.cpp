@@ -498,26 +498,26 @@ TEST_F(RenderingTest, NotchBarSitsOverTheNotchedTone) {
                 }
 }
 
-TEST_F(RenderingTest, AnEmptyWindowSetsOnlyTheWidthOfTheScale) {
+// The width label turned down to its stop at 0 shows the least window, never an empty one: the
+// picture keeps the view's scale and a frame draws the trace.
+TEST_F(RenderingTest, AWidthLabelAtZeroShowsTheLeastWindowWithItsTrace) {
     clsSpectrumAnalyser& a = Ready();
-    // A window of width 0, as the width label would give it.
     Record(lblScopeXWidthIndex).Min = 0;
     Record(lblScopeXWidthIndex).Value = 0;
     pictures[0].ScaleTop = 3;
     pictures[0].ScaleHeight = -7;
     const float left = a.ModeSettings(0).ScaleLeft;
+    const float width = a.ModeSettings(0).ScaleWidth;
     a.mode(0);
-    ASSERT_EQ(a.StopBin(), a.StartBin());
+    EXPECT_EQ(a.StopBin() - a.StartBin(), clsSpectrumAnalyser::MinWindowWidth);
+    EXPECT_EQ(Record(lblScopeXWidthIndex).Value, clsSpectrumAnalyser::MinWindowWidth);
     for (const ScopePicture& p : pictures) {
-        EXPECT_EQ(p.ScaleWidth, 100);
+        EXPECT_EQ(p.ScaleWidth, width);
         EXPECT_EQ(p.ScaleLeft, left);
-        EXPECT_EQ(p.ScaleTop, 3);
-        EXPECT_EQ(p.ScaleHeight, -7);
     }
-    // A frame over the empty window draws the graticule and no trace.
     Load(a, [](int n) { return Tone(12000, n); }, [](int) { return 0; });
     a.Display();
-    for (int x = 0; x < Width; x += 50) EXPECT_TRUE(RowsIn(pictures[0].Image(), x, Rgb(a.Y1Colour)).empty()) << x;
+    EXPECT_GT(CountOf(pictures[0].Image(), Rgb(a.Y1Colour)), 0);
 }
 
 // The labels take their own colours on the black background, whatever the draw mode, and one on

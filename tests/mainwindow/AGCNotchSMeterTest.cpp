@@ -178,11 +178,12 @@ TEST_F(FrontPanelAGCNotch, SMeterReadingsAndScale) {
     EXPECT_EQ(scale.Printed()[0].text, QStringLiteral("1"));
     EXPECT_EQ(scale.Printed()[9].text, QStringLiteral("+6"));
     EXPECT_EQ(scale.Printed()[16].text, QStringLiteral("48"));
-    // The labels of the 15 cells stay apart, so that "+6 12 18 ..." do not run together.
+    // The labels of the 15 cells stay apart by a space a reader sees (two pixels), so that
+    // "+6 12 18 ..." do not run together.
     const QFontMetrics metrics(scale.font());
     for (size_t d = 0; d + 1 < 15; ++d) {
         const SMeterScale::Text& label = scale.Printed()[d];
-        EXPECT_LT(label.at.x() + metrics.horizontalAdvance(label.text), scale.Printed()[d + 1].at.x())
+        EXPECT_LE(label.at.x() + metrics.horizontalAdvance(label.text) + 2, scale.Printed()[d + 1].at.x())
             << label.text.toStdString();
     }
     struct Reading {

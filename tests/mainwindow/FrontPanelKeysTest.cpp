@@ -82,20 +82,26 @@ TEST_F(FrontPanelKeys, TheKeypadTunesInItsUnitAndStaysOpenWithAnEmptyEntry) {
         const char* entry;
         QPushButton* frmMain::*unit;
         int32_t tuned;
+        const char* told;  // the notice of an entry beyond the receiver's range, shown without waiting
     };
     const Case cases[] = {
-        {"7.055", &frmMain::cmdFkeysMHz, F},
-        {"7055", &frmMain::cmdFKeysKHz, F},
-        {"12.5", &frmMain::cmdFKeysEnter, LowerLimit},  // 125 dHz, raised to the lower limit
-        {"", &frmMain::cmdFKeysEnter, LowerLimit},
-        {"7.0.5", &frmMain::cmdFkeysMHz, 70000000},  // the reading stops at the second point
-        {"99999", &frmMain::cmdFkeysMHz, F},  // beyond a 32-bit dHz frequency: unchanged
+        {"7.055", &frmMain::cmdFkeysMHz, F, nullptr},
+        {"7055", &frmMain::cmdFKeysKHz, F, nullptr},
+        {"12.5", &frmMain::cmdFKeysEnter, LowerLimit,
+         "0.000013 MHz lies outside the receiver's range, 0.001000 MHz to 120.000000 MHz: tuned to 0.001000 MHz."},
+        {"200", &frmMain::cmdFkeysMHz, 1200000000,
+         "200.000000 MHz lies outside the receiver's range, 0.001000 MHz to 120.000000 MHz: tuned to 120.000000 MHz."},
+        {"", &frmMain::cmdFKeysEnter, LowerLimit,
+         "0.000000 MHz lies outside the receiver's range, 0.001000 MHz to 120.000000 MHz: tuned to 0.001000 MHz."},
+        {"7.0.5", &frmMain::cmdFkeysMHz, 70000000, nullptr},  // the reading stops at the second point
+        {"99999", &frmMain::cmdFkeysMHz, F, nullptr},  // beyond a 32-bit dHz frequency: unchanged
     };
     main->cmdEnterFreq->click();
     ASSERT_TRUE(main->picKeyboard->isVisible());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         vfo->TunedFrequency(F);
+        dialogs.shown.clear();
         Type(c.entry);
         EXPECT_EQ(main->txtKeyFDisplay->text(), QString::fromLatin1(c.entry));
         (main->*c.unit)->click();
@@ -103,8 +109,12 @@ TEST_F(FrontPanelKeys, TheKeypadTunesInItsUnitAndStaysOpenWithAnEmptyEntry) {
         EXPECT_EQ(main->KeypadEntry(), QString());
         EXPECT_EQ(main->txtKeyFDisplay->text(), QString());
         EXPECT_TRUE(main->picKeyboard->isVisible());
+        ASSERT_EQ(dialogs.shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(dialogs.shown[0].prompt.toStdString(), c.told);
+            EXPECT_FALSE(dialogs.shown[0].waited);
+        }
     }
-    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(FrontPanelKeys, KeypadKeysEditTheEntryAndTypedKeysActAsThem) {

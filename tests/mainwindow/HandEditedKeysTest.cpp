@@ -5,16 +5,24 @@
 
 #include "SupervisorFixture.h"
 
+#include "app/VB.h"
 #include "app/frmLog.h"
+#include "app/modWheelMouse.h"
+#include "display/ScopePicture.h"
+#include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/frmMain.h"
 #include "platform/SettingsStore.h"
+#include "platform/VBColour.h"
 #include "support/FakeSoundDevice.h"
 #include "platform/ValueText.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QListWidget>
 #include <cctype>
+#include <cmath>
+#include <numbers>
 #include <map>
 #include <set>
 #include <optional>
@@ -66,7 +74,12 @@ const HandEdit Edits[] = {
     {SoftRock40, "frmMain", "SoundcardCorrection", "1e30", "1e30 is above the range -1.5708..1.5708, 0 used", "0"},
     {SoftRock40, "frmMain", "CurrentMainBandIndex", "99", "99 is above the range 0..0, 0 used", "0"},
     {SoftRock40, "frmMain", "CurrentMainBandIndex", "-5", "-5 is below the range 0..0, 0 used", "0"},
-    {SoftRock40, "frmMain", "RITSetting", "99999999", "99999999 is above the range 0..47999, 12000 used", "12000"},
+    {SatSchneider, "frmMain", "RITSetting", "99999999", "99999999 is above the range 0..24000, 12000 used", "12000"},
+    // Keys this receiver takes from others, kept as written: the span position of a crystal
+    // receiver follows its tuning; a driver that reads none of its keys runs on "DDSClock".
+    {SoftRock40, "frmMain", "RITSetting", "5000", "5000 is not read here: it follows the tuned frequency, 12000 used",
+     "5000"},
+    {SatSchneider, Serial, "CLKIn", "5", "5 is not read here: it follows DDSClock, 360096000 used", "5"},
     // A sound device the server no longer lists is kept until the card starts, which then takes
     // the server's default with a notice (the sound card's own tests).
     // The recorder's rates.
@@ -241,20 +254,9 @@ const std::map<QString, unsigned> TakenAsValid{
     {"WavFile:RecordFileName", Any}, {"frmMain:NB", Any},
 };
 
-// Keys not yet held to one check:
-const std::map<QString, unsigned> NotYetChecked{
-    // Model 0's AD9951 never reads its "CLKIn" (its clock is the model's "DDSClock"), and the
-    // close writes that clock over the key without a word.
-    {"Model:CLKIn", Any},
-    // Model 13 (I/Q on a fixed crystal): a position of 0 comes back as 12000.
-    {"frmMain:RITSetting", Zero},
-};
-
 bool Exempt(const QString& keyClass, unsigned kind) {
-    for (const auto* table : {&TakenAsValid, &NotYetChecked}) {
-        if (const auto it = table->find(keyClass); it != table->end() && (it->second & kind) != 0) return true;
-    }
-    return false;
+    const auto it = TakenAsValid.find(keyClass);
+    return it != TakenAsValid.end() && (it->second & kind) != 0;
 }
 
 QString KeyClass(const QString& section, const QString& key) {
@@ -293,6 +295,12 @@ TEST_F(EveryKey, AnAbsurdValueIsToldOnceAndTheValueUsedWrittenBack) {
                         << where << " told nothing, written back as " << run.closed.at(at).toStdString();
                 } else {
                     EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+                    // A key taken from another keeps what the user wrote.
+                    if (told[0].contains(QLatin1String("is not read here"))) {
+                        EXPECT_EQ(run.loaded.at(at), QLatin1String(absurd)) << told[0].toStdString();
+                        EXPECT_EQ(run.closed.at(at), QLatin1String(absurd)) << told[0].toStdString();
+                        continue;
+                    }
                     // "<value> used"; a key never read is told as the close writes it.
                     const QString used = told[0].section(QStringLiteral(", "), -1).chopped(5);
                     const Entries& file = told[0].contains(QLatin1String("a fixed value")) ? run.closed : run.loaded;
@@ -300,6 +308,319 @@ TEST_F(EveryKey, AnAbsurdValueIsToldOnceAndTheValueUsedWrittenBack) {
                         << told[0].toStdString() << " but the file holds " << file.at(at).toStdString();
                 }
             }
+        }
+    }
+}
+
+// The values each key may take, as the receiver needs them: a key with a range takes its edges
+// and tells one step beyond, by its own range; a key with a list takes each value and tells any
+// other by the list.
+struct Accepts {
+    double low = 0, high = 0;
+    std::vector<int32_t> among;  // instead of a range
+    bool whole = true;           // a Long; else a Single or Double
+};
+Accepts Longs(double low, double high) { return {low, high, {}, true}; }
+Accepts Reals(double low, double high) { return {low, high, {}, false}; }
+Accepts Among(std::vector<int32_t> values) { return {0, 0, std::move(values), true}; }
+
+constexpr double LongMax = 2147483647, LongMin = -2147483648.0;
+constexpr double MaxHz = 214748364;  // a tuning in tenths of a hertz within a Long
+constexpr double Colour = 16777215;
+constexpr double LastColumn = 1023;  // the spectrum's 1024 display columns
+constexpr double LeastWidth = 10;    // the fewest columns or samples a window or time base shows
+
+// By "section class:key" (KeyClass), or "section:key" where the section's own differs.
+const std::map<QString, Accepts> Ranges{
+    // Main window: the one band plan of the test, the S-meter's zero (the floor times 100000),
+    // the four window sizes, the five display sources, the three strengths and window styles,
+    // device 1 and on, the configuration's sliders (+-90 degrees in radians, +-1), the four
+    // priority classes, the real IF's span, the eight modes or none.
+    {"frmMain:CurrentMainBandIndex", Longs(0, 0)},
+    {"frmMain:NoiseFloor", Reals(0, 1e12)},
+    {"frmMain:DisplayMode", Longs(0, 3)},
+    {"frmMain:ScopeSource", Longs(0, 4)},
+    {"frmMain:NRLevel", Longs(0, 2)},
+    {"frmMain:DRM.DreamWindowStyle", Longs(0, 2)},
+    {"frmMain:CurrentPlaybackDevice", Longs(1, LongMax)},
+    {"frmMain:CurrentCaptureDevice", Longs(1, LongMax)},
+    {"frmMain:SoundcardCorrection", Reals(-1.5708, 1.5708)},
+    {"frmMain:SoundcardCorrectionAmpBalance", Reals(-1, 1)},
+    {"frmMain:RunPriority", Among({256, 128, 32, 64})},
+    {"frmMain:RITSetting", Longs(0, 24000)},
+    {"frmMain:DemodMode", Longs(-1, 7)},
+    // The block kept at the close: -1 is "none" (never tuned, the table's filter edge, the speed
+    // before the user speed "u", the width in force); an I/Q input's 48000 Hz span positions and
+    // a BFO offset within it either way; the panel's filter edges, AGC times, output level,
+    // blanker level, notch, LMS and blanker ranges; the three strength buttons.
+    {"AtClose:DemodMode", Longs(0, 7)},
+    {"AtClose:FreqCurrent", Longs(-1, MaxHz)},
+    {"AtClose:RITCurrent", Longs(0, 47999)},
+    {"AtClose:BFOCurrent", Longs(-48000, 48000)},
+    {"AtClose:TuneStep", Longs(0, MaxHz)},
+    {"AtClose:IFFilterMode", Longs(0, 2)},
+    {"AtClose:IFFilterHi", Longs(-1, 6000)},
+    {"AtClose:IFFilterLo", Longs(-1, 6000)},
+    {"AtClose:FilterMode", Longs(0, 8)},
+    {"AtClose:FilterHi", Longs(-1, 12000)},
+    {"AtClose:FilterLo", Longs(-1, 12000)},
+    {"AtClose:AGCMode", Longs(-1, 4)},
+    {"AtClose:AGCAttack", Longs(0, 100)},
+    {"AtClose:AGCDecay", Longs(0, 200)},
+    {"AtClose:NotchMode", Longs(0, 1)},
+    {"AtClose:NotchType", Longs(0, 1)},
+    {"AtClose:NotchFilterCenter", Longs(-48000, 48000)},
+    {"AtClose:NotchFilterWidth", Longs(-1, LongMax)},
+    {"AtClose:OutputAttenuation", Longs(-10000, 8000)},
+    {"AtClose:NBLevel", Reals(0, 0.4)},
+    {"AtClose:LMSNotchAlgorithm", Longs(0, 1)},
+    {"AtClose:LMSNotchDelayLineLen", Longs(0, 511)},
+    {"AtClose:LMSNotchFilterTaps", Longs(17, 512)},
+    {"AtClose:LMSNotchLeakageFactor", Reals(0.00001, 1)},
+    {"AtClose:LMSNotchMu", Reals(0.00001, 1)},
+    {"AtClose:LMSNotchOpt", Longs(0, 2)},
+    {"AtClose:LMSNotchStrength", Longs(0, 2)},
+    {"AtClose:LMSNRAlgorithm", Longs(0, 1)},
+    {"AtClose:LMSNRDelayLineLen", Longs(0, 511)},
+    {"AtClose:LMSNRFilterTaps", Longs(17, 512)},
+    {"AtClose:LMSNRLeakageFactor", Reals(0.00001, 1)},
+    {"AtClose:LMSNRMu", Reals(0.00001, 1)},
+    {"AtClose:LMSNROpt", Longs(0, 2)},
+    {"AtClose:NoiseBlankerAlgorithm", Longs(0, 1)},
+    {"AtClose:NoiseBlankerThreshold", Reals(10, 50)},
+    {"AtClose:NoiseBlankingOpt", Longs(0, 2)},
+    // The model's own keys that no other key bounds.
+    {"Model:IFFrequency", Longs(-MaxHz, MaxHz)},
+    {"Model:CalibOffset", Longs(-MaxHz, MaxHz)},
+    {"Model:TuneStep", Longs(1, 100000)},
+    {"Model:PLLMultiplier", Longs(1, LongMax)},
+    {"Model:PortNo", Longs(1, 255)},
+    // The display: its modes, averaging and frame rates, colours, the traces' labels, and the
+    // view's geometry: the spectrum spans the display's columns, the oscilloscope's time base and
+    // the X-Y picture's window the least width or more, a picture's scale runs from 0 (the X-Y
+    // picture's from left of it) across a positive width.
+    {"SpectrumAnalyser:Mode", Longs(0, 2)},
+    {"SpectrumAnalyser:SpectrumSmooth", Longs(1, 24)},
+    {"SpectrumAnalyser:SpectrumSmoothMethod", Longs(0, 1)},
+    {"SpectrumAnalyser:FrameRate", Longs(1, 23)},
+    {"SpectrumAnalyser:DefaultSmoothCount", Longs(1, 24)},
+    {"SpectrumAnalyser:Y1BaseColour", Longs(0, Colour)},
+    {"SpectrumAnalyser:Y2BaseColour", Longs(0, Colour)},
+    {"SpectrumAnalyser:ControlColourNormal", Longs(0, Colour)},
+    {"SpectrumAnalyser:ControlColourFocused", Longs(0, Colour)},
+    {"SpectrumAnalyser:NotchFilterColour", Longs(0, Colour)},
+    {"SpectrumAnalyser:FilterCurveColour", Longs(0, Colour)},
+    {"SpectrumAnalyser:ScopeBackColour", Longs(0, Colour)},
+    {"SpectrumAnalyser:GraticuleColour", Longs(0, Colour)},
+    {"SpectrumAnalyser:XTextColour", Longs(0, Colour)},
+    {"SpectrumAnalyser:YTextColour", Longs(0, Colour)},
+    {"SpectrumAnalyser.Mode:Chn1.Shift", Reals(-100, 100)},
+    {"SpectrumAnalyser.Mode:Chn2.Shift", Reals(-100, 100)},
+    {"SpectrumAnalyser.Mode:Chn1.Gain", Reals(0, 999)},
+    {"SpectrumAnalyser.Mode:Chn2.Gain", Reals(0, 999)},
+    {"SpectrumAnalyser.Mode.0:ScreenWidth", Longs(LastColumn, LastColumn)},
+    {"SpectrumAnalyser.Mode:ScreenWidth", Longs(LeastWidth, LastColumn)},
+    {"SpectrumAnalyser.Mode:ScaleLeft", Longs(0, 0)},
+    {"SpectrumAnalyser.Mode.2:ScaleLeft", Longs(LongMin, 0)},
+    {"SpectrumAnalyser.Mode:ScaleWidth", Longs(1, LongMax)},
+    {"SpectrumAnalyser.Mode:XCentreCtlMax", Longs(0, LastColumn + 1)},
+    {"SpectrumAnalyser.Mode:XCentreCtlMin", Longs(0, LastColumn + 1)},
+    {"SpectrumAnalyser.Mode:XCentreCtlValue", Longs(0, LastColumn + 1)},
+    {"SpectrumAnalyser.Mode:XWidthCtlMax", Longs(LeastWidth, LastColumn)},
+    {"SpectrumAnalyser.Mode:XWidthCtlMin", Longs(0, LeastWidth)},
+    {"SpectrumAnalyser.Mode:XWidthCtlValue", Longs(LeastWidth, LastColumn)},
+    // The recorder: blocks of 2048 samples up to 4 Mi, the card's rate and its divisions.
+    {"WavFile:RecBlockSizeInSamples", Longs(2048, 4194304)},
+    {"WavFile:Decimator", Among({1, 2, 4, 8, 16})},
+    {"WavFile:WavSamplingRate", Longs(3000, 48000)},
+    {"WavFile:SamplingRate", Longs(48000, 48000)},
+    {"WavFile:BitsPerSample", Among({8, 16})},
+    // The noise filters' panels.
+    {"LMSNoiseReducer:FilterTaps", Longs(17, 512)},
+    {"LMSNoiseReducer:DelayLineLen", Longs(0, 511)},
+    {"LMSNoiseReducer:Mu", Reals(0.00001, 1)},
+    {"LMSNoiseReducer:LeakageFactor", Reals(0.00001, 1)},
+    {"LMSNoiseReducer:Algorithm", Longs(0, 1)},
+    {"LMSNoiseReducer:FilterMode", Longs(0, 1)},
+    {"LMSNotchFilter:FilterTaps", Longs(17, 512)},
+    {"LMSNotchFilter:DelayLineLen", Longs(0, 511)},
+    {"LMSNotchFilter:Mu", Reals(0.00001, 1)},
+    {"LMSNotchFilter:LeakageFactor", Reals(0.00001, 1)},
+    {"LMSNotchFilter:Algorithm", Longs(0, 1)},
+    {"LMSNotchFilter:FilterMode", Longs(0, 1)},
+    {"NoiseBlanker:Threshold", Reals(10, 50)},
+    {"NoiseBlanker:BlankerAlgorithm", Longs(0, 1)},
+    {"NoiseBlanker:BlankingOpt", Longs(0, 2)},
+};
+
+// Numbers the table leaves out, each with why: written for information and never read; the
+// model's number, which picks every other key; keys bounded by other keys of the model (its
+// span, crystal and multiplier), held in HandEditedKeys one at a time; the span position of a
+// receiver whose oscillator stands still, which follows its tuning; the serial line's wait,
+// whose 1 s a clock edge would stretch a start to minutes (HandEditedKeys holds it to 0..1).
+const std::set<QString> NotRanged{"Model:SerialWaitTime",
+    "frmMain:SDRModelNo", "frmMain:SDRBackgroundColour", "frmMain:SDRFrameFocusColour",
+    "frmMain:SDRFrameNormalColour", "frmMain:SDRLabelColour", "frmMain:SDRTuningColour",
+    "frmMain:ScrollableLabelFocusColour", "frmMain:ScrollableLabelNormalColour", "frmMain:NB",
+    "frmMain:DDSIFType", "Model:TunedFrequency", "Model:OscMultiplier", "Model:CLKIn", "Model:BaseFrequency",
+    "Model:DDSInterfaceType",
+};
+
+const Accepts* RangeOf(const QString& section, const QString& key) {
+    for (const QString& name : {section + u':' + key, KeyClass(section, key)}) {
+        if (const auto it = Ranges.find(name); it != Ranges.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+QString Plain(double value, bool whole) {
+    return whole ? QString::number(int64_t(value)) : PlainNumberText(value);
+}
+
+// The texts a key takes without a word, and those beyond, at one end (0 low, 1 high).
+struct Edge {
+    QString text;
+    bool told;
+};
+std::vector<Edge> EdgeValues(const Accepts& a, int end) {
+    if (!a.among.empty()) {
+        // Each value of the list in turn, and a gap or a number beyond the type.
+        const int32_t value = a.among[size_t(end) % a.among.size()];
+        return {{QString::number(value), false}, {end == 0 ? QStringLiteral("3") : QStringLiteral("-2147483649"), true}};
+    }
+    const double edge = end == 0 ? a.low : a.high;
+    const double step = a.whole ? 1 : std::max((a.high - a.low) / 8, 1e-6);
+    return {{Plain(edge, a.whole), false}, {Plain(end == 0 ? edge - step : edge + step, a.whole), true}};
+}
+
+QString Why(const Accepts& a, const QString& text) {
+    if (!a.among.empty()) {
+        QStringList values;
+        for (const int32_t value : a.among) values << QString::number(value);
+        return QStringLiteral("is none of ") + values.join(QStringLiteral(", "));
+    }
+    const bool below = NumberFromText(text).value_or(0) < a.low;
+    return QStringLiteral("is %1 the range %2..%3")
+        .arg(below ? QStringLiteral("below") : QStringLiteral("above"), Plain(a.low, a.whole), Plain(a.high, a.whole));
+}
+
+TEST_F(EveryKey, EachKeyTakesItsRangesEdgesAndTellsOneStepBeyondByItsOwnRange) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    for (const int model : {SatSchneider, SoftRock40}) {
+        StartAndClose("[frmMain]\r\nSDRModelNo=" + QByteArray::number(model) + "\r\nDisplayMode=3\r\n");
+        const std::vector<Entry> keys = Written();
+        for (const Entry& entry : keys) {
+            const QString name = KeyClass(entry.section, entry.key);
+            const bool number = NumberFromText(entry.value).has_value() && !entry.value.startsWith(u'T') &&
+                                !entry.value.startsWith(u'F') && entry.key.indexOf(u'(') < 0;
+            const bool fixedPosition = model == SoftRock40 && name == QLatin1String("frmMain:RITSetting");
+            if (number && !fixedPosition && !NotRanged.contains(name)) {
+                EXPECT_NE(RangeOf(entry.section, entry.key), nullptr) << name.toStdString() << " has no range here";
+            }
+        }
+        // All keys at one end at once, then all one step beyond it.
+        for (const int end : {0, 1}) {
+            for (const int beyond : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "model " << model << (end == 0 ? ", low" : ", high")
+                                                << (beyond ? " and beyond" : ""));
+                QByteArray file;
+                QString section;
+                std::map<std::pair<QString, QString>, Edge> edited;
+                for (const Entry& entry : keys) {
+                    if (entry.section != section) file += "[" + entry.section.toUtf8() + "]\r\n";
+                    section = entry.section;
+                    const Accepts* range = RangeOf(entry.section, entry.key);
+                    const bool fixedPosition = model == SoftRock40 && entry.key == QLatin1String("RITSetting");
+                    QString value = entry.value;
+                    if (range != nullptr && !fixedPosition) {
+                        const Edge edge = EdgeValues(*range, end)[size_t(beyond)];
+                        edited[{entry.section, entry.key}] = edge;
+                        value = edge.text;
+                    }
+                    file += entry.key.toUtf8() + "=" + value.toUtf8() + "\r\n";
+                }
+                const Run run = StartAndClose(file);
+                for (const auto& [where, edge] : edited) {
+                    const auto& [sec, key] = where;
+                    const QString prefix = QStringLiteral("Settings: [%1] %2=").arg(sec, key);
+                    const QStringList told = run.lines.filter(prefix);
+                    const QString loaded = run.loaded.at({sec.toLower(), key.toLower()});
+                    if (!edge.told) {
+                        EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+                        EXPECT_TRUE(Same(loaded, edge.text)) << (prefix + edge.text).toStdString() << " became "
+                                                             << loaded.toStdString();
+                        continue;
+                    }
+                    const QString line = prefix + edge.text + u' ' + Why(*RangeOf(sec, key), edge.text) +
+                                         QStringLiteral(", ") + loaded + QStringLiteral(" used");
+                    EXPECT_EQ(told.join(u'\n').toStdString(), line.toStdString());
+                }
+                // What the close wrote, the next start takes without a word.
+                QByteArray closed;
+                QString closedSection;
+                for (const Entry& entry : Written()) {
+                    if (entry.section != closedSection) closed += "[" + entry.section.toUtf8() + "]\r\n";
+                    closedSection = entry.section;
+                    closed += entry.key.toUtf8() + "=" + entry.value.toUtf8() + "\r\n";
+                }
+                const Run again = StartAndClose(closed);
+                EXPECT_TRUE(again.lines.isEmpty()) << again.lines.join(u'\n').toStdString();
+            }
+        }
+    }
+}
+
+// The display's geometry edited by hand to 0 or -7: the value is told with the key's own range
+// and the value used, and the spectrum still spans its whole window and draws its frequency labels.
+TEST_F(EveryKey, AHandEditedDisplayWidthStillDrawsTheTraceAndTheLabels) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    struct Case {
+        const char* key;
+        const char* range;
+    };
+    for (const Case c : {Case{"ScreenWidth", "1023..1023"}, Case{"XWidthCtlValue", "10..1023"},
+                         Case{"ScaleWidth", "1..2147483647"}}) {
+        for (const char* value : {"0", "-7"}) {
+            SCOPED_TRACE(std::string(c.key) + "=" + value);
+            NewProcess();
+            settings.WriteFile("[frmMain]\r\nSDRModelNo=13\r\nDisplayMode=3\r\n[SpectrumAnalyser.Mode.0]\r\n" +
+                               QByteArray(c.key) + "=" + value + "\r\n");
+            auto supervisor = MakeSupervisor({"trace"});
+            supervisor->MakeSoundDevice = &FakeSoundDevice::Desktop;
+            supervisor->Form_Load();
+            frmMain* main = supervisor->MainForm();
+            ASSERT_NE(main, nullptr);
+            FlushSettings();
+            const QString used = GetSetting(QStringLiteral("SpectrumAnalyser.Mode.0"), QLatin1String(c.key));
+            EXPECT_EQ(SettingsLines(*supervisor),
+                      QStringList{QStringLiteral("Settings: [SpectrumAnalyser.Mode.0] %1=%2 is below the range %3, %4 used")
+                                      .arg(QLatin1String(c.key), QLatin1String(value), QLatin1String(c.range), used)});
+
+            clsSpectrumAnalyser& display = SharedSpectrumAnalyser();
+            display.Active = true;
+            display.Freeze = false;
+            modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1;
+            std::vector<float> i(2048), q(2048);
+            for (int n = 0; n < 2048; ++n) {
+                const double phase = 2 * std::numbers::pi * 3000 * n / 48000;
+                i[size_t(n)] = float(4000 * std::cos(phase));
+                q[size_t(n)] = float(4000 * std::sin(phase));
+            }
+            for (int frame = 0; frame < 4; ++frame) {
+                display.LoadSamples_S(i.data(), q.data());
+                display.Display();
+            }
+            const ScopePicture& picture = *(main->picScope[0]->isHidden() ? main->picScope[1] : main->picScope[0]);
+            // The window the trace is drawn over.
+            EXPECT_EQ(display.StopBin() - display.StartBin(), 1023);
+            // The frequency labels: kHz, each its own.
+            std::set<QString> frequencies;
+            for (const QString& label : picture.Printed()) {
+                if (VB::Val(label) > 1000) frequencies.insert(label);
+            }
+            EXPECT_GE(frequencies.size(), 5u);
+            main->close();
+            ASSERT_TRUE(TickUntilEnded(*supervisor));
         }
     }
 }

@@ -770,6 +770,28 @@ TEST_F(HeardAsDrawn, TheReadOutsBesideTheDisplayFollowTheTuning) {
     EXPECT_LE(std::abs(centre() - ReadOut()), Display().HzPerBin());
     Close();
 
+    // On a crystal receiver the span stands still: with the receiver off, "+" moves the read-out
+    // to the span's top and the held carrier stays where it was heard, the axis with it.
+    Open(Kind::IQUpper);
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr double Carrier = SoftRockLO + 10000;
+    Tune(SoftRockLO + 12000, 0);
+    Feed({{Carrier, 8000}}, 4);
+    ASSERT_NEAR(DrawnPeak(), Carrier, 2.5 * Display().HzPerBin());
+    Display().Freeze = true;
+    main->cmdTune24Up->click();
+    main->tmrTune_Timer();
+    main->UpdateScopeDisplay();
+    EXPECT_NEAR(ReadOut(), SoftRockLO + 24000, 1);
+    const double axisCentre = centre();
+    EXPECT_NEAR(DrawnPeak(), Carrier, 2.5 * Display().HzPerBin());
+    // Switched on, the blocks place the display where it stood.
+    Display().Freeze = false;
+    Feed({{Carrier, 8000}}, 4);
+    EXPECT_NEAR(DrawnPeak(), Carrier, 2.5 * Display().HzPerBin());
+    EXPECT_NEAR(centre(), axisCentre, Display().HzPerBin());
+    Close();
+
     Open(Kind::IQLower);
     ASSERT_FALSE(HasFatalFailure());
     for (const double rf : {SoftRockLO - 6000, SoftRockLO - 15000}) {

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -261,7 +262,8 @@ TEST_F(MainWindowAppearance, EachFrameFocusesAndKeepsOrClearsTheWheelTarget) {
 }
 
 // The sub-band's name right of the Presets frame ends within the frame: a long one in an
-// ellipsis, the whole name its tool tip; a short one as it is.
+// ellipsis, the whole name its tool tip; a short one as it is. The drop-down the pointer swaps
+// the label for shows the whole name too, as its tool tip and in its list.
 TEST_F(MainWindowAppearance, TheSubBandNameEndsWithinThePresetsFrame) {
     const QString longName = QStringLiteral("Tropical band west and east");
     for (const QString& name : {longName, QStringLiteral("CW")}) {
@@ -278,6 +280,11 @@ TEST_F(MainWindowAppearance, TheSubBandNameEndsWithinThePresetsFrame) {
         } else {
             EXPECT_EQ(label.text(), QStringLiteral(" CW "));
         }
+        main->lblSubBand_MouseMove();
+        const QComboBox& combo = *main->cboSubBandSelect;
+        EXPECT_FALSE(combo.isHidden());
+        EXPECT_EQ(combo.toolTip(), name);
+        EXPECT_GE(combo.view()->minimumWidth(), combo.view()->fontMetrics().horizontalAdvance(name));
     }
 }
 
