@@ -335,8 +335,10 @@ const std::map<QString, Accepts> Ranges{
     // Main window: the one band plan of the test, the S-meter's zero (the floor times 100000),
     // the four window sizes, the five display sources, the three strengths and window styles,
     // device 1 and on, the configuration's sliders (+-90 degrees in radians, +-1), the four
-    // priority classes, the real IF's span, the eight modes or none.
+    // priority classes, the real IF's span, the eight modes or none, the tuning step's digit (the
+    // frequency display's nine) or none.
     {"frmMain:CurrentMainBandIndex", Longs(0, 0)},
+    {"frmMain:TuneDigit", Longs(-1, 8)},
     {"frmMain:NoiseFloor", Reals(0, 1e12)},
     {"frmMain:DisplayMode", Longs(0, 3)},
     {"frmMain:ScopeSource", Longs(0, 4)},
