@@ -2,6 +2,7 @@
 // the real display object and the real VFO of a model wired to the null handler, mouse events
 // sent to the real widgets on the offscreen platform.
 
+#include "DisplayTone.h"
 #include "MainWindowLoadFixture.h"
 
 #include "app/DemodModes.h"
@@ -265,20 +266,6 @@ struct DrawnTrace {
     int pixels = 0;
     QRgb colour = 0;
 };
-
-// Feeds a 3 kHz tone and draws it on every block, as a running receiver does.
-void FeedTone(clsSpectrumAnalyser& display) {
-    std::vector<float> i(2048), q(2048);
-    for (int n = 0; n < 2048; ++n) {
-        const double phase = 2 * std::numbers::pi * 3000 * n / 48000;
-        i[size_t(n)] = float(4000 * std::cos(phase));
-        q[size_t(n)] = float(4000 * std::sin(phase));
-    }
-    for (int frame = 0; frame < 4; ++frame) {
-        display.LoadSamples_S(i.data(), q.data());
-        display.Display();
-    }
-}
 
 DrawnTrace Drawn(const clsSpectrumAnalyser& display, const frmMain& window) {
     const ScopePicture* shown = window.picScope[0]->isHidden() ? window.picScope[1] : window.picScope[0];

@@ -3,6 +3,7 @@
 // holds one "Settings:" line naming the key, the text and the value used, and at the end the
 // file holds the value used.
 
+#include "DisplayTone.h"
 #include "SupervisorFixture.h"
 
 #include "app/VB.h"
@@ -602,16 +603,7 @@ TEST_F(EveryKey, AHandEditedDisplayWidthStillDrawsTheTraceAndTheLabels) {
             display.Active = true;
             display.Freeze = false;
             modWheelMouse::ctlArray[lblFrameRateIndex].Value = 1;
-            std::vector<float> i(2048), q(2048);
-            for (int n = 0; n < 2048; ++n) {
-                const double phase = 2 * std::numbers::pi * 3000 * n / 48000;
-                i[size_t(n)] = float(4000 * std::cos(phase));
-                q[size_t(n)] = float(4000 * std::sin(phase));
-            }
-            for (int frame = 0; frame < 4; ++frame) {
-                display.LoadSamples_S(i.data(), q.data());
-                display.Display();
-            }
+            FeedTone(display);
             const ScopePicture& picture = *(main->picScope[0]->isHidden() ? main->picScope[1] : main->picScope[0]);
             // The window the trace is drawn over.
             EXPECT_EQ(display.StopBin() - display.StartBin(), 1023);
