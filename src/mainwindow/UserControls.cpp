@@ -12,8 +12,6 @@
 
 namespace {
 
-const SharedState& V(const frmMain&) { return PublicVars; }
-
 // A filter of the receive path: its state, -1 while there is none.
 template <typename Object>
 int32_t Of(const frmMain& w, std::shared_ptr<Object> frmMainDSP::ReceivePath::*member, int32_t (*get)(const Object&)) {
@@ -27,24 +25,24 @@ int32_t Of(const frmMain& w, std::shared_ptr<Object> frmMainDSP::ReceivePath::*m
 const std::vector<UserControl>& UserControls() {
     using R = frmMainDSP::ReceivePath;
     static const std::vector<UserControl> rows{
-        {"optFilter", "FilterMode", nullptr, [](const frmMain& w) { return V(w).FilterMode; }},
-        {"chkMusic", "MusicModeActive", nullptr, [](const frmMain& w) { return int32_t(V(w).MusicModeActive); }},
-        {"chkDynFilter", "DynFilterActive", nullptr, [](const frmMain& w) { return int32_t(V(w).DynFilterActive); }},
-        {"chkIFFilter", "IFFilterActive", nullptr, [](const frmMain& w) { return int32_t(V(w).IFFilterActive); }},
-        {"optIFFilter", "IFFilterMode", "chkIFFilter", [](const frmMain& w) { return V(w).IFFilterMode; }},
-        {"chkAGC", "AGCOn", nullptr, [](const frmMain& w) { return int32_t(V(w).AGCOn); }},
-        {"optAGC", "AGCMode", "chkAGC", [](const frmMain& w) { return V(w).AGCMode; }},
-        {"chkNotchOn", "NotchActive", nullptr, [](const frmMain& w) { return int32_t(V(w).NotchActive); }},
-        {"chkNotchType", "NotchType", "chkNotchOn", [](const frmMain& w) { return V(w).NotchType; }},
-        {"optNotch", "NotchMode", "chkNotchOn", [](const frmMain& w) { return V(w).NotchMode; }},
-        {"chkNotchAuto", "NotchMode", "chkNotchOn", [](const frmMain& w) { return V(w).NotchMode; }},
-        {"chkNotchMirror", "NotchMirror", "chkNotchOn", [](const frmMain& w) { return int32_t(V(w).NotchMirror); }},
-        {"chkNoiseReducer", "LMSNRActive", nullptr, [](const frmMain& w) { return int32_t(V(w).NROn); }},
+        {"optFilter", "FilterMode", nullptr, [](const frmMain&) { return PublicVars.FilterMode; }},
+        {"chkMusic", "MusicModeActive", nullptr, [](const frmMain&) { return int32_t(PublicVars.MusicModeActive); }},
+        {"chkDynFilter", "DynFilterActive", nullptr, [](const frmMain&) { return int32_t(PublicVars.DynFilterActive); }},
+        {"chkIFFilter", "IFFilterActive", nullptr, [](const frmMain&) { return int32_t(PublicVars.IFFilterActive); }},
+        {"optIFFilter", "IFFilterMode", "chkIFFilter", [](const frmMain&) { return PublicVars.IFFilterMode; }},
+        {"chkAGC", "AGCOn", nullptr, [](const frmMain&) { return int32_t(PublicVars.AGCOn); }},
+        {"optAGC", "AGCMode", "chkAGC", [](const frmMain&) { return PublicVars.AGCMode; }},
+        {"chkNotchOn", "NotchActive", nullptr, [](const frmMain&) { return int32_t(PublicVars.NotchActive); }},
+        {"chkNotchType", "NotchType", "chkNotchOn", [](const frmMain&) { return PublicVars.NotchType; }},
+        {"optNotch", "NotchMode", "chkNotchOn", [](const frmMain&) { return PublicVars.NotchMode; }},
+        {"chkNotchAuto", "NotchMode", "chkNotchOn", [](const frmMain&) { return PublicVars.NotchMode; }},
+        {"chkNotchMirror", "NotchMirror", "chkNotchOn", [](const frmMain&) { return int32_t(PublicVars.NotchMirror); }},
+        {"chkNoiseReducer", "LMSNRActive", nullptr, [](const frmMain&) { return int32_t(PublicVars.NROn); }},
         {"optNR", "LMSNROpt", "chkNoiseReducer",
          [](const frmMain& w) {
              return Of<clsLMSFilter_S>(w, &R::LMSNoiseReducer, [](const clsLMSFilter_S& f) { return f.Strength(); });
          }},
-        {"chkNB", "AFNRActive", nullptr, [](const frmMain& w) { return int32_t(V(w).NBOn); }},
+        {"chkNB", "AFNRActive", nullptr, [](const frmMain&) { return int32_t(PublicVars.NBOn); }},
         {"chkLMSNotch", "LMSNotchActive", nullptr,
          [](const frmMain& w) {
              return Of<clsLMSFilter_S>(w, &R::LMSNotchFilter, [](const clsLMSFilter_S& f) { return int32_t(f.Active()); });
@@ -57,7 +55,7 @@ const std::vector<UserControl>& UserControls() {
          [](const frmMain& w) {
              return Of<clsNoiseBlanker>(w, &R::NoiseBlanker, [](const clsNoiseBlanker& b) { return b.BlankingOpt(); });
          }},
-        {"chkMute", "[frmMain] MuteAf", nullptr, [](const frmMain& w) { return int32_t(V(w).MuteAf); }},
+        {"chkMute", "[frmMain] MuteAf", nullptr, [](const frmMain&) { return int32_t(PublicVars.MuteAf); }},
     };
     return rows;
 }
