@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -115,4 +116,20 @@ TEST(DetachedProcess, TheProgramInheritsNoDescriptorOfOurs) {
     // Ours stay open for us.
     EXPECT_EQ(write(pipeEnds[1], "x", 1), 1);
     for (const int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1]}) close(fd);
+}
+
+// A stand-in dropped before it has written down its start cannot be ended by its record; it ends
+// by itself once its folder is gone. Left running, it would hold the test's output open and keep
+// the test runner waiting long after the test has ended.
+TEST(DetachedProcess, AStandInDroppedAtItsStartEndsByItself) {
+    DetachedProcess process;
+    {
+        StandInDecoder program;
+        process = DetachedProcess::Start(program.Path(), {}, QDir::tempPath());
+        ASSERT_TRUE(program.WaitForStarts(1));
+        // As if dropped a moment earlier, before the start was written.
+        ASSERT_TRUE(QFile::remove(QFileInfo(program.Path()).dir().filePath(QStringLiteral("starts"))));
+    }
+    for (int i = 0; i < 500 && process.Running(); ++i) usleep(10'000);
+    EXPECT_FALSE(process.Running());
 }

@@ -17,7 +17,10 @@ for argument in "$@"; do printf '%s\n' "$argument" >> "$here/arguments.new"; don
 mv "$here/arguments.new" "$here/arguments"
 pwd > "$here/directory.new"; mv "$here/directory.new" "$here/directory"
 echo $$ >> "$here/starts"
-while :; do sleep 0.05; done
+# Ends by itself once its folder is gone, even when it was never told to. A trapped signal
+# ends the wait at once; a foreground sleep would hold it back, and a short one costs a fork
+# every few milliseconds for every stand-in running.
+while [ -d "$here" ]; do sleep 1 & wait $!; done
 )";
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -64,11 +67,18 @@ QString StandInDecoder::WorkingDirectory() const { return Read(QStringLiteral("d
 
 bool StandInDecoder::Marked() const { return QFile::exists(folder_.filePath(QStringLiteral("mark"))); }
 
-// Its id names the stand-in only while the id's command line names the script (an ended
-// process's, a zombie's included, is empty).
+// Its id names the stand-in while the process's name is the script's and it has not ended. An
+// ending process counts as running until it is a zombie, as the program's own check sees it: its
+// command line is already empty while the kernel is still tearing it down.
 bool StandInDecoder::Running(int pid) const {
-    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    return commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(QFile::encodeName(Path()));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();  // "pid (name) state ..."
+    const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+    if (open < 0 || close < open || close + 2 >= text.size()) return false;
+    const QByteArray name = text.mid(open + 1, close - open - 1);
+    const char state = text[close + 2];
+    return name == QFile::encodeName(fileName_).left(15) && state != 'Z' && state != 'X';
 }
 
 bool StandInDecoder::WaitForStarts(int count) const {
