@@ -213,8 +213,8 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     // The stored index is read before the band plans are counted: it is held to them here.
     steps.Run([&] {
         if (cboBandSelect->count() == 0) return;
-        const int32_t band = SettingWithin(QStringLiteral("frmMain"), QStringLiteral("CurrentMainBandIndex"),
-                                           modBandPlan::CurrentMainBandIndex, 0, 0, cboBandSelect->count() - 1);
+        const int32_t band = GetSettingLongWithin(QStringLiteral("frmMain"), QStringLiteral("CurrentMainBandIndex"),
+                                                  0, 0, cboBandSelect->count() - 1);
         cboBandSelect->setCurrentIndex(band);
     });
     steps.Run([&] { KeepSavedTuning(saved); });

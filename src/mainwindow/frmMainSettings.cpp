@@ -45,7 +45,6 @@ bool PositionFollowsTuning() { return PublicVars.IQMode && !modSetupRX::VFOContr
 // A key read as its destination's type; a text that is none (an empty one too) gives the
 // default, which the settings store reports.
 bool Read(const QString& key, bool fallback) { return GetSettingBool(Section, key, fallback); }
-int32_t Read(const QString& key, int32_t fallback) { return GetSettingLong(Section, key, fallback); }
 double Read(const QString& key, double fallback) { return GetSettingDouble(Section, key, fallback); }
 QString Read(const QString& key, const QString& fallback) { return GetSetting(Section, key, fallback); }
 
@@ -140,7 +139,17 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
         Written(QStringLiteral("SDRTuningColour"), colours.SDRTuningColour),
         Written(QStringLiteral("ScrollableLabelFocusColour"), colours.ScrollableLabelFocusColour),
         Written(QStringLiteral("ScrollableLabelNormalColour"), colours.ScrollableLabelNormalColour),
-        Stored(2, QStringLiteral("CurrentMainBandIndex"), modBandPlan::CurrentMainBandIndex),
+        // A number is held to the band plans once the load has counted them, which tells one
+        // outside them (beyond a Long too); a text that is no number is told here.
+        {2, QStringLiteral("CurrentMainBandIndex"),
+         [] {
+             const QString key = QStringLiteral("CurrentMainBandIndex");
+             int32_t& band = modBandPlan::CurrentMainBandIndex;
+             const QString text = GetSetting(Section, key);
+             if (!NumberFromText(text)) band = GetSettingLong(Section, key, band);
+             else if (const std::optional<int32_t> number = LongFromText(text)) band = *number;
+         },
+         [] { Write(QStringLiteral("CurrentMainBandIndex"), modBandPlan::CurrentMainBandIndex); }},
         // The S-meter's zero, stored as the whole part of the floor times 100000.
         {3, QStringLiteral("NoiseFloor"),
          [&noiseFloor] {

@@ -183,7 +183,7 @@ double clsVFO::SavedTuneStep() const { return VB::Int(tuneStep_ + 0.5); }
 const SettingsTable<clsVFO>& clsVFO::Settings() {
     using V = clsVFO;
     static const SettingsTable<clsVFO> table{
-        {"IFFrequency", &V::IFFrequency, &V::RestoredIFFrequency},
+        {"IFFrequency", &V::IFFrequency, &V::IFFrequency, -MaxHz, MaxHz},
         {"HiSideLo", &V::HiSideLo, &V::HiSideLo},
         {"AutoUpdate", &V::AutoUpdate, &V::AutoUpdate},
         {"TunedFrequency", &V::TunedFrequency, &V::RestoredTunedFrequency},
@@ -197,10 +197,6 @@ const SettingsTable<clsVFO>& clsVFO::Settings() {
         {"CanDoRxHWReset", &V::CanDoRxHWReset, &V::CanDoRxHWReset},
     };
     return table;
-}
-
-void clsVFO::RestoredIFFrequency(int32_t hz) {
-    IFFrequency(SettingWithin(name_, QStringLiteral("IFFrequency"), hz, IFFrequency(), -MaxHz, MaxHz));
 }
 
 // Nothing before set-up has named the section: a VFO released unnamed leaves no stray section.

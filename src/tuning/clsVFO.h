@@ -130,7 +130,6 @@ private:
     void RestoredTunedFrequency(int32_t dHz) { tunedFrequency_ = dHz; }
     void RestoredOscMultiplier(int32_t value) { oscMultiplier_ = value; }
     void RestoredPLLMultiplier(int32_t value) { pllMultiplier_ = value; }
-    void RestoredIFFrequency(int32_t hz);
 
     DDSChip& Driver() const;
     // OscMultiplier / PLLMultiplier; DivisionByZeroError for a PLL multiplier of 0.

@@ -69,8 +69,6 @@ void ReadSettings(const RxDefinition& row) {
     TunedFrequency = GetSettingLongWithin(s, "TunedFrequency",
                                           std::clamp(VB::CLng(row.TunedFrequency * 10.0), lowest, highest), lowest,
                                           highest);
-    DDSInterfaceType = GetSettingLong(s, "DDSInterfaceType", row.DDSInterfaceType);
-    DDSChip = GetSettingLong(s, "DDSChip", row.DDSChip);
     // The chip's tuning word divides by its clock.
     DDSClock = GetSettingLongWithin(s, "DDSClock", row.DDSClock, 1, std::numeric_limits<int32_t>::max());
     DDSChipName = GetSetting(s, "DDSChipName", row.DDSChipName);
@@ -91,29 +89,25 @@ void ReadSettings(const RxDefinition& row) {
     ExtIODLLName = row.ExtIODLLName;
 }
 
-// The codes there are choices for.
+// A stored code with no handler or driver gives way to the model's own, which is always taken;
+// the list tells any other value, a number beyond a Long too.
 template <typename Choices>
-std::vector<int32_t> CodesOf(const Choices& choices) {
+int32_t ReadCode(const QString& key, int32_t own, const Choices& choices) {
     std::vector<int32_t> codes;
     for (const auto& choice : choices) codes.push_back(choice.first);
-    return codes;
+    if (!choices.contains(own)) codes.insert(std::ranges::upper_bound(codes, own), own);
+    return GetSettingLongAmong(RXModelSection, key, own, codes);
 }
 
-// A stored code with no handler or driver gives way to the model's own.
 void ChooseHandler(const RxDefinition& row) {
-    if (DDSInterfaceType != row.DDSInterfaceType) {
-        DDSInterfaceType = SettingAmong(RXModelSection, QStringLiteral("DDSInterfaceType"), DDSInterfaceType,
-                                        row.DDSInterfaceType, CodesOf(HandlerChoices));
-    }
+    DDSInterfaceType = ReadCode(QStringLiteral("DDSInterfaceType"), row.DDSInterfaceType, HandlerChoices);
     const HandlerChoice chosen = HandlerFor(DDSInterfaceType);
     IFHandler = chosen.handler;
     IFHandlerName = chosen.name;
 }
 
 void ChooseDriver(const RxDefinition& row) {
-    if (DDSChip != row.DDSChip) {
-        DDSChip = SettingAmong(RXModelSection, QStringLiteral("DDSChip"), DDSChip, row.DDSChip, CodesOf(DriverChoices));
-    }
+    DDSChip = ReadCode(QStringLiteral("DDSChip"), row.DDSChip, DriverChoices);
     auto choice = DriverChoices.find(DDSChip);
     // A model whose own chip has no driver here (tests fill only some) gets the software one.
     if (choice == DriverChoices.end()) choice = DriverChoices.find(SoftwareOscillatorCode);

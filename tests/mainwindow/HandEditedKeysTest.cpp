@@ -21,6 +21,7 @@
 
 #include <QImage>
 #include <QListWidget>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <numbers>
@@ -54,6 +55,9 @@ const HandEdit Edits[] = {
     {IQAD9850, AD9850, "DDSClock", "0", "0 is below the range 1..2147483647, 100000000 used", "100000000"},
     {SoftRock40, SoftRock, "CLKIn", "0", "0 is below the range 1..2147483647, 48000 used", "48000"},
     {SoftRock40, SoftRock, "DDSChip", "99", "99 is none of 0, 1, 2, 9835, 9850, 9851, 9951, 273316, 0 used", "0"},
+    {IQAD9850, AD9850, "DDSChip", "-2147483649",
+     "-2147483649 is none of 0, 1, 2, 9835, 9850, 9851, 9951, 273316, 9850 used", "9850"},
+    {IQAD9850, AD9850, "DDSInterfaceType", "2147483648", "2147483648 is none of 0, 1, 3, 4, 5, 6, 1 used", "1"},
     {SoftRock40, SoftRock, "XtalFrequency", "0", "0 is below the range 40000..120000000, 28220000 used", "28220000"},
     {SoftRock40, SoftRock, "BaseFrequency", "0", "0 is below the range 40000..120000000, 28220000 used", "28220000"},
     // The tuned frequency within the model's range, in tenths of a hertz.
@@ -398,6 +402,8 @@ const std::map<QString, Accepts> Ranges{
     {"Model:TuneStep", Longs(1, 100000)},
     {"Model:PLLMultiplier", Longs(1, LongMax)},
     {"Model:PortNo", Longs(1, 255)},
+    // The interface handlers: serial, parallel, none and the three FTDI adapters.
+    {"Model:DDSInterfaceType", Among({0, 1, 3, 4, 5, 6})},
     // The display: its modes, averaging and frame rates, colours, the traces' labels, and the
     // view's geometry: the spectrum spans the display's columns, the oscilloscope's time base and
     // the X-Y picture's window the least width or more, a picture's scale runs from 0 (the X-Y
@@ -466,7 +472,6 @@ const std::set<QString> NotRanged{"Model:SerialWaitTime",
     "frmMain:SDRFrameNormalColour", "frmMain:SDRLabelColour", "frmMain:SDRTuningColour",
     "frmMain:ScrollableLabelFocusColour", "frmMain:ScrollableLabelNormalColour", "frmMain:NB",
     "frmMain:DDSIFType", "Model:TunedFrequency", "Model:OscMultiplier", "Model:CLKIn", "Model:BaseFrequency",
-    "Model:DDSInterfaceType",
 };
 
 const Accepts* RangeOf(const QString& section, const QString& key) {
@@ -480,20 +485,26 @@ QString Plain(double value, bool whole) {
     return whole ? QString::number(int64_t(value)) : PlainNumberText(value);
 }
 
-// The texts a key takes without a word, and those beyond, at one end (0 low, 1 high).
+// The texts a key takes without a word, one step beyond, and a number beyond the key's type (a
+// Long's, a Single's), at one end (0 low, 1 high).
 struct Edge {
     QString text;
     bool told;
 };
 std::vector<Edge> EdgeValues(const Accepts& a, int end) {
+    const QString beyondType = a.whole ? (end == 0 ? QStringLiteral("-2147483649") : QStringLiteral("2147483648"))
+                                       : (end == 0 ? QStringLiteral("-1e39") : QStringLiteral("1e39"));
     if (!a.among.empty()) {
-        // Each value of the list in turn, and a gap or a number beyond the type.
+        // Each value of the list in turn, and a gap in it: the least number above the first not listed.
+        int32_t gap = a.among.front() + 1;
+        while (std::ranges::find(a.among, gap) != a.among.end()) ++gap;
         const int32_t value = a.among[size_t(end) % a.among.size()];
-        return {{QString::number(value), false}, {end == 0 ? QStringLiteral("3") : QStringLiteral("-2147483649"), true}};
+        return {{QString::number(value), false}, {QString::number(gap), true}, {beyondType, true}};
     }
     const double edge = end == 0 ? a.low : a.high;
     const double step = a.whole ? 1 : std::max((a.high - a.low) / 8, 1e-6);
-    return {{Plain(edge, a.whole), false}, {Plain(end == 0 ? edge - step : edge + step, a.whole), true}};
+    return {{Plain(edge, a.whole), false}, {Plain(end == 0 ? edge - step : edge + step, a.whole), true},
+            {beyondType, true}};
 }
 
 QString Why(const Accepts& a, const QString& text) {
@@ -523,9 +534,9 @@ TEST_F(EveryKey, EachKeyTakesItsRangesEdgesAndTellsOneStepBeyondByItsOwnRange) {
         }
         // All keys at one end at once, then all one step beyond it.
         for (const int end : {0, 1}) {
-            for (const int beyond : {0, 1}) {
+            for (const int beyond : {0, 1, 2}) {
                 SCOPED_TRACE(testing::Message() << "model " << model << (end == 0 ? ", low" : ", high")
-                                                << (beyond ? " and beyond" : ""));
+                                                << (beyond == 1 ? " and beyond" : beyond == 2 ? " beyond the type" : ""));
                 QByteArray file;
                 QString section;
                 std::map<std::pair<QString, QString>, Edge> edited;
