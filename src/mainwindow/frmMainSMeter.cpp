@@ -9,7 +9,6 @@
 #include "mainwindow/SMeterScale.h"
 
 #include <QFont>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -29,24 +28,17 @@ QString ScaleLabel(int32_t d) {
     return VB::Format(Decibels(std::pow(2.0, d)) - 54, d == 10 ? QStringLiteral("+#") : QStringLiteral("#"));
 }
 
-// The scale's font: size 7, narrowed and made smaller until the widest label of the picture
-// ("+6" is wider than the digits) leaves its neighbours a gap a reader sees as a space, so that
-// "+6" and "12" never run together.
+// The scale's labels, in the font of size 7: where a cell is narrower than the widest label
+// ("+6" is wider than the digits) and a gap a reader sees as a space, every other label is
+// printed (every third, ... on a narrower picture), "+6" always among them, so that no two run
+// together.
 constexpr int32_t LabelGap = 2;  // pixels
-constexpr int32_t LeastLabelPixels = 6;
-QFont LabelFont(QFont font, int32_t cellPixels) {
-    font.setPointSize(7);
-    font.setStretch(QFont::Condensed);
-    const auto widest = [](const QFont& candidate) {
-        const QFontMetrics metrics(candidate);
-        int width = 0;
-        for (int32_t d = 1; d <= Segments; ++d) width = std::max(width, metrics.horizontalAdvance(ScaleLabel(d)));
-        return width;
-    };
-    int pixels = QFontInfo(font).pixelSize();
-    while (pixels > LeastLabelPixels && widest(font) + LabelGap > cellPixels) font.setPixelSize(--pixels);
-    return font;
+int32_t LabelStride(const QFontMetrics& metrics, double cellPixels) {
+    int width = 0;
+    for (int32_t d = 1; d <= Segments; ++d) width = std::max(width, metrics.horizontalAdvance(ScaleLabel(d)));
+    return std::max(1, int32_t(std::ceil((width + LabelGap) / std::max(cellPixels, 1.0))));
 }
+constexpr int32_t FirstDecibelLabel = 10;
 
 }  // namespace
 
@@ -58,24 +50,35 @@ void frmMain::DrawSMeterScale() {
     const double height = double(meter.height()) * TwipsPerPixel;
     const double segmentWidth = width / Segments;
     const int32_t cell = int32_t(std::floor(segmentWidth + 0.5));
-    meter.setFont(LabelFont(meter.font(), cell / TwipsPerPixel));
+    QFont font = meter.font();
+    font.setPointSize(7);
+    meter.setFont(font);
     meter.setToolTip(QStringLiteral("Meter Backoff=") + VB::Format(Decibels(NoiseFloor()), QStringLiteral("#0.00 dB")));
 
+    const int32_t segmentHeight = int(height * 3 / 7 / TwipsPerPixel);
     for (int32_t i = 0; i < Segments; ++i) {
         Shape& tick = *shpSMeterTick[size_t(i)];
         const int32_t left = int32_t(std::floor(i * segmentWidth + 0.5));
         tick.setGeometry(left / TwipsPerPixel, SegmentTop / TwipsPerPixel, int(segmentWidth / TwipsPerPixel),
-                         int(height * 3 / 7 / TwipsPerPixel));
+                         segmentHeight);
         tick.FillColor(SegmentColour);
         tick.BorderColor(0);
     }
 
-    const QFontMetrics metrics(meter.font());
+    // The labels a third of the way down, or below the lit segments where those reach further,
+    // so that a reading never covers them; a label that would reach beyond the picture's right
+    // edge (16 and 17, past the 15 cells) is left out rather than cut.
+    const QFontMetrics metrics(font);
+    const int32_t stride = LabelStride(metrics, double(cell) / TwipsPerPixel);
+    const int top = std::max(int(height / 3 / TwipsPerPixel), SegmentTop / TwipsPerPixel + segmentHeight + 1);
     std::vector<SMeterScale::Text> texts;
     for (int32_t d = 1; d <= ScaleLabels; ++d) {
+        if ((d - FirstDecibelLabel) % stride != 0) continue;
         const QString text = ScaleLabel(d);
         const double left = (d - 1) * cell + (cell - metrics.horizontalAdvance(text) * TwipsPerPixel) / 2.0;
-        texts.push_back({text, QPoint(int(left / TwipsPerPixel), int(height / 3 / TwipsPerPixel))});
+        const int leftPixel = int(left / TwipsPerPixel);
+        if (leftPixel + metrics.horizontalAdvance(text) > meter.width()) continue;
+        texts.push_back({text, QPoint(leftPixel, top)});
     }
     meter.Print(std::move(texts));
     float none = 0;

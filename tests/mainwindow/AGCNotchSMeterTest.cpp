@@ -10,10 +10,14 @@
 #include "mainwindow/SMeterScale.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -172,20 +176,72 @@ TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {
     EXPECT_TRUE(v.NotchChanged);
 }
 
-TEST_F(FrontPanelAGCNotch, SMeterReadingsAndScale) {
+// The scale as the picture shows it: the S-units and the decibels over S9, evenly through the
+// scale with "+6" among them, each label whole inside the picture and apart from its neighbours
+// by a space a reader sees (two pixels), in a font of size 7 or larger; the picture drawn holds
+// light pixels only inside the labels, and every segment lit covers none of them.
+TEST_F(FrontPanelAGCNotch, SMeterScaleLabelsStandApartAtSizeSevenAndNoReadingCoversThem) {
     const auto& scale = static_cast<const SMeterScale&>(*main->picSmeter[2]);
-    ASSERT_EQ(scale.Printed().size(), 17u);
-    EXPECT_EQ(scale.Printed()[0].text, QStringLiteral("1"));
-    EXPECT_EQ(scale.Printed()[9].text, QStringLiteral("+6"));
-    EXPECT_EQ(scale.Printed()[16].text, QStringLiteral("48"));
-    // The labels of the 15 cells stay apart by a space a reader sees (two pixels), so that
-    // "+6 12 18 ..." do not run together.
+    const QStringList whole{"1", "2", "3", "4", "5", "6", "7", "8", "9", "+6", "12", "18", "24", "30", "36", "42", "48"};
+    const std::vector<SMeterScale::Text>& printed = scale.Printed();
+    ASSERT_GE(printed.size(), 5u);
+    const qsizetype first = whole.indexOf(printed[0].text), stride = whole.indexOf(printed[1].text) - first;
+    ASSERT_GE(first, 0);
+    ASSERT_GT(stride, 0);
+    std::vector<QRect> rects;
     const QFontMetrics metrics(scale.font());
-    for (size_t d = 0; d + 1 < 15; ++d) {
-        const SMeterScale::Text& label = scale.Printed()[d];
-        EXPECT_LE(label.at.x() + metrics.horizontalAdvance(label.text) + 2, scale.Printed()[d + 1].at.x())
-            << label.text.toStdString();
+    for (size_t i = 0; i < printed.size(); ++i) {
+        EXPECT_EQ(printed[i].text, whole.value(first + qsizetype(i) * stride));
+        rects.emplace_back(printed[i].at, QSize(metrics.horizontalAdvance(printed[i].text), metrics.height()));
+        EXPECT_TRUE(scale.rect().contains(rects.back())) << printed[i].text.toStdString();
+        if (i > 0) {
+            EXPECT_GE(rects[i].left() - rects[i - 1].right() - 1, 2) << printed[i].text.toStdString();
+        }
     }
+    EXPECT_TRUE(std::ranges::any_of(printed, [](const SMeterScale::Text& t) { return t.text == QLatin1String("+6"); }));
+    QFont seven = scale.font();
+    seven.setPointSize(7);
+    EXPECT_GE(QFontInfo(scale.font()).pixelSize(), QFontInfo(seven).pixelSize());
+
+    // The light pixels of each label, its ink's height, and those outside every label.
+    struct Ink {
+        std::vector<int> pixels, height;
+        int stray = 0;
+    };
+    const auto ink = [&] {
+        const QImage image = main->picSmeter[2]->grab().toImage();
+        Ink found{std::vector<int>(rects.size()), std::vector<int>(rects.size()), 0};
+        std::vector<std::pair<int, int>> rows(rects.size(), {INT_MAX, -1});
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qRed(pixel) < 96 || qGray(pixel) < 96) continue;  // black, or a green segment
+                const auto in = std::ranges::find_if(rects, [&](const QRect& r) { return r.contains(x, y); });
+                if (in == rects.end()) {
+                    ++found.stray;
+                    continue;
+                }
+                const auto label = size_t(in - rects.begin());
+                ++found.pixels[label];
+                rows[label] = {std::min(rows[label].first, y), std::max(rows[label].second, y)};
+            }
+        }
+        for (size_t i = 0; i < rects.size(); ++i) found.height[i] = rows[i].second - rows[i].first + 1;
+        return found;
+    };
+    float none = 0, full = 32767;
+    main->UpdateSMeter(none);
+    const Ink unlit = ink();
+    main->UpdateSMeter(full);
+    const Ink lit = ink();
+    EXPECT_EQ(unlit.stray, 0);
+    EXPECT_EQ(lit.pixels, unlit.pixels);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_GE(unlit.height[i], 6) << printed[i].text.toStdString();  // a digit of size 7 or more
+    }
+}
+
+TEST_F(FrontPanelAGCNotch, SMeterReadings) {
     struct Reading {
         float level;
         const char* tip;
