@@ -183,7 +183,8 @@ void clsSpectrumAnalyser::DrawFilterBox(QPainter& painter, ScopePicture& p) cons
 void clsSpectrumAnalyser::DrawFrequencyLabels(QPainter& painter, ScopePicture& p) const {
     if (horizDivs_ == 0) return;
     p.ForeColor = xTextColour_;
-    const QString format = FOffset == 0 ? QStringLiteral("# ###.0") : QStringLiteral("####");
+    // The sound-card band's kHz with a digit before the point, so that 0 reads "0.0", not ".0".
+    const QString format = FOffset == 0 ? QStringLiteral("# ##0.0") : QStringLiteral("####");
     // On the linear scale 1/32 of the height above 0; on the logarithmic one a label's height
     // above half the height, clear of the level label printed on that grid line.
     const float labelHeight = float(p.Metrics().height()) * -p.ScaleHeight / float(std::max(1, p.Image().height()));

@@ -249,9 +249,11 @@ void ScopePicture::Print(QPainter& painter, float x, float y, const QString& tex
     const QPoint at = Pixel(x, y);
     const qreal width = metrics_.horizontalAdvance(text);
     const qreal height = metrics_.height();
-    // A label on an edge is pulled inside the picture rather than cut in half.
+    // A label on an edge is pulled inside the picture rather than cut in half, clear of the
+    // frame's line at the edge by a gap a reader sees.
+    static constexpr qreal margin = 3;  // pixels: the line and a gap of two
     const auto inside = [](qreal from, qreal extent, qreal room) {
-        return std::clamp(from, 0.0, std::max(0.0, room - extent));
+        return std::clamp(from, margin, std::max(margin, room - extent - margin));
     };
     const qreal left = inside(horizontal & Qt::AlignLeft ? at.x() : at.x() - width / 2, width, image_.width());
     const qreal top = inside(at.y() - height / 2, height, image_.height());

@@ -139,8 +139,40 @@ TEST_F(RenderingTest, FrequencyLabelsFollowTheOffset) {
     a.mode(0);
     const std::vector<QString>& printed = pictures[0].Printed();
     ASSERT_EQ(printed.size(), 13u);
+    EXPECT_EQ(printed[0].trimmed(), "0.0");
     EXPECT_EQ(printed[1].trimmed(), "2.0");
     EXPECT_EQ(printed[12].trimmed(), "24.0");
+}
+
+// Every label, the level labels down the middle and the frequency labels along the line, stands
+// whole inside the picture with a gap of two pixels to the frame's line at each edge: its ink (what
+// is neither background nor graticule) keeps three pixels from the picture's edges.
+TEST_F(RenderingTest, LabelsStandWholeInsideTheFrameWithAGap) {
+    struct Case {
+        bool log;
+        int32_t offset;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, 0}, Case{true, 7100000}}) {
+        SCOPED_TRACE(testing::Message() << "log " << c.log << ", offset " << c.offset);
+        clsSpectrumAnalyser& a = Ready(1, 0, c.log);
+        a.ShowFilter(false);
+        a.FOffset = c.offset;
+        a.mode(0);
+        const QImage& image = pictures[0].Image();
+        const QRgb back = Rgb(a.ScopeBackColour()), grid = Rgb(a.GraticuleColour());
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
+                if (pixel != (back & 0xFFFFFF) && pixel != (grid & 0xFFFFFF)) ink |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(ink.isEmpty());
+        constexpr int Gap = 2;  // pixels between a label and the frame's one-pixel line
+        EXPECT_TRUE(image.rect().adjusted(1 + Gap, 1 + Gap, -1 - Gap, -1 - Gap).contains(ink))
+            << "ink " << ink.left() << "," << ink.top() << " to " << ink.right() << "," << ink.bottom() << " in "
+            << image.width() << "x" << image.height();
+    }
 }
 
 TEST_F(RenderingTest, RITLineOnlyInsideTheWindow) {
