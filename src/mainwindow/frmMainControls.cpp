@@ -285,7 +285,9 @@ void frmMain::CreateStandardControls() {
              {chkDynFilter, "AF Filter centered on the Strongest Peak Frequency"}, {lblFilterHi, " HF Cutoff"},
              {lblFilterLo, "LF Cutoff"}});
     Make(CONTROL(frNotch), this, {7220, 2820, 1700, 1320}, "Notch");
-    Make(CONTROL(chkNotchOn), frNotch, {100, 220, 700, 250}, "IF");
+    // "On", as the switch of every other frame: beside the place box "IF" a second "IF" would
+    // not say that this one switches the notch.
+    Make(CONTROL(chkNotchOn), frNotch, {100, 220, 700, 250}, "On");
     Make(CONTROL(chkNotchType), frNotch, {870, 220, 700, 250}, "IF");
     MakeArray(optNotch, "optNotch", frNotch, Row(100, 560, 770, 250, 770), {"Man", "Auto"});
     Make(CONTROL(lblNotchC), frNotch, {100, 1020, 520, 220}, "1000");

@@ -9,6 +9,7 @@
 #include "mainwindow/AGCNotchValueHandlers.h"
 #include "mainwindow/SMeterScale.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -174,6 +175,25 @@ TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {
     main->chkNotchMirror->setChecked(true);
     EXPECT_TRUE(v.NotchMirror);
     EXPECT_TRUE(v.NotchChanged);
+}
+
+// The notch frame as a first user reads it: the switch is "On", as in the other frames, apart
+// from "IF", which puts the notch on the IF signal; each control's caption and tool tip.
+TEST_F(FrontPanelAGCNotch, NotchCaptionsSayWhatEachControlDoes) {
+    struct Caption {
+        QAbstractButton* control;
+        const char* text;
+        const char* tip;
+    };
+    for (const Caption& c : {Caption{main->chkNotchOn, "On", "Notch On/Off"},
+                             Caption{main->chkNotchType, "IF", "AF or IF Notch"},
+                             Caption{main->optNotch[0], "Man", "Manual Notch"},
+                             Caption{main->optNotch[1], "Auto", "Auto Notch"},
+                             Caption{main->chkNotchAuto, "Auto", "Auto Notch Mode"},
+                             Caption{main->chkNotchMirror, "Mirror", "Notch Mirror"}}) {
+        EXPECT_EQ(c.control->text(), QLatin1String(c.text)) << c.control->objectName().toStdString();
+        EXPECT_EQ(c.control->toolTip(), QLatin1String(c.tip)) << c.control->objectName().toStdString();
+    }
 }
 
 // The scale as the picture shows it: the S-units and the decibels over S9, evenly through the
