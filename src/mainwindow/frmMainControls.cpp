@@ -74,6 +74,13 @@ void MakeArray(std::array<Control*, Count>& members, const char* name, QWidget* 
 }
 
 // A row of equal controls, left to right.
+// A value with its unit's label after it ("1000 Hz"): drawn against the unit, a space short of
+// it, so that in a row of two the unit reads with its own value.
+void BesideItsUnit(QLabel* value) {
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setContentsMargins(0, 0, 4, 0);
+}
+
 auto Row(int32_t left, int32_t top, int32_t width, int32_t height, int32_t pitch) {
     return [=](int32_t i) { return Twips{left + i * pitch, top, width, height}; };
 }
@@ -284,18 +291,21 @@ void frmMain::CreateStandardControls() {
              {chkMusic, "Set LO frequ. cutoff to 50Hz, Bass Boost"},
              {chkDynFilter, "AF Filter centered on the Strongest Peak Frequency"}, {lblFilterHi, " HF Cutoff"},
              {lblFilterLo, "LF Cutoff"}});
-    Make(CONTROL(frNotch), this, {7220, 2820, 1700, 1320}, "Notch");
+    // Two columns; the centre's label holds an IF offset down to "-12000".
+    Make(CONTROL(frNotch), this, {7220, 2820, 2100, 1320}, "Notch");
     // "On", as the switch of every other frame: beside the place box "IF" a second "IF" would
     // not say that this one switches the notch.
     Make(CONTROL(chkNotchOn), frNotch, {100, 220, 700, 250}, "On");
-    Make(CONTROL(chkNotchType), frNotch, {870, 220, 700, 250}, "IF");
-    MakeArray(optNotch, "optNotch", frNotch, Row(100, 560, 770, 250, 770), {"Man", "Auto"});
-    Make(CONTROL(lblNotchC), frNotch, {100, 1020, 520, 220}, "1000");
-    Make(CONTROL(lblNotchW), frNotch, {870, 1020, 520, 220}, "100");
-    Make(CONTROL(lblNotchCDesc), frNotch, {620, 1020, 240, 220}, "Hz");
-    Make(CONTROL(lblNotchWDesc), frNotch, {1390, 1020, 240, 220}, "Hz");
-    Make(CONTROL(chkNotchAuto), frNotch, {30, 820, 780, 200}, "Auto");
-    Make(CONTROL(chkNotchMirror), frNotch, {810, 820, 880, 200}, "Mirror");
+    Make(CONTROL(chkNotchType), frNotch, {1100, 220, 700, 250}, "IF");
+    MakeArray(optNotch, "optNotch", frNotch, Row(100, 560, 900, 250, 1000), {"Man", "Auto"});
+    Make(CONTROL(lblNotchC), frNotch, {100, 1020, 700, 220}, "1000");
+    Make(CONTROL(lblNotchW), frNotch, {1100, 1020, 520, 220}, "100");
+    Make(CONTROL(lblNotchCDesc), frNotch, {800, 1020, 240, 220}, "Hz");
+    Make(CONTROL(lblNotchWDesc), frNotch, {1620, 1020, 240, 220}, "Hz");
+    Make(CONTROL(chkNotchAuto), frNotch, {100, 820, 900, 200}, "Auto");
+    Make(CONTROL(chkNotchMirror), frNotch, {1100, 820, 900, 200}, "Mirror");
+    BesideItsUnit(lblNotchC);
+    BesideItsUnit(lblNotchW);
     // The centre and width sliders have no room on the panel; their labels do the same work.
     Make(CONTROL(sldNotch), frNotch, {100, 1020, 1500, 220});
     Make(CONTROL(sldNotchWidth), frNotch, {100, 1020, 1500, 220});
@@ -313,7 +323,7 @@ void frmMain::CreateStandardControls() {
               {lblNotchW, "Width"}, {lblNotchWDesc, "Notch Width"}, {sldNotch, "Notch Centre :"},
               {sldNotchWidth, "Notch Width :"}});
 
-    Make(CONTROL(frIFFilter), this, {8980, 2820, 2660, 1320}, "IF Filtr");
+    Make(CONTROL(frIFFilter), this, {9380, 2820, 2660, 1320}, "IF Filtr");
     Make(CONTROL(chkIFFilter), frIFFilter, {100, 220, 900, 250}, "On");
     MakeArray(optIFFilter, "optIFFilter", frIFFilter, Row(100, 500, 830, 250, 840), {"Off", "Man", "Track"});
     Make(CONTROL(lblIFLo), frIFFilter, {100, 1020, 580, 220}, "0");
@@ -321,6 +331,8 @@ void frmMain::CreateStandardControls() {
     Make(CONTROL(lblIFHi), frIFFilter, {940, 1020, 580, 220}, "6000");
     Make(CONTROL(lblIFHiDesc), frIFFilter, {1520, 1020, 240, 220}, "Hz");
     Make(CONTROL(lblIFShift), frIFFilter, {1900, 1020, 600, 220}, "0");
+    BesideItsUnit(lblIFLo);
+    BesideItsUnit(lblIFHi);
     ToolTips({{frIFFilter, "IF Filter Settings"}, {chkIFFilter, "IF Filter On/Off"}, {optIFFilter[0], "OFF"},
              {optIFFilter[1], "Manually Set IF Filter"}, {optIFFilter[2], "Tracks Main Filters"},
              {lblIFHi, "Hi Freq Cutoff"}, {lblIFLo, "Lo Freq Cutoff"}, {lblIFHiDesc, "IF Filter High Freq"},

@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -193,6 +195,39 @@ TEST_F(FrontPanelAGCNotch, NotchCaptionsSayWhatEachControlDoes) {
                              Caption{main->chkNotchMirror, "Mirror", "Notch Mirror"}}) {
         EXPECT_EQ(c.control->text(), QLatin1String(c.text)) << c.control->objectName().toStdString();
         EXPECT_EQ(c.control->toolTip(), QLatin1String(c.tip)) << c.control->objectName().toStdString();
+    }
+}
+
+// The part of a label its text is drawn in, in its frame's pixels.
+QRect TextRect(const QLabel& label) {
+    const QSize size(label.fontMetrics().horizontalAdvance(label.text()), label.fontMetrics().height());
+    return QStyle::alignedRect(label.layoutDirection(), label.alignment(), size, label.contentsRect())
+        .translated(label.pos());
+}
+
+// In a row of two values with their units ("1000 Hz  100 Hz"), each unit stands beside its own
+// value, apart from it by a space a reader sees, and further from the next value.
+TEST_F(FrontPanelAGCNotch, EachValueStandsBesideItsUnit) {
+    struct Row {
+        QLabel* value;
+        QLabel* unit;
+        QLabel* next;  // the next value along the row
+        std::vector<const char*> texts;  // the value's shortest and widest
+    };
+    for (const Row& r : {Row{main->lblNotchC, main->lblNotchCDesc, main->lblNotchW, {"0", "-12000", "36000"}},
+                         Row{main->lblNotchW, main->lblNotchWDesc, nullptr, {"10", "1000"}},
+                         Row{main->lblIFLo, main->lblIFLoDesc, main->lblIFHi, {"0", "6000"}},
+                         Row{main->lblIFHi, main->lblIFHiDesc, main->lblIFShift, {"0", "6000"}}}) {
+        SCOPED_TRACE(r.value->objectName().toStdString());
+        for (const char* text : r.texts) {
+            r.value->setText(QLatin1String(text));
+            const QRect value = TextRect(*r.value), unit = TextRect(*r.unit);
+            const int gap = unit.left() - value.right() - 1;
+            EXPECT_GE(gap, 2) << text;
+            if (r.next != nullptr) {
+                EXPECT_GT(TextRect(*r.next).left() - unit.right() - 1, gap) << text;
+            }
+        }
     }
 }
 
