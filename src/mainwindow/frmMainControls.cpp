@@ -73,7 +73,6 @@ void MakeArray(std::array<Control*, Count>& members, const char* name, QWidget* 
     }
 }
 
-// A row of equal controls, left to right.
 // A value with its unit's label after it ("1000 Hz"): drawn against the unit, a space short of
 // it, so that in a row of two the unit reads with its own value.
 void BesideItsUnit(QLabel* value) {
@@ -81,6 +80,7 @@ void BesideItsUnit(QLabel* value) {
     value->setContentsMargins(0, 0, 4, 0);
 }
 
+// A row of equal controls, left to right.
 auto Row(int32_t left, int32_t top, int32_t width, int32_t height, int32_t pitch) {
     return [=](int32_t i) { return Twips{left + i * pitch, top, width, height}; };
 }
