@@ -22,8 +22,7 @@ namespace {
 using namespace frmMainDSP;
 
 constexpr double Whistle = 1506;  // Hz heard in USB, between two bins of the tone search
-constexpr double Wanted = 700;    // the station beside it, 46 dB below the whistle
-constexpr double WantedBelow = 200;
+constexpr double Wanted = 700;    // the station beside it
 constexpr int Seconds = 12;
 constexpr int BlocksASecond = 23;  // a second's worth of whole blocks (23.4375 a second)
 
@@ -47,6 +46,8 @@ protected:
         float volume;           // PublicVars.OutputAttenuation: above 0 a gain on the samples
         double whistle;         // amplitude at the sound card
         bool stepped = false;   // the band drops by 40 dB from second 4 to 8: the AGC's gain moves
+        double station = 1.0 / 200;  // beside the whistle, relative to it (46 dB below); 0: none
+        double noise = 1.0 / 3000;   // RMS relative to the whistle
     };
     struct Levels {
         std::vector<double> whistle, wanted;  // amplitude heard in each second
@@ -58,14 +59,14 @@ protected:
     {
         return [c, iq](size_t start, size_t count) {
             const double level = c.stepped && start >= 4 * 48000 && start < 8 * 48000 ? 0.01 : 1.0;
-            const double whistle = c.whistle * level, wanted = whistle / WantedBelow;
-            const std::vector<float> noise = Signals::Noise(c.whistle / 3000 * level, count, uint32_t(start + 1));
+            const double whistle = c.whistle * level;
+            const std::vector<float> noise = Signals::Noise(whistle * c.noise, count, uint32_t(start + 1));
             const auto tone = [&](double hz, double amplitude) {
                 return iq ? Signals::ComplexTone(hz - 12000, amplitude, count, start)
                           : Signals::IQ{std::vector<float>(count), Signals::Tone(12000 + hz, amplitude, count, start)};
             };
             Signals::IQ band = tone(Whistle, whistle);
-            const Signals::IQ station = tone(Wanted, wanted);
+            const Signals::IQ station = tone(Wanted, whistle * c.station);
             for (size_t k = 0; k < count; ++k) {
                 band.q[k] += station.q[k] + noise[k];
                 if (iq) band.i[k] += station.i[k];
@@ -127,6 +128,7 @@ TEST_F(AutoNotch, HoldsASteadyWhistleDownWhileTheStationBesideItPlays)
         {"AGC, the band dropping 40 dB and back", true, 0, 8000, true},
         {"AGC off", false, 0, 8000},
         {"AGC off, volume 1000", false, 1000, 8000},
+        {"AGC, a pure whistle alone", true, 0, 16000, false, 0, 0},
     };
     for (const ChainKind& chain : BothChains) {
         for (const int32_t place : {0, 1}) {
@@ -139,7 +141,9 @@ TEST_F(AutoNotch, HoldsASteadyWhistleDownWhileTheStationBesideItPlays)
                     SCOPED_TRACE("second " + std::to_string(s));
                     ASSERT_GT(plain.whistle[s], 100);
                     EXPECT_LT(Db(notched.whistle[s] / plain.whistle[s]), -20);
-                    EXPECT_GT(Db(notched.wanted[s] / plain.wanted[s]), -1);
+                    if (c.station > 0) {
+                        EXPECT_GT(Db(notched.wanted[s] / plain.wanted[s]), -1);
+                    }
                 }
             }
         }
