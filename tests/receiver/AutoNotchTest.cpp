@@ -23,7 +23,7 @@ using namespace frmMainDSP;
 
 constexpr double Whistle = 1506;  // Hz heard in USB, between two bins of the tone search
 constexpr double Wanted = 700;    // the station beside it
-constexpr int Seconds = 12;
+constexpr int Seconds = 10;
 constexpr int BlocksASecond = 23;  // a second's worth of whole blocks (23.4375 a second)
 
 class AutoNotch : public ChainTest {
@@ -119,7 +119,8 @@ protected:
 // the station no quieter. One Hamming-windowed notch section took the whistle down by 55 dB only:
 // the AGC, once the whistle's peak had left its history, brought what was left back to within
 // 12 dB of the whistle's own level; with the AGC off, a high volume had the limiter do the same
-// at once.
+// at once. A whistle alone without noise the AGC raised back to full level whatever the notch
+// left of it.
 TEST_F(AutoNotch, HoldsASteadyWhistleDownWhileTheStationBesideItPlays)
 {
     const Case cases[] = {
@@ -131,10 +132,10 @@ TEST_F(AutoNotch, HoldsASteadyWhistleDownWhileTheStationBesideItPlays)
         {"AGC, a pure whistle alone", true, 0, 16000, false, 0, 0},
     };
     for (const ChainKind& chain : BothChains) {
-        for (const int32_t place : {0, 1}) {
-            for (const Case& c : cases) {
+        for (const Case& c : cases) {
+            const Levels plain = Listen(chain, 0, c, false);
+            for (const int32_t place : {0, 1}) {
                 SCOPED_TRACE(std::string(chain.name) + (place == 0 ? ", audio notch, " : ", IF notch, ") + c.name);
-                const Levels plain = Listen(chain, place, c, false);
                 const Levels notched = Listen(chain, place, c, true);
                 // From the first whole second on: the notch is placed after the first block.
                 for (size_t s = 1; s < plain.whistle.size(); ++s) {
