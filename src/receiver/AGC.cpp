@@ -38,7 +38,7 @@ void ApplyAGC(AGCState& levels, AGCGainState& state, float* samples)
     const int32_t a = std::clamp(levels.AGCAttackSamples, 0, BlockSize);
     float* history = levels.AGCPeakHistory.data();
 
-    if (state.BlockPeak != 0) {
+    if (state.BlockPeak >= AGCSilentPeak) {
         ShiftVectorRight_S_1(history, n - 1);
         history[0] = state.BlockPeak;
     }

@@ -20,6 +20,11 @@ namespace frmMainDSP {
 struct ReceivePath;
 
 constexpr float AGCTargetPeak = 16383.0f;
+// A block whose peak is below half a step of the sound card's 16 bits holds nothing the card
+// caught, only what a notch or a filter left of a signal; the AGC takes it as silence, as a
+// block of zeros, and keeps the gain it has: raised to the target peak, that remnant would
+// bring back the tone the notch took out.
+constexpr float AGCSilentPeak = 0.5f;
 constexpr float LimiterPeak = 16384.0f;  // half the 16-bit range
 constexpr int32_t EnergyRingLength = 234;  // about 10 s of blocks
 constexpr int32_t RmsRingLength = 6;
@@ -61,8 +66,8 @@ struct AGCState {
 void MeasureBlockLevel(ReceivePath& rx, const float* Samples);
 // Measures the block's peak, updates the peak history and the gain, and scales the block in
 // place when PublicVars.AGCOn (a front-panel setting). AGCDecayBlocks below 1 is set to 1; it is used up to 2048, and
-// AGCAttackSamples within 0..2048. A silent block leaves the history alone; a history whose
-// weighted peaks are all 0 keeps the previous gain.
+// AGCAttackSamples within 0..2048. A silent block (peak below AGCSilentPeak) leaves the history
+// alone; a history whose weighted peaks are all 0 keeps the previous gain.
 void DoAGC(ReceivePath& rx, float* Samples);
 // Whether a stage applies a positive volume (PublicVars.OutputAttenuation above 0) as a gain on
 // its samples. The real-input chain runs BlockLevelAGC and then AudioLC; only the second applies

@@ -103,7 +103,7 @@ void AutoNotchAndIFFilter(ReceivePath& rx, float* Block, int32_t blockLength)
         const auto peak = TrackPeak(rx, Block, std::clamp(blockLength, 0, BlockSize), notch.HzPerBin,
                                     PublicVars.FilterLo, PublicVars.FilterHi);
         if (peak) rx.Audio.TrackedPeak = VB::CLng(*peak);
-        if (notch.Active) notch.Filter_FFT_S_1(Block);
+        if (notch.Active) rx.FilterNotch(Block);
     }
     clsFFTFilter& dyn = RequireObject(rx.Filters.DynFilter, "DynFilter");
     if (dyn.Active) dyn.Filter_FFT_S_1(Block);

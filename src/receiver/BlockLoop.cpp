@@ -103,7 +103,8 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
         if (starts == loop.PlaybackStartsFiltered) return;
         loop.PlaybackStartsFiltered = starts;
         loop.PlaybackUpsampling.Clear();
-        for (clsFFTFilter* filter : {rx.Filters.AFFilter.get(), rx.Filters.NotchFilter.get()}) {
+        const FilterSet& f = rx.Filters;
+        for (clsFFTFilter* filter : {f.AFFilter.get(), f.NotchFilter.get(), f.NotchFilter2.get()}) {
             if (filter != nullptr) filter->ClearOverlap();
         }
     });
@@ -112,7 +113,7 @@ void PlaybackPath(ReceivePath& rx, const ErrorPolicy::Steps& steps, int16_t* fir
     steps.Run([&] { rx.Loop.PlaybackUpsampling.Filter(audio, WavFile().PlaybackGain()); });
     steps.Run([&] { RequireObject(rx.Filters.AFFilter, "AFFilter").Filter_FFT_S_1(audio); });
     if (steps.Holds([&] { return RequireObject(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 0; })) {
-        steps.Run([&] { RequireObject(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
+        steps.Run([&] { rx.FilterNotch(audio); });
     }
     PowerSpectrum_S_2(audio, audio, squares, BlockSize);
     ShiftVectorRight_S_1(rx.Levels.RmsRing.data(), RmsRingLength);
@@ -247,7 +248,7 @@ int32_t PlaybackDelay(const ReceivePath& rx) {
     int32_t delay = rx.Loop.PlaybackUpsampling.Delay(wavFile != nullptr ? wavFile->PlaybackGain() : 1);
     if (const clsFFTFilter* filter = rx.Filters.AFFilter.get(); filter != nullptr) delay += filter->Delay();
     const clsFFTFilter* notch = rx.Filters.NotchFilter.get();
-    if (notch != nullptr && notch->Active && PublicVars.NotchType == 0) delay += notch->Delay();
+    if (notch != nullptr && notch->Active && PublicVars.NotchType == 0) delay += rx.NotchDelay();
     return delay;
 }
 

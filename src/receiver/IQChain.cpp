@@ -193,7 +193,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     // The automatic notch follows the tone as it is before the IF notch takes it out.
     steps.Run([&] { TrackIFPeak(rx, audio); });
     if (steps.Holds([&] { return Filter(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
-        steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(audio); });
+        steps.Run([&] { rx.FilterNotch(audio); });
     RunIFFilter(rx, audio, steps);
 
     if (steps.Holds([] { return Display().Active && PublicVars.ScopeSource == DisplaySource::BeforeDemod; })) {

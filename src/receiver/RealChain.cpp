@@ -206,7 +206,7 @@ void RunChain(ReceivePath& rx, int16_t* Channel1, int32_t numsamples)
     // The automatic notch follows the tone as it is before the IF notch takes it out.
     steps.Run([&] { TrackIFPeak(rx, block); });
     if (steps.Holds([&] { return Filter(rx.Filters.NotchFilter, "NotchFilter").Active && PublicVars.NotchType == 1; }))
-        steps.Run([&] { Filter(rx.Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(block); });
+        steps.Run([&] { rx.FilterNotch(block); });
     const auto displayActive = [&] { return steps.Holds([] { return Display().Active; }); };
     if (displayActive()) Copy_S(block, chain.SpectrumCopy.data(), BlockSize);
     RunIFFilter(rx, block, steps);

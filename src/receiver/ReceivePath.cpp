@@ -25,6 +25,22 @@ void ReceivePath::SetMode(int32_t mode)
 
 void ReceivePath::SetNotch(bool on) { RequireObject(Filters.NotchFilter, "NotchFilter").Active = on; }
 
+namespace {
+bool SecondSection(const FilterSet& filters) { return filters.NotchFilter2 != nullptr && filters.NotchFilter2->Active; }
+}  // namespace
+
+void ReceivePath::FilterNotch(float* block)
+{
+    RequireObject(Filters.NotchFilter, "NotchFilter").Filter_FFT_S_1(block);
+    if (SecondSection(Filters)) Filters.NotchFilter2->Filter_FFT_S_1(block);
+}
+
+int32_t ReceivePath::NotchDelay() const
+{
+    const int32_t one = RequireObject(Filters.NotchFilter, "NotchFilter").Delay();
+    return SecondSection(Filters) ? one + Filters.NotchFilter2->Delay() : one;
+}
+
 void ReceivePath::SetPassband(int32_t mode, int32_t lo, int32_t hi)
 {
     clsFFTFilter& dyn = RequireObject(Filters.DynFilter, "DynFilter");

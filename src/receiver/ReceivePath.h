@@ -76,6 +76,15 @@ struct ReceivePath {
     // The notch filter on or off; a missing one is the "object not set" error (so for the
     // setters below).
     void SetNotch(bool on);
+    // The notch on a block in place: NotchFilter, then its twin NotchFilter2 once the post-block
+    // work has designed that over the same band (it marks it active then). One Hamming-windowed
+    // section takes a tone down by about 55 dB only, and what is left of it is brought back up
+    // to full level by the AGC (or the limiter, at a high volume) once the tone has left the
+    // gain's history; the two in series take it down by about 110 dB, below the noise of a
+    // 16-bit input.
+    void FilterNotch(float* block);
+    // The samples the notch delays a block by.
+    int32_t NotchDelay() const;
     // The audio pass band lo..hi Hz, held inside the mode's limits (hi no lower than lo): the Dyn
     // filter's band lies a tenth of its width inside it (designed when the Dyn filter next moves
     // or the filters are rebuilt).

@@ -72,12 +72,18 @@ TEST_F(AGCStage, OneDecayBlockFollowsThePeakAndSilenceKeepsTheGain)
         EXPECT_FLOAT_EQ(block[7], -16383.0f);
         EXPECT_FLOAT_EQ(block[8], 100.0f * 16383.0f / 4000.0f);
 
+        // Zeros, and less than half a step of the 16-bit input (what a notch leaves of a tone):
+        // both silence, which keeps the gain.
         const float history = rx.Levels.AGCPeakHistory[0];
-        auto silent = Constant(0.0f);
-        p.run(rx, silent.data());
-        EXPECT_EQ(rx.Levels.AGCPeakHistory[0], history);
-        EXPECT_FLOAT_EQ(rx.Levels.AGCGain, 16383.0f / 4000.0f);
-        EXPECT_EQ(MaxValueAbs_S(silent.data(), BlockSize), 0.0f);
+        for (const float quiet : {0.0f, 0.49f}) {
+            SCOPED_TRACE(quiet);
+            auto silent = Constant(quiet);
+            silent[3] = -quiet;
+            p.run(rx, silent.data());
+            EXPECT_EQ(rx.Levels.AGCPeakHistory[0], history);
+            EXPECT_FLOAT_EQ(rx.Levels.AGCGain, 16383.0f / 4000.0f);
+            EXPECT_FLOAT_EQ(MaxValueAbs_S(silent.data(), BlockSize), quiet * 16383.0f / 4000.0f);
+        }
     }
 }
 

@@ -213,8 +213,9 @@ void AGCOnOneBlock(frmMainDSP::ReceivePath& rx)
 
 // Where the level measurement and the AGC act, per mode: on the IF before demodulation (AM, BC,
 // SAM, AM1), on the audio after it (every mode but AM), so BC, SAM and AM1 twice a block. A
-// 50 % AM station: the AGC before demodulation brings the IF's peak to 16383, so AM gives
-// 16383 / 1.5 x 0.5 of 1 kHz; the AGC after it brings the audio's peak to 16383.
+// 50 % AM station (FM with 2 kHz deviation for FM): the AGC before demodulation brings the IF's
+// peak to 16383, so AM gives 16383 / 1.5 x 0.5 of 1 kHz; the AGC after it brings the audio's peak
+// to 16383.
 TEST_F(IQChainTest, LevelAndAGCActBeforeOrAfterDemodulationByMode)
 {
     struct Row {
@@ -237,7 +238,10 @@ TEST_F(IQChainTest, LevelAndAGCActBeforeOrAfterDemodulationByMode)
         Tune(Halves[0]);
         DesignModeFilters(row.mode, true);
         AGCOnOneBlock(rx);
-        const std::vector<float> audio = Run(frmMainDSP::DoDSPIQ, Station(Halves[0].station, true), blocks);
+        // FM hears the station's frequency swing; its amplitude alone would leave nothing to level.
+        const Modulation modulation = row.mode == FM ? Modulation::FM : Modulation::AM;
+        const Source station = Station(Halves[0].station, true, modulation);
+        const std::vector<float> audio = Run(frmMainDSP::DoDSPIQ, station, blocks);
 
         EXPECT_EQ(rx.Levels.EnergyIndex, blocks * row.entries);
         // the last block's first entry
