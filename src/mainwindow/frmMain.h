@@ -674,6 +674,8 @@ private:
     // The rate and size options shown locked (a recording is open) or free.
     void RecordOptionsLocked(bool locked);
     void ShowRecordMBytesPerHr();
+    // The rate and size options show the recorder's own, as it read them, and are its accepted ones.
+    void ShowRecordOptions();
     void ShowCueList();
     void ShowRecordFileError(const QString& text, int32_t error);
     // The file-name box and the elapsed time and size read-outs emptied: no file to play.
@@ -780,9 +782,13 @@ public:
     void chkScopeMode_Click(int16_t index);
     // 0 Soundcard, 1 Pre Demod, 2 Post Demod, 3 AF Out, 4 Corrected IF.
     void optSpectrumSource_Click(int16_t index);
+    // The display takes PublicVars.ScopeSource: its span, axis, strip and filter curves.
+    void ApplySpectrumSource();
     // "AF Out" spreads the audio band (0 Hz to the display's FEnd) across the spectrum; the window
     // the spectrum had comes back with the next source.
     void ShowAudioBand(bool audio);
+    // The display draws the filters where the box asks for them over radio frequencies.
+    void ShowFilterCurves();
     // x and y in the picture's own scale. The read-out shows the frequency under the cursor and,
     // with ScrollWheelEnableOverScope, the wheel's tuning step chosen by the cursor's height.
     void picScope_MouseMove(int16_t index, float x, float y);

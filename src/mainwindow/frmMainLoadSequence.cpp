@@ -153,7 +153,8 @@ void frmMain::Form_Load() {
         analyser.UpdateShpScopeTune();
     });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
-    steps.Run([&] { SelectStored(optSpectrumSource, v.ScopeSource); });
+    // The signal shown, as read, into the display; the filter curves' box was set before it.
+    steps.Run([&] { ApplySpectrumSource(); });
     ApplyRIT();
     steps.Run([&] { ShowIFAttenuation(); });
     steps.Run([&] {
@@ -291,12 +292,7 @@ void frmMain::SetUpRecorderPanel() {
     // The recorder reads its own section, then takes over a recording an earlier run left in the
     // recordings folder restored just now.
     ErrorPolicy::RunStep(LoadWhere, [&] { wavFile_->init(); }, ErrorPolicy::Skip::Always);
-    steps.Run([&] { optRecordSamplePerBit[wavFile_->BitsPerSample() == 8 ? 1 : 0]->setChecked(true); });
-    steps.Run([&] {
-        const int32_t decimator = wavFile_->Decimator();
-        const int32_t option = decimator >= 1 && decimator <= 16 ? VB::CLng(std::log2(double(decimator))) : 0;
-        optRecordSampleRate[size_t(option)]->setChecked(true);
-    });
+    steps.Run([&] { ShowRecordOptions(); });
 
     // The panel's two rows (the buttons over the file name, the time and the size) keep their
     // places: each centred on its own they would lie over one another.

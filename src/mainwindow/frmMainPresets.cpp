@@ -232,13 +232,8 @@ void frmMain::CapturePreset(BandSettings& block) {
     block.RITCurrent = ReceiveOffset::StoredPosition(v.RITSetting, v.IQMode, v.HiSideLo);
     block.BFOCurrent = v.BFOOffset;
     block.LowSideLO = !v.HiSideLo;
-    block.FilterMode = v.FilterMode;
     block.FilterHi = v.FilterHi;
     block.FilterLo = v.FilterLo;
-    block.MusicModeActive = v.MusicModeActive;
-    block.DynFilterActive = v.DynFilterActive;
-    block.IFFilterActive = v.IFFilterActive;
-    block.IFFilterMode = v.IFFilterMode;
     // The IF edges as their labels hold them, which is where the apply puts them back;
     // PublicVars.IFFilterLo may hold the tracked band's reach below the carrier instead.
     block.IFFilterHi = VB::CLng(Record(lblIFHiIndex).Value);
@@ -248,21 +243,14 @@ void frmMain::CapturePreset(BandSettings& block) {
         block.AGCAttack = float(row.Attack);
         block.AGCDecay = float(row.Decay);
     }
-    block.AGCOn = v.AGCOn;
-    block.AGCMode = v.AGCMode;
-    block.NotchActive = v.NotchActive;
-    block.NotchMode = v.NotchMode;
-    block.NotchType = v.NotchType;
     block.NotchFilterCenter = VB::CLng(Record(lblNotchCIndex).Value);
     block.NotchFilterWidth = VB::CLng(Record(lblNotchWIndex).Value);
-    block.NotchMirror = v.NotchMirror;
-    block.DemodMode = v.DemodMode;
     block.OutputAttenuation = Record(lblOutVolIndex).Value;
-    block.AFNRActive = v.NBOn;
     block.NBLevel = v.NBLevel;
+    // The switches and choices as the front panel's table keeps them.
+    CaptureUserControls(*this, block);
     const frmMainDSP::ReceivePath* rx = receivePath_.get();
     if (const clsLMSFilter_S* reducer = rx != nullptr ? rx->LMSNoiseReducer.get() : nullptr) {
-        block.LMSNRActive = reducer->Active();
         block.LMSNRAlgorithm = reducer->Algorithm();
         block.LMSNRFilterTaps = reducer->FilterTaps();
         block.LMSNRDelayLineLen = reducer->DelayLineLen();
@@ -272,7 +260,6 @@ void frmMain::CapturePreset(BandSettings& block) {
         block.LMSNROpt = reducer->Opt();
     }
     if (const clsLMSFilter_S* notch = rx != nullptr ? rx->LMSNotchFilter.get() : nullptr) {
-        block.LMSNotchActive = notch->Active();
         block.LMSNotchAlgorithm = notch->Algorithm();
         block.LMSNotchFilterTaps = notch->FilterTaps();
         block.LMSNotchDelayLineLen = notch->DelayLineLen();
@@ -282,10 +269,8 @@ void frmMain::CapturePreset(BandSettings& block) {
         block.LMSNotchOpt = notch->Opt();
     }
     if (const clsNoiseBlanker* blanker = rx != nullptr ? rx->NoiseBlanker.get() : nullptr) {
-        block.NoiseBlankerActive = blanker->Active();
         block.NoiseBlankerAlgorithm = blanker->BlankerAlgorithm();
         block.NoiseBlankerThreshold = double(blanker->Threshold());
-        block.NoiseBlankingOpt = blanker->BlankingOpt();
     }
 }
 
