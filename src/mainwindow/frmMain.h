@@ -154,6 +154,17 @@ public:
     void chkHWResetOnFrequChange_Click();
     void chkTuneLo_Click();
     void chkMute_Click();
+    // The states the boxes and options above switch, set and shown as a click or a restore
+    // gives them: a restore calls these, never a click's handler.
+    void SetLowSideLO(bool lowSide);
+    void SetMute(bool mute);
+    void SetAudioPreset(int16_t index);
+    void SetNoiseReducerOn(bool on);
+    void SetNRStrength(int16_t index);
+    void SetMusicMode(bool on);
+    void SetDynFilter(bool on);
+    void SetDemodMode(int16_t index);
+    void SetLMSNotchOn(bool on);
     void chkAGC_Click();
     void optAGC_Click(int16_t index);
     void sldAGCAttack_Change();
@@ -459,6 +470,9 @@ private:
     void RestoreNotch(const BandSettings& block);
     // The centre and width labels with their units and the place box: manual mode only.
     std::array<QWidget*, 5> NotchManualControls() const;
+    // The AGC on or off, and its speed with the speed's times, set and shown whatever the other.
+    void SetAGCOn(bool on);
+    void SetAGCSpeed(int16_t index);
     bool meterBusy_ = false;          // UpdateSMeter
 
     // The shaft encoder (frmMainEncoder.cpp).
@@ -526,6 +540,9 @@ private:
     void PlacePassbandSlider(int16_t index, int32_t edge);
     // The IF filter switched and its mode chosen as a stored block holds them, then shown.
     void RestoreIFFilter(bool active, int32_t mode);
+    // The IF filter's mode and its edges, whether the filter is on or off; the caller holds the
+    // mode's busy flag.
+    void SetIFFilterMode(int16_t index);
     bool ifFilterModeBusy_ = false;  // optIFFilter_Click
     bool ifFilterBoxBusy_ = false;   // chkIFFilter_Click
     bool sldBWBusy_ = false;

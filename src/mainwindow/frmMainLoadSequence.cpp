@@ -187,14 +187,11 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     // Only the block geometry here: the power button starts the sound.
     steps.Run([&] { frmMainDSP::SetBlockGeometry(*soundCard_); });
 
-    steps.Run([&] { SetQuietly(*chkMute, v.MuteAf); });
-    steps.Run([&] { chkMute_Click(); });
+    steps.Run([&] { SetMute(v.MuteAf); });
     // A ticked "Low Side LO" means the oscillator below the signal.
-    steps.Run([&] { chkTuneLo->setChecked(false); });
+    steps.Run([&] { SetQuietly(*chkTuneLo, false); });
     steps.Run([&] {
-        if (SharedVFO().HiSideLo()) return;
-        SetQuietly(*chkTuneLo, true);
-        chkTuneLo_Click();
+        if (!SharedVFO().HiSideLo()) SetLowSideLO(true);
     });
 
     LoadTrace(QStringLiteral(":Set OutputLevel Attenuator to PublicVars.OutputAttenuation"));
@@ -204,7 +201,7 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     // receiver still has a pass band.
     steps.Run([&] {
         SetQuietly(*optFilter.at(size_t(v.FilterMode)), true);
-        optFilter_Click(int16_t(v.FilterMode));
+        SetAudioPreset(int16_t(v.FilterMode));
     });
 
     // The display knows the I/Q span before the band's settings place the RIT in one of its halves.
@@ -268,14 +265,12 @@ void frmMain::KeepSavedTuning(const SavedTuning& saved) {
     });
     if (!saved.stored && appliedFrequencyReached_) return;
     steps.Run([&] {
-        if (vfo.HiSideLo() == saved.hiSideLo) return;
-        chkTuneLo->setChecked(!saved.hiSideLo);
-        chkTuneLo_Click();
+        if (vfo.HiSideLo() != saved.hiSideLo) SetLowSideLO(!saved.hiSideLo);
     });
     steps.Run([&] {
         if (saved.demodMode < 0 || saved.demodMode == v.DemodMode) return;
-        optMode.at(size_t(saved.demodMode))->setChecked(true);
-        optMode_Click(int16_t(saved.demodMode));
+        if (size_t(saved.demodMode) >= optMode.size()) throw SubscriptError("optMode");
+        SetDemodMode(int16_t(saved.demodMode));
     });
     steps.Run([&] {
         vfo.TunedFrequency(saved.tunedFrequency);
@@ -390,8 +385,7 @@ void frmMain::ShowIFAttenuation() {
 
 void frmMain::ShowNoiseReducer() {
     const ErrorPolicy::Steps steps(LoadWhere);
-    steps.Run([&] { SetQuietly(*chkNoiseReducer, PublicVars.NROn); });
-    steps.Run([&] { chkNoiseReducer_Click(); });
+    steps.Run([&] { SetNoiseReducerOn(PublicVars.NROn); });
     // The strength in force, which the band plan's block or the one kept at the close chose.
     steps.Run([&] {
         if (!Path().LMSNoiseReducer) throw NoObjectError("LMSNoiseReducer");
