@@ -945,6 +945,8 @@ private:
     // The sub-band's active preset, when it is active, or else its own block, applied.
     void ApplySubBand(int32_t subBandIndex);
     void ApplyAGC(BandSettings& block);
+    // The times the close kept for the speed then in force, a fixed speed's too.
+    void RestoreAGCTimes(const BandSettings& block);
     void ApplyNoiseReducer(const BandSettings& block);
     void ApplyLMSNotch(const BandSettings& block);
     // Preset button `index` not selected, in the colour of no active preset.

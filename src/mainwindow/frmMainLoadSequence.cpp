@@ -262,6 +262,7 @@ void frmMain::KeepSavedTuning(const SavedTuning& saved) {
         // "LMSNROpt" holds the strength, whose button the apply selects.
         block.LMSNRStrength = block.LMSNROpt;
         ApplyPreset(block);
+        RestoreAGCTimes(block);
     });
     if (!saved.stored && appliedFrequencyReached_) return;
     steps.Run([&] {

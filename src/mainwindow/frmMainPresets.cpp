@@ -172,6 +172,14 @@ void frmMain::ApplyAGC(BandSettings& block) {
     SetAGCOn(block.AGCOn);
 }
 
+void frmMain::RestoreAGCTimes(const BandSettings& block) {
+    if (block.AGCMode < 0 || block.AGCMode >= UserAGCMode) return;
+    VariableAGC& row = PublicVars.AGCTable.at(size_t(block.AGCMode));
+    row.Attack = VB::CLng(std::min(block.AGCAttack, Record(lblAGCAttackIndex).Max));
+    row.Decay = VB::CLng(std::min(block.AGCDecay, Record(lblAGCDecayIndex).Max));
+    SetAGCSpeed(int16_t(block.AGCMode));
+}
+
 void frmMain::ApplyNoiseReducer(const BandSettings& block) {
     PublicVars.NROn = block.LMSNRActive;
     SetQuietly(*chkNoiseReducer, block.LMSNRActive);

@@ -91,11 +91,14 @@ const std::set<QString> NotSettings{
     "optPwr", "optSubBand", "optPreset", "optIFAttenuation", "optRFInSel", "chkCloseUSB", "optDRB32IPMode",
     "chkIQSelectUpper", "chkLMSNormaliseGain", "chkLMSAlgorithmB", "chkHWResetOnFrequChange", NotchAuto};
 
-// The wheel labels the user turns, and how many steps each round turns them.
+// The wheel labels the user turns. The traces' brightness starts at 100 every time; the LMS
+// panel's labels show the filter the panel is opened on; the sweep's width and centre are the
+// display's view of the signal shown.
 const CtlArrayIndex Labels[] = {
-    lblFilterHiIndex, lblFilterLoIndex, lblIFHiIndex,          lblIFLoIndex,          lblNotchCIndex,
-    lblNotchWIndex,   lblOutVolIndex,   lblNBIndex,            lblSpectrumSmoothIndex, lblFrameRateIndex,
-    lblScopeChn1GainIndex, lblScopeChn1ShiftIndex, lblScopeChn2GainIndex, lblScopeChn2ShiftIndex,
+    lblFilterHiIndex,  lblFilterLoIndex, lblIFHiIndex,          lblIFLoIndex,          lblIFShiftIndex,
+    lblNotchCIndex,    lblNotchWIndex,   lblAGCAttackIndex,     lblAGCDecayIndex,      lblOutVolIndex,
+    lblNBIndex,        lblBFOIndex,      lblSpectrumSmoothIndex, lblFrameRateIndex,    lblScopeChn1GainIndex,
+    lblScopeChn1ShiftIndex, lblScopeChn2GainIndex, lblScopeChn2ShiftIndex,
 };
 
 // How the user leaves the tuning step: the digits clicked, and what the display then shows.
@@ -154,9 +157,9 @@ protected:
         for (const Control& control : Controls) shown[control.name] = ShownState(QLatin1String(control.name));
         shown[NotchAuto] = ShownState(QLatin1String(NotchAuto));
         for (const CtlArrayIndex index : Labels) {
-            const WheelControl& record = modWheelMouse::ctlArray[index];
-            EXPECT_NE(record.Label, nullptr) << index;
-            if (record.Label != nullptr) shown[record.Label->objectName().toStdString()] = record.Label->text().toStdString();
+            const QLabel* label = modWheelMouse::ctlArray[index].Label;
+            EXPECT_NE(label, nullptr) << index;
+            if (label != nullptr) shown[label->objectName().toStdString()] = label->isVisible() ? label->text().toStdString() : "hidden";
         }
         for (const QSlider* slider : main->findChildren<QSlider*>()) {
             shown[slider->objectName().toStdString()] = std::to_string(slider->value());
@@ -280,27 +283,34 @@ TEST_P(ControlTable, EveryStateComesBackAfterARestartWithItsEnablingControlOnOrO
             Set(enabler.c_str(), enabled ? 1 : 0);
             wanted[enabler] = std::to_string(int(enabled));
         }
+        // As a user's wheel: over a label in sight that takes it.
         for (const CtlArrayIndex index : Labels) {
+            const WheelControl& record = modWheelMouse::ctlArray[index];
+            if (record.Disabled || record.Label == nullptr || !record.Label->isVisible()) continue;
             for (int step = 0; step <= round % 3; ++step) {
                 modWheelMouse::StepValue(index, round % 2 == 0 ? 1 : -1, Qt::NoModifier);
             }
         }
         const StepCase& step = StepCases[size_t(round) % std::size(StepCases)];
         for (const int16_t digit : step.clicks) main->lbl7Seg_Click(digit);
+        // The averaging count, where the display averages (its label is hidden otherwise).
         const int32_t averaging = Averaging[size_t(round) % std::size(Averaging)];
-        while (modWheelMouse::ctlArray[lblSpectrumSmoothIndex].Value != float(averaging)) {
+        const bool averages = main->lblSpectrumSmooth->isVisible();
+        while (averages && modWheelMouse::ctlArray[lblSpectrumSmoothIndex].Value != float(averaging)) {
             const int32_t now = int32_t(modWheelMouse::ctlArray[lblSpectrumSmoothIndex].Value);
             modWheelMouse::StepValue(lblSpectrumSmoothIndex, averaging > now ? 1 : -1, Qt::NoModifier);
         }
         wanted["lblTuningRate"] = QString::fromLatin1(step.caption).toStdString();
         wanted["imgTuneStepLock"] = QString::fromLatin1(step.locked ? "shown" : "hidden").toStdString();
-        wanted["lblSpectrumSmooth"] = std::to_string(averaging);
+        if (averages) wanted["lblSpectrumSmooth"] = std::to_string(averaging);
 
         const Snapshot before = Shown(), receiver = Receiver();
         for (const auto& [name, state] : wanted) EXPECT_EQ(before.at(name), state) << name << " as set";
         EXPECT_EQ(receiver.at("TuneStep"), std::to_string(step.dHz));
         EXPECT_EQ(receiver.at("TuneStepLock"), std::to_string(step.locked));
-        EXPECT_EQ(receiver.at("SpectrumSmooth"), std::to_string(averaging));
+        if (averages) {
+            EXPECT_EQ(receiver.at("SpectrumSmooth"), std::to_string(averaging));
+        }
 
         Restart();
         ASSERT_NE(main, nullptr);
