@@ -154,6 +154,17 @@ public:
     void chkHWResetOnFrequChange_Click();
     void chkTuneLo_Click();
     void chkMute_Click();
+    // The states the boxes and options above switch, set and shown as a click or a restore
+    // gives them: a restore calls these, never a click's handler.
+    void SetLowSideLO(bool lowSide);
+    void SetMute(bool mute);
+    void SetAudioPreset(int16_t index);
+    void SetNoiseReducerOn(bool on);
+    void SetNRStrength(int16_t index);
+    void SetMusicMode(bool on);
+    void SetDynFilter(bool on);
+    void SetDemodMode(int16_t index);
+    void SetLMSNotchOn(bool on);
     void chkAGC_Click();
     void optAGC_Click(int16_t index);
     void sldAGCAttack_Change();
@@ -459,6 +470,9 @@ private:
     void RestoreNotch(const BandSettings& block);
     // The centre and width labels with their units and the place box: manual mode only.
     std::array<QWidget*, 5> NotchManualControls() const;
+    // The AGC on or off, and its speed with the speed's times, set and shown whatever the other.
+    void SetAGCOn(bool on);
+    void SetAGCSpeed(int16_t index);
     bool meterBusy_ = false;          // UpdateSMeter
 
     // The shaft encoder (frmMainEncoder.cpp).
@@ -526,6 +540,9 @@ private:
     void PlacePassbandSlider(int16_t index, int32_t edge);
     // The IF filter switched and its mode chosen as a stored block holds them, then shown.
     void RestoreIFFilter(bool active, int32_t mode);
+    // The IF filter's mode and its edges, whether the filter is on or off; the caller holds the
+    // mode's busy flag.
+    void SetIFFilterMode(int16_t index);
     bool ifFilterModeBusy_ = false;  // optIFFilter_Click
     bool ifFilterBoxBusy_ = false;   // chkIFFilter_Click
     bool sldBWBusy_ = false;
@@ -674,6 +691,8 @@ private:
     // The rate and size options shown locked (a recording is open) or free.
     void RecordOptionsLocked(bool locked);
     void ShowRecordMBytesPerHr();
+    // The rate and size options show the recorder's own, as it read them, and are its accepted ones.
+    void ShowRecordOptions();
     void ShowCueList();
     void ShowRecordFileError(const QString& text, int32_t error);
     // The file-name box and the elapsed time and size read-outs emptied: no file to play.
@@ -780,9 +799,13 @@ public:
     void chkScopeMode_Click(int16_t index);
     // 0 Soundcard, 1 Pre Demod, 2 Post Demod, 3 AF Out, 4 Corrected IF.
     void optSpectrumSource_Click(int16_t index);
+    // The display takes PublicVars.ScopeSource: its span, axis, strip and filter curves.
+    void ApplySpectrumSource();
     // "AF Out" spreads the audio band (0 Hz to the display's FEnd) across the spectrum; the window
     // the spectrum had comes back with the next source.
     void ShowAudioBand(bool audio);
+    // The display draws the filters where the box asks for them over radio frequencies.
+    void ShowFilterCurves();
     // x and y in the picture's own scale. The read-out shows the frequency under the cursor and,
     // with ScrollWheelEnableOverScope, the wheel's tuning step chosen by the cursor's height.
     void picScope_MouseMove(int16_t index, float x, float y);
@@ -922,6 +945,8 @@ private:
     // The sub-band's active preset, when it is active, or else its own block, applied.
     void ApplySubBand(int32_t subBandIndex);
     void ApplyAGC(BandSettings& block);
+    // The times the close kept for the speed then in force, a fixed speed's too.
+    void RestoreAGCTimes(const BandSettings& block);
     void ApplyNoiseReducer(const BandSettings& block);
     void ApplyLMSNotch(const BandSettings& block);
     // Preset button `index` not selected, in the colour of no active preset.

@@ -27,21 +27,27 @@ void EnableAGCLabels(bool enabled) {
 
 }  // namespace
 
-void frmMain::chkAGC_Click() {
-    const bool on = chkAGC->isChecked();
+void frmMain::chkAGC_Click() { SetAGCOn(chkAGC->isChecked()); }
+
+void frmMain::SetAGCOn(bool on) {
+    SetQuietly(*chkAGC, on);
     ForeColour(*chkAGC, on ? Cyan : DimCyan);
     PublicVars.AGCOn = on;
     EnableAGCLabels(on);
 }
 
 void frmMain::optAGC_Click(int16_t index) {
-    const ErrorPolicy::Steps steps("frmMain.optAGC_Click");
-    SharedState& v = PublicVars;
     // Only the check box switches the AGC: with it off, a speed click is undone.
-    if (!v.AGCOn) {
-        steps.Run([&] { SetQuietly(*optAGC.at(size_t(v.AGCMode)), true); });
+    if (!PublicVars.AGCOn) {
+        ErrorPolicy::RunStep("frmMain.optAGC_Click", [this] { SetQuietly(*optAGC.at(size_t(PublicVars.AGCMode)), true); });
         return;
     }
+    SetAGCSpeed(index);
+}
+
+void frmMain::SetAGCSpeed(int16_t index) {
+    const ErrorPolicy::Steps steps("frmMain.SetAGCSpeed");
+    SharedState& v = PublicVars;
     steps.Run([&] {
         const VariableAGC row = v.AGCTable.at(size_t(index));
         MarkSelected(optAGC, size_t(index));

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace {
@@ -77,15 +78,18 @@ void frmMain::FillDefaultTables() {
     v.NotchWidth = v.NotchWidthPrevious = NotchWidth;
     v.NotchCentre = v.NotchCentrePrevious = NotchCentre;
 
-    // The blanker's restored threshold wins over its option's preset, which the option's
-    // handler puts on the slider: it is read first and set after.
+    // The blanker has read its option, threshold and state: they are shown, its option kept.
     steps.Run([&] {
         if (!Path().NoiseBlanker) throw NoObjectError("NoiseBlanker");
         const clsNoiseBlanker& blanker = *Path().NoiseBlanker;
         const int32_t threshold = VB::CLng(blanker.Threshold());
-        steps.Run([&] { SelectStored(optNBlanker, blanker.BlankingOpt()); });
-        steps.Run([&] { SetSliderPosition(*sldNBlanker, -threshold); });
-        steps.Run([&] { chkNBlanker->setChecked(blanker.Active()); });
+        v.NBlankerOption = blanker.BlankingOpt();
+        steps.Run([&] { SelectQuietly(optNBlanker, blanker.BlankingOpt()); });
+        steps.Run([&] {
+            const QSignalBlocker quiet(sldNBlanker);
+            SetSliderPosition(*sldNBlanker, -threshold);
+        });
+        steps.Run([&] { SetQuietly(*chkNBlanker, blanker.Active()); });
         if (blanker.BlankerAlgorithm() == 0) frNoiseBlanker->setTitle(QStringLiteral("NB(a)"));
         else if (blanker.BlankerAlgorithm() == 1) frNoiseBlanker->setTitle(QStringLiteral("NB(b)"));
     });

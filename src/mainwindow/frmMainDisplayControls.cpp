@@ -65,7 +65,14 @@ void frmMain::ConnectDisplayHandlers() {
 void frmMain::chkSpectrumAnalyser_Click() { Analyser().Active = Ticked(*chkSpectrumAnalyser); }
 void frmMain::chkChn1On_Click() { Analyser().Chn1Enabled(Ticked(*chkChn1On)); }
 void frmMain::chkChn2On_Click() { Analyser().Chn2Enabled(Ticked(*chkChn2On)); }
-void frmMain::chkScopeShowFilters_Click() { Analyser().ShowFilter(Ticked(*chkScopeShowFilters)); }
+void frmMain::chkScopeShowFilters_Click() { ShowFilterCurves(); }
+
+// The box keeps the user's choice whatever the mode and the signal shown.
+void frmMain::ShowFilterCurves() {
+    clsSpectrumAnalyser& display = Analyser();
+    display.ShowFilter(Ticked(*chkScopeShowFilters) && display.mode() == FreqMode &&
+                       DisplaySource::RadioAxis(PublicVars.ScopeSource));
+}
 void frmMain::chkSpectrumAutoGain_Click() { Analyser().AutoGain = Ticked(*chkSpectrumAutoGain); }
 
 void frmMain::chkLog_Click() {
@@ -157,8 +164,13 @@ void frmMain::chkScopeMode_Click(int16_t index) {
 }
 
 void frmMain::optSpectrumSource_Click(int16_t index) {
+    PublicVars.ScopeSource = index;
+    ApplySpectrumSource();
+}
+
+void frmMain::ApplySpectrumSource() {
     SharedState& v = PublicVars;
-    v.ScopeSource = index;
+    const int32_t index = v.ScopeSource;
     const DisplaySource::Source& source = DisplaySource::Of(index);
     clsSpectrumAnalyser& display = Analyser();
     // The audio heard is shown from 0 Hz, and the tune buttons stay as they were.
@@ -173,17 +185,16 @@ void frmMain::optSpectrumSource_Click(int16_t index) {
         cmdTune24Up->setToolTip(QStringLiteral("Tune Up +") + span + QStringLiteral(" KHz"));
     }
     picSldScopeTune->hide();
-    display.ShowFilter(false);
     display.ShowRITLine(false);
-    // The strip, the box and the RIT line where the axis is radio frequencies.
+    ShowFilterCurves();
+    // The strip and the RIT line where the axis is radio frequencies.
     if (display.mode() == FreqMode && DisplaySource::RadioAxis(index)) {
         picSldScopeTune->show();
-        if (Ticked(*chkScopeShowFilters)) display.ShowFilter(true);
         display.ShowRITLine(true);
     }
     if (display.mode() == FreqMode) ShowAudioBand(source.Heard);
     else audioBandKept_.reset();
-    const ErrorPolicy::Steps steps("frmMain.optSpectrumSource_Click", ErrorPolicy::Skip::Always);
+    const ErrorPolicy::Steps steps("frmMain.ApplySpectrumSource", ErrorPolicy::Skip::Always);
     steps.Run([&] { display.StripScale({display.StripScale().Left, display.SpectrumWidth}); });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXCentreIndex); });

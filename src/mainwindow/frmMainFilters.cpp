@@ -68,8 +68,10 @@ void CopyDefaultsToManualIF(const WheelControl& hi, const WheelControl& lo) {
 
 }  // namespace
 
-void frmMain::optFilter_Click(int16_t index) {
-    const ErrorPolicy::Steps steps("frmMain.optFilter_Click");
+void frmMain::optFilter_Click(int16_t index) { SetAudioPreset(index); }
+
+void frmMain::SetAudioPreset(int16_t index) {
+    const ErrorPolicy::Steps steps("frmMain.SetAudioPreset");
     SharedState& v = PublicVars;
     if (index >= 0 && size_t(index) < optFilter.size()) {
         MarkSelected(optFilter, size_t(index));
@@ -87,8 +89,7 @@ void frmMain::optFilter_Click(int16_t index) {
             steps.Run([] { CopyDefaultsToManualIF(Record(lblFilterHiIndex), Record(lblFilterLoIndex)); });
         }
         v.MusicModeActive = preset->Flag;
-        SetQuietly(*chkMusic, preset->Flag);
-        steps.Run([&] { chkMusic_Click(); });
+        steps.Run([&] { SetMusicMode(preset->Flag); });
     }
     if (index == -2) {
         v.FilterLo = VB::CLng(sldBW[0]->property("Tag").toString().toDouble());
@@ -103,45 +104,54 @@ void frmMain::optFilter_Click(int16_t index) {
     RequestFilters();
 }
 
-void frmMain::chkMusic_Click() {
+void frmMain::chkMusic_Click() { SetMusicMode(chkMusic->isChecked()); }
+
+void frmMain::SetMusicMode(bool on) {
     SharedState& v = PublicVars;
+    SetQuietly(*chkMusic, on);
     VariableFilter* preset = AudioPreset(v.FilterMode);
-    if (chkMusic->isChecked()) {
+    if (on) {
         if (preset != nullptr) preset->Lo2 = v.FilterLo;
         v.FilterLo = MusicLowEdge;
     } else if (preset != nullptr) {
         v.FilterLo = preset->Lo2;
     }
-    v.MusicModeActive = chkMusic->isChecked();
+    v.MusicModeActive = on;
     if (preset != nullptr) preset->Flag = v.MusicModeActive;
     WheelControl& record = Record(lblFilterLoIndex);
     record.Value = float(v.FilterLo);
-    const ErrorPolicy::Steps steps("frmMain.chkMusic_Click");
+    const ErrorPolicy::Steps steps("frmMain.SetMusicMode");
     steps.Run([] { modWheelMouse::RunHandler(lblFilterLoIndex); });
     steps.Run([&] { modWheelMouse::WriteValue(record); });
     RequestFilters();
 }
 
-void frmMain::chkDynFilter_Click() {
-    const bool on = chkDynFilter->isChecked();
+void frmMain::chkDynFilter_Click() { SetDynFilter(chkDynFilter->isChecked()); }
+
+void frmMain::SetDynFilter(bool on) {
+    SetQuietly(*chkDynFilter, on);
     PublicVars.DynFilterActive = on;
-    ErrorPolicy::RunStep("frmMain.chkDynFilter_Click",
-                         [this, on] { Path().SetDynFilter(on); });
+    ErrorPolicy::RunStep("frmMain.SetDynFilter", [this, on] { Path().SetDynFilter(on); });
     // Off: back to the edges the sliders hold.
-    if (!on) optFilter_Click(-2);
+    if (!on) SetAudioPreset(-2);
 }
 
 void frmMain::optIFFilter_Click(int16_t index) {
     // Dropped when entered again: by the buttons it checks itself; it only asks for filters.
     const BusyGuard busy(ifFilterModeBusy_);
     if (!busy) return;
-    SharedState& v = PublicVars;
-    const ErrorPolicy::Steps steps("frmMain.optIFFilter_Click");
     // With the IF filter off a mode click is undone; the box switches it on.
-    if (!v.IFFilterActive) {
-        steps.Run([&] { optIFFilter.at(size_t(v.IFFilterMode))->setChecked(true); });
+    if (!PublicVars.IFFilterActive) {
+        ErrorPolicy::RunStep("frmMain.optIFFilter_Click",
+                             [this] { optIFFilter.at(size_t(PublicVars.IFFilterMode))->setChecked(true); });
         return;
     }
+    SetIFFilterMode(index);
+}
+
+void frmMain::SetIFFilterMode(int16_t index) {
+    SharedState& v = PublicVars;
+    const ErrorPolicy::Steps steps("frmMain.SetIFFilterMode");
     if (index < IFFilterOff || index > IFFilterTrack) return;
     v.IFFilterMode = index;
     QWidget* const edgeLabels[] = {lblIFHi, lblIFHiDesc, lblIFLo, lblIFLoDesc};
@@ -213,16 +223,16 @@ void frmMain::chkIFFilter_Click() {
     RequestFilters();
 }
 
-// The mode's click loads its edges only with the filter on: the mode is set with the filter on and
-// the box quiet, then the filter is switched as the block holds it. "Off" is the filter off.
+// The mode and its edges are set with the box quiet, then the filter is switched as the block
+// holds it. "Off" is the filter off.
 void frmMain::RestoreIFFilter(bool active, int32_t mode) {
     SharedState& v = PublicVars;
     if (mode < IFFilterOff || mode > IFFilterTrack) mode = IFFilterTrack;
     if (mode == IFFilterOff) active = false;
     {
+        const BusyGuard busy(ifFilterModeBusy_);
         const QSignalBlocker quiet(chkIFFilter);
-        v.IFFilterActive = true;
-        optIFFilter_Click(int16_t(mode));
+        if (busy) SetIFFilterMode(int16_t(mode));
     }
     v.IFFilterActive = active;
     ErrorPolicy::RunStep("frmMain.RestoreIFFilter", [&] { Path().SetIFFilter(active); });

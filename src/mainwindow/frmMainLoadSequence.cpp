@@ -153,7 +153,8 @@ void frmMain::Form_Load() {
         analyser.UpdateShpScopeTune();
     });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
-    steps.Run([&] { SelectStored(optSpectrumSource, v.ScopeSource); });
+    // The signal shown, as read, into the display; the filter curves' box was set before it.
+    steps.Run([&] { ApplySpectrumSource(); });
     ApplyRIT();
     steps.Run([&] { ShowIFAttenuation(); });
     steps.Run([&] {
@@ -186,14 +187,11 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     // Only the block geometry here: the power button starts the sound.
     steps.Run([&] { frmMainDSP::SetBlockGeometry(*soundCard_); });
 
-    steps.Run([&] { SetQuietly(*chkMute, v.MuteAf); });
-    steps.Run([&] { chkMute_Click(); });
+    steps.Run([&] { SetMute(v.MuteAf); });
     // A ticked "Low Side LO" means the oscillator below the signal.
-    steps.Run([&] { chkTuneLo->setChecked(false); });
+    steps.Run([&] { SetQuietly(*chkTuneLo, false); });
     steps.Run([&] {
-        if (SharedVFO().HiSideLo()) return;
-        SetQuietly(*chkTuneLo, true);
-        chkTuneLo_Click();
+        if (!SharedVFO().HiSideLo()) SetLowSideLO(true);
     });
 
     LoadTrace(QStringLiteral(":Set OutputLevel Attenuator to PublicVars.OutputAttenuation"));
@@ -203,7 +201,7 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     // receiver still has a pass band.
     steps.Run([&] {
         SetQuietly(*optFilter.at(size_t(v.FilterMode)), true);
-        optFilter_Click(int16_t(v.FilterMode));
+        SetAudioPreset(int16_t(v.FilterMode));
     });
 
     // The display knows the I/Q span before the band's settings place the RIT in one of its halves.
@@ -264,17 +262,16 @@ void frmMain::KeepSavedTuning(const SavedTuning& saved) {
         // "LMSNROpt" holds the strength, whose button the apply selects.
         block.LMSNRStrength = block.LMSNROpt;
         ApplyPreset(block);
+        RestoreAGCTimes(block);
     });
     if (!saved.stored && appliedFrequencyReached_) return;
     steps.Run([&] {
-        if (vfo.HiSideLo() == saved.hiSideLo) return;
-        chkTuneLo->setChecked(!saved.hiSideLo);
-        chkTuneLo_Click();
+        if (vfo.HiSideLo() != saved.hiSideLo) SetLowSideLO(!saved.hiSideLo);
     });
     steps.Run([&] {
         if (saved.demodMode < 0 || saved.demodMode == v.DemodMode) return;
-        optMode.at(size_t(saved.demodMode))->setChecked(true);
-        optMode_Click(int16_t(saved.demodMode));
+        if (size_t(saved.demodMode) >= optMode.size()) throw SubscriptError("optMode");
+        SetDemodMode(int16_t(saved.demodMode));
     });
     steps.Run([&] {
         vfo.TunedFrequency(saved.tunedFrequency);
@@ -291,12 +288,7 @@ void frmMain::SetUpRecorderPanel() {
     // The recorder reads its own section, then takes over a recording an earlier run left in the
     // recordings folder restored just now.
     ErrorPolicy::RunStep(LoadWhere, [&] { wavFile_->init(); }, ErrorPolicy::Skip::Always);
-    steps.Run([&] { optRecordSamplePerBit[wavFile_->BitsPerSample() == 8 ? 1 : 0]->setChecked(true); });
-    steps.Run([&] {
-        const int32_t decimator = wavFile_->Decimator();
-        const int32_t option = decimator >= 1 && decimator <= 16 ? VB::CLng(std::log2(double(decimator))) : 0;
-        optRecordSampleRate[size_t(option)]->setChecked(true);
-    });
+    steps.Run([&] { ShowRecordOptions(); });
 
     // The panel's two rows (the buttons over the file name, the time and the size) keep their
     // places: each centred on its own they would lie over one another.
@@ -394,8 +386,7 @@ void frmMain::ShowIFAttenuation() {
 
 void frmMain::ShowNoiseReducer() {
     const ErrorPolicy::Steps steps(LoadWhere);
-    steps.Run([&] { SetQuietly(*chkNoiseReducer, PublicVars.NROn); });
-    steps.Run([&] { chkNoiseReducer_Click(); });
+    steps.Run([&] { SetNoiseReducerOn(PublicVars.NROn); });
     // The strength in force, which the band plan's block or the one kept at the close chose.
     steps.Run([&] {
         if (!Path().LMSNoiseReducer) throw NoObjectError("LMSNoiseReducer");

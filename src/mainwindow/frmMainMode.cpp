@@ -15,16 +15,18 @@
 
 #include <QRadioButton>
 
-void frmMain::optMode_Click(int16_t index) {
+void frmMain::optMode_Click(int16_t index) { SetDemodMode(index); }
+
+void frmMain::SetDemodMode(int16_t index) {
     using DemodModes::DRM;
-    const BusyGuard busy(modeBusy_, [this, index] { optMode_Click(index); });
+    const BusyGuard busy(modeBusy_, [this, index] { SetDemodMode(index); });
     if (!busy) return;
     const int32_t previous = PublicVars.DemodMode;
     MarkSelected(optMode, size_t(index));
     Path().ClearSAMLock();
-    if (index >= 0 && size_t(index) < optMode.size()) optMode[size_t(index)]->setChecked(true);
+    if (index >= 0 && size_t(index) < optMode.size()) SetQuietly(*optMode[size_t(index)], true);
     PublicVars.DemodMode = index;
-    ErrorPolicy::RunStep("frmMain.optMode_Click", [this, index] { Path().SetMode(index); });
+    ErrorPolicy::RunStep("frmMain.SetDemodMode", [this, index] { Path().SetMode(index); });
     RequestFilters();
     if (previous != index) {
         if (previous == DRM) {
@@ -34,7 +36,7 @@ void frmMain::optMode_Click(int16_t index) {
                 soundCard_->StartSound();
             }
             if (PublicVars.DRM.DreamCloseOnModeChange) CloseDecoderWindows();
-            optFilter_Click(int16_t(PublicVars.FilterMode));
+            SetAudioPreset(int16_t(PublicVars.FilterMode));
         }
         if (index == DRM) {
             if (soundCard_->Prepared && PublicVars.DRM.CloseSoundcardOnDRM) {

@@ -111,15 +111,21 @@ void frmMain::frNoiseBlanker_MouseUp(Qt::MouseButton button) {
 
 // ---- Noise reducer and LMS notch ----
 
-void frmMain::chkNoiseReducer_Click() {
-    PublicVars.NROn = chkNoiseReducer->isChecked();
+void frmMain::chkNoiseReducer_Click() { SetNoiseReducerOn(chkNoiseReducer->isChecked()); }
+
+void frmMain::SetNoiseReducerOn(bool on) {
+    SetQuietly(*chkNoiseReducer, on);
+    PublicVars.NROn = on;
     clsLMSFilter_S& reducer = Reducer(Path());
     if (PublicVars.NROn) reducer.ResetCoeffs();
     reducer.Active(PublicVars.NROn);
 }
 
-void frmMain::optNR_Click(int16_t index) {
+void frmMain::optNR_Click(int16_t index) { SetNRStrength(index); }
+
+void frmMain::SetNRStrength(int16_t index) {
     clsLMSFilter_S& reducer = Reducer(Path());
+    SelectQuietly(optNR, index);
     reducer.Strength(index);
     if (!frLMSAdjust->isHidden() && LMSAdjustTag() == ReducerTag) LoadLMSLabels(reducer);
     PublicVars.NRLevel = index;
@@ -160,10 +166,13 @@ void frmMain::frNoiseReducer_MouseUp(Qt::MouseButton button) {
 }
 
 // The interpolation filter behind the LMS stage stays on while either LMS filter is.
-void frmMain::chkLMSNotch_Click() {
+void frmMain::chkLMSNotch_Click() { SetLMSNotchOn(chkLMSNotch->isChecked()); }
+
+void frmMain::SetLMSNotchOn(bool on) {
+    SetQuietly(*chkLMSNotch, on);
     clsLMSFilter_S& notch = Notch(Path());
     clsFFTFilter& interpolation = Shared(Path().Filters.LMSFilter, "LMSFilter");
-    if (chkLMSNotch->isChecked()) {
+    if (on) {
         notch.ResetCoeffs();
         notch.Active(true);
         interpolation.Active = true;

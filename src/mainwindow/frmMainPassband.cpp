@@ -165,8 +165,10 @@ void frmMain::ShowIQHalf() {
     ForeColour(*chkIQSelectUpper, upper ? UpperColour : LowerColour);
 }
 
-void frmMain::chkMute_Click() {
-    const bool mute = chkMute->isChecked();
+void frmMain::chkMute_Click() { SetMute(chkMute->isChecked()); }
+
+void frmMain::SetMute(bool mute) {
+    SetQuietly(*chkMute, mute);
     ForeColour(*chkMute, mute ? Cyan : DimCyan);
     PublicVars.MuteAf = mute;
 }

@@ -45,13 +45,10 @@ void ApplyShownValue(int16_t index, float value) {
     modWheelMouse::WriteValue(Record(index));
 }
 
-// Selects option `index` (its click runs when it was not selected); false for an index outside
-// the array.
+// Whether `index` is one of the options.
 template <size_t Count>
-bool Select(const std::array<QRadioButton*, Count>& buttons, int32_t index) {
-    if (index < 0 || size_t(index) >= Count) return false;
-    buttons[size_t(index)]->setChecked(true);
-    return true;
+bool Among(const std::array<QRadioButton*, Count>&, int32_t index) {
+    return index >= 0 && size_t(index) < Count;
 }
 
 clsLMSFilter_S& Filter(const std::shared_ptr<clsLMSFilter_S>& filter, const char* name) {
@@ -92,22 +89,24 @@ void frmMain::ApplyPreset(BandSettings& block) {
         Tuning::Offset(position - ReceiveOffset::Centre(v.IQMode, hiSideLo));
     });
     imgTuneStepLock->setVisible(vfo.TuneStepLock());
+    steps.Run([&] { SetLowSideLO(block.LowSideLO); });
     steps.Run([&] {
-        chkTuneLo->setChecked(block.LowSideLO);
-        chkTuneLo_Click();
-    });
-    steps.Run([&] {
-        if (Select(optMode, block.DemodMode)) optMode_Click(int16_t(block.DemodMode));
+        if (Among(optMode, block.DemodMode)) SetDemodMode(int16_t(block.DemodMode));
     });
     // A mode outside the presets selects none: the edges below come from the blocks' own values.
     steps.Run([&] {
-        if (Select(optFilter, block.FilterMode)) optFilter_Click(int16_t(block.FilterMode));
+        if (!Among(optFilter, block.FilterMode)) return;
+        SelectQuietly(optFilter, block.FilterMode);
+        SetAudioPreset(int16_t(block.FilterMode));
+    });
+    // Music mode is left and taken again, so that its low edge is the one it keeps.
+    steps.Run([&] {
+        if (v.MusicModeActive) SetMusicMode(false);
+        if (block.MusicModeActive) SetMusicMode(true);
     });
     steps.Run([&] {
-        chkMusic->setChecked(false);
-        chkMusic->setChecked(block.MusicModeActive);
+        if (v.DynFilterActive != block.DynFilterActive) SetDynFilter(block.DynFilterActive);
     });
-    steps.Run([&] { chkDynFilter->setChecked(block.DynFilterActive); });
     steps.Run([&] {
         const bool preset = block.FilterMode >= 0 && size_t(block.FilterMode) < optFilter.size();
         const VariableFilter* row = preset ? &v.AFFilterTable.at(size_t(v.FilterMode)) : nullptr;
@@ -146,47 +145,45 @@ void frmMain::ApplyPreset(BandSettings& block) {
 
 void frmMain::ApplyAGC(BandSettings& block) {
     SharedState& v = PublicVars;
+    // No speed in the block: the one in force before the user speed while the AGC is on; with it
+    // off the speed stays. Either way the labels and the AGC take the speed's row.
     if (block.AGCMode < 0) {
         if (savedAGCMode_ == 0) savedAGCMode_ = 1;
-        optAGC_Click(int16_t(savedAGCMode_));
-        // With the AGC off the click leaves the labels as they were: they take the speed's row, so
-        // that their handlers, run next, keep that row instead of writing stale values into it.
-        const VariableAGC& row = v.AGCTable.at(size_t(v.AGCMode));
-        Record(lblAGCAttackIndex).Value = float(row.Attack);
-        Record(lblAGCDecayIndex).Value = float(row.Decay);
+        SetAGCSpeed(int16_t(v.AGCOn ? savedAGCMode_ : v.AGCMode));
         return;
     }
-    // A speed is chosen with the AGC on (with it off a click on a speed is undone); the box takes
-    // the block's state once the speed and its times are in.
-    chkAGC->setChecked(true);
-    if (v.AGCMode < UserAGCMode) {
-        savedAGCMode_ = v.AGCMode;
-        v.AGCMode = UserAGCMode;
-    }
+    if (v.AGCMode < UserAGCMode) savedAGCMode_ = v.AGCMode;
     VariableAGC& user = v.AGCTable.at(size_t(UserAGCMode));
     user.Attack = VB::CLng(block.AGCAttack);
     user.Decay = VB::CLng(block.AGCDecay);
-    optAGC_Click(int16_t(block.AGCMode));
+    SetAGCSpeed(int16_t(block.AGCMode));
     // Only the maximum is held: the block keeps what the receiver can take.
     WheelControl& attack = Record(lblAGCAttackIndex);
     block.AGCAttack = std::min(block.AGCAttack, attack.Max);
     WheelControl& decay = Record(lblAGCDecayIndex);
     block.AGCDecay = std::min(block.AGCDecay, decay.Max);
-    // The block's times are the user speed's. A fixed speed keeps the times its click loaded:
+    // The block's times are the user speed's. A fixed speed keeps the times its setting loaded:
     // the labels' handlers, run next, store the labels into the speed in force, and the block's
     // times (10 and 10 in a block without AGC keys) would overwrite "Normal" with 1 s and 1 ms.
     if (v.AGCMode == UserAGCMode) {
         attack.Value = block.AGCAttack;
         decay.Value = block.AGCDecay;
     }
-    chkAGC->setChecked(block.AGCOn);
+    SetAGCOn(block.AGCOn);
+}
+
+void frmMain::RestoreAGCTimes(const BandSettings& block) {
+    if (block.AGCMode < 0 || block.AGCMode >= UserAGCMode) return;
+    VariableAGC& row = PublicVars.AGCTable.at(size_t(block.AGCMode));
+    row.Attack = VB::CLng(std::min(block.AGCAttack, Record(lblAGCAttackIndex).Max));
+    row.Decay = VB::CLng(std::min(block.AGCDecay, Record(lblAGCDecayIndex).Max));
+    SetAGCSpeed(int16_t(block.AGCMode));
 }
 
 void frmMain::ApplyNoiseReducer(const BandSettings& block) {
     PublicVars.NROn = block.LMSNRActive;
     SetQuietly(*chkNoiseReducer, block.LMSNRActive);
-    optNR_Click(int16_t(block.LMSNROpt));
-    SelectQuietly(optNR, block.LMSNROpt);
+    SetNRStrength(int16_t(block.LMSNROpt));
     sldNoiseReducer->setValue(VB::CLng(block.LMSNRMu * 100000));
     ApplyNoiseReducerSlider();
     clsLMSFilter_S& reducer = Filter(Path().LMSNoiseReducer, "LMSNoiseReducer");
@@ -204,25 +201,32 @@ void frmMain::ApplyNoiseReducer(const BandSettings& block) {
 }
 
 void frmMain::ApplyLMSNotch(const BandSettings& block) {
-    chkLMSNotch->setChecked(block.LMSNotchActive);
+    SetLMSNotchOn(block.LMSNotchActive);
     clsLMSFilter_S& notch = Filter(Path().LMSNotchFilter, "LMSNotchFilter");
-    notch.Active(block.LMSNotchActive);
     notch.Algorithm(block.LMSNotchAlgorithm);
-    // Each record shows what the filter kept of the block's value.
     notch.DelayLineLen(block.LMSNotchDelayLineLen);
-    ApplyValue(lblLMSDelayLineLenIndex, float(notch.DelayLineLen()));
     notch.FilterTaps(block.LMSNotchFilterTaps);
-    ApplyValue(lblLMSFilterTapsIndex, float(notch.FilterTaps()));
     notch.LeakageFactor(block.LMSNotchLeakageFactor);
-    ApplyValue(lblLMSLeakageFactorIndex, float(notch.LeakageFactor() * 100000));
     notch.Mu(block.LMSNotchMu);
-    ApplyValue(lblLMSMuIndex, float(notch.Mu() * 100000));
     notch.NormaliseGain(block.LMSNotchNormaliseGain);
-    chkLMSNormaliseGain->setChecked(notch.NormaliseGain());
-    notch.Algorithm(block.LMSNotchAlgorithm);
     // Kept for the block, which the close captures from the filter.
     notch.Opt(block.LMSNotchOpt);
-    chkLMSAlgorithmB->setChecked(notch.Algorithm() == 1);
+    // The LMS panel's labels and boxes write into the filter it shows, so the notch's values never
+    // go through their handlers: an open panel shows its own filter again, a closed one the
+    // notch as the filter kept it.
+    if (!frLMSAdjust->isHidden()) {
+        LoadLMSLabels(LMSAdjustFilter());
+        return;
+    }
+    for (const auto& [index, value] : {std::pair{lblLMSDelayLineLenIndex, float(notch.DelayLineLen())},
+                                       std::pair{lblLMSFilterTapsIndex, float(notch.FilterTaps())},
+                                       std::pair{lblLMSLeakageFactorIndex, float(notch.LeakageFactor() * 100000)},
+                                       std::pair{lblLMSMuIndex, float(notch.Mu() * 100000)}}) {
+        Record(index).Value = value;
+        modWheelMouse::WriteValue(Record(index));
+    }
+    SetQuietly(*chkLMSNormaliseGain, notch.NormaliseGain());
+    SetQuietly(*chkLMSAlgorithmB, notch.Algorithm() == 1);
 }
 
 void frmMain::CapturePreset(BandSettings& block) {
@@ -232,13 +236,8 @@ void frmMain::CapturePreset(BandSettings& block) {
     block.RITCurrent = ReceiveOffset::StoredPosition(v.RITSetting, v.IQMode, v.HiSideLo);
     block.BFOCurrent = v.BFOOffset;
     block.LowSideLO = !v.HiSideLo;
-    block.FilterMode = v.FilterMode;
     block.FilterHi = v.FilterHi;
     block.FilterLo = v.FilterLo;
-    block.MusicModeActive = v.MusicModeActive;
-    block.DynFilterActive = v.DynFilterActive;
-    block.IFFilterActive = v.IFFilterActive;
-    block.IFFilterMode = v.IFFilterMode;
     // The IF edges as their labels hold them, which is where the apply puts them back;
     // PublicVars.IFFilterLo may hold the tracked band's reach below the carrier instead.
     block.IFFilterHi = VB::CLng(Record(lblIFHiIndex).Value);
@@ -248,21 +247,14 @@ void frmMain::CapturePreset(BandSettings& block) {
         block.AGCAttack = float(row.Attack);
         block.AGCDecay = float(row.Decay);
     }
-    block.AGCOn = v.AGCOn;
-    block.AGCMode = v.AGCMode;
-    block.NotchActive = v.NotchActive;
-    block.NotchMode = v.NotchMode;
-    block.NotchType = v.NotchType;
     block.NotchFilterCenter = VB::CLng(Record(lblNotchCIndex).Value);
     block.NotchFilterWidth = VB::CLng(Record(lblNotchWIndex).Value);
-    block.NotchMirror = v.NotchMirror;
-    block.DemodMode = v.DemodMode;
     block.OutputAttenuation = Record(lblOutVolIndex).Value;
-    block.AFNRActive = v.NBOn;
     block.NBLevel = v.NBLevel;
+    // The switches and choices as the front panel's table keeps them.
+    CaptureUserControls(*this, block);
     const frmMainDSP::ReceivePath* rx = receivePath_.get();
     if (const clsLMSFilter_S* reducer = rx != nullptr ? rx->LMSNoiseReducer.get() : nullptr) {
-        block.LMSNRActive = reducer->Active();
         block.LMSNRAlgorithm = reducer->Algorithm();
         block.LMSNRFilterTaps = reducer->FilterTaps();
         block.LMSNRDelayLineLen = reducer->DelayLineLen();
@@ -272,7 +264,6 @@ void frmMain::CapturePreset(BandSettings& block) {
         block.LMSNROpt = reducer->Opt();
     }
     if (const clsLMSFilter_S* notch = rx != nullptr ? rx->LMSNotchFilter.get() : nullptr) {
-        block.LMSNotchActive = notch->Active();
         block.LMSNotchAlgorithm = notch->Algorithm();
         block.LMSNotchFilterTaps = notch->FilterTaps();
         block.LMSNotchDelayLineLen = notch->DelayLineLen();
@@ -282,10 +273,8 @@ void frmMain::CapturePreset(BandSettings& block) {
         block.LMSNotchOpt = notch->Opt();
     }
     if (const clsNoiseBlanker* blanker = rx != nullptr ? rx->NoiseBlanker.get() : nullptr) {
-        block.NoiseBlankerActive = blanker->Active();
         block.NoiseBlankerAlgorithm = blanker->BlankerAlgorithm();
         block.NoiseBlankerThreshold = double(blanker->Threshold());
-        block.NoiseBlankingOpt = blanker->BlankingOpt();
     }
 }
 

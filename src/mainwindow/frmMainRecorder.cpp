@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -291,6 +292,16 @@ void frmMain::optRecordSamplePerBit_Click(int16_t index) {
         wav.BitsPerSample(index == 1 ? 8 : 16);
         ShowRecordMBytesPerHr();
     });
+}
+
+void frmMain::ShowRecordOptions() {
+    const clsWavFile& wav = Recorder();
+    const int32_t decimator = wav.Decimator();
+    sampleRateIndex_ = int16_t(decimator >= 1 && decimator <= 16 ? VB::CLng(std::log2(double(decimator))) : 0);
+    samplePerBitIndex_ = int16_t(wav.BitsPerSample() == 8 ? 1 : 0);
+    SelectQuietly(optRecordSampleRate, sampleRateIndex_);
+    SelectQuietly(optRecordSamplePerBit, samplePerBitIndex_);
+    ShowRecordMBytesPerHr();
 }
 
 // Megabytes an hour of recording at the chosen rate and sample size, halves up: 330 at 48K and

@@ -411,8 +411,10 @@ void frmMain::TuneBySpan(int32_t direction) {
     vfo.TunedFrequency(int32_t(std::clamp<int64_t>(target, 0, INT32_MAX)));
 }
 
-void frmMain::chkTuneLo_Click() {
-    const bool lowSide = chkTuneLo->isChecked();
+void frmMain::chkTuneLo_Click() { SetLowSideLO(chkTuneLo->isChecked()); }
+
+void frmMain::SetLowSideLO(bool lowSide) {
+    SetQuietly(*chkTuneLo, lowSide);
     ForeColour(*chkTuneLo, lowSide ? LowSideColour : HighSideColour);
     clsVFO& vfo = SharedVFO();
     Tuning::Side(!lowSide);

@@ -5,6 +5,8 @@
 
 #include "mainwindow/frmMain.h"
 
+#include "mainwindow/UserControls.h"
+
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/PumpMessages.h"
@@ -127,6 +129,8 @@ void frmMain::Form_Unload() {
     Drop(steps, v.VFO);
     Drop(steps, v.DSPProfiler);
     steps.Run([] { Analyser().Release(); });  // writes the display's settings
+    // Over what the owners wrote: the choices a box holds while the window keeps its function off.
+    steps.Run([this] { SaveUserControls(*this); });
     Drop(steps, v.SpectrumAnalyser);
     if (receivePath_ != nullptr) {
         frmMainDSP::ReceivePath& rx = *receivePath_;

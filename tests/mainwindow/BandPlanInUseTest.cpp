@@ -403,6 +403,31 @@ TEST_F(BandPlanInUse, AnAGCModeOfMinusOneWithTheAGCOffKeepsTheSpeedsRow) {
     EXPECT_FLOAT_EQ(Rx().Levels.AGCDecaySeconds, before.Attack / 10.0f);
 }
 
+// The LMS panel open on the reducer: a block's notch goes into the notch only, and the panel
+// still shows the reducer as the block set it.
+TEST_F(BandPlanInUse, ABlocksLMSNotchLeavesTheReducerThePanelShows) {
+    main->ShowLMSAdjust(1);
+    ASSERT_FALSE(main->frLMSAdjust->isHidden());
+    BandSettings block = FixtureBlock();
+    block.LMSNRNormaliseGain = false;
+    block.LMSNRAlgorithm = 0;
+    main->ApplyPreset(block);
+    const clsLMSFilter_S& reducer = *Rx().LMSNoiseReducer;
+    const clsLMSFilter_S& notch = *Rx().LMSNotchFilter;
+    EXPECT_EQ(reducer.FilterTaps(), 40);
+    EXPECT_EQ(reducer.DelayLineLen(), 20);
+    EXPECT_DOUBLE_EQ(reducer.Mu(), 0.0005);
+    EXPECT_FALSE(reducer.NormaliseGain());
+    EXPECT_EQ(reducer.Algorithm(), 0);
+    EXPECT_EQ(notch.FilterTaps(), 48);
+    EXPECT_EQ(notch.DelayLineLen(), 30);
+    EXPECT_TRUE(notch.NormaliseGain());
+    EXPECT_EQ(notch.Algorithm(), 1);
+    EXPECT_FLOAT_EQ(modWheelMouse::ctlArray[lblLMSFilterTapsIndex].Value, 40);
+    EXPECT_FALSE(main->chkLMSNormaliseGain->isChecked());
+    EXPECT_FALSE(main->chkLMSAlgorithmB->isChecked());
+}
+
 // A block captured in the upper half of an I/Q span is applied there again.
 TEST_F(BandPlanInUse, TheUpperHalfOfAnIQSpanSurvivesARoundTrip) {
     SharedState& v = PublicVars;
