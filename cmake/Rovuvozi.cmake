@@ -109,7 +109,7 @@ function(rovuvozi_test name)
   set(filter "-Screenshots.*")
   # Tests joined in SIDE_BY_SIDE run at once as the test "<name>.<group>", each in a process of its
   # own (tests/support/side-by-side): ones asleep most of their time, which then share a CTest
-  # slot, and which skip only all together (CTest shows the group skipped when one is).
+  # slot. CTest shows the group skipped when one skipped and none failed.
   foreach(group ${ARG_SIDE_BY_SIDE})
     string(REPLACE "+" ";" members ${group})
     list(REMOVE_ITEM ARG_ALONE ${members})
@@ -118,7 +118,7 @@ function(rovuvozi_test name)
     add_test(NAME ${name}.${group}
       COMMAND ${PROJECT_SOURCE_DIR}/tests/support/side-by-side $<TARGET_FILE:${name}> ${members})
     set_tests_properties(${name}.${group} PROPERTIES ENVIRONMENT "${env}"
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${ARG_PROPERTIES})
+      SKIP_REGULAR_EXPRESSION "side-by-side: skipped" ${ARG_PROPERTIES})
   endforeach()
   foreach(test ${ARG_ALONE} ${ARG_MOUNTS})
     string(APPEND filter ":${test}")
