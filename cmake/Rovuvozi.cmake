@@ -58,14 +58,14 @@ endfunction()
 
 # One GoogleTest executable per area, of every .cpp file in the folder:
 #   rovuvozi_test(<name> DEPENDS ... [QT_MAIN] [EACH_TEST] [ALONE <Suite.Test> ...] [MOUNTS <Suite.Test> ...]
-#                 [PROPERTIES ...])
+#                 [SIDE_BY_SIDE <Suite.Test>+<Suite.Test>... ...] [PROPERTIES ...])
 # QT_MAIN links the shared main that creates a QApplication on the offscreen platform. Leak
 # detection is off for those under the sanitizer build: Qt's platform and audio plug-ins keep
 # allocations until exit, which would drown any leak of ours. Paths a test needs are given to it
 # relative to the test programs' folder, so that compile commands are the same in every checkout
 # and the compiler cache serves them all.
 function(rovuvozi_test name)
-  cmake_parse_arguments(ARG "QT_MAIN;EACH_TEST" "SHARDS" "DEPENDS;PROPERTIES;ALONE;MOUNTS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_MAIN;EACH_TEST" "SHARDS" "DEPENDS;PROPERTIES;ALONE;MOUNTS;SIDE_BY_SIDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -107,6 +107,19 @@ function(rovuvozi_test name)
   # allows one (and where not, it skips).
   # The pictures for people to look at are drawn by scripts/screenshots, not by the tests.
   set(filter "-Screenshots.*")
+  # Tests joined in SIDE_BY_SIDE run at once as the test "<name>.<group>", each in a process of its
+  # own (tests/support/side-by-side): ones asleep most of their time, which then share a CTest
+  # slot. CTest shows the group skipped when one skipped and none failed.
+  foreach(group ${ARG_SIDE_BY_SIDE})
+    string(REPLACE "+" ";" members ${group})
+    list(REMOVE_ITEM ARG_ALONE ${members})
+    list(JOIN members ":" joined)
+    string(APPEND filter ":${joined}")
+    add_test(NAME ${name}.${group}
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/side-by-side $<TARGET_FILE:${name}> ${members})
+    set_tests_properties(${name}.${group} PROPERTIES ENVIRONMENT "${env}"
+      SKIP_REGULAR_EXPRESSION "side-by-side: skipped" ${ARG_PROPERTIES})
+  endforeach()
   foreach(test ${ARG_ALONE} ${ARG_MOUNTS})
     string(APPEND filter ":${test}")
     set(command ${name} --gtest_filter=${test})
