@@ -173,13 +173,14 @@ void frmMain::ApplySpectrumSource() {
     const int32_t index = v.ScopeSource;
     const DisplaySource::Source& source = DisplaySource::Of(index);
     clsSpectrumAnalyser& display = Analyser();
-    // The audio heard is shown from 0 Hz, and the tune buttons stay as they were.
+    // The audio heard is shown from 0 Hz, real as its blocks draw it whatever was shown before,
+    // and the tune buttons stay as they were.
     display.FStart = 0;
     display.FEnd = source.Heard ? display.FSampling / 8 : 2 * v.IFCentre;
     frmMainDSP::PlaceChosenSource(display, index, v.IQMode);
+    const bool complex = source.WholeIQSpan && v.IQMode;
+    display.IQMode(complex);
     if (!source.Heard) {
-        const bool complex = source.WholeIQSpan && v.IQMode;
-        display.IQMode(complex);
         const QString span = complex ? QStringLiteral("48") : QStringLiteral("24");
         cmdTune24Down->setToolTip(QStringLiteral("Tune Down -") + span + QStringLiteral(" KHz"));
         cmdTune24Up->setToolTip(QStringLiteral("Tune Up +") + span + QStringLiteral(" KHz"));

@@ -6,6 +6,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/App.h"
+#include "app/DisplaySources.h"
 #include "app/PublicFuncs.h"
 #include "app/PublicVars.h"
 #include "app/Tuning.h"
@@ -153,6 +154,13 @@ void frmMain::Form_Load() {
         analyser.UpdateShpScopeTune();
     });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
+    // The view the close kept is the one it showed: on the audio, the audio band as the user left
+    // it, which the source must not spread again; the next source gets the whole span.
+    steps.Run([&] {
+        if (!DisplaySource::Of(v.ScopeSource).Heard || Analyser().mode() != 0) return;
+        audioBandKept_ = {modWheelMouse::ctlArray[lblScopeXWidthIndex].Default,
+                          modWheelMouse::ctlArray[lblScopeXCentreIndex].Default};
+    });
     // The signal shown, as read, into the display; the filter curves' box was set before it.
     steps.Run([&] { ApplySpectrumSource(); });
     ApplyRIT();

@@ -16,9 +16,11 @@
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "bandplan/modBandPlan.h"
+#include "display/clsSpectrumAnalyser.h"
 #include "mainwindow/SevenSegmentDigit.h"
 #include "platform/UserDialogs.h"
 #include "platform/VBError.h"
+#include "receiver/DisplayTap.h"
 #include "tuning/DDSChip.h"
 #include "tuning/clsVFO.h"
 #include "tuning/modSetupRX.h"
@@ -420,6 +422,8 @@ void frmMain::SetLowSideLO(bool lowSide) {
     Tuning::Side(!lowSide);
     RequestFilters();
     vfo.TunedFrequency(vfo.TunedFrequency());
+    // The side turns the IF over: blocks draw it so while they come; the held picture here.
+    if (!PublicVars.PowerOn) frmMainDSP::PlaceChosenSource(Analyser(), PublicVars.ScopeSource, PublicVars.IQMode);
     // The digits stay, the oscillator moved: its read-out is shown again.
     lastShownDigits_.clear();
     Display7Seg(vfo.FormattedTunedFreq());

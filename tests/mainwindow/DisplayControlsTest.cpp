@@ -220,13 +220,14 @@ TEST_F(DisplayControls, SourcesSetTheBandOffsetAndTheTuneButtonsSpan) {
     EXPECT_EQ(main->cmdTune24Down->toolTip(), QStringLiteral("Tune Down -48 KHz"));
     EXPECT_EQ(main->cmdTune24Up->toolTip(), QStringLiteral("Tune Up +48 KHz"));
 
-    // "AF Out" leaves the I/Q mode and the tool tips as they were.
+    // "AF Out" draws the audio as the real signal it is, as its blocks do, also after the I/Q
+    // span, and leaves the tool tips as they were.
     Source(3);
     EXPECT_EQ(Display().FStart, 0);
     EXPECT_EQ(Display().FEnd, 6000);
     EXPECT_EQ(Display().FOffset, 0);
     EXPECT_TRUE(Display().ReverseSpectrum);
-    EXPECT_TRUE(Display().IQMode());
+    EXPECT_FALSE(Display().IQMode());
     EXPECT_EQ(main->cmdTune24Up->toolTip(), QStringLiteral("Tune Up +48 KHz"));
     EXPECT_TRUE(main->picSldScopeTune->isHidden());
 

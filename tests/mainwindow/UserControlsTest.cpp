@@ -92,13 +92,12 @@ const std::set<QString> NotSettings{
     "chkIQSelectUpper", "chkLMSNormaliseGain", "chkLMSAlgorithmB", "chkHWResetOnFrequChange", NotchAuto};
 
 // The wheel labels the user turns. The traces' brightness starts at 100 every time; the LMS
-// panel's labels show the filter the panel is opened on; the sweep's width and centre are the
-// display's view of the signal shown.
+// panel's labels show the filter the panel is opened on.
 const CtlArrayIndex Labels[] = {
     lblFilterHiIndex,  lblFilterLoIndex, lblIFHiIndex,          lblIFLoIndex,          lblIFShiftIndex,
     lblNotchCIndex,    lblNotchWIndex,   lblAGCAttackIndex,     lblAGCDecayIndex,      lblOutVolIndex,
     lblNBIndex,        lblBFOIndex,      lblSpectrumSmoothIndex, lblFrameRateIndex,    lblScopeChn1GainIndex,
-    lblScopeChn1ShiftIndex, lblScopeChn2GainIndex, lblScopeChn2ShiftIndex,
+    lblScopeChn1ShiftIndex, lblScopeChn2GainIndex, lblScopeChn2ShiftIndex, lblScopeXWidthIndex, lblScopeXCentreIndex,
 };
 
 // How the user leaves the tuning step: the digits clicked, and what the display then shows.
@@ -221,6 +220,13 @@ protected:
                 {"BitsPerSample", s(recorder.BitsPerSample())},
                 {"DisplayMode", s(v.DisplayMode)}};
     }
+    // The window of the spectrum or the time base: the sweep's labels in the display. The X-Y
+    // picture has no sweep; its bins are what the mode before it left.
+    Snapshot Sweep() const {
+        const clsSpectrumAnalyser& display = dynamic_cast<const clsSpectrumAnalyser&>(*PublicVars.SpectrumAnalyser);
+        if (display.mode() == 2) return {};
+        return {{"StartBin", std::to_string(display.StartBin())}, {"StopBin", std::to_string(display.StopBin())}};
+    }
     // The close, then a load of the file it wrote, from the state a new process starts from.
     void Restart() {
         Close();
@@ -304,7 +310,7 @@ TEST_P(ControlTable, EveryStateComesBackAfterARestartWithItsEnablingControlOnOrO
         wanted["imgTuneStepLock"] = QString::fromLatin1(step.locked ? "shown" : "hidden").toStdString();
         if (averages) wanted["lblSpectrumSmooth"] = std::to_string(averaging);
 
-        const Snapshot before = Shown(), receiver = Receiver();
+        const Snapshot before = Shown(), receiver = Receiver(), sweep = Sweep();
         for (const auto& [name, state] : wanted) EXPECT_EQ(before.at(name), state) << name << " as set";
         EXPECT_EQ(receiver.at("TuneStep"), std::to_string(step.dHz));
         EXPECT_EQ(receiver.at("TuneStepLock"), std::to_string(step.locked));
@@ -319,6 +325,7 @@ TEST_P(ControlTable, EveryStateComesBackAfterARestartWithItsEnablingControlOnOrO
         ExpectSame(after, before, "shown");
         EXPECT_EQ(after.at(NotchAuto), after.at("optNotch")) << "the notch's two Auto controls";
         ExpectSame(Receiver(), receiver, "in the receiver");
+        ExpectSame(Sweep(), sweep, "in the display");
     }
 }
 
