@@ -207,13 +207,20 @@ public:
         if (loop_ != nullptr) {
             const LoopLock lock(loop_);
             StopPlayTimer();
-            // What has been heard up to the moment the stream goes, to the frame: from the
-            // server's account asked for now, not one carried on from the last it gave.
+            // What is heard to the frame: the stream is corked first, which has the server take
+            // back what its sink took and has not played where it can, then its account asked
+            // for. The bytes its sink kept are the ones the listener hears, however long the
+            // cork took to reach it; an account of what had been played when asked would leave
+            // out what played while the stop was on its way, heard again at the next start.
             if (play_ != nullptr) {
-                Wait(pa_stream_update_timing_info(play_, [](pa_stream*, int, void* loop) { Signal(loop); }, loop_));
+                const auto done = [](pa_stream*, int, void* loop) { Signal(loop); };
+                Wait(pa_stream_cork(play_, 1, done, loop_));
+                Wait(pa_stream_update_timing_info(play_, done, loop_));
+                const pa_timing_info* timing = pa_stream_get_timing_info(play_);
+                const bool kept = timing != nullptr && timing->read_index_corrupt == 0;
                 const std::optional<PlaybackClock::Account> account = PlayAccount();
                 const std::lock_guard guard(mutex_);
-                stoppedAt_ = playback_.HeardTo(account);
+                stoppedAt_ = kept ? playback_.KeptTo(timing->read_index) : playback_.HeardTo(account);
             }
             DropStream(play_);
         }

@@ -49,10 +49,15 @@ void ServerSoundDevice::StartPlayback(BlockSource first) {
     stream_ = Stream{now_ + AskAfterMs, now_ + AskAfterMs + sink_.lateMs, handed_.size(), now_};
 }
 
+// As the sound device stops a stream: corked, then the server's account asked for. The cork
+// reaches the server a request's time later, the stream playing on meanwhile (the notifications
+// it passes come after the stop, to none); the sink then takes back what its device has not
+// played, and what it kept is what the listener hears.
 void ServerSoundDevice::StopPlayback() {
     if (!stream_) return;
+    for (const double end = now_ + sink_.requestMs; now_ < end;) Step(std::min(end, now_ + StepMs), false);
     HearUpTo(*stream_);
-    stoppedAt_ = clock_.HeardTo(Account());
+    stoppedAt_ = clock_.KeptTo(int64_t(stream_->heard) * frameBytes_);
     clock_.Stop();
     stream_.reset();
 }
@@ -75,7 +80,7 @@ void ServerSoundDevice::Run(double ms) {
     while (now_ < end) Step(std::min(end, now_ + StepMs));
 }
 
-void ServerSoundDevice::Step(double to) {
+void ServerSoundDevice::Step(double to, bool deliver) {
     if (stream_ && stream_->asked && to > stream_->playsFrom) {
         // Whole frames of the sink's clock.
         Stream& s = *stream_;
@@ -112,7 +117,7 @@ void ServerSoundDevice::Step(double to) {
         }
         HearUpTo(s);
     }
-    Deliver(std::move(ids));
+    if (deliver) Deliver(std::move(ids));
 }
 
 void ServerSoundDevice::Deliver(std::vector<int32_t> ids) {
