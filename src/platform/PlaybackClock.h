@@ -69,9 +69,9 @@ public:
     // The buffer's byte the play position comes to with the server's account at a moment (none:
     // as of the last one looked at), the first one the listener has not heard; it moves nothing.
     int32_t HeardTo(const std::optional<Account>& account = std::nullopt) const;
-    // The same once the stream is stopped (corked) at the server, from the stream's bytes its sink
-    // kept (what the sink took, less what it took back to stop at once): the listener hears all of
-    // those and none after, however late the server's answer comes.
+    // The same once the stream is stopped at the server, from the stream's bytes its sink took
+    // (the server's queue let go, its sink playing out what it took): the listener hears all of
+    // those and none after, however late the stop reached the server.
     int32_t KeptTo(int64_t kept) const;
 
     // Since made: the times the stream came to frames not written and was handed silence; apart,

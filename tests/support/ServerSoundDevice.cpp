@@ -49,15 +49,17 @@ void ServerSoundDevice::StartPlayback(BlockSource first) {
     stream_ = Stream{now_ + AskAfterMs, now_ + AskAfterMs + sink_.lateMs, handed_.size(), now_};
 }
 
-// As the sound device stops a stream: corked, then the server's account asked for. The cork
-// reaches the server a request's time later, the stream playing on meanwhile (the notifications
-// it passes come after the stop, to none); the sink then takes back what its device has not
-// played, and what it kept is what the listener hears.
+// As the sound device stops a stream: the stop reaches the server a request's time later, the
+// stream playing on meanwhile (the notifications it passes come after the stop, to none); the
+// server lets go of what its sink has not taken, and the device plays out what it took, which
+// is what the listener hears.
 void ServerSoundDevice::StopPlayback() {
     if (!stream_) return;
     for (const double end = now_ + sink_.requestMs; now_ < end;) Step(std::min(end, now_ + StepMs), false);
-    HearUpTo(*stream_);
-    stoppedAt_ = clock_.KeptTo(int64_t(stream_->heard) * frameBytes_);
+    Stream& s = *stream_;
+    s.streamed = s.played;
+    stoppedAt_ = clock_.KeptTo(int64_t(s.played) * frameBytes_);
+    for (; s.heard < size_t(s.played); ++s.heard) heard_.push_back(handed_[s.handedAt + s.heard]);
     clock_.Stop();
     stream_.reset();
 }

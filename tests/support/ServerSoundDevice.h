@@ -17,8 +17,7 @@
 class ServerSoundDevice final : public SoundDevice {
 public:
     // The sink: awake, or asleep and playing a new stream this late; the device's latency; how
-    // long a request of the program's (the stop's cork) takes to reach the server, the stream
-    // playing on meanwhile.
+    // long the program's stop takes to reach the server, the stream playing on meanwhile.
     struct Sink {
         double lateMs = 0;
         double latencyMs = 5;
