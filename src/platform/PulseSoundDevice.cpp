@@ -212,11 +212,11 @@ public:
             StopPlayTimer();
             // What is heard, to the frame: nothing more is handed over, the server lets go of
             // what it holds that its sink has not taken, and its sink plays out what it took,
-            // as a card plays out its hardware buffer. What the sink took (its read index then)
-            // is what the listener hears, however long the stop took to reach the server. A
-            // stream left or corked while its sink holds some of it would have the sink take
-            // that back, which not every sink does: what it played of it anyway would be heard
-            // again at the next start.
+            // as a card plays out its hardware buffer. What the sink took (the stream's bytes up
+            // to where the let-go queue began) is what the listener hears, however long the stop
+            // took to reach the server. A stream left or corked while its sink holds some of it
+            // would have the sink take that back, which not every sink does: what it played of
+            // it anyway would be heard again at the next start.
             if (play_ != nullptr) {
                 const auto done = [](pa_stream*, int, void* loop) { Signal(loop); };
                 pa_stream_set_write_callback(play_, nullptr, nullptr);
@@ -224,8 +224,8 @@ public:
                 Wait(pa_stream_flush(play_, done, loop_));
                 Wait(pa_stream_update_timing_info(play_, done, loop_));
                 const pa_timing_info* timing = pa_stream_get_timing_info(play_);
-                // Let go of, the queue ends where its sink's reading stood (its read index may
-                // go on with silence meanwhile).
+                // Its write index, not its read index, which goes on over the silence played
+                // since.
                 const bool taken = timing != nullptr && timing->write_index_corrupt == 0;
                 const std::optional<PlaybackClock::Account> account = PlayAccount();
                 {
