@@ -180,10 +180,17 @@ void PlaybackClock::Heard(Time now, std::optional<Account> account, std::vector<
 }
 
 int32_t PlaybackClock::HeardTo(const std::optional<Account>& account) const {
+    if (!account || !account->playing || !startAligned_) return cursor_.Position();
+    return PlaceHeard(std::max<int64_t>(0, streamed_ - Bytes(account->latency, account->rate)));
+}
+
+int32_t PlaybackClock::KeptTo(int64_t kept) const { return PlaceHeard(std::clamp<int64_t>(kept, 0, streamed_)); }
+
+// The buffer's byte of the stream's byte `heard`, as PlacePlayed places it, the holds left as
+// they are; never back before the play position.
+int32_t PlaybackClock::PlaceHeard(int64_t heard) const {
     const int32_t at = cursor_.Position();
-    if (!account || !account->playing || !written_ || !startAligned_ || bytes_.Size() <= 0) return at;
-    // As PlacePlayed places it, the holds left as they are.
-    const int64_t heard = std::max<int64_t>(0, streamed_ - Bytes(account->latency, account->rate));
+    if (!written_ || bytes_.Size() <= 0) return at;
     int64_t offset = startOffset_;
     int64_t inHold = 0;
     for (const Hold& hold : holds_) {

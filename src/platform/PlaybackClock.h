@@ -69,6 +69,10 @@ public:
     // The buffer's byte the play position comes to with the server's account at a moment (none:
     // as of the last one looked at), the first one the listener has not heard; it moves nothing.
     int32_t HeardTo(const std::optional<Account>& account = std::nullopt) const;
+    // The same once the stream is stopped at the server, from the stream's bytes its sink took
+    // (the server's queue let go, its sink playing out what it took): the listener hears all of
+    // those and none after, however late the stop reached the server.
+    int32_t KeptTo(int64_t kept) const;
 
     // Since made: the times the stream came to frames not written and was handed silence; apart,
     // those before live sound's first block (its silence taken back, as much of the block passed
@@ -79,6 +83,7 @@ public:
 
 private:
     int64_t CardBytes(Time now) const;
+    int32_t PlaceHeard(int64_t heard) const;
     int64_t PlacePlayed(int64_t heard);
     void SkipSilence(int64_t bytes);
     int64_t StartPlace(int64_t late) const;

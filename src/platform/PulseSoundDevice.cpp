@@ -34,6 +34,7 @@
 #include <optional>
 #include <pulse/pulseaudio.h>
 #include <string>
+#include <thread>
 
 double GainFromAttenuation(int32_t hundredthsDb) {
     return std::pow(10.0, std::clamp(hundredthsDb, -10000, 0) / 2000.0);
@@ -46,6 +47,8 @@ using Ticks = std::chrono::duration<int64_t, std::ratio<1, Clock::TicksPerSecond
 
 // The server's playback buffer: four blocks, refilled a block at a time.
 constexpr uint32_t PlaybackBufferBlocks = 4;
+// A stop waits this long at most for the sink to play out what it took.
+constexpr pa_usec_t PlayOutMostUs = 500000;
 
 struct Device {
     std::string name;
@@ -207,13 +210,34 @@ public:
         if (loop_ != nullptr) {
             const LoopLock lock(loop_);
             StopPlayTimer();
-            // What has been heard up to the moment the stream goes, to the frame: from the
-            // server's account asked for now, not one carried on from the last it gave.
+            // What is heard, to the frame: nothing more is handed over, the server lets go of
+            // what it holds that its sink has not taken, and its sink plays out what it took,
+            // as a card plays out its hardware buffer. What the sink took (the stream's bytes up
+            // to where the let-go queue began) is what the listener hears, however long the stop
+            // took to reach the server. A stream left or corked while its sink holds some of it
+            // would have the sink take that back, which not every sink does: what it played of
+            // it anyway would be heard again at the next start.
             if (play_ != nullptr) {
-                Wait(pa_stream_update_timing_info(play_, [](pa_stream*, int, void* loop) { Signal(loop); }, loop_));
+                const auto done = [](pa_stream*, int, void* loop) { Signal(loop); };
+                pa_stream_set_write_callback(play_, nullptr, nullptr);
+                pa_stream_set_underflow_callback(play_, nullptr, nullptr);
+                Wait(pa_stream_flush(play_, done, loop_));
+                Wait(pa_stream_update_timing_info(play_, done, loop_));
+                const pa_timing_info* timing = pa_stream_get_timing_info(play_);
+                // Its write index, not its read index, which goes on over the silence played
+                // since.
+                const bool taken = timing != nullptr && timing->write_index_corrupt == 0;
                 const std::optional<PlaybackClock::Account> account = PlayAccount();
-                const std::lock_guard guard(mutex_);
-                stoppedAt_ = playback_.HeardTo(account);
+                {
+                    const std::lock_guard guard(mutex_);
+                    stoppedAt_ = taken ? playback_.KeptTo(timing->write_index) : playback_.HeardTo(account);
+                }
+                if (taken && timing->playing != 0) {
+                    const auto playOut = std::chrono::microseconds(std::min<pa_usec_t>(timing->sink_usec, PlayOutMostUs));
+                    pa_threaded_mainloop_unlock(loop_);
+                    std::this_thread::sleep_for(playOut);
+                    pa_threaded_mainloop_lock(loop_);
+                }
             }
             DropStream(play_);
         }

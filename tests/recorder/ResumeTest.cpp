@@ -81,7 +81,10 @@ struct Sink {
     const char* name;
     ServerSoundDevice::Sink sink;
 };
-const Sink Sinks[] = {{"an awake sink", {0, 5}}, {"a sink that plays a new stream 400 ms late", {400, 5}}};
+const Sink Sinks[] = {{"an awake sink", {0, 5}},
+                      {"a sink that plays a new stream 400 ms late", {400, 5}},
+                      {"an awake sink the stop reaches 4.3 ms after it is asked", {0, 5, 4.3}},
+                      {"a sink that plays late, the stop reaching it 4.3 ms after", {400, 5, 4.3}}};
 
 // Stopped at frames spread over a block, and at its edges.
 std::vector<double> StopsOverABlock(double from) {

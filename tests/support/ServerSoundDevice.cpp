@@ -49,10 +49,17 @@ void ServerSoundDevice::StartPlayback(BlockSource first) {
     stream_ = Stream{now_ + AskAfterMs, now_ + AskAfterMs + sink_.lateMs, handed_.size(), now_};
 }
 
+// As the sound device stops a stream: the stop reaches the server a request's time later, the
+// stream playing on meanwhile (the notifications it passes come after the stop, to none); the
+// server lets go of what its sink has not taken, and the device plays out what it took, which
+// is what the listener hears.
 void ServerSoundDevice::StopPlayback() {
     if (!stream_) return;
-    HearUpTo(*stream_);
-    stoppedAt_ = clock_.HeardTo(Account());
+    for (const double end = now_ + sink_.requestMs; now_ < end;) Step(std::min(end, now_ + StepMs), false);
+    Stream& s = *stream_;
+    s.streamed = s.played;
+    stoppedAt_ = clock_.KeptTo(int64_t(s.played) * frameBytes_);
+    for (; s.heard < size_t(s.played); ++s.heard) heard_.push_back(handed_[s.handedAt + s.heard]);
     clock_.Stop();
     stream_.reset();
 }
@@ -75,7 +82,7 @@ void ServerSoundDevice::Run(double ms) {
     while (now_ < end) Step(std::min(end, now_ + StepMs));
 }
 
-void ServerSoundDevice::Step(double to) {
+void ServerSoundDevice::Step(double to, bool deliver) {
     if (stream_ && stream_->asked && to > stream_->playsFrom) {
         // Whole frames of the sink's clock.
         Stream& s = *stream_;
@@ -112,7 +119,7 @@ void ServerSoundDevice::Step(double to) {
         }
         HearUpTo(s);
     }
-    Deliver(std::move(ids));
+    if (deliver) Deliver(std::move(ids));
 }
 
 void ServerSoundDevice::Deliver(std::vector<int32_t> ids) {

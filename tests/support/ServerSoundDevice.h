@@ -16,10 +16,12 @@
 
 class ServerSoundDevice final : public SoundDevice {
 public:
-    // The sink: awake, or asleep and playing a new stream this late; the device's latency.
+    // The sink: awake, or asleep and playing a new stream this late; the device's latency; how
+    // long the program's stop takes to reach the server, the stream playing on meanwhile.
     struct Sink {
         double lateMs = 0;
         double latencyMs = 5;
+        double requestMs = 0;
     };
     explicit ServerSoundDevice(Sink sink) : sink_(sink) {}
 
@@ -65,7 +67,7 @@ private:
     };
     PlaybackClock::Time At(double ms) const;
     std::optional<PlaybackClock::Account> Account() const;
-    void Step(double to);
+    void Step(double to, bool deliver = true);
     void HearUpTo(Stream& stream);
     void Deliver(std::vector<int32_t> ids);
 
