@@ -233,8 +233,19 @@ TEST_F(Supervisor, WithoutBandPlansItEndsBeforeAnyModelTableOrRigList) {
 TEST_F(Supervisor, AFatalStartUpEndsTheProcessWithAFailureStatus) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The supervisor's own end, not the counting one: no band plan in the program folder.
-    EXPECT_EXIT(frmSupervisor(programFolder.path(), {programFolder.filePath("rovuvozi")}).Initialise(),
-                ::testing::ExitedWithCode(EXIT_FAILURE), "");
+    // The child's end runs no destructor: its temporary folders go just before the program's
+    // own end, or each run would leave them behind.
+    const auto startInChild = [&] {
+        frmSupervisor supervisor(programFolder.path(), {programFolder.filePath("rovuvozi")});
+        supervisor.EndProgram = [&, end = supervisor.EndProgram](int status) {
+            for (const QTemporaryDir* folder : {&programFolder, &runtimeFolder, &settings.home}) {
+                QDir(folder->path()).removeRecursively();
+            }
+            end(status);
+        };
+        supervisor.Initialise();
+    };
+    EXPECT_EXIT(startInChild(), ::testing::ExitedWithCode(EXIT_FAILURE), "");
 }
 
 TEST_F(Supervisor, TraceIsSearchedInTheArgumentsOnly) {
