@@ -30,9 +30,11 @@ public:
     explicit BusyGuard(bool& flag) : flag_(flag), acquired_(!flag) { if (acquired_) flag_ = true; }
     BusyGuard(BusyFlag& flag, std::function<void()> request, Keep keep = Keep::Latest) : BusyGuard(flag.Busy) {
         kept_ = &flag;
-        // A call is later than any call kept before it: of those that set a value, it wins.
+        if (acquired_) return;
+        // A call is later than any call kept before it: of those that set a value, it wins. (A
+        // call that takes the flag while the kept ones are made leaves those behind it kept.)
         if (keep == Keep::Latest) flag.Kept.clear();
-        if (!acquired_) flag.Kept.push_back(std::move(request));
+        flag.Kept.push_back(std::move(request));
     }
     // Makes the kept calls in turn (each takes the flag itself, and a call kept meanwhile waits
     // behind those already kept); a call that ends by an error (development mode reports it)

@@ -80,6 +80,10 @@ int32_t clsVFO::TunedFrequency() const { return AtResolution(tunedFrequency_); }
 void clsVFO::TunedFrequency(int32_t dHz) {
     BusyGuard busy(tuneBusy_, [this, dHz] { TunedFrequency(dHz); });
     if (!busy) return;
+    Tune(dHz);
+}
+
+void clsVFO::Tune(int32_t dHz) {
     const Steps steps("clsVFO.TunedFrequency", Skip::Always);
     steps.Run([&] { tunedFrequency_ = VB::CLng(std::abs(static_cast<double>(dHz))); });
     ClampToLimits();
@@ -157,15 +161,16 @@ void clsVFO::ClampToLimits() {
 
 double clsVFO::Inc_Freq(double* Increment) {
     const double asked = Increment != nullptr ? *Increment : 0;
-    // Steps asked for while one is written add to it: each is made in turn after it.
-    BusyGuard busy(stepBusy_, [this, step = asked]() mutable { Inc_Freq(&step); }, Keep::Each);
+    // A step asked for while a tuning or a step is written is made after it, from where that one
+    // left the frequency: steps add up, and a tuning asked later replaces them.
+    BusyGuard busy(tuneBusy_, [this, step = asked]() mutable { Inc_Freq(&step); }, Keep::Each);
     if (!busy) return 0;
     const Steps steps("clsVFO.Inc_Freq", Skip::Always);
     const bool autoUpdate = autoUpdate_;
     autoUpdate_ = false;
     lastSnapped_ = tuneStepLSD_ == 0 ? tunedFrequency_ : VB::Int(tunedFrequency_ / tuneStepLSD_ + 0.5) * tuneStepLSD_;
     const double step = Increment != nullptr && *Increment != 0 ? *Increment : tuneStep_;
-    steps.Run([&] { TunedFrequency(VB::CLng(lastSnapped_ + step)); });
+    steps.Run([&] { Tune(VB::CLng(lastSnapped_ + step)); });
     autoUpdate_ = autoUpdate;
     return TunedFrequency();
 }

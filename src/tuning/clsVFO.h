@@ -132,6 +132,8 @@ private:
     void RestoredPLLMultiplier(int32_t value) { pllMultiplier_ = value; }
 
     DDSChip& Driver() const;
+    // Sets and writes a tuning; its caller holds tuneBusy_.
+    void Tune(int32_t dHz);
     // OscMultiplier / PLLMultiplier; DivisionByZeroError for a PLL multiplier of 0.
     double Ratio() const;
     // The held tuned frequency inside the receiver limits; the lower wins when they cross.
@@ -161,12 +163,11 @@ private:
     OneShotTimer* rxResetTimer_ = nullptr;
     int32_t rxResetTimeOut_ = 5000;
 
-    // A tuning asked for while one is written (a driver's wait lets a timer in) is kept and
-    // made after it, the latest one; steps up and down, each in turn. The refresh is redone by
-    // the tuning that holds it.
+    // A tuning or a step asked for while one is written (a driver's wait lets a timer in) is kept
+    // and made after it: a tuning replaces what was kept before it, steps up and down are each
+    // made in turn. The refresh is redone by the tuning that holds it.
     BusyFlag tuneBusy_;
     bool refreshBusy_ = false;
-    BusyFlag stepBusy_;
     double lastSnapped_ = 0;
 };
 

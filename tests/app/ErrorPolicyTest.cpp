@@ -36,15 +36,22 @@ TEST(BusyGuard, SecondEntryIsRefusedAndEveryExitClears) {
 // Calls made while the flag is held are made after it: of calls that set a value the latest
 // alone, of calls that add to it each, in the order made, also one made while a kept one runs.
 TEST(BusyGuard, ACallMadeWhileBusyIsMadeAfterTheHolder) {
-    const std::pair<Keep, std::vector<int>> cases[] = {
-        {Keep::Latest, {1, 3}},
-        {Keep::Each, {1, 2, 3, 4}},
+    const struct {
+        const char* name;
+        std::function<Keep(int)> keepOf;
+        std::vector<int> expected;
+    } cases[] = {
+        {"values", [](int) { return Keep::Latest; }, {1, 3}},
+        {"steps", [](int) { return Keep::Each; }, {1, 2, 3, 4}},
+        // A value kept, then a step: the value, made in its turn, leaves the step behind it.
+        {"a value, then steps", [](int n) { return n == 2 ? Keep::Latest : Keep::Each; }, {1, 2, 3, 4}},
     };
-    for (const auto& [keep, expected] : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         BusyFlag flag;
         std::vector<int> made;
-        std::function<void(int)> call = [&, keep](int n) {
-            const BusyGuard busy(flag, [&call, n] { call(n); }, keep);
+        std::function<void(int)> call = [&](int n) {
+            const BusyGuard busy(flag, [&call, n] { call(n); }, c.keepOf(n));
             if (!busy) return;
             made.push_back(n);
             // What each call's wait lets in.
@@ -55,7 +62,7 @@ TEST(BusyGuard, ACallMadeWhileBusyIsMadeAfterTheHolder) {
             if (n == 2) call(4);
         };
         call(1);
-        EXPECT_EQ(made, expected);
+        EXPECT_EQ(made, c.expected);
         EXPECT_FALSE(flag.Busy);
         EXPECT_TRUE(flag.Kept.empty());
     }

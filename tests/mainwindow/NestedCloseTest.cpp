@@ -20,6 +20,7 @@
 #include "platform/UserDialogs.h"
 #include "support/FakeClock.h"
 #include "support/StandInDecoder.h"
+#include "tuning/RecordingDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -450,6 +451,7 @@ TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
         const char* name;
         Asked asked;
         std::function<void()> work = {};  // the handler that waits, where no request starts it
+        bool slowOscillator = false;      // each write to the oscillator waits for the hardware
     };
     const Outer outers[] = {
         // With the decoder's start on: the start waits.
@@ -459,6 +461,10 @@ TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
              const FakeClock slow(0, Clock::TicksPerSecond / 20);
              ASSERT_TRUE(card->CaptureBlock(Silence));
          }},
+        // An oscillator on a slow interface lets the desktop in while a frequency is written.
+        {"tuning written", {.tuning = 71000000}, {}, true},
+        {"side written", {.lowSide = true}, {}, true},
+        {"step written", {.steps = 1}, {}, true},
     };
     const Outer inners[] = {
         {"offset", {.offset = -300}},
@@ -467,6 +473,7 @@ TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
         {"filter", {.filter = 2}},
         {"tuning", {.tuning = 72000000}},
         {"two steps", {.steps = 2}},
+        {"tuning, then a step", {.tuning = 72000000, .steps = 1}},
         {"close", {}},
     };
     StandInDecoder decoder;
@@ -482,6 +489,13 @@ TEST_F(NestedClose, ARequestInsideEachPumpIsCarriedOutAfterTheHandler) {
             PublicVars.DRM.RunDreamOnDRM = true;
             PublicVars.DRM.PathToDream = decoder.Path();
             SharedVFO().TunedFrequency(StartDHz);
+            if (outer.slowOscillator) {
+                auto driver = std::make_shared<RecordingDriver>();
+                driver->whileSending = [] { PumpMessages(); };
+                driver->Initialise();
+                SharedVFO().OscType(driver);
+                SharedVFO().TunedFrequency(StartDHz);
+            }
             // What the load and the switch-on left to the event loop is done first.
             QCoreApplication::processEvents();
             pumps = 0;

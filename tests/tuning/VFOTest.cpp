@@ -263,9 +263,10 @@ TEST_F(VFOTest, AStepHoldsAutoUpdateOffAndAReenteredCallIsMadeAfterIt) {
         innerStep = vfo.Inc_Freq();
         EXPECT_EQ(vfo.TunedFrequency(), 70000100);
     };
-    // The tuning is made as the step's own tuning returns, the step once the step has returned.
-    EXPECT_EQ(vfo.Inc_Freq(), 60000000);
-    EXPECT_EQ(autoUpdate, (std::vector<bool>{false, false, false}));
+    // The tuning and then the step are made once the step written has returned; the tuning
+    // writes as any tuning does.
+    EXPECT_EQ(vfo.Inc_Freq(), 70000100);
+    EXPECT_EQ(autoUpdate, (std::vector<bool>{false, true, false}));
     EXPECT_TRUE(vfo.AutoUpdate());
     EXPECT_EQ(innerStep, 0);
     EXPECT_EQ(vfo.TunedFrequency(), 60000100);
