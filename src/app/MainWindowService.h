@@ -42,6 +42,10 @@ public:
     virtual void Display7SegInt32(int32_t dHz) = 0;
     // The front panel's shaft procedure: applies the serial shaft encoder's pending step.
     virtual void tmrShaft_Timer() = 0;
+    // True while the window puts a band plan in use, whose sub-band's tuning is set once the plan
+    // has loaded: an encoder step meanwhile waits for it, and lands on it as one turned just
+    // after would.
+    virtual bool PlacingBandPlan() const = 0;
 
     // The window's appearance and frame, as the configuration dialog applies and previews them.
     // colour: &H00BBGGRR.

@@ -46,6 +46,8 @@ int32_t DisplayedFrequency(const clsVFO& vfo) {
 
 void Tick() {
     if (!PublicVars.EnableShaftEncoder) return;
+    // The steps wait in their counts, or in the adapter's queue, for the next tick.
+    if (const MainWindowService* window = MainWindow(); window != nullptr && window->PlacingBandPlan()) return;
     if (CurrentHandlerName() == SerialHandlerName) {
         if (MainWindowService* window = MainWindow()) window->tmrShaft_Timer();
         return;

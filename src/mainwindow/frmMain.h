@@ -485,6 +485,7 @@ public:
     // tick, from which on the encoder's 10 ms timer does.
     QTimer tmrShaft{this};
     void tmrShaft_Timer() override;
+    bool PlacingBandPlan() const override { return selectBandPlanBusy_.Busy; }
     // The serial control's events: received data is dropped, a CTS or DSR change runs the serial
     // encoder's decoder.
     void MSComm1_OnComm(int CommEvent);

@@ -29,6 +29,8 @@ void frmMain::StopShaftEncoder() {
 // last of them.
 void frmMain::tmrShaft_Timer() {
     if (!PublicVars.EnableShaftEncoder || modEncoder::CurrentHandlerName() != modEncoder::SerialHandlerName) return;
+    // The steps wait in their counts for the tick after the plan's sub-band is in use.
+    if (PlacingBandPlan()) return;
     // Dropped when entered again: the next tick reads the encoder again.
     BusyGuard busy(shaftBusy_);
     if (!busy) return;

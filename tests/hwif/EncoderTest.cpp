@@ -186,6 +186,29 @@ TEST_F(Encoder, EachTickGoesByTheCurrentHandlersName) {
     }
 }
 
+// While the window puts a band plan in use, a tick leaves the steps where they wait (the
+// adapter's queue, the serial counts); the first tick after it makes them on the plan's tuning.
+TEST_F(Encoder, WhileABandPlanIsPutInUseTheStepsWaitForTheNextTick) {
+    for (const QString& handler : {modEncoder::US232CHandlerName, modEncoder::SerialHandlerName}) {
+        SCOPED_TRACE(handler.toStdString());
+        window.shaftTimer = 0;
+        vfo().TunedFrequency(Tuned);
+        PublicVars.FTDIUS232C->Name(handler);
+        fake->input = {0x20};
+        window.placingBandPlan = true;
+        modEncoder::EncoderTimerProc();
+        EXPECT_EQ(window.shaftTimer, 0);
+        EXPECT_FALSE(fake->input.empty());
+        EXPECT_EQ(vfo().TunedFrequency(), Tuned);
+        window.placingBandPlan = false;
+        modEncoder::EncoderTimerProc();
+        const bool serial = handler == modEncoder::SerialHandlerName;
+        EXPECT_EQ(window.shaftTimer, serial ? 1 : 0);
+        EXPECT_EQ(vfo().TunedFrequency(), serial ? Tuned : Tuned + 100);
+        fake->input.clear();
+    }
+}
+
 // An I/Q receiver whose oscillator follows the tuning shows where the signal lies: the offset of
 // the receive setting from the 12 kHz IF centre added.
 TEST_F(Encoder, EveryTickShowsTheFrequencyOnTheDisplay) {

@@ -14,6 +14,8 @@
 #include "app/WavFileService.h"
 #include "bandplan/modBandPlan.h"
 #include "config/modIsProcessRunning.h"
+#include "hwif/modEncoder.h"
+#include "tuning/DDSInterface.h"
 #include "platform/NestedLoops.h"
 #include "recorder/WavFormat.h"
 #include "tuning/clsVFO.h"
@@ -609,6 +611,23 @@ TEST_F(NestedClose, AClickOrWheelTurnDuringEachWaitIsCarriedOutAfterIt) {
          [&] {
              EXPECT_EQ(PublicVars.DemodMode, LSB);
              EXPECT_EQ(SharedVFO().TunedFrequency(), SubBandDHz + 5 * stepDHz);
+         }},
+        {"the shaft encoder turned during a band plan's load",
+         [&] {
+             WriteBandPlan("Shortwave.bpl", broadcast);
+             // The encoder on the oscillator's serial line, whose steps the window applies.
+             PublicVars.EnableShaftEncoder = true;
+             SharedVFO().OscType()->IFHandler()->Name(modEncoder::SerialHandlerName);
+         },
+         selectBroadcast,
+         [&] {
+             PublicVars.ShaftUp = 1;
+             modEncoder::EncoderTimerProc();
+         },
+         [&] {
+             modEncoder::EncoderTimerProc();  // the next tick
+             EXPECT_EQ(SharedVFO().TunedFrequency(), SubBandDHz + stepDHz);
+             PublicVars.EnableShaftEncoder = false;
          }},
         {"Stop clicked while Play switches the receiver on",
          [&] {

@@ -27,6 +27,7 @@ public:
     void ControlChecked(const QString& control, bool value) override { checked[control] = value; }
     void Display7SegInt32(int32_t dHz) override { display7Seg.push_back(dHz); }
     void tmrShaft_Timer() override { ++shaftTimer; }
+    bool PlacingBandPlan() const override { return placingBandPlan; }
     void BackColor(int32_t colour) override {
         backColor = colour;
         appearance.push_back("BackColor");
@@ -52,6 +53,7 @@ public:
     std::function<void()> onShowTuning;  // what showing the tuning does besides being counted
     std::vector<int32_t> display7Seg;  // every frequency shown
     int32_t shaftTimer = 0;             // runs of the shaft procedure
+    bool placingBandPlan = false;
     std::map<QString, QString> captions, toolTips;
     std::map<QString, int32_t> colours;
     std::map<QString, bool> visible, checked;
