@@ -161,7 +161,12 @@ private:
     }
 
     void ApplyVFOPage(double ifOffset) {
-        Do([&] { SharedVFO().HiSideLo(!d_.chkLoLO->isChecked()); });
+        // A model without the low side runs high side: its front panel sets it so at every start.
+        Do([&] {
+            d_.OfferLowSide(modSetupRX::LowSideLOOption);
+            if (!modSetupRX::LowSideLOOption) d_.chkLoLO->setChecked(false);
+            SharedVFO().HiSideLo(!d_.chkLoLO->isChecked());
+        });
         Do([&] { SharedVFO().IFFrequency(VB::CLng(ifOffset)); });
         Do([&] { SharedVFO().AutoUpdate(d_.chkAutoDDSRefresh->isChecked()); });
         // The receive chain, the decoder link and the front panel's box follow the VFO's side. The
