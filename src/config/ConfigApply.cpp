@@ -244,7 +244,9 @@ private:
     }
 
     // The driver given the handler of the new type: the serial one prepared and its port opened
-    // first; a code without a handler of its own (2, reserved) the null handler.
+    // first; a code without a handler of its own (2, reserved) the null handler. The handler takes
+    // the model's section, as receiver set-up gives it, and is set up from it: the pages go on
+    // top, and the close keeps them there for the next start.
     void Rewire() {
         Do([] { Handler().ClosePort(); });
         int32_t type = 0;
@@ -255,11 +257,16 @@ private:
             if (!choice.handler) throw NoObjectError("modSetupRX.HandlerChoices");
             Driver().IFHandler(choice.handler);
         });
+        if (type != modSetupRX::SerialInterfaceCode) {
+            Do([] { Handler().RxName(SharedVFO().Name()); });
+            Do([] { Handler().Initialise(); });
+        }
         Do([] { Driver().Initialise(); });
     }
 
     void PrepareSerialHandler() {
         Do([&] { SerialIF().Name(QStringLiteral("DDSInterface.Serial")); });
+        Do([&] { SerialIF().RxName(SharedVFO().Name()); });
         Do([&] { SerialIF().MSCommCtl(Window().MSComm1()); });
         Do([&] { SerialIF().Initialise(); });
         Do([&] {

@@ -112,15 +112,17 @@ const Setting Settings[] = {
 // the display's own control swatches, never shown.
 const std::set<QString> NotSettings{"chkShowClock", "shpControlNormalColour", "shpControlFocusedColour"};
 
-// Not yet kept: what the pages set in objects the receiver in use does not set up (the serial
-// and parallel handlers behind the Null interface, the CY27EE16 driver of another model), the
-// clock of a driver that runs on the model's "DDSClock", and the crystal of a model without one.
-// They hold in the running receiver until the close; a restart shows the model's own values.
-const std::set<std::string> NotKept{"cboComPort", "txtBitPeriod", "txtPortAddress", "txtParallelPortBitPeriod",
-                                    "chkInvertingIF", "cboIOUPDBitNo", "cboSCLCKBitNo", "cboSDATABitNo",
-                                    "sldCY27EE16XtalCap", "txtDDSClkin", "txtXtalFrequency", "serial period",
-                                    "parallel address", "parallel period", "parallel inverting", "IOUPDBitNo",
-                                    "SCLCKBitNo", "SDATABitNo", "XtalCap"};
+// Kept only while their object is in use: the interface pages of a handler the receiver does not
+// drive (the serial one behind another interface, the parallel one below), the CY27EE16 driver of
+// another model, the clock of a driver that runs on the model's "DDSClock", and the crystal of a
+// model without one. A restart shows the values the model's own set-up gives those objects.
+const std::set<std::string> NotKept{"cboComPort", "txtBitPeriod", "sldCY27EE16XtalCap", "txtDDSClkin",
+                                    "txtXtalFrequency", "serial period", "XtalCap"};
+// The parallel page and the handler's values, kept while the parallel interface is in use.
+const std::set<std::string> ParallelPage{"txtPortAddress", "txtParallelPortBitPeriod", "chkInvertingIF",
+                                         "cboIOUPDBitNo", "cboSCLCKBitNo", "cboSDATABitNo",
+                                         "parallel address", "parallel period", "parallel inverting",
+                                         "IOUPDBitNo", "SCLCKBitNo", "SDATABitNo"};
 
 // A snapshot's lines in the form "<name>=<value>", for a message.
 std::string Lines(const Snapshot& snapshot) {
@@ -292,9 +294,9 @@ protected:
     QTemporaryDir recordings;
 };
 
-void ExpectSame(const Snapshot& after, const Snapshot& before, const char* what) {
+void ExpectSame(const Snapshot& after, const Snapshot& before, const std::set<std::string>& notKept, const char* what) {
     for (const auto& [name, value] : before) {
-        if (NotKept.contains(name)) continue;
+        if (notKept.contains(name)) continue;
         const auto found = after.find(name);
         EXPECT_EQ(found != after.end() ? found->second : "missing", value) << name << " " << what << " after the restart";
     }
@@ -335,12 +337,14 @@ TEST_F(ConfigRestart, EveryControlTheUserSetsComesBackAfterARestartAndIsInForce)
         const Snapshot before = Shown(Dialog());
         for (const auto& [name, value] : wanted) EXPECT_EQ(before.at(name), value) << name << " as set";
         const Snapshot live = Live();
+        std::set<std::string> notKept(NotKept);
+        if (live.at("DDSInterfaceType") != "1") notKept.insert(ParallelPage.begin(), ParallelPage.end());
 
         Restart();
         ASSERT_NE(main, nullptr);
-        ExpectSame(Live(), live, "in the receiver");
+        ExpectSame(Live(), live, notKept, "in the receiver");
         const Snapshot after = Shown(Dialog());
-        ExpectSame(after, before, "shown");
+        ExpectSame(after, before, notKept, "shown");
         EXPECT_EQ(after.size(), before.size()) << Lines(after);
     }
 }
