@@ -161,7 +161,12 @@ private:
     }
 
     void ApplyVFOPage(double ifOffset) {
-        Do([&] { SharedVFO().HiSideLo(!d_.chkLoLO->isChecked()); });
+        // A model without the low side runs high side: its front panel sets it so at every start.
+        Do([&] {
+            d_.OfferLowSide(modSetupRX::LowSideLOOption);
+            if (!modSetupRX::LowSideLOOption) d_.chkLoLO->setChecked(false);
+            SharedVFO().HiSideLo(!d_.chkLoLO->isChecked());
+        });
         Do([&] { SharedVFO().IFFrequency(VB::CLng(ifOffset)); });
         Do([&] { SharedVFO().AutoUpdate(d_.chkAutoDDSRefresh->isChecked()); });
         // The receive chain, the decoder link and the front panel's box follow the VFO's side. The
@@ -239,7 +244,9 @@ private:
     }
 
     // The driver given the handler of the new type: the serial one prepared and its port opened
-    // first; a code without a handler of its own (2, reserved) the null handler.
+    // first; a code without a handler of its own (2, reserved) the null handler. The handler takes
+    // the model's section, as receiver set-up gives it, and is set up from it: the pages go on
+    // top, and the close keeps them there for the next start.
     void Rewire() {
         Do([] { Handler().ClosePort(); });
         int32_t type = 0;
@@ -250,11 +257,16 @@ private:
             if (!choice.handler) throw NoObjectError("modSetupRX.HandlerChoices");
             Driver().IFHandler(choice.handler);
         });
+        if (type != modSetupRX::SerialInterfaceCode) {
+            Do([] { Handler().RxName(SharedVFO().Name()); });
+            Do([] { Handler().Initialise(); });
+        }
         Do([] { Driver().Initialise(); });
     }
 
     void PrepareSerialHandler() {
         Do([&] { SerialIF().Name(QStringLiteral("DDSInterface.Serial")); });
+        Do([&] { SerialIF().RxName(SharedVFO().Name()); });
         Do([&] { SerialIF().MSCommCtl(Window().MSComm1()); });
         Do([&] { SerialIF().Initialise(); });
         Do([&] {

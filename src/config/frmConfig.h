@@ -105,6 +105,9 @@ public:
     void cboIOUPDBitNo_Click();
     void cboSCLCKBitNo_Click();
     void cboSDATABitNo_Click();
+    // "Lo Side LO ?" only for a model that offers the low side: another runs high side (its front
+    // panel clears the low side at every start), so the box is greyed and Apply sets the high side.
+    void OfferLowSide(bool offered);
     // Defaults: the serial bit period; the parallel address, bit period, and the bits and
     // inverting of the model picked in the dialog.
     void cmdBitPeriodDefault_Click();

@@ -67,6 +67,7 @@ void frmConfig::cboSDRModel_Click() {
         steps.Run([&] {
             SelectOption(optIF, "optIF", GetSettingLong(section, "DDSInterfaceType", model.DDSInterfaceType));
         });
+        OfferLowSide(GetSettingBool(section, "LowSideLOOption", model.LowSideLOOption));
         chkInvertingIF->setChecked(GetSettingBool(section, "Inverting", model.Inverting));
         steps.Run([&] { Select(*cboIOUPDBitNo, GetSettingLong(section, "IOUPDBitNo", model.IOUPDBitNo)); });
         steps.Run([&] { Select(*cboSCLCKBitNo, GetSettingLong(section, "SCLCKBitNo", model.SCLCKBitNo)); });
@@ -85,6 +86,8 @@ void frmConfig::cboHamLibModel_Click() {
     const QVariant rigNo = cboHamLibModel->currentData();
     if (!FormLoading && rigNo.isValid()) NewHamLibRigNo = rigNo.toInt();
 }
+
+void frmConfig::OfferLowSide(bool offered) { chkLoLO->setEnabled(offered); }
 
 // A click elsewhere in the group already cleared the others; this one stays selected.
 void frmConfig::optIF_Click(int16_t index) {

@@ -253,6 +253,7 @@ void frmConfig::LoadOscillatorPage() {
     steps.Run([&] { txtDDSClkin->setText(ConfigRows::FrequencyText(Driver().ClkIn())); });
     steps.Run([&] { txtIFFrequency->setText(ConfigRows::FrequencyText(SharedVFO().IFFrequency())); });
     steps.Run([&] { chkLoLO->setChecked(!SharedVFO().HiSideLo()); });
+    steps.Run([&] { OfferLowSide(modSetupRX::LowSideLOOption); });
     steps.Run([&] { InitialDDSInterfaceType = SharedVFO().DDSInterfaceType(); });
     steps.Run([&] { SelectOption(optIF, "optIF", SharedVFO().DDSInterfaceType()); });
     steps.Run([&] { txtXtalFrequency->setText(QString::number(Driver().BaseFrequency())); });

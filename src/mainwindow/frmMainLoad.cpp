@@ -316,6 +316,8 @@ void frmMain::SetUpAGCAndDisplay(const std::shared_ptr<clsSpectrumAnalyser>& ana
     steps.Run([&] { analyser->init(); });
     // The averaging and frame-rate labels were filled before the display read its settings:
     // they take what it read, or the next close would write the fill's values over the user's.
+    // The averaging's default is the display's too (the configuration shows and applies it).
+    steps.Run([&] { modWheelMouse::ctlArray[lblSpectrumSmoothIndex].Default = float(analyser->DefaultSmoothCount); });
     for (const int16_t index : {lblSpectrumSmoothIndex, lblFrameRateIndex}) {
         steps.Run([&] {
             modWheelMouse::ctlArray[index].Value = index == lblSpectrumSmoothIndex ? float(analyser->SpectrumSmooth())

@@ -175,6 +175,7 @@ TEST_F(Apply, ANegativeIFOrAClockOfOneHertzStopsWithItsMessage) {
         {"1 000", "2", {}, 1000, 2},
         {"1 000", "0 048 000", {}, 1000, 48000},
     };
+    modSetupRX::LowSideLOOption = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ifText) + " / " + c.clockText);
         vfo->IFFrequency(455000);
@@ -227,13 +228,15 @@ TEST_F(Apply, TheShareStateAndTheFrontPanelBoxFollowTheVFOsSide) {
     EXPECT_EQ(PublicVars.BFOOffset, 500);
     EXPECT_EQ(PublicVars.NCOFrequency, ReceiveOffset::Quarter + 500);
 
-    // A model without the low side keeps the box clear: the front panel would clear it again and
-    // set the VFO high.
+    // A model without the low side runs high side, as its front panel sets it at every start:
+    // the box is cleared and greyed, and the front panel's box stays clear.
     window.checked.clear();
     modSetupRX::LowSideLOOption = false;
     Press();
-    EXPECT_FALSE(vfo->HiSideLo());
-    EXPECT_FALSE(PublicVars.HiSideLo);
+    EXPECT_TRUE(vfo->HiSideLo());
+    EXPECT_TRUE(PublicVars.HiSideLo);
+    EXPECT_FALSE(dialog->chkLoLO->isChecked());
+    EXPECT_FALSE(dialog->chkLoLO->isEnabled());
     EXPECT_TRUE(window.checked.empty());
 }
 

@@ -58,6 +58,15 @@ protected:
         supervisor.reset();
         modWheelMouse::ResetForTest();
     }
+    // The close, then a load of the file it wrote, from the state a new process starts from.
+    void Restart() {
+        Close();
+        QFile saved(settings.FilePath());
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        NewProcess();
+        Load(text);
+    }
     // The load's step lines, without their common start.
     QStringList LoadLines() const {
         const QString start = QStringLiteral("frmMain:frmMain:Form_Load");

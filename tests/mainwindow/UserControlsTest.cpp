@@ -227,15 +227,6 @@ protected:
         if (display.mode() == 2) return {};
         return {{"StartBin", std::to_string(display.StartBin())}, {"StopBin", std::to_string(display.StopBin())}};
     }
-    // The close, then a load of the file it wrote, from the state a new process starts from.
-    void Restart() {
-        Close();
-        QFile saved(settings.FilePath());
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        const QByteArray text = saved.readAll();
-        NewProcess();
-        Load(text);
-    }
 };
 
 // Each entry of one snapshot as in the other, told by its name.
