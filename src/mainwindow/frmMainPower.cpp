@@ -256,13 +256,17 @@ void frmMain::PlaceHardwarePanel() {
     MoveTop(picCalib, Bottom(picScopeContainer) + GapTwips);
 }
 
-// FormHeight and FormWidth are outer sizes: the window's frame, as the window system draws it,
-// comes off them.
+// FormHeight and FormWidth are outer sizes, worked out with the frame the load measured: that
+// same frame comes off them (two borders, and the caption while the title bar shows), so the
+// window holds its controls whenever the window manager tells its own frame. On X11 it may tell
+// it only after the load measured, or between two sizings: taken from the window then, the frame
+// came off twice or not at all, and the bottom row was cut.
 void frmMain::ApplyFormSize() {
-    const QSize frame = frameGeometry().size() - size();
+    const SharedState& v = PublicVars;
+    const double borders = 2.0 * v.BorderWidth;
     QSize client = size();
-    if (FormHeight > 0) client.setHeight(VB::CLng(FormHeight / TwipsPerPixel) - frame.height());
-    if (FormWidth > 0) client.setWidth(VB::CLng(FormWidth / TwipsPerPixel) - frame.width());
+    if (FormHeight > 0) client.setHeight(VB::CLng((FormHeight - (v.TitleBarOff ? borders : v.CaptionHeight)) / TwipsPerPixel));
+    if (FormWidth > 0) client.setWidth(VB::CLng((FormWidth - borders) / TwipsPerPixel));
     if (client != size()) resize(client);
 }
 

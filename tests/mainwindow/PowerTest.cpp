@@ -143,7 +143,8 @@ TEST_F(MainWindowPower, WithTheCaptionOptionTheTitleBarGoesAndStaysOffAndTheWind
     EXPECT_TRUE(main->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(PublicVars.TitleBarOff);
     EXPECT_EQ(main->FormHeight, height - (450 - 60));
-    EXPECT_EQ(main->frameGeometry().height(), pixels - (450 - 60) / TwipsPerPixel);
+    // The caption goes, and the border below the controls with it: a frameless window has none.
+    EXPECT_EQ(main->frameGeometry().height(), pixels - 60 / TwipsPerPixel);
 
     main->optPwr_Click(1);
     EXPECT_TRUE(main->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -176,6 +177,29 @@ TEST_F(MainWindowSize, EachSizeEndsAtItsControlAndSetsStatisticsAndDisplay) {
         const bool extended = index >= 2;
         EXPECT_EQ(PublicVars.PerfStatsOn, extended) << "from the ticked box, or off";
         EXPECT_EQ(Display().Active, extended) << "from the ticked box, or off";
+    }
+}
+
+// Each size holds its bottom control with a border below it, whatever frame the load measured:
+// on X11 the window manager may tell its frame only later, and the window is never sized by a
+// frame other than the one its outer size was worked out with.
+TEST_F(MainWindowSize, EachSizeHoldsItsBottomControlWhateverFrameTheLoadMeasured) {
+    main->show();
+    const QWidget* const ends[] = {main->frPower, main->frDemod, main->picRecorder, main->picCalib};
+    struct Frame {
+        int caption, border;  // pixels
+    };
+    for (const Frame frame : {Frame{0, 0}, Frame{26, 1}, Frame{30, 4}}) {
+        PublicVars.CaptionHeight = frame.caption * TwipsPerPixel;
+        PublicVars.BorderWidth = frame.border * TwipsPerPixel;
+        for (int16_t index : {3, 0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "caption " << frame.caption << ", border " << frame.border << ", size "
+                                            << index);
+            main->optDisplaySize_Click(index);
+            const QRect end(ends[index]->mapTo(main.get(), QPoint(0, 0)), ends[index]->size());
+            EXPECT_EQ(main->height(), end.bottom() + 1 + frame.border);
+            EXPECT_EQ(main->width(), main->picCalib->x() * 2 + main->picCalib->width());
+        }
     }
 }
 
