@@ -116,6 +116,8 @@ public:
                           (object.*set)(ReadWithin(section, key, current, range->first, range->second));
                           return;
                       }
+                  } else {
+                      (void)range;  // a switch or a text has no range
                   }
                   (object.*set)(Read(section, key, current));
               }) {}
