@@ -948,6 +948,11 @@ private:
     void ApplyAGC(BandSettings& block);
     // The times the close kept for the speed then in force, a fixed speed's too.
     void RestoreAGCTimes(const BandSettings& block);
+    // The times the user gave each speed, "Off" to the user row, in the section "frmMain": the
+    // close's block holds only those of the speed in force, and applying it gives the user row
+    // that speed's. The restore comes after that apply and puts the speed in force to its times.
+    void SaveAGCSpeedTimes() const;
+    void RestoreAGCSpeedTimes();
     void ApplyNoiseReducer(const BandSettings& block);
     void ApplyLMSNotch(const BandSettings& block);
     // Preset button `index` not selected, in the colour of no active preset.

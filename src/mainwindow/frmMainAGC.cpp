@@ -9,6 +9,8 @@
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
+#include "mainwindow/LoadTrace.h"
+#include "platform/SettingsStore.h"
 #include "receiver/AGC.h"
 #include "receiver/ReceivePath.h"
 
@@ -19,6 +21,9 @@
 
 namespace {
 
+const QString Section = QStringLiteral("frmMain");
+QString AttackKey(size_t row) { return QStringLiteral("AGCAttack%1").arg(row); }
+QString DecayKey(size_t row) { return QStringLiteral("AGCDecay%1").arg(row); }
 
 void EnableAGCLabels(bool enabled) {
     modWheelMouse::ctlArray[lblAGCAttackIndex].Disabled = !enabled;
@@ -85,4 +90,38 @@ void frmMain::sldAGCDecay_Change() {
     const int32_t ms = VB::CLng(sldAGCDecay->value() / 10.0);
     Path().SetAGCAttack(ms);
     sldAGCDecay->setToolTip(QStringLiteral("AGC Attack=%1 mS").arg(ms));
+}
+
+void frmMain::SaveAGCSpeedTimes() const {
+    const ErrorPolicy::Steps steps("frmMain.SaveSettings");
+    for (size_t row = 0; row <= size_t(UserAGCMode); ++row) {
+        const VariableAGC& times = PublicVars.AGCTable.at(row);
+        steps.Run([&] { SaveSettingLong(Section, AttackKey(row), times.Attack); });
+        steps.Run([&] { SaveSettingLong(Section, DecayKey(row), times.Decay); });
+    }
+}
+
+// A missing key leaves the row as it is; a value beyond its label's range is reported and left.
+// The speed in force runs with what the apply of the close's block gave it, its row's times at
+// that close; only times stored later (under another receiver model) are put in force here.
+void frmMain::RestoreAGCSpeedTimes() {
+    const ErrorPolicy::Steps steps(LoadWhere);
+    SharedState& v = PublicVars;
+    const auto maximum = [](int16_t index) { return VB::CLng(modWheelMouse::ctlArray[index].Max); };
+    const auto inForce = [&v] { return v.AGCTable.at(size_t(v.AGCMode)); };
+    VariableAGC applied{};
+    steps.Run([&] { applied = inForce(); });
+    for (size_t row = 0; row <= size_t(UserAGCMode); ++row) {
+        VariableAGC& times = v.AGCTable.at(row);
+        steps.Run([&] {
+            times.Attack = GetSettingLongWithin(Section, AttackKey(row), times.Attack, 0, maximum(lblAGCAttackIndex));
+        });
+        steps.Run([&] {
+            times.Decay = GetSettingLongWithin(Section, DecayKey(row), times.Decay, 0, maximum(lblAGCDecayIndex));
+        });
+    }
+    steps.Run([&] {
+        const VariableAGC restored = inForce();
+        if (restored.Attack != applied.Attack || restored.Decay != applied.Decay) SetAGCSpeed(int16_t(v.AGCMode));
+    });
 }

@@ -224,6 +224,7 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
         cboBandSelect->setCurrentIndex(band);
     });
     steps.Run([&] { KeepSavedTuning(saved); });
+    RestoreAGCSpeedTimes();
 
     steps.Run([&] { ShowNotch(); });
 

@@ -273,6 +273,7 @@ void frmMain::SaveSettings() {
     for (const Key& key : Keys(postBlock_.NoiseFloor, soundCard_, restoredDemodMode_, tuneStepKept_)) {
         steps.Run(key.save);
     }
+    steps.Run([this] { SaveAGCSpeedTimes(); });
     steps.Run([this] { SaveReceiverAtClose(); });
 }
 

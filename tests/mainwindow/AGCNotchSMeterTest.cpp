@@ -8,9 +8,12 @@
 #include "dsp/clsFFTFilter.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
 #include "mainwindow/SMeterScale.h"
+#include "platform/SettingsStore.h"
+#include "tuning/modSetupRX.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -20,6 +23,8 @@
 #include <QStyle>
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,6 +100,79 @@ TEST_F(FrontPanelAGCNotch, AGCSpeedsLabelsAndSliders) {
     EXPECT_TRUE(main->optAGC[1]->isChecked());
     EXPECT_EQ(v.AGCMode, 1);
     EXPECT_EQ(Rx().Levels.AGCDecayBlocks, blocks);
+}
+
+// Each speed keeps the times the user wheeled it to, in the session and after a restart, whichever
+// speed is in force at the close; the close's block holds the times of the speed in force.
+TEST_F(FrontPanelAGCNotch, EachSpeedKeepsItsHandSetTimesAcrossARestart) {
+    struct Speed {
+        int16_t row;
+        float decay, attack;  // the values the user wheels lblAGCAttack and lblAGCDecay to
+    };
+    const Speed speeds[] = {{1, 7, 30}, {3, 64, 170}, {4, 12, 60}, {2, 33, 110}, {0, 9, 20}};
+    constexpr int16_t inForce = 3;
+    const auto wheelTo = [](int16_t index, float target) {
+        for (int turns = 0; turns < 400 && Record(index).Value != target; ++turns) {
+            modWheelMouse::StepValue(index, target > Record(index).Value ? 1 : -1, Qt::NoModifier);
+        }
+        EXPECT_EQ(Record(index).Value, target) << index;
+    };
+    // What the user sees and what the AGC runs with, on one speed.
+    using Shown = std::vector<std::string>;
+    const auto shownOn = [this](int16_t row) {
+        main->optAGC[size_t(row)]->click();
+        EXPECT_TRUE(main->optAGC[size_t(row)]->isChecked());
+        const auto s = [](auto value) { return std::to_string(value); };
+        return Shown{main->lblAGCAttack->text().toStdString(), main->lblAGCDecay->text().toStdString(),
+                     s(Rx().Levels.AGCDecayBlocks), s(Rx().Levels.AGCAttackSamples)};
+    };
+
+    main->chkAGC->setChecked(true);
+    std::map<int16_t, Shown> before;
+    for (const Speed& speed : speeds) {
+        main->optAGC[size_t(speed.row)]->click();
+        wheelTo(lblAGCAttackIndex, speed.decay);
+        wheelTo(lblAGCDecayIndex, speed.attack);
+    }
+    for (const Speed& speed : speeds) {
+        SCOPED_TRACE(speed.row);
+        before[speed.row] = shownOn(speed.row);
+        EXPECT_EQ(Record(lblAGCAttackIndex).Value, speed.decay) << "in the session";
+        EXPECT_EQ(Record(lblAGCDecayIndex).Value, speed.attack) << "in the session";
+    }
+    main->optAGC[inForce]->click();
+    const Shown inForceBefore = shownOn(inForce);
+
+    Restart();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(PublicVars.AGCMode, inForce);
+    const auto s = [](auto value) { return std::to_string(value); };
+    EXPECT_EQ((Shown{main->lblAGCAttack->text().toStdString(), main->lblAGCDecay->text().toStdString(),
+                     s(Rx().Levels.AGCDecayBlocks), s(Rx().Levels.AGCAttackSamples)}),
+              inForceBefore)
+        << "the speed in force, before any click";
+    const QString atClose = modSetupRX::RXModelSection + QStringLiteral(".AtClose");
+    EXPECT_EQ(GetSetting(atClose, QStringLiteral("AGCAttack")), QStringLiteral("64"));
+    EXPECT_EQ(GetSetting(atClose, QStringLiteral("AGCDecay")), QStringLiteral("170"));
+    for (const Speed& speed : speeds) {
+        SCOPED_TRACE(speed.row);
+        EXPECT_EQ(shownOn(speed.row), before[speed.row]);
+        EXPECT_EQ(Record(lblAGCAttackIndex).Value, speed.decay);
+        EXPECT_EQ(Record(lblAGCDecayIndex).Value, speed.attack);
+    }
+
+    // Times stored after the close that kept this receiver's block (one under another receiver
+    // model) are the speed's latest: the speed in force runs with them.
+    main->optAGC[inForce]->click();
+    Close();
+    QFile file(settings.FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll().replace("AGCAttack3=64", "AGCAttack3=41");
+    file.close();
+    NewProcess();
+    Load(text);
+    EXPECT_EQ(main->lblAGCAttack->text(), QStringLiteral("4.1"));
+    EXPECT_EQ(Rx().Levels.AGCDecayBlocks, 96);
 }
 
 TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {

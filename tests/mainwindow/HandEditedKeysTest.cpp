@@ -356,6 +356,13 @@ const std::map<QString, Accepts> Ranges{
     {"frmMain:RunPriority", Among({256, 128, 32, 64})},
     {"frmMain:RITSetting", Longs(0, 24000)},
     {"frmMain:DemodMode", Longs(-1, 7)},
+    // Each AGC speed's two times, "Off" to the user's, up to their labels' maxima; 0 is a speed
+    // never given any.
+    {"frmMain:AGCAttack0", Longs(0, 100)}, {"frmMain:AGCAttack1", Longs(0, 100)},
+    {"frmMain:AGCAttack2", Longs(0, 100)}, {"frmMain:AGCAttack3", Longs(0, 100)},
+    {"frmMain:AGCAttack4", Longs(0, 100)}, {"frmMain:AGCDecay0", Longs(0, 200)},
+    {"frmMain:AGCDecay1", Longs(0, 200)}, {"frmMain:AGCDecay2", Longs(0, 200)},
+    {"frmMain:AGCDecay3", Longs(0, 200)}, {"frmMain:AGCDecay4", Longs(0, 200)},
     // The block kept at the close: -1 is "none" (never tuned, the table's filter edge, the speed
     // before the user speed "u", the width in force); an I/Q input's 48000 Hz span positions and
     // a BFO offset within it either way; the panel's filter edges, AGC times, output level,

@@ -172,7 +172,12 @@ TEST_F(MainWindowSettings, TheWrittenFileHoldsEveryKeyInItsOrderAndForm) {
                                     "DemodMode=2",
                                     "TuneDigit=-1",
                                     "TuneStepLock=False",
-                                    "TuningRateLocked=False"}));
+                                    "TuningRateLocked=False",
+                                    // Each AGC speed's decay and attack, "Fast" a quarter of
+                                    // the labels' maxima, "Normal" half, "Slow" all of them.
+                                    "AGCAttack0=0", "AGCDecay0=0", "AGCAttack1=25", "AGCDecay1=50",
+                                    "AGCAttack2=50", "AGCDecay2=100", "AGCAttack3=100", "AGCDecay3=200",
+                                    "AGCAttack4=0", "AGCDecay4=0"}));
 
     // What was written comes back.
     main.NoiseFloor(0);
