@@ -39,16 +39,17 @@ protected:
     void Mode(int16_t index) {
         if (Display().mode() != index) main->chkScopeMode[size_t(index)]->click();
     }
-    // As a user's wheel over the sweep's labels, coarse: the width narrower, then the window
-    // moved; the bins then shown.
+    // As a user's wheel over the sweep's labels: the width narrower by coarse steps and one fine
+    // step, an odd count of bins that leaves half a bin to each side, then the window moved; the
+    // bins then shown.
     static Bins Turn(int narrower, int moved) {
         EXPECT_TRUE(modWheelMouse::ctlArray[lblScopeXWidthIndex].Label->isVisible());
         for (int i = 0; i < narrower; ++i) modWheelMouse::StepValue(lblScopeXWidthIndex, -1, Qt::ShiftModifier);
+        modWheelMouse::StepValue(lblScopeXWidthIndex, -1, Qt::ControlModifier);
         for (int i = 0; i < moved; ++i) modWheelMouse::StepValue(lblScopeXCentreIndex, 1, Qt::NoModifier);
         return Shown();
     }
-    // The user's radio view on the sound card, then the audio view on "AF Out". The widths change
-    // by even counts, which keep the window's centre on a whole bin.
+    // The user's radio view on the sound card, then the audio view on "AF Out".
     void SetBothViews() {
         Source(Soundcard);
         radio = Turn(2, 5);
