@@ -23,11 +23,12 @@ QString ModeSection(const QString& name, int32_t m) { return name + QStringLiter
 const QString OtherWidthKey = QStringLiteral("OtherAxis.XWidthCtlValue");
 const QString OtherCentreKey = QStringLiteral("OtherAxis.XCentreCtlValue");
 
-// A label's value held to low..high, or none; a value outside the range reads as none, reported.
+// A label's value held to low..high, or none: missing, -1 as written, or reported when it lies
+// outside the range.
 int32_t ValueOrNone(const QString& section, const QString& key, int32_t low, int32_t high) {
     constexpr int32_t none = clsSpectrumAnalyser::SweepView::None;
-    const int32_t stored = GetSettingLong(section, key, none);
-    return stored == none ? none : SettingWithin(section, key, stored, none, low, high);
+    if (GetSetting(section, key, QString()).trimmed() == QString::number(none)) return none;
+    return GetSettingLongWithin(section, key, none, low, high);
 }
 
 // The keys of mode m's view with their ranges. The spectrum (mode 0) spans the display's
@@ -145,11 +146,10 @@ void clsSpectrumAnalyser::LoadSettings() {
         // must also trigger, and the box's own handler runs only when its tick changes.
         view.TriggerChn = view.Chn1Trig ? 1 : view.Chn2Trig ? 2 : 0;
     }
-    // The same ranges as mode 0's own labels; a view lacking either value is none.
+    // The ranges of mode 0's own labels; none lies just below the centre's.
     const QString spectrum = ModeSection(Name, 0);
     otherAxisView_ = {ValueOrNone(spectrum, OtherWidthKey, MinWindowWidth, LastColumn),
-                      ValueOrNone(spectrum, OtherCentreKey, 0, LastColumn + 1)};
-    if (otherAxisView_.Width == SweepView::None || otherAxisView_.Centre == SweepView::None) otherAxisView_ = {};
+                      ValueOrNone(spectrum, OtherCentreKey, SweepView::None, LastColumn + 1)};
     Active = true;
     mode_ = 0;
     SmoothSpectrum = true;

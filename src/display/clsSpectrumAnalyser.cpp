@@ -203,7 +203,7 @@ void clsSpectrumAnalyser::ShowAxis(bool audio) {
     ScopeModeSettings& spectrum = modeSettings_[0];
     const bool shown = mode_ == 0;
     SweepView next = otherAxisView_;
-    if (next.Width == SweepView::None) {
+    if (next.Width == SweepView::None || next.Centre == SweepView::None) {
         // The audio band's bins are the first of the sound card's real band, which the audio
         // shows in their own order.
         const double hzPerBin = FSampling / 2.0 / (LastColumn + 1);

@@ -78,7 +78,8 @@ public:
 
     // The spectrum's sweep, the width and centre labels' values, kept for each kind of axis: the
     // radio span of the radio sources and the audio band of "AF Out". Mode 0's view holds the
-    // sweep of the axis the source shows; the other axis's waits here, -1 while it has none.
+    // sweep of the axis the source shows; the other axis's waits here, none (-1 in either value)
+    // until that axis was shown.
     struct SweepView {
         static constexpr int32_t None = -1;
         int32_t Width = None, Centre = None;

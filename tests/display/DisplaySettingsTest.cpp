@@ -190,8 +190,8 @@ TEST_F(DisplaySettings, UnusableStoredValuesAreReportedAndDefaulted) {
             << line << "\n" << settings.reported.join(u'\n').toStdString();
     }
 
-    // The other axis's sweep: "none" as -1 or missing, and a view with a value out of its label's
-    // range, which is none too.
+    // The other axis's sweep: each value "none" as -1 or missing, and told as none when it lies
+    // outside its label's range.
     using View = clsSpectrumAnalyser::SweepView;
     struct Other {
         const char* keys;
@@ -199,12 +199,12 @@ TEST_F(DisplaySettings, UnusableStoredValuesAreReportedAndDefaulted) {
         const char* reported;
     };
     for (const Other& other : {Other{"OtherAxis.XWidthCtlValue=-1\r\nOtherAxis.XCentreCtlValue=-1", {}, nullptr},
-                               Other{"OtherAxis.XWidthCtlValue=300", {}, nullptr},
+                               Other{"OtherAxis.XWidthCtlValue=300", {300, -1}, nullptr},
                                Other{"OtherAxis.XWidthCtlValue=10\r\nOtherAxis.XCentreCtlValue=1024", {10, 1024}, nullptr},
-                               Other{"OtherAxis.XWidthCtlValue=9\r\nOtherAxis.XCentreCtlValue=5", {},
+                               Other{"OtherAxis.XWidthCtlValue=9\r\nOtherAxis.XCentreCtlValue=5", {-1, 5},
                                      "OtherAxis.XWidthCtlValue=9 is below the range 10..1023, -1 used"},
-                               Other{"OtherAxis.XWidthCtlValue=300\r\nOtherAxis.XCentreCtlValue=1025", {},
-                                     "OtherAxis.XCentreCtlValue=1025 is above the range 0..1024, -1 used"}}) {
+                               Other{"OtherAxis.XWidthCtlValue=300\r\nOtherAxis.XCentreCtlValue=1025", {300, -1},
+                                     "OtherAxis.XCentreCtlValue=1025 is above the range -1..1024, -1 used"}}) {
         SCOPED_TRACE(other.keys);
         settings.reported.clear();
         settings.WriteFile("[SpectrumAnalyser.Mode.0]\r\n" + QByteArray(other.keys) + "\r\n");
