@@ -51,6 +51,9 @@ void SpectrumWindow(clsSpectrumAnalyser& display) {
     centre.Value = std::max(std::min(centre.Value, centre.Max), centre.Min);
     centre.Value = std::max(std::min(centre.Value, float(display.ScreenWidth)), 1.0f);
     window.StartBin = VB::CLng(centre.Value - 1);
+    // The label keeps the whole bin the window is drawn from: half a bin, which an odd change of
+    // the width leaves, would round the other way where a mode or an axis keeps the view.
+    centre.Value = float(window.StartBin + 1);
     window.StopBin = window.StartBin + window.Width;
     // The strip's scale runs in Hz over the visible window.
     const float hzPerBin = display.HzPerBin();

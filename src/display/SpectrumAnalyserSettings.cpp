@@ -19,6 +19,18 @@ constexpr float GainLimit = 999;
 
 QString ModeSection(const QString& name, int32_t m) { return name + QStringLiteral(".Mode.") + QString::number(m); }
 
+// The spectrum's sweep for the axis not shown, in mode 0's section.
+const QString OtherWidthKey = QStringLiteral("OtherAxis.XWidthCtlValue");
+const QString OtherCentreKey = QStringLiteral("OtherAxis.XCentreCtlValue");
+
+// A label's value held to low..high, or none: missing, -1 as written, or reported when it lies
+// outside the range.
+int32_t ValueOrNone(const QString& section, const QString& key, int32_t low, int32_t high) {
+    constexpr int32_t none = clsSpectrumAnalyser::SweepView::None;
+    if (GetSetting(section, key, QString()).trimmed() == QString::number(none)) return none;
+    return GetSettingLongWithin(section, key, none, low, high);
+}
+
 // The keys of mode m's view with their ranges. The spectrum (mode 0) spans the display's
 // columns; the oscilloscope's time base (1) MinWindowWidth samples or more, as the X-Y
 // picture's (2) window. The picture's scale runs from 0 across a positive width; the X-Y picture
@@ -134,6 +146,10 @@ void clsSpectrumAnalyser::LoadSettings() {
         // must also trigger, and the box's own handler runs only when its tick changes.
         view.TriggerChn = view.Chn1Trig ? 1 : view.Chn2Trig ? 2 : 0;
     }
+    // The ranges of mode 0's own labels; none lies just below the centre's.
+    const QString spectrum = ModeSection(Name, 0);
+    otherAxisView_ = {ValueOrNone(spectrum, OtherWidthKey, MinWindowWidth, LastColumn),
+                      ValueOrNone(spectrum, OtherCentreKey, SweepView::None, LastColumn + 1)};
     Active = true;
     mode_ = 0;
     SmoothSpectrum = true;
@@ -179,5 +195,7 @@ void clsSpectrumAnalyser::Release() {
     if (!Initialised) return;
     SaveModeView(mode_);
     for (int32_t m = 0; m < 3; ++m) ModeWriteOrder().Save(modeSettings_[size_t(m)], ModeSection(Name, m));
+    SaveSettingLong(ModeSection(Name, 0), OtherWidthKey, otherAxisView_.Width);
+    SaveSettingLong(ModeSection(Name, 0), OtherCentreKey, otherAxisView_.Centre);
     writeOrder.Save(*this, Name);
 }

@@ -195,6 +195,32 @@ void clsSpectrumAnalyser::RestoreModeView(int32_t m) {
     restore(lblScopeXCentreIndex, view.XCentreCtlMax, view.XCentreCtlMin, view.XCentreCtlValue);
 }
 
+void clsSpectrumAnalyser::ShowAxis(bool audio) {
+    if (audio == audioAxis_) return;
+    audioAxis_ = audio;
+    WheelControl& width = modWheelMouse::ctlArray[lblScopeXWidthIndex];
+    WheelControl& centre = modWheelMouse::ctlArray[lblScopeXCentreIndex];
+    ScopeModeSettings& spectrum = modeSettings_[0];
+    const bool shown = mode_ == 0;
+    SweepView next = otherAxisView_;
+    if (next.Width == SweepView::None || next.Centre == SweepView::None) {
+        // The audio band's bins are the first of the sound card's real band, which the audio
+        // shows in their own order.
+        const double hzPerBin = FSampling / 2.0 / (LastColumn + 1);
+        next = audio ? SweepView{VB::CLng(std::round(FEnd / hzPerBin) - 1), 1} : SweepView{LastColumn, 1};
+    }
+    otherAxisView_ = shown ? SweepView{VB::CLng(width.Value), VB::CLng(centre.Value)}
+                           : SweepView{spectrum.XWidthCtlValue, spectrum.XCentreCtlValue};
+    if (shown) {
+        width.Value = float(next.Width);
+        centre.Value = float(next.Centre);
+        Window.LastWidth = next.Width;  // the centre placed as it stands
+    } else {
+        spectrum.XWidthCtlValue = next.Width;
+        spectrum.XCentreCtlValue = next.Centre;
+    }
+}
+
 void clsSpectrumAnalyser::UpdateShpScopeTune() {
     if (mode_ != 0) return;
     const ErrorPolicy::Steps steps("clsSpectrumAnalyser.UpdateShpScopeTune");

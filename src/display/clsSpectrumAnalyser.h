@@ -76,6 +76,23 @@ public:
         int32_t Width = 0, LastWidth = 0, StartBin = 0, StopBin = 0, MaxWidth = 0;
     } Window;
 
+    // The spectrum's sweep, the width and centre labels' values, kept for each kind of axis: the
+    // radio span of the radio sources and the audio band of "AF Out". Mode 0's view holds the
+    // sweep of the axis the source shows; the other axis's waits here, none (-1 in either value)
+    // until that axis was shown.
+    struct SweepView {
+        static constexpr int32_t None = -1;
+        int32_t Width = None, Centre = None;
+        bool operator==(const SweepView&) const = default;
+    };
+    const SweepView& OtherAxisView() const { return otherAxisView_; }
+    // The axis the stored view of mode 0 belongs to, as a restart finds it; nothing moves.
+    void RestoredAxis(bool audio) { audioAxis_ = audio; }
+    // Mode 0's sweep for the axis, in any mode: the view the axis was left with, at first the
+    // radio's whole span or the audio band (0 Hz to FEnd) across the display. The view it
+    // replaces waits for its axis.
+    void ShowAxis(bool audio);
+
     clsSpectrumAnalyser();
 
     // Graticule divisions; the setter does not recompute HzPerDiv.
@@ -292,6 +309,8 @@ private:
     QString stripToolTip_;
     std::array<float, MaxSpectrumSmooth> smoothWeights_{};
     std::array<ScopeModeSettings, 3> modeSettings_{};
+    bool audioAxis_ = false;
+    SweepView otherAxisView_;
 
     // The signal path's buffers, Points + 1 values each unless said.
     std::vector<float> inputI_, inputQ_, windowedI_, windowedQ_, windowS_;

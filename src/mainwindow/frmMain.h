@@ -548,7 +548,6 @@ private:
     bool ifFilterBoxBusy_ = false;   // chkIFFilter_Click
     bool sldBWBusy_ = false;
     bool passbandBusy_ = false;      // UpdatePassbandDisplay
-    std::optional<std::pair<float, float>> audioBandKept_;  // width and centre records before "AF Out"
     int32_t placedAtTuning_ = 0;  // the tuning (0.1 Hz) the display's scale was last placed for
 
     // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
@@ -802,9 +801,6 @@ public:
     void optSpectrumSource_Click(int16_t index);
     // The display takes PublicVars.ScopeSource: its span, axis, strip and filter curves.
     void ApplySpectrumSource();
-    // "AF Out" spreads the audio band (0 Hz to the display's FEnd) across the spectrum; the window
-    // the spectrum had comes back with the next source.
-    void ShowAudioBand(bool audio);
     // The display draws the filters where the box asks for them over radio frequencies.
     void ShowFilterCurves();
     // x and y in the picture's own scale. The read-out shows the frequency under the cursor and,

@@ -18,8 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cmath>
-#include <tuple>
 
 namespace {
 
@@ -193,31 +191,11 @@ void frmMain::ApplySpectrumSource() {
         picSldScopeTune->show();
         display.ShowRITLine(true);
     }
-    if (display.mode() == FreqMode) ShowAudioBand(source.Heard);
-    else audioBandKept_.reset();
+    // The spectrum's sweep of this axis, in any mode, so that each kind of axis keeps its own.
+    display.ShowAxis(source.Heard);
     const ErrorPolicy::Steps steps("frmMain.ApplySpectrumSource", ErrorPolicy::Skip::Always);
     steps.Run([&] { display.StripScale({display.StripScale().Left, display.SpectrumWidth}); });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXCentreIndex); });
     RequestFilters();
-}
-
-void frmMain::ShowAudioBand(bool audio) {
-    clsSpectrumAnalyser& display = Analyser();
-    WheelControl& width = modWheelMouse::ctlArray[lblScopeXWidthIndex];
-    WheelControl& centre = modWheelMouse::ctlArray[lblScopeXCentreIndex];
-    if (audio && !audioBandKept_) {
-        // The audio band, 0 Hz to FEnd, across the whole display: the first bins of the sound
-        // card's band, which the audio shows in their own order.
-        audioBandKept_ = {width.Value, centre.Value};
-        const double hzPerBin = display.FSampling / 2.0 / (display.ScreenWidth + 1);
-        width.Value = float(std::round(display.FEnd / hzPerBin) - 1);
-        centre.Value = 1;
-    } else if (!audio && audioBandKept_) {
-        std::tie(width.Value, centre.Value) = *audioBandKept_;
-        audioBandKept_.reset();
-    } else {
-        return;
-    }
-    display.Window.LastWidth = VB::CLng(width.Value);  // the centre placed as it stands
 }

@@ -154,13 +154,9 @@ void frmMain::Form_Load() {
         analyser.UpdateShpScopeTune();
     });
     steps.Run([] { modWheelMouse::RunHandler(lblScopeXWidthIndex); });
-    // The view the close kept is the one it showed: on the audio, the audio band as the user left
-    // it, which the source must not spread again; the next source gets the whole span.
-    steps.Run([&] {
-        if (!DisplaySource::Of(v.ScopeSource).Heard || Analyser().mode() != 0) return;
-        audioBandKept_ = {modWheelMouse::ctlArray[lblScopeXWidthIndex].Default,
-                          modWheelMouse::ctlArray[lblScopeXCentreIndex].Default};
-    });
+    // The spectrum's stored view is the sweep of the source's axis, which the close kept in every
+    // mode; the other axis's sweep was read with it.
+    steps.Run([&] { Analyser().RestoredAxis(DisplaySource::Of(v.ScopeSource).Heard); });
     // The signal shown, as read, into the display; the filter curves' box was set before it.
     steps.Run([&] { ApplySpectrumSource(); });
     ApplyRIT();

@@ -31,7 +31,7 @@ const std::vector<std::pair<QString, QString>> ObjectKeys = {
 
 std::vector<std::pair<QString, QString>> ModeKeys(int m) {
     const bool spectrum = m == 0;
-    return {
+    std::vector<std::pair<QString, QString>> keys{
         {"LogMode", "False"},
         {"FastMode", "True"},
         {"Chn1.Shift", "12.5"},
@@ -52,6 +52,9 @@ std::vector<std::pair<QString, QString>> ModeKeys(int m) {
         {"XWidthCtlValue", spectrum ? "500" : "600"},
         {"ScreenWidth", spectrum ? "1023" : "640"},
     };
+    // The spectrum's sweep of the axis it does not show.
+    if (spectrum) keys.insert(keys.end(), {{"OtherAxis.XWidthCtlValue", "255"}, {"OtherAxis.XCentreCtlValue", "17"}});
+    return keys;
 }
 
 QByteArray Section(const QString& name, const std::vector<std::pair<QString, QString>>& keys) {
@@ -101,6 +104,7 @@ TEST_F(DisplaySettings, WritingThenReadingReproducesEveryKey) {
     clsSpectrumAnalyser& a = Init();
     EXPECT_EQ(a.Y1Colour, 0x0000FF);  // trace 1 red from the first frame
     EXPECT_EQ(a.StopBin() - a.StartBin(), 500);
+    EXPECT_EQ(a.OtherAxisView(), (clsSpectrumAnalyser::SweepView{255, 17}));
     a.Release();
 
     for (const auto& [key, value] : ObjectKeys) EXPECT_EQ(GetSetting(Object, key), value) << key.toStdString();
@@ -131,11 +135,13 @@ TEST_F(DisplaySettings, ReleaseWritesTheKeysInTheirOrder) {
         }
         return keys;
     };
-    QStringList modeOrder;
-    for (const auto& [key, value] : ModeKeys(0)) modeOrder << key;
     QStringList objectOrder;
     for (const auto& [key, value] : ObjectKeys) objectOrder << key;
-    for (int m = 0; m < 3; ++m) EXPECT_EQ(keysOf(ModeSection(m)), modeOrder) << m;
+    for (int m = 0; m < 3; ++m) {
+        QStringList modeOrder;
+        for (const auto& [key, value] : ModeKeys(m)) modeOrder << key;
+        EXPECT_EQ(keysOf(ModeSection(m)), modeOrder) << m;
+    }
     EXPECT_EQ(keysOf(Object), objectOrder);
 }
 
@@ -182,6 +188,32 @@ TEST_F(DisplaySettings, UnusableStoredValuesAreReportedAndDefaulted) {
                              "[SpectrumAnalyser.Mode.0] Chn1.Shift=2147483647 is above the range -100..100, 0 used"}) {
         EXPECT_TRUE(settings.reported.contains(QStringLiteral("Settings: ") + QLatin1String(line)))
             << line << "\n" << settings.reported.join(u'\n').toStdString();
+    }
+
+    // The other axis's sweep: each value "none" as -1 or missing, and told as none when it lies
+    // outside its label's range.
+    using View = clsSpectrumAnalyser::SweepView;
+    struct Other {
+        const char* keys;
+        View read;
+        const char* reported;
+    };
+    for (const Other& other : {Other{"OtherAxis.XWidthCtlValue=-1\r\nOtherAxis.XCentreCtlValue=-1", {}, nullptr},
+                               Other{"OtherAxis.XWidthCtlValue=300", {300, -1}, nullptr},
+                               Other{"OtherAxis.XWidthCtlValue=10\r\nOtherAxis.XCentreCtlValue=1024", {10, 1024}, nullptr},
+                               Other{"OtherAxis.XWidthCtlValue=9\r\nOtherAxis.XCentreCtlValue=5", {-1, 5},
+                                     "OtherAxis.XWidthCtlValue=9 is below the range 10..1023, -1 used"},
+                               Other{"OtherAxis.XWidthCtlValue=300\r\nOtherAxis.XCentreCtlValue=1025", {300, -1},
+                                     "OtherAxis.XCentreCtlValue=1025 is above the range -1..1024, -1 used"}}) {
+        SCOPED_TRACE(other.keys);
+        settings.reported.clear();
+        settings.WriteFile("[SpectrumAnalyser.Mode.0]\r\n" + QByteArray(other.keys) + "\r\n");
+        EXPECT_EQ(Init().OtherAxisView(), other.read);
+        if (other.reported != nullptr) {
+            EXPECT_TRUE(settings.reported.contains(QStringLiteral("Settings: [SpectrumAnalyser.Mode.0] ") +
+                                                   QLatin1String(other.reported)))
+                << settings.reported.join(u'\n').toStdString();
+        }
     }
 
     settings.WriteFile("[SpectrumAnalyser]\r\nSpectrumSmooth=0\r\nMode=-1\r\nFrameRate=0\r\n");

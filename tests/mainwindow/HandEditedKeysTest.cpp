@@ -445,6 +445,10 @@ const std::map<QString, Accepts> Ranges{
     {"SpectrumAnalyser.Mode:XWidthCtlMax", Longs(LeastWidth, LastColumn)},
     {"SpectrumAnalyser.Mode:XWidthCtlMin", Longs(0, LeastWidth)},
     {"SpectrumAnalyser.Mode:XWidthCtlValue", Longs(LeastWidth, LastColumn)},
+    // The spectrum's sweep of the axis it does not show, as its own labels' with -1 for none
+    // (also taken for the width).
+    {"SpectrumAnalyser.Mode.0:OtherAxis.XWidthCtlValue", Longs(LeastWidth, LastColumn)},
+    {"SpectrumAnalyser.Mode.0:OtherAxis.XCentreCtlValue", Longs(-1, LastColumn + 1)},
     // The recorder: blocks of 2048 samples up to 4 Mi, the card's rate and its divisions.
     {"WavFile:RecBlockSizeInSamples", Longs(2048, 4194304)},
     {"WavFile:Decimator", Among({1, 2, 4, 8, 16})},
