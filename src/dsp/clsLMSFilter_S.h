@@ -104,6 +104,7 @@ public:
 
     // The state, for the settings and for inspection.
     const std::vector<LMSStrength>& Strengths() const { return strengths_; }
+    std::span<LMSStrength> Strengths() { return strengths_; }  // the stored values, put back at a start
     std::span<const float> Coeffs() const { return coeffs_; }
     std::span<const float> DelayLine() const { return delayLine_; }  // index 0 the newest input
     double GainA() const { return gainA_; }

@@ -25,6 +25,7 @@
 #include "receiver/BlockLoop.h"
 #include "receiver/DisplayTap.h"
 #include "receiver/IQChain.h"
+#include "receiver/LMSFilterSettings.h"
 #include "receiver/ReceivePath.h"
 #include "receiver/RozadAV8.h"
 #include "recorder/clsWavFile.h"
@@ -46,6 +47,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -221,6 +223,15 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     });
     steps.Run([&] { KeepSavedTuning(saved); });
     RestoreAGCSpeedTimes();
+    // Each strength's LMS values as the close left them, now that the block's apply has put the
+    // strength in force and its values in place.
+    for (const auto& [filter, name] : {std::pair{Path().LMSNoiseReducer, "LMSNoiseReducer"},
+                                       std::pair{Path().LMSNotchFilter, "LMSNotchFilter"}}) {
+        steps.Run([&] {
+            if (!filter) throw NoObjectError(name);
+            RestorePresets(*filter);
+        });
+    }
 
     steps.Run([&] { ShowNotch(); });
 

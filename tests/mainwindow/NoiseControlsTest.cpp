@@ -27,6 +27,9 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -316,6 +319,77 @@ TEST_F(NoiseControls, VolumeControlsFollowEachOtherAndRightClicksReset) {
         EXPECT_EQ(main->sldOutVolume->value(), 0);
         EXPECT_EQ(PublicVars.OutputAttenuation, 0);
         EXPECT_EQ(Caption(lblOutVolIndex), "0.0");
+    }
+}
+
+// Each strength keeps what the user set for it in the LMS panel, in the session and after a
+// restart, whichever strength is in force at the close.
+TEST_F(MainWindowLoad, EachReducerStrengthKeepsItsHandSetValuesAcrossARestart) {
+    struct Strength {
+        int16_t index;
+        float taps, delay, mu, leakage;  // the values the user gives the panel's labels
+        bool normalise, algorithmB;
+    };
+    const Strength strengths[] = {{0, 40, 3, 1500, 99000, false, false},
+                                  {1, 200, 20, 700, 95000, true, true},
+                                  {2, 300, 50, 50, 90000, false, true}};
+    constexpr int16_t inForce = 2;
+    const auto set = [](int16_t index, float value) {
+        modWheelMouse::ctlArray[index].Value = value;
+        modWheelMouse::RunHandler(index);
+    };
+    // What the panel and the slider show, and what the reducer runs with, on one strength.
+    using Shown = std::vector<std::string>;
+    const auto shown = [this] {
+        const clsLMSFilter_S& reducer = *Rx().LMSNoiseReducer;
+        const auto caption = [](int16_t index) { return modWheelMouse::ctlArray[index].Label->text().toStdString(); };
+        const auto s = [](auto value) { return std::to_string(value); };
+        return Shown{caption(lblLMSFilterTapsIndex), caption(lblLMSDelayLineLenIndex), caption(lblLMSMuIndex),
+                     caption(lblLMSLeakageFactorIndex), s(main->chkLMSNormaliseGain->isChecked()),
+                     s(main->chkLMSAlgorithmB->isChecked()), s(main->sldNoiseReducer->value()),
+                     s(reducer.FilterTaps()), s(reducer.DelayLineLen()), s(reducer.Mu()), s(reducer.LeakageFactor()),
+                     s(reducer.NormaliseGain()), s(reducer.Algorithm())};
+    };
+    const auto shownOn = [&](int16_t index) {
+        main->optNR[size_t(index)]->click();
+        EXPECT_TRUE(main->optNR[size_t(index)]->isChecked());
+        if (main->frLMSAdjust->isHidden()) QTest::mouseRelease(main->chkNoiseReducer, Qt::RightButton, {}, QPoint(2, 2));
+        return shown();
+    };
+
+    Load("[frmMain]\r\nSDRModelNo=2\r\n");
+    main->show();
+    QTest::mouseRelease(main->chkNoiseReducer, Qt::RightButton, {}, QPoint(2, 2));
+    for (const Strength& strength : strengths) {
+        main->optNR[size_t(strength.index)]->click();
+        set(lblLMSFilterTapsIndex, strength.taps);
+        set(lblLMSDelayLineLenIndex, strength.delay);
+        set(lblLMSMuIndex, strength.mu);
+        set(lblLMSLeakageFactorIndex, strength.leakage);
+        main->chkLMSNormaliseGain->setChecked(strength.normalise);
+        main->chkLMSAlgorithmB->setChecked(strength.algorithmB);
+    }
+    std::map<int16_t, Shown> before;
+    for (const Strength& strength : strengths) {
+        SCOPED_TRACE(strength.index);
+        before[strength.index] = shownOn(strength.index);
+        const clsLMSFilter_S& reducer = *Rx().LMSNoiseReducer;
+        EXPECT_EQ(reducer.FilterTaps(), int32_t(strength.taps)) << "in the session";
+        EXPECT_EQ(reducer.DelayLineLen(), int32_t(strength.delay)) << "in the session";
+        EXPECT_NEAR(reducer.Mu(), strength.mu / 100000, 1e-9) << "in the session";
+        EXPECT_EQ(reducer.Algorithm(), strength.algorithmB ? 1 : 0) << "in the session";
+    }
+    const Shown inForceBefore = shownOn(inForce);
+
+    Restart();
+    ASSERT_NE(main, nullptr);
+    main->show();
+    EXPECT_TRUE(main->optNR[inForce]->isChecked());
+    QTest::mouseRelease(main->chkNoiseReducer, Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(shown(), inForceBefore) << "the strength in force, before any click";
+    for (const Strength& strength : strengths) {
+        SCOPED_TRACE(strength.index);
+        EXPECT_EQ(shownOn(strength.index), before[strength.index]);
     }
 }
 

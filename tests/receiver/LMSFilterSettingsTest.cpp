@@ -89,3 +89,57 @@ TEST_F(LMSFilterSettings, RestoreKeepsValuesOutsideThePanelsRanges)
         EXPECT_EQ(notch.LeakageFactor(), 0.99999);
     }
 }
+
+// Each strength's record comes back as written, the current values untouched; a value its
+// record cannot hold is reported and the record keeps the built-in one.
+TEST_F(LMSFilterSettings, RestorePresetsPutsBackEachStrengthsRecord)
+{
+    clsLMSFilter_S written;
+    SetUpLMSNoiseReducer(written);
+    written.Strength(1);
+    written.FilterTaps(100);
+    written.DelayLineLen(20);
+    written.Mu(0.3);
+    written.Algorithm(0);
+    written.NormaliseGain(false);
+    written.Strength(2);
+    written.DelayLineLen(9);
+    written.LeakageFactor(0.5);
+    written.Strength(0);
+    SaveSettings(written);
+
+    struct Record {
+        int32_t taps, delay;
+        double mu;
+        int32_t algorithm;
+    };
+    const struct {
+        const char* key;
+        const char* text;  // a hand edit of strength 1's record; empty keeps the file
+        Record expected;   // strength 1's
+    } rows[] = {{"", "", {100, 20, 0.3, 0}},
+                {"FilterTaps(1)", "513", {512, 20, 0.3, 0}},
+                {"Mu(1)", "-0.1", {100, 20, 0.002, 0}},
+                {"DelayLineLen(1)", "x", {100, 128, 0.3, 0}},
+                {"Algorithm(1)", "2", {100, 20, 0.3, 1}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        if (*row.key != 0) SaveSetting("LMSNoiseReducer", row.key, row.text);
+        clsLMSFilter_S reducer;
+        SetUpLMSNoiseReducer(reducer);
+        reducer.Mu(0.7);
+        RestorePresets(reducer);
+        EXPECT_EQ(reducer.Mu(), 0.7) << "the current values stay";
+        reducer.Strength(1);
+        EXPECT_EQ(reducer.FilterTaps(), row.expected.taps);
+        EXPECT_EQ(reducer.DelayLineLen(), row.expected.delay);
+        EXPECT_EQ(reducer.Mu(), row.expected.mu);
+        EXPECT_EQ(reducer.Algorithm(), row.expected.algorithm);
+        EXPECT_FALSE(reducer.NormaliseGain());
+        reducer.Strength(2);
+        EXPECT_EQ(reducer.DelayLineLen(), 9);
+        EXPECT_EQ(reducer.LeakageFactor(), 0.5);
+        EXPECT_EQ(reducer.Mu(), 0.0002);
+        SaveSettings(written);  // puts the file back for the next row
+    }
+}
