@@ -180,12 +180,17 @@ private:
 
     void ApplyOscillator(double clock) {
         Do([] { Driver().Initialise(); });
+        Do([&] { d_.OfferCrystal(!modSetupRX::VFOControl); });
+        Do([&] { d_.OfferXtalCap(); });
         if (!modSetupRX::VFOControl) {
             // The model pick writes the box with group blanks ("28 304 000").
             Do([&] {
                 RequireObject(PublicVars.SoftDDS, "PublicVars.SoftDDS")
                     .BaseFrequency(ConfigNumbers::WholeNumber(d_.txtXtalFrequency->text(), ConfigNumbers::Blanks::Anywhere));
             });
+        } else {
+            // Greyed: it shows the driver's crystal, as the load does, not what a model pick put there.
+            Do([&] { d_.txtXtalFrequency->setText(QString::number(Driver().BaseFrequency())); });
         }
         Do([&] { Driver().ClkIn(clock); });
         Do([] { SharedVFO().Refresh(); });
