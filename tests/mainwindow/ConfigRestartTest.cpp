@@ -116,7 +116,7 @@ const std::set<QString> NotSettings{"chkShowClock", "shpControlNormalColour", "s
 // drive (the serial one behind another interface, the parallel one below), the CY27EE16 driver of
 // another model, the clock of a driver that runs on the model's "DDSClock", and the crystal of a
 // model without one. A restart shows the values the model's own set-up gives those objects.
-const std::set<std::string> NotKept{"cboComPort", "txtBitPeriod", "txtDDSClkin", "serial period"};
+const std::set<std::string> NotKept{"cboComPort", "txtBitPeriod", "serial period"};
 // The parallel page and the handler's values, kept while the parallel interface is in use.
 const std::set<std::string> ParallelPage{"txtPortAddress", "txtParallelPortBitPeriod", "chkInvertingIF",
                                          "cboIOUPDBitNo", "cboSCLCKBitNo", "cboSDATABitNo",
