@@ -16,6 +16,7 @@
 #include "config/frmConfig.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/Dorur.h"
+#include "hwif/PageHandlers.h"
 #include "hwif/clsDDSParallelIF.h"
 #include "hwif/clsDDSSerialIF.h"
 #include "hwif/modEncoder.h"
@@ -38,6 +39,8 @@
 #include <QRadioButton>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -100,6 +103,7 @@ public:
         ApplyInterfaceType();
         ApplyParallelPage();
         if (d_.optIF[modSetupRX::SerialInterfaceCode]->isChecked()) ApplySerialPage();
+        else KeepSerialPage();
         ApplyGeneralOptions();
         ApplyDecoderOptions();
         ApplyDisplay();
@@ -138,6 +142,9 @@ private:
         Do([] {
             if (Driver().Parent() == &SharedVFO()) Driver().Parent(nullptr);
         });
+        // The pages' handlers keep what the user set on them behind another interface.
+        Do([] { SerialIF().SaveSettings(); });
+        Do([] { ParallelIF().SaveSettings(); });
         Do([] { SharedVFO().Release(); });
         Do([] { PublicVars.VFO = std::make_shared<clsVFO>(); });
         Do([&] {
@@ -150,6 +157,7 @@ private:
             int32_t model = -1;
             modSetupRX::InitialiseRX(model);
         });
+        Do([] { PageHandlers::FollowModel(); });
     }
 
     void ChangeRig() {
@@ -180,12 +188,17 @@ private:
 
     void ApplyOscillator(double clock) {
         Do([] { Driver().Initialise(); });
+        Do([&] { d_.OfferCrystal(!modSetupRX::VFOControl); });
+        Do([&] { d_.OfferXtalCap(); });
         if (!modSetupRX::VFOControl) {
             // The model pick writes the box with group blanks ("28 304 000").
             Do([&] {
                 RequireObject(PublicVars.SoftDDS, "PublicVars.SoftDDS")
                     .BaseFrequency(ConfigNumbers::WholeNumber(d_.txtXtalFrequency->text(), ConfigNumbers::Blanks::Anywhere));
             });
+        } else {
+            // Greyed: it shows the driver's crystal, as the load does, not what a model pick put there.
+            Do([&] { d_.txtXtalFrequency->setText(QString::number(Driver().BaseFrequency())); });
         }
         Do([&] { Driver().ClkIn(clock); });
         Do([] { SharedVFO().Refresh(); });
@@ -278,14 +291,24 @@ private:
         });
     }
 
-    // Whichever interface is in use.
+    // Whichever interface is in use; behind another one, what the user changed is kept for the
+    // next start.
     void ApplyParallelPage() {
+        const auto held = [] {
+            const clsDDSParallelIF& p = ParallelIF();
+            return std::tuple(p.PortAddress(), p.WaitTime(), p.Inverting(), p.IOUPDBitNo(), p.SCLCKBitNo(), p.SDATABitNo());
+        };
+        std::optional<decltype(held())> before;
+        Do([&] { before = held(); });
         Do([&] { ParallelIF().PortAddress(ConfigNumbers::WholeNumber(d_.txtPortAddress->text())); });
         Do([&] { ParallelIF().WaitTime(ConfigNumbers::RealNumber(d_.txtParallelPortBitPeriod->text())); });
         Do([&] { ParallelIF().Inverting(d_.chkInvertingIF->isChecked()); });
         Do([&] { ParallelIF().IOUPDBitNo(d_.NewIOUPDBitNo); });
         Do([&] { ParallelIF().SCLCKBitNo(d_.NewSCLCKBitNo); });
         Do([&] { ParallelIF().SDATABitNo(d_.NewSDATABitNo); });
+        Do([&] {
+            if (before != held() && Driver().IFHandler() != PublicVars.DDSParallelIF) ParallelIF().KeepSettings();
+        });
     }
 
     // Another COM port closes the old one and opens the new; a failure shows only the handler's
@@ -306,6 +329,21 @@ private:
             });
         }
         Do([&] { SerialIF().WaitTime(ConfigNumbers::RealNumber(d_.txtBitPeriod->text())); });
+    }
+
+    // Behind another interface the port is left alone; the port number and bit period the user
+    // changed are kept for the next start, and are in force once the serial interface is chosen.
+    void KeepSerialPage() {
+        const auto held = [] { return std::pair(SerialIF().PortNo(), SerialIF().WaitTime()); };
+        std::optional<std::pair<int32_t, double>> before;
+        Do([&] { before = held(); });
+        Do([&] {
+            if (const auto row = SelectedRow(*d_.cboComPort)) SerialIF().PortNo(*row + 1);
+        });
+        Do([&] { SerialIF().WaitTime(ConfigNumbers::RealNumber(d_.txtBitPeriod->text())); });
+        Do([&] {
+            if (before != held()) SerialIF().KeepSettings();
+        });
     }
 
     void ApplyGeneralOptions() {

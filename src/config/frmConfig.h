@@ -108,6 +108,12 @@ public:
     // "Lo Side LO ?" only for a model that offers the low side: another runs high side (its front
     // panel clears the low side at every start), so the box is greyed and Apply sets the high side.
     void OfferLowSide(bool offered);
+    // The crystal only for a model without oscillator control, the only one whose crystal Apply
+    // sets (its software oscillator's); the CY27EE16's capacitance only while that chip is the
+    // oscillator in use, the only one the slider reaches and whose section keeps it. Greyed for
+    // the others.
+    void OfferCrystal(bool offered);
+    void OfferXtalCap();
     // Defaults: the serial bit period; the parallel address, bit period, and the bits and
     // inverting of the model picked in the dialog.
     void cmdBitPeriodDefault_Click();

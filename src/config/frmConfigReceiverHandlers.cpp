@@ -17,6 +17,7 @@
 #include "tuning/RXDefinitions.h"
 #include "tuning/clsVFO.h"
 #include "tuning/frmCalibrate.h"
+#include "tuning/modSetupRX.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,6 +69,7 @@ void frmConfig::cboSDRModel_Click() {
             SelectOption(optIF, "optIF", GetSettingLong(section, "DDSInterfaceType", model.DDSInterfaceType));
         });
         OfferLowSide(GetSettingBool(section, "LowSideLOOption", model.LowSideLOOption));
+        OfferCrystal(!GetSettingBool(section, "VFOControl", model.VFOControl));
         chkInvertingIF->setChecked(GetSettingBool(section, "Inverting", model.Inverting));
         steps.Run([&] { Select(*cboIOUPDBitNo, GetSettingLong(section, "IOUPDBitNo", model.IOUPDBitNo)); });
         steps.Run([&] { Select(*cboSCLCKBitNo, GetSettingLong(section, "SCLCKBitNo", model.SCLCKBitNo)); });
@@ -88,6 +90,10 @@ void frmConfig::cboHamLibModel_Click() {
 }
 
 void frmConfig::OfferLowSide(bool offered) { chkLoLO->setEnabled(offered); }
+
+void frmConfig::OfferCrystal(bool offered) { txtXtalFrequency->setEnabled(offered); }
+
+void frmConfig::OfferXtalCap() { sldCY27EE16XtalCap->setEnabled(modSetupRX::DDSChip == modSetupRX::CY27EE16Code); }
 
 // A click elsewhere in the group already cleared the others; this one stays selected.
 void frmConfig::optIF_Click(int16_t index) {

@@ -257,6 +257,7 @@ void frmConfig::LoadOscillatorPage() {
     steps.Run([&] { InitialDDSInterfaceType = SharedVFO().DDSInterfaceType(); });
     steps.Run([&] { SelectOption(optIF, "optIF", SharedVFO().DDSInterfaceType()); });
     steps.Run([&] { txtXtalFrequency->setText(QString::number(Driver().BaseFrequency())); });
+    steps.Run([&] { OfferCrystal(!modSetupRX::VFOControl); });
 }
 
 void frmConfig::LoadRefreshAndSerialPeriod() {
@@ -301,4 +302,5 @@ void frmConfig::LoadXtalCap() {
     LoadSlider(
         *sldCY27EE16XtalCap, [] { return RequireObject(PublicVars.CY27EE16, "PublicVars.CY27EE16").XtalCap(); },
         [this] { sldCY27EE16XtalCap_Change(); });
+    OfferXtalCap();
 }

@@ -16,6 +16,13 @@ public:
     double WaitTime() const override { return waitTime_; }
     void WaitTime(double seconds) override { waitTime_ = seconds; }
     bool Initialised() const override { return initialised_; }
+    // A handler the receiver does not drive, in the model's section: it saves only settings the
+    // user set on it (KeepSettings), at the close or before the model changes.
+    void Standby(const QString& rxName) {
+        rxName_ = rxName;
+        initialised_ = keep_ = false;
+    }
+    void KeepSettings() { keep_ = true; }
 
 protected:
     DDSInterfaceCommon(const QString& name, double waitTime) : name_(name), waitTime_(waitTime) {}
@@ -38,6 +45,7 @@ protected:
     QString rxName_;
     double waitTime_;
     bool initialised_ = false;
+    bool keep_ = false;
 
 private:
     std::array<bool, 2> frameBusy_{};  // per BitOrder

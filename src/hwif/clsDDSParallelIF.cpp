@@ -36,7 +36,7 @@ int32_t clsDDSParallelIF::ClosePort() {
 }
 
 void clsDDSParallelIF::SaveSettings() {
-    if (!rxName_.isEmpty() && initialised_) BitLineKeys<clsDDSParallelIF>().Save(*this, rxName_);
+    if (!rxName_.isEmpty() && (initialised_ || keep_)) BitLineKeys<clsDDSParallelIF>().Save(*this, rxName_);
 }
 
 void clsDDSParallelIF::RestoreSettings() {

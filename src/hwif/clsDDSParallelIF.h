@@ -33,7 +33,7 @@ public:
     int32_t OpenPort(bool* EventMode = nullptr) override;
     // Releases and closes the port.
     int32_t ClosePort() override;
-    // The six keys, once initialised and while RxName is set.
+    // The six keys, once initialised or kept and while RxName is set.
     void SaveSettings() override;
     void RestoreSettings();
     // A 3 ms pulse on the reset bit (active high; low when inverting), then 3 ms for the receiver

@@ -62,7 +62,7 @@ int32_t clsDDSSerialIF::Initialise() {
 }
 
 void clsDDSSerialIF::SaveSettings() {
-    if (!rxName_.isEmpty() && initialised_) serialSettings.Save(*this, rxName_);
+    if (!rxName_.isEmpty() && (initialised_ || keep_)) serialSettings.Save(*this, rxName_);
 }
 
 void clsDDSSerialIF::RestoreSettings() {

@@ -46,7 +46,7 @@ public:
     // Reads and drops what the port received: the encoder's port carries no data. DeviceError
     // when the port refuses.
     void DiscardInput();
-    // "PortNo" and "SerialWaitTime" (seconds), once initialised and while RxName is set.
+    // "PortNo" and "SerialWaitTime" (seconds), once initialised or kept and while RxName is set.
     void SaveSettings() override;
     // A stored "PortNo" of 0 or less restores as 1.
     void RestoreSettings();

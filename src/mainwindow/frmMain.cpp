@@ -9,6 +9,7 @@
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "hwif/MSComm.h"
+#include "hwif/PageHandlers.h"
 #include "mainwindow/PostBlock.h"
 #include "platform/SettingsStore.h"
 #include "receiver/LMSFilterSettings.h"
@@ -137,6 +138,7 @@ void frmMain::InitialiseRX() {
                                                  RXDefinitions::ModelCount - 1);
     int32_t model = -1;
     modSetupRX::InitialiseRX(model);
+    PageHandlers::FollowModel();
     ErrorPolicy::TraceLine(QStringLiteral("frmMain.InitialiseRX:End"));
 }
 

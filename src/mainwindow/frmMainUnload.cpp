@@ -115,12 +115,13 @@ void frmMain::Form_Unload() {
     ClosePort(steps, v.FT232IF, "FT232IF");
     steps.Run([] { Driver().IFHandler(nullptr); });
 
-    Release(steps, v.DDSParallelIF);
-    Release(steps, v.DDSSerialIF);
     Drop(steps, v.DDSNullIF);  // keeps nothing
     Release(steps, v.FTDIDRB30);
     Release(steps, v.FTDIUS232C);
     Release(steps, v.FT232IF);
+    // Last: a key they share with the adapters keeps what the user set on the pages.
+    Release(steps, v.DDSParallelIF);
+    Release(steps, v.DDSSerialIF);
     steps.Run([] { SharedVFO().OscType(nullptr); });
     Release(steps, v.SoftDDS);
     Release(steps, v.AD9835);

@@ -98,7 +98,7 @@ void OfferSetUpChoices() {
         {9850, PublicVars.AD9850},
         {9851, PublicVars.AD9851},
         {9951, PublicVars.AD9951},
-        {273316, PublicVars.CY27EE16},
+        {modSetupRX::CY27EE16Code, PublicVars.CY27EE16},
     };
     modSetupRX::HandlerChoices = {
         {0, {PublicVars.DDSSerialIF, QStringLiteral("DDSInterface.Serial")}},

@@ -275,18 +275,25 @@ std::optional<int32_t> DDSChipCommon::Accept(int32_t request) {
     return SendFrequency(f);
 }
 
-// A driver that does not read its keys runs on the model's clock, "DDSClock": a "CLKIn" of the
-// user's own is told, and kept as it was written.
-void DDSChipCommon::TellClockTaken() const {
+// A driver that does not read its keys runs on the model's clock, "DDSClock", and keeps its clock
+// (set in the configuration or calibrated) there for the next start. A "CLKIn" that differs from
+// the clock it starts on is the user's own: told, and kept as it was written; one that agrees
+// follows the clock, so that a changed clock is not told at the next start.
+void DDSChipCommon::TellClockTaken() {
+    ownClockKey_ = false;
     if (rxName_.isEmpty()) return;
-    ReportSettingTaken(rxName_, ClockKey, QStringLiteral("DDSClock"), LongText(VB::CLng(ClkIn())));
+    const QString used = LongText(VB::CLng(ClkIn()));
+    const QString stored = GetSetting(rxName_, ClockKey).trimmed();
+    ownClockKey_ = !stored.isEmpty() && stored != used;
+    ReportSettingTaken(rxName_, ClockKey, QStringLiteral("DDSClock"), used);
 }
 
 void DDSChipCommon::SaveSettings() {
     if (rxName_.isEmpty()) return;
-    const QString ownClock = variant_.restoresOnInitialise ? QString() : GetSetting(rxName_, ClockKey);
+    const QString ownClock = ownClockKey_ ? GetSetting(rxName_, ClockKey) : QString();
     variant_.settings->Save(*this, rxName_);
     if (!ownClock.isEmpty()) SaveSetting(rxName_, ClockKey, ownClock);
+    if (!variant_.restoresOnInitialise) SaveSettingLong(rxName_, QStringLiteral("DDSClock"), VB::CLng(ClkIn()));
 }
 
 void DDSChipCommon::RestoreSettings() {

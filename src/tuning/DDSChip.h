@@ -241,7 +241,10 @@ protected:
     std::optional<FineTuning> fineTuning_;
 
 private:
-    void TellClockTaken() const;
+    // A driver that does not read its keys: tells a "CLKIn" that differs from the clock it was
+    // given, and marks that key the user's own.
+    void TellClockTaken();
+    bool ownClockKey_ = false;  // the section's "CLKIn" is the user's, kept as written
     // One request that passed the initialised and re-entrance tests: kept as the last one,
     // clamped, tested against the clock and sent.
     std::optional<int32_t> Accept(int32_t request);

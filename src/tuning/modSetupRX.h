@@ -27,6 +27,7 @@ struct HandlerChoice {
 // the message "Unknown DDSChip".
 inline std::map<int32_t, std::shared_ptr<::DDSChip>> DriverChoices;
 inline constexpr int32_t SoftwareOscillatorCode = 0;
+inline constexpr int32_t CY27EE16Code = 273316;
 // By DDSInterfaceType code: 0 serial, 1 parallel, 3 null, 4 NTI USB, 5 FTDI US232C, 6 FTDI FT232R.
 // Another code takes the null handler.
 inline std::map<int32_t, HandlerChoice> HandlerChoices;

@@ -402,7 +402,7 @@ TEST_F(Apply, TheParallelPageReachesItsHandlerWhicheverInterfaceIsChosen) {
         int32_t portAddress;
     };
     const Case cases[] = {{3, "&H278", 632}, {2, "278", 278}, {1, "address", 278}};
-    const double serialPeriod = PublicVars.DDSSerialIF->WaitTime();
+    FakeSerialLines lines;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         dialog->optIF[size_t(c.option)]->setChecked(true);
@@ -423,7 +423,9 @@ TEST_F(Apply, TheParallelPageReachesItsHandlerWhicheverInterfaceIsChosen) {
         EXPECT_EQ(parallel.IOUPDBitNo(), 5);
         EXPECT_EQ(parallel.SCLCKBitNo(), 6);
         EXPECT_EQ(parallel.SDATABitNo(), 7);
-        EXPECT_DOUBLE_EQ(PublicVars.DDSSerialIF->WaitTime(), serialPeriod);
+        // The serial page reaches its handler too, for the day it is chosen; no port opens.
+        EXPECT_DOUBLE_EQ(PublicVars.DDSSerialIF->WaitTime(), 0.5);
+        EXPECT_TRUE(lines.opened.empty());
         EXPECT_EQ(vfo->DDSInterfaceType(), c.option);
         // "Null" and the reserved "USB" both take the null handler.
         const std::shared_ptr<DDSInterface> expected =

@@ -26,6 +26,7 @@ namespace {
 constexpr int Tolvan = 1;         // "Elektor DRM - Tolvan": IF 455000, AD9835 at 50 MHz, no crystal
 constexpr int SatSchneider = 0;   // "Sat Schneider DEV1": IF 45 MHz, AD9951 at 360.096 MHz
 constexpr int IQAD9851 = 3;       // "IQ,AD9851 DDS": the IF centre, VFO x4
+constexpr int CrystalIQ = 4;      // "IQ,Crystal Controlled": a crystal, no oscillator control
 constexpr int NTIDRB30 = 15;      // "NTI DRB 30": parallel, bits 1, 2, 3, not inverting
 constexpr int Hamlib = 18;
 
@@ -113,6 +114,27 @@ TEST_F(ReceiverHandlers, APickFillsThePagesFromTheModelsSettingsThenItsTableRow)
         EXPECT_EQ(dialog->txtDDSClkin->text(), c.clock);
         EXPECT_EQ(dialog->txtXtalFrequency->text(), c.xtal);
         EXPECT_FALSE(dialog->cboHamLibModel->isEnabled());
+    }
+}
+
+// Apply gives the crystal only to the software oscillator of a model without oscillator control:
+// the box is offered for such a model, by its stored "VFOControl" else its table row.
+TEST_F(ReceiverHandlers, APickOffersTheCrystalOnlyToAModelWithoutOscillatorControl) {
+    const struct {
+        int model;
+        QByteArray file;
+        bool offered;
+    } cases[] = {
+        {CrystalIQ, "", true},
+        {IQAD9851, "", false},
+        {IQAD9851, "[RXModel.IQ,AD9851 DDS]\r\nVFOControl=False\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        settings.WriteFile(c.file);
+        Pick(Hamlib);
+        Pick(c.model);
+        EXPECT_EQ(dialog->txtXtalFrequency->isEnabled(), c.offered);
     }
 }
 

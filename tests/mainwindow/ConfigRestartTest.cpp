@@ -12,6 +12,7 @@
 #include "cy27ee16/clsCY27EE16.h"
 #include "display/clsSpectrumAnalyser.h"
 #include "hwif/clsDDSParallelIF.h"
+#include "hwif/clsFT232IF.h"
 #include "hwif/clsDDSSerialIF.h"
 #include "receiver/RozadAV8.h"
 #include "tuning/clsVFO.h"
@@ -112,17 +113,6 @@ const Setting Settings[] = {
 // the display's own control swatches, never shown.
 const std::set<QString> NotSettings{"chkShowClock", "shpControlNormalColour", "shpControlFocusedColour"};
 
-// Kept only while their object is in use: the interface pages of a handler the receiver does not
-// drive (the serial one behind another interface, the parallel one below), the CY27EE16 driver of
-// another model, the clock of a driver that runs on the model's "DDSClock", and the crystal of a
-// model without one. A restart shows the values the model's own set-up gives those objects.
-const std::set<std::string> NotKept{"cboComPort", "txtBitPeriod", "sldCY27EE16XtalCap", "txtDDSClkin",
-                                    "txtXtalFrequency", "serial period", "XtalCap"};
-// The parallel page and the handler's values, kept while the parallel interface is in use.
-const std::set<std::string> ParallelPage{"txtPortAddress", "txtParallelPortBitPeriod", "chkInvertingIF",
-                                         "cboIOUPDBitNo", "cboSCLCKBitNo", "cboSDATABitNo",
-                                         "parallel address", "parallel period", "parallel inverting",
-                                         "IOUPDBitNo", "SCLCKBitNo", "SDATABitNo"};
 
 // A snapshot's lines in the form "<name>=<value>", for a message.
 std::string Lines(const Snapshot& snapshot) {
@@ -294,9 +284,8 @@ protected:
     QTemporaryDir recordings;
 };
 
-void ExpectSame(const Snapshot& after, const Snapshot& before, const std::set<std::string>& notKept, const char* what) {
+void ExpectSame(const Snapshot& after, const Snapshot& before, const char* what) {
     for (const auto& [name, value] : before) {
-        if (notKept.contains(name)) continue;
         const auto found = after.find(name);
         EXPECT_EQ(found != after.end() ? found->second : "missing", value) << name << " " << what << " after the restart";
     }
@@ -337,15 +326,40 @@ TEST_F(ConfigRestart, EveryControlTheUserSetsComesBackAfterARestartAndIsInForce)
         const Snapshot before = Shown(Dialog());
         for (const auto& [name, value] : wanted) EXPECT_EQ(before.at(name), value) << name << " as set";
         const Snapshot live = Live();
-        std::set<std::string> notKept(NotKept);
-        if (live.at("DDSInterfaceType") != "1") notKept.insert(ParallelPage.begin(), ParallelPage.end());
 
         Restart();
         ASSERT_NE(main, nullptr);
-        ExpectSame(Live(), live, notKept, "in the receiver");
+        ExpectSame(Live(), live, "in the receiver");
         const Snapshot after = Shown(Dialog());
-        ExpectSame(after, before, notKept, "shown");
+        ExpectSame(after, before, "shown");
         EXPECT_EQ(after.size(), before.size()) << Lines(after);
+    }
+}
+
+// The serial page behind the FT232R adapter, which keeps its bit delay under the serial page's
+// "SerialWaitTime": a period the user sets is the one kept, and in force on the adapter at the
+// next start; a page left alone changes nothing stored.
+TEST_F(ConfigRestart, AKeyTheSerialPageSharesWithTheAdapterInUseKeepsWhatTheUserSetLast) {
+    struct Case {
+        const char* typed;  // nullptr: the page is left alone
+        double kept;
+    };
+    for (const Case& c : {Case{nullptr, 2e-5}, Case{"0.000007000", 7e-6}}) {
+        SCOPED_TRACE(c.typed != nullptr ? c.typed : "left alone");
+        Load("[frmMain]\r\nSDRModelNo=19\r\nAutoStartSDR=False\r\n"
+             "[RXModel.Elektor 2007-05 IQ SDR]\r\nSerialWaitTime=0.00002\r\n");
+        ASSERT_DOUBLE_EQ(PublicVars.FT232IF->WaitTime(), 2e-5);
+        frmConfig& dialog = Dialog();
+        EXPECT_EQ(dialog.txtBitPeriod->text(), QStringLiteral("0.000020000"));
+        if (c.typed != nullptr) dialog.txtBitPeriod->setText(QLatin1String(c.typed));
+        dialog.cmdOK->click();
+
+        Restart();
+        ASSERT_NE(main, nullptr);
+        EXPECT_DOUBLE_EQ(PublicVars.FT232IF->WaitTime(), c.kept);
+        EXPECT_DOUBLE_EQ(PublicVars.DDSSerialIF->WaitTime(), c.kept);
+        Close();
+        NewProcess();
     }
 }
 

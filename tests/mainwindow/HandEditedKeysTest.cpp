@@ -477,8 +477,10 @@ const std::map<QString, Accepts> Ranges{
 // model's number, which picks every other key; keys bounded by other keys of the model (its
 // span, crystal and multiplier), held in HandEditedKeys one at a time; the span position of a
 // receiver whose oscillator stands still, which follows its tuning; the serial line's wait,
-// whose 1 s a clock edge would stretch a start to minutes (HandEditedKeys holds it to 0..1).
-const std::set<QString> NotRanged{"Model:SerialWaitTime",
+// whose 1 s a clock edge would stretch a start to minutes (HandEditedKeys holds it to 0..1); the
+// clock of a driver that reads none of its keys, whose edit leaves the "CLKIn" written before
+// differing, told at each start and kept as written (HandEditedKeys holds the clock's range).
+const std::set<QString> NotRanged{"Model:SerialWaitTime", "Model:DDSClock",
     "frmMain:SDRModelNo", "frmMain:SDRBackgroundColour", "frmMain:SDRFrameFocusColour",
     "frmMain:SDRFrameNormalColour", "frmMain:SDRLabelColour", "frmMain:SDRTuningColour",
     "frmMain:ScrollableLabelFocusColour", "frmMain:ScrollableLabelNormalColour", "frmMain:NB",

@@ -132,12 +132,13 @@ TEST_F(MainWindowUnload, SavesComeBeforeReleasesAndThePortsCloseInTheirOrder) {
     EXPECT_EQ(closes, (std::vector<std::string>{"Parallel.ClosePort", "Serial.ClosePort", "Null.ClosePort",
                                                 "DRB30.ClosePort", "US232C.ClosePort", "FT232.ClosePort"}));
     EXPECT_EQ(Ending(" released"),
-              (std::vector<std::string>{"Parallel released", "Serial released", "Null released", "DRB30 released",
-                                        "US232C released", "FT232 released", "SoftDDS released", "AD9835 released",
+              (std::vector<std::string>{"Null released", "DRB30 released", "US232C released", "FT232 released",
+                                        "Parallel released", "Serial released", "SoftDDS released", "AD9835 released",
                                         "AD9951 released", "AD9850 released", "VFO released"}));
-    // Each handler that keeps settings saves them in its release step, before it goes.
+    // Each handler that keeps settings saves them in its release step, before it goes; the
+    // configuration pages' handlers last, over the keys they share with the adapters.
     std::string previous = "FT232.ClosePort";
-    for (const std::string name : {"Parallel", "Serial", "Null", "DRB30", "US232C", "FT232"}) {
+    for (const std::string name : {"Null", "DRB30", "US232C", "FT232", "Parallel", "Serial"}) {
         const size_t released = Position(name + " released");
         if (name != "Null") {
             const auto save =

@@ -237,7 +237,8 @@ TEST(DDSChip, TheClockSavedAsCLKInIsRestoredAsClkIn) {
     saving.SaveSettings();
     FlushSettings();
     EXPECT_EQ(settings.FileLines(),
-              QStringList({"[RXModel.Test]", "CLKIn=180000000", "BaseFrequency=-3", "AutoRefresh=True"}));
+              QStringList({"[RXModel.Test]", "CLKIn=180000000", "BaseFrequency=-3", "AutoRefresh=True",
+                           "DDSClock=180000000"}));
     ResetSettingsForTest();  // a new run reads the file
 
     clsAD9851 restoring;
@@ -254,6 +255,30 @@ TEST(DDSChip, TheClockSavedAsCLKInIsRestoredAsClkIn) {
     restoring.RxName("RXModel.Other");
     restoring.Initialise();
     EXPECT_EQ(restoring.ClkIn(), 150000000);
+}
+
+// A driver that reads none of its keys starts on the clock set-up gives it (the model's
+// "DDSClock") and keeps the clock it ends on there; the "CLKIn" follows it, unless it was the
+// user's own, differing from the clock started on, which stays as written.
+TEST(DDSChip, ADriverThatReadsNoKeysKeepsItsClockAsTheModelsDDSClock) {
+    struct Case {
+        const char* storedClkIn;  // "" for none
+        const char* savedClkIn;
+    };
+    for (const Case& c : {Case{"", "125000000"}, Case{"100000000", "125000000"}, Case{"5", "5"}}) {
+        SCOPED_TRACE(c.storedClkIn);
+        TemporarySettings settings;
+        if (*c.storedClkIn != 0) SaveSetting("RXModel.Test", "CLKIn", c.storedClkIn);
+        clsAD9850 driver;
+        driver.IFHandler(std::make_shared<clsDDSNullIF>());
+        driver.RxName("RXModel.Test");
+        driver.ClkIn(100000000);
+        driver.Initialise();
+        driver.ClkIn(125000000);  // set in the configuration, or calibrated
+        driver.SaveSettings();
+        EXPECT_EQ(GetSetting("RXModel.Test", "DDSClock"), "125000000");
+        EXPECT_EQ(GetSetting("RXModel.Test", "CLKIn"), c.savedClkIn);
+    }
 }
 
 TEST(DDSChip, ReleaseSavesOnlyAnInitialisedDriverAndLetsItsReferencesGo) {
