@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
@@ -93,7 +94,11 @@ void frmConfig::OfferLowSide(bool offered) { chkLoLO->setEnabled(offered); }
 
 void frmConfig::OfferCrystal(bool offered) { txtXtalFrequency->setEnabled(offered); }
 
-void frmConfig::OfferXtalCap() { sldCY27EE16XtalCap->setEnabled(modSetupRX::DDSChip == modSetupRX::CY27EE16Code); }
+void frmConfig::OfferXtalCap() {
+    const bool offered = modSetupRX::DDSChip == modSetupRX::CY27EE16Code;
+    sldCY27EE16XtalCap->setEnabled(offered);
+    lblDevices[21]->setEnabled(offered);  // its caption greyed with it
+}
 
 // A click elsewhere in the group already cleared the others; this one stays selected.
 void frmConfig::optIF_Click(int16_t index) {

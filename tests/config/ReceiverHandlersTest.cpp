@@ -11,6 +11,7 @@
 #include "tuning/RecordingHandler.h"
 #include "tuning/clsAD9951.h"
 #include "tuning/frmCalibrate.h"
+#include "tuning/modSetupRX.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -136,6 +138,21 @@ TEST_F(ReceiverHandlers, APickOffersTheCrystalOnlyToAModelWithoutOscillatorContr
         Pick(c.model);
         EXPECT_EQ(dialog->txtXtalFrequency->isEnabled(), c.offered);
     }
+}
+
+// The capacitance slider reaches only the CY27EE16: on another oscillator it is greyed, and its
+// caption with it, so that no caption reads as a setting in force.
+TEST_F(ReceiverHandlers, TheCapacitanceSliderAndItsCaptionAreOfferedOnlyWithTheCY27EE16) {
+    const int32_t chip = modSetupRX::DDSChip;
+    for (const auto& [code, offered] : {std::pair{modSetupRX::CY27EE16Code, true}, std::pair{9851, false}}) {
+        SCOPED_TRACE(code);
+        modSetupRX::DDSChip = code;
+        dialog->OfferXtalCap();
+        EXPECT_EQ(dialog->sldCY27EE16XtalCap->isEnabled(), offered);
+        EXPECT_EQ(dialog->lblDevices[21]->isEnabled(), offered);
+        EXPECT_EQ(dialog->lblDevices[21]->text(), QStringLiteral("CY27EE16 Xtal Capacitance"));
+    }
+    modSetupRX::DDSChip = chip;
 }
 
 // Only the rig list's enabling changes besides the refilled boxes; nothing reaches the receiver or
