@@ -730,6 +730,7 @@ public:
     void picFreqDisp_KeyUp();
     void picFreqDisp_MouseUp(Qt::MouseButton button);
     void DialTuner_Changing();
+    void DialTuner_MouseDown(QEvent& press);
     void cmdTune24Up_Click();
     void cmdTune24Down_Click();
     void lblTuningRate_Click();

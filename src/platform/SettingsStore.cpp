@@ -63,7 +63,7 @@ Store& LoadedStore() {
     Store& store = TheStore();
     if (store.loaded) return store;
     store.loaded = true;
-    store.path = SettingsFolder() + QStringLiteral("/RovuvOZI.ini");
+    store.path = SettingsFileLocation();
     RemoveStaleTemporaryFiles(store.path);
     if (store.file.Load(store.path) != IniFile::LoadResult::Unreadable) return store;
     // A linked file's target is moved, so that the link names the file saved from now on.
@@ -330,5 +330,7 @@ void FlushSettings() {
 QString SettingsFilePath() { return LoadedStore().path; }
 
 QString SettingsFolder() { return ConfigFolder() + QStringLiteral("/RovuvOZI"); }
+
+QString SettingsFileLocation() { return SettingsFolder() + QStringLiteral("/RovuvOZI.ini"); }
 
 void ResetSettingsForTest() { TheStore() = Store(); }

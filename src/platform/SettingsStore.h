@@ -76,8 +76,10 @@ void FlushSettings();
 
 // The settings file, from XDG_CONFIG_HOME as it was at first use.
 QString SettingsFilePath();
-// The folder the settings file goes in, from XDG_CONFIG_HOME as it is now; the file is not read.
+// The folder the settings file goes in, and the file, from XDG_CONFIG_HOME as it is now; the file
+// is not read.
 QString SettingsFolder();
+QString SettingsFileLocation();
 
 // Forgets the store without writing it, so that the next use reads XDG_CONFIG_HOME and the file
 // again.

@@ -269,7 +269,7 @@ TEST_F(Supervisor, TraceIsSearchedInTheArgumentsOnly) {
     EXPECT_FALSE(PublicVars.TraceOn);
 }
 
-TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) {
+TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsWithAFailureStatus) {
     AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto first = MakeSupervisor({"trace"});
     ASSERT_EQ(first->Initialise(), frmSupervisor::Completed);
@@ -288,13 +288,13 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
                                                         .arg(QCoreApplication::applicationPid())))
         << dialogs.shown[0].prompt.toStdString();
     const QString lock = settings.home.filePath("RovuvOZI/RovuvOZI.lock");
-    EXPECT_TRUE(dialogs.shown[0].prompt.endsWith(" holds the lock file " + lock + ")")) << dialogs.shown[0].prompt.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains(" holds the lock file " + lock + ").")) << dialogs.shown[0].prompt.toStdString();
     EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI"));
     EXPECT_EQ(second->MainForm(), nullptr);
     EXPECT_EQ(second->LogWindow(), nullptr);
-    EXPECT_TRUE(TickUntilEnded(*second));
-    EXPECT_EQ(endStatus, EXIT_SUCCESS);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(endStatus, EXIT_FAILURE);
 
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), before);
