@@ -145,6 +145,8 @@ void frmSupervisor::Form_Load() {
     if (Initialise() == Ended) return;
     main_ = new frmMain(MakeSoundDevice(), std::move(receivePath_));
     main_->Form_Load();
+    // Told beside the window, once it is there: a box shown before it would lie behind it.
+    if (!instance_.Warning().isEmpty()) Dialogs().Notice(instance_.Warning(), App::Title());
     Timer1->setInterval(1000);
     Timer1->start();
 }
@@ -168,7 +170,6 @@ int32_t frmSupervisor::Initialise() {
         End(EXIT_FAILURE);
         return Ended;
     }
-    if (!instance_.Warning().isEmpty()) Dialogs().Notice(instance_.Warning(), App::Title());
 
     // The program's own path is not searched: a folder named "...trace..." is no switch.
     PublicVars.TraceOn = arguments_.mid(1).join(u' ').toLower().contains(QStringLiteral("trace"));

@@ -305,6 +305,24 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsWithAFailureStat
     EXPECT_FALSE(QFile::exists(lock));
 }
 
+// A settings folder that others can write (an earlier build's, a umask of 000) is started on, and
+// said once, beside the loaded window, with the fix.
+TEST_F(Supervisor, ASettingsFolderOthersCanWriteIsStartedOnAndToldWithTheFix) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    const QString folder = settings.home.filePath("RovuvOZI");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    auto supervisor = MakeSupervisor();
+    supervisor->Form_Load();
+    ASSERT_NE(supervisor->MainForm(), nullptr);
+    EXPECT_EQ(ended, 0);
+    const auto told = std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                                    [](const auto& box) { return box.prompt.startsWith("Others can write in "); });
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(dialogs.shown.back().prompt.endsWith("chmod go-w '" + folder + "'")) << dialogs.shown.back().prompt.toStdString();
+    supervisor->MainForm()->close();
+}
+
 TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {
     AddBandPlan(QStringLiteral("Broadcast.bpl"));
     for (const bool closeDecoder : {false, true}) {
