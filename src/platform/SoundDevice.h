@@ -96,6 +96,11 @@ public:
     // the reason, in the sound library's words; empty while it holds. Devices opened again
     // connect afresh.
     virtual QString ServerLost() { return {}; }
+    // Where the sound server did not answer a wait on it within the wait's bound (a server
+    // stopped or hung keeps its connection and answers nothing): the server and the bound, in
+    // words; empty once it answers again. What waited went on without the answer, and no wait
+    // is spent on the server until it answers.
+    virtual QString ServerUnanswered() { return {}; }
 
     // Playback volume in hundredths of a dB, -10000 (silent) to 0 (full).
     virtual void SetPlaybackVolume(int32_t hundredthsDb) = 0;
