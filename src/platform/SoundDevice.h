@@ -13,6 +13,7 @@
 // in the order the desktop lists them. Every failure to open or start raises DeviceError.
 
 #include "platform/BlockSource.h"
+#include "platform/SoundNotification.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -25,11 +26,6 @@ struct SoundFormat {
     int32_t channels = 2;
     int32_t sampleRate = 48000;
     int32_t bitsPerSample = 16;
-};
-
-struct SoundNotification {
-    int32_t position;  // byte offset in the looping buffer
-    int32_t eventId;   // non-zero, handed to the event handler
 };
 
 class SoundDevice {
