@@ -3,11 +3,12 @@
 // buffer: data streams in or out at a running position that wraps at the end, and every
 // notification position the stream passes yields its event identifier, in order.
 
-#include "platform/SoundDevice.h"
+#include "platform/SoundNotification.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class LoopBuffer {

@@ -49,6 +49,9 @@ using Ticks = std::chrono::duration<int64_t, std::ratio<1, Clock::TicksPerSecond
 constexpr uint32_t PlaybackBufferBlocks = 4;
 // A stop waits this long at most for the sink to play out what it took.
 constexpr pa_usec_t PlayOutMostUs = 500000;
+// A wait for the server's answer ends after this long, whatever the server does: one stopped or
+// hung keeps its connection and answers nothing.
+constexpr pa_usec_t AnswerBoundUs = 1500000;
 
 struct Device {
     std::string name;
@@ -151,9 +154,7 @@ public:
         }, this);
         const char* device = captureOpen_->device.empty() ? nullptr : captureOpen_->device.c_str();
         if (pa_stream_connect_record(record_, device, &attr, PA_STREAM_ADJUST_LATENCY) < 0 || !WaitReady(record_)) {
-            const int error = pa_context_errno(context_);
-            DropStream(record_);
-            throw DeviceError(error, std::string("the capture did not start on the sound server (") + pa_strerror(error) + ").");
+            StartFailed(record_, "capture");
         }
     }
     void StopCapture() override {
@@ -198,9 +199,7 @@ public:
                                              PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC |
                                              PA_STREAM_VARIABLE_RATE);
         if (pa_stream_connect_playback(play_, device, &attr, flags, nullptr, nullptr) < 0 || !WaitReady(play_)) {
-            const int error = pa_context_errno(context_);
-            DropStream(play_);
-            throw DeviceError(error, std::string("the playback did not start on the sound server (") + pa_strerror(error) + ").");
+            StartFailed(play_, "playback");
         }
         playTimer_ = pa_context_rttime_new(context_, pa_rtclock_now(), [](pa_mainloop_api*, pa_time_event* e, const timeval*, void* self) {
             static_cast<PulseSoundDevice*>(self)->PlayTick(e);
@@ -217,16 +216,17 @@ public:
             // took to reach the server. A stream left or corked while its sink holds some of it
             // would have the sink take that back, which not every sink does: what it played of
             // it anyway would be heard again at the next start.
+            // A server that does not answer: what is heard is as the last account said.
             if (play_ != nullptr) {
                 const auto done = [](pa_stream*, int, void* loop) { Signal(loop); };
                 pa_stream_set_write_callback(play_, nullptr, nullptr);
                 pa_stream_set_underflow_callback(play_, nullptr, nullptr);
-                Wait(pa_stream_flush(play_, done, loop_));
-                Wait(pa_stream_update_timing_info(play_, done, loop_));
+                const bool answered = Wait(pa_stream_flush(play_, done, loop_)) &&
+                                      Wait(pa_stream_update_timing_info(play_, done, loop_));
                 const pa_timing_info* timing = pa_stream_get_timing_info(play_);
                 // Its write index, not its read index, which goes on over the silence played
                 // since.
-                const bool taken = timing != nullptr && timing->write_index_corrupt == 0;
+                const bool taken = answered && timing != nullptr && timing->write_index_corrupt == 0;
                 const std::optional<PlaybackClock::Account> account = PlayAccount();
                 {
                     const std::lock_guard guard(mutex_);
@@ -259,6 +259,11 @@ public:
     QString ServerLost() override {
         const std::lock_guard lock(mutex_);
         return lost_;
+    }
+
+    QString ServerUnanswered() override {
+        const std::lock_guard lock(mutex_);
+        return unanswered_;
     }
 
     GapCounts Gaps() override {
@@ -297,31 +302,109 @@ public:
 
 private:
     // The main loop and the server connection, made at the first need and kept; a connection the
-    // server has ended is made again.
+    // server has ended is made again. One the server has not taken up within the bound is kept,
+    // and not waited on again until it does (Unanswered).
     pa_threaded_mainloop* Connect() {
-        if (loop_ != nullptr && PA_CONTEXT_IS_GOOD(ContextState())) return loop_;
-        Disconnect();
-        loop_ = pa_threaded_mainloop_new();
-        if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) throw DeviceError(-1, "sound server: no main loop");
-        const LoopLock lock(loop_);
-        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "RovuvOZI");
-        if (context_ == nullptr) throw DeviceError(-1, "sound server: no context");
-        pa_context_set_state_callback(context_, [](pa_context* context, void* self) {
-            static_cast<PulseSoundDevice*>(self)->ContextChanged(context);
-        }, this);
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-            for (pa_context_state_t state; PA_CONTEXT_IS_GOOD(state = pa_context_get_state(context_));) {
-                if (state == PA_CONTEXT_READY) return loop_;
-                pa_threaded_mainloop_wait(loop_);
-            }
+        if (loop_ == nullptr || !PA_CONTEXT_IS_GOOD(ContextState())) {
+            Disconnect();
+            loop_ = pa_threaded_mainloop_new();
+            if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) throw DeviceError(-1, "sound server: no main loop");
+            const LoopLock lock(loop_);
+            context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "RovuvOZI");
+            if (context_ == nullptr) throw DeviceError(-1, "sound server: no context");
+            pa_context_set_state_callback(context_, [](pa_context* context, void* self) {
+                static_cast<PulseSoundDevice*>(self)->ContextChanged(context);
+            }, this);
+            if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) NoServer();
         }
+        const LoopLock lock(loop_);
+        const auto state = [this] { return pa_context_get_state(context_); };
+        if (Await([&] { return state() == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state()); }) && state() == PA_CONTEXT_READY) {
+            return loop_;
+        }
+        if (PA_CONTEXT_IS_GOOD(state())) throw NotAnswering();
+        NoServer();
+    }
+
+    // With the loop locked: the connection failed.
+    [[noreturn]] void NoServer() {
         const int error = pa_context_errno(context_);
         throw DeviceError(error, "no sound server answers at " + ServerAddress(context_) + " (" + pa_strerror(error) +
                                      "): is PulseAudio or PipeWire running for this user?");
     }
 
+    // With the loop locked: a stream did not start.
+    [[noreturn]] void StartFailed(pa_stream*& stream, const char* what) {
+        const int error = pa_context_errno(context_);
+        DropStream(stream);
+        if (silent_) throw NotAnswering();
+        throw DeviceError(error, std::string("the ") + what + " did not start on the sound server (" + pa_strerror(error) + ").");
+    }
+
+    DeviceError NotAnswering() {
+        const std::lock_guard lock(mutex_);
+        return DeviceError(PA_ERR_TIMEOUT, unanswered_.toStdString());
+    }
+
+    // With the loop locked: the server did not answer a wait in its bound. Said (ServerUnanswered)
+    // until it answers again; meanwhile no wait is spent on it. Whatever it answers first, a
+    // question asked now or the connection it had not taken up, tells it is back.
+    void Unanswered() {
+        if (silent_) return;
+        silent_ = true;
+        {
+            const std::lock_guard lock(mutex_);
+            unanswered_ = QStringLiteral("the sound server at %1 did not answer within %2 s")
+                              .arg(QString::fromStdString(ServerAddress(context_)))
+                              .arg(double(AnswerBoundUs) / 1e6);
+        }
+        Ask();
+    }
+
+    // With the loop locked: a question to the server, whose answer ends its silence. One the
+    // library gives up on (after half a minute) is asked again.
+    void Ask() {
+        if (pa_context_get_state(context_) != PA_CONTEXT_READY) return;
+        if (pa_operation* o = pa_context_get_server_info(context_, [](pa_context*, const pa_server_info* info, void* self) {
+                auto* device = static_cast<PulseSoundDevice*>(self);
+                if (info != nullptr) {
+                    device->Answered();
+                } else if (device->silent_) {
+                    device->Ask();
+                }
+            }, this)) {
+            pa_operation_unref(o);
+        }
+    }
+
+    // The library's thread, or with the loop locked.
+    void Answered() {
+        silent_ = false;
+        const std::lock_guard lock(mutex_);
+        unanswered_.clear();
+    }
+
+    // With the loop locked: waits until `done` holds, at most AnswerBoundUs; false where it
+    // does not by then, or the server has not answered since a wait ran out.
+    template <typename Done>
+    bool Await(Done done) {
+        if (done()) return true;
+        if (silent_) return false;
+        const pa_usec_t deadline = pa_rtclock_now() + AnswerBoundUs;
+        // Wakes the wait at its deadline: the library's thread runs whatever the server does.
+        pa_time_event* alarm = pa_context_rttime_new(context_, deadline, [](pa_mainloop_api*, pa_time_event*, const timeval*, void* loop) {
+            Signal(loop);
+        }, loop_);
+        while (!done() && pa_rtclock_now() < deadline) pa_threaded_mainloop_wait(loop_);
+        if (alarm != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(alarm);
+        if (done()) return true;
+        Unanswered();
+        return false;
+    }
+
     // The library's thread: the server connection's state moved.
     void ContextChanged(pa_context* context) {
+        if (pa_context_get_state(context) == PA_CONTEXT_READY) Answered();
         if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && (record_ != nullptr || play_ != nullptr)) {
             const std::lock_guard lock(mutex_);
             if (lost_.isEmpty()) {
@@ -350,6 +433,7 @@ private:
                 pa_context_unref(context_);
                 context_ = nullptr;
             }
+            Answered();  // a new connection is waited on afresh
         }
         pa_threaded_mainloop_stop(loop_);
         pa_threaded_mainloop_free(loop_);
@@ -362,12 +446,15 @@ private:
     }
 
     // Waits for an operation of the server (with the loop locked) and lets it go; one cancelled
-    // (the connection lost) ends the wait too.
-    void Wait(pa_operation* operation) {
-        if (operation == nullptr) return;
+    // (the connection lost) ends the wait too. False where the server did not answer in the
+    // bound: the operation is cancelled, so that its answer never reaches what waited.
+    bool Wait(pa_operation* operation) {
+        if (operation == nullptr) return true;
         pa_operation_set_state_callback(operation, [](pa_operation*, void* loop) { Signal(loop); }, loop_);
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
+        const bool answered = Await([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
+        if (!answered) pa_operation_cancel(operation);
         pa_operation_unref(operation);
+        return answered;
     }
 
     // The server's devices in its order, monitors of playback devices left out, and its default.
@@ -379,27 +466,29 @@ private:
             std::string defaultName;
             bool playback;
         } query{loop_, {}, {}, playback};
-        Wait(pa_context_get_server_info(context_, [](pa_context*, const pa_server_info* info, void* data) {
+        pa_operation* info = pa_context_get_server_info(context_, [](pa_context*, const pa_server_info* info, void* data) {
             auto* q = static_cast<Query*>(data);
             const char* name = info == nullptr ? nullptr : q->playback ? info->default_sink_name : info->default_source_name;
             if (name != nullptr) q->defaultName = name;
             Signal(q->loop);
-        }, &query));
-        if (playback) {
-            Wait(pa_context_get_sink_info_list(context_, [](pa_context*, const pa_sink_info* info, int, void* data) {
-                auto* q = static_cast<Query*>(data);
-                if (info != nullptr) q->devices.push_back({info->name, QString::fromUtf8(info->description)});
-                Signal(q->loop);
-            }, &query));
-        } else {
-            Wait(pa_context_get_source_info_list(context_, [](pa_context*, const pa_source_info* info, int, void* data) {
+        }, &query);
+        const auto devices = [&]() -> pa_operation* {
+            if (playback) {
+                return pa_context_get_sink_info_list(context_, [](pa_context*, const pa_sink_info* info, int, void* data) {
+                    auto* q = static_cast<Query*>(data);
+                    if (info != nullptr) q->devices.push_back({info->name, QString::fromUtf8(info->description)});
+                    Signal(q->loop);
+                }, &query);
+            }
+            return pa_context_get_source_info_list(context_, [](pa_context*, const pa_source_info* info, int, void* data) {
                 auto* q = static_cast<Query*>(data);
                 if (info != nullptr && info->monitor_of_sink == PA_INVALID_INDEX) {
                     q->devices.push_back({info->name, QString::fromUtf8(info->description)});
                 }
                 Signal(q->loop);
-            }, &query));
-        }
+            }, &query);
+        };
+        if (!Wait(info) || !Wait(devices())) throw NotAnswering();
         defaultName = query.defaultName;
         return query.devices;
     }
@@ -452,11 +541,8 @@ private:
     }
 
     bool WaitReady(pa_stream* stream) {
-        for (pa_stream_state_t state; PA_STREAM_IS_GOOD(state = pa_stream_get_state(stream));) {
-            if (state == PA_STREAM_READY) return true;
-            pa_threaded_mainloop_wait(loop_);
-        }
-        return false;
+        const auto state = [stream] { return pa_stream_get_state(stream); };
+        return Await([&] { return !PA_STREAM_IS_GOOD(state()) || state() == PA_STREAM_READY; }) && state() == PA_STREAM_READY;
     }
 
     // With the loop locked.
@@ -627,6 +713,7 @@ private:
     pa_stream* record_ = nullptr;
     pa_stream* play_ = nullptr;
     pa_time_event* playTimer_ = nullptr;
+    bool silent_ = false;  // the server has not answered since a wait ran out (with the loop locked)
     std::optional<Open> captureOpen_;
     std::optional<Open> playbackOpen_;
 
@@ -644,6 +731,7 @@ private:
     std::optional<SteadyClock::time_point> captureBlockEnd_;  // the last captured block's end
     GapCounts gaps_;
     QString lost_;  // the server and why its connection ended while streams ran
+    QString unanswered_;  // the server that did not answer a wait in its bound, while it does not
     double gain_ = 1.0;
     bool dispatchPosted_ = false;
     const std::vector<char> silence_ = std::vector<char>(4096, 0);

@@ -13,6 +13,7 @@
 // in the order the desktop lists them. Every failure to open or start raises DeviceError.
 
 #include "platform/BlockSource.h"
+#include "platform/SoundNotification.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -25,11 +26,6 @@ struct SoundFormat {
     int32_t channels = 2;
     int32_t sampleRate = 48000;
     int32_t bitsPerSample = 16;
-};
-
-struct SoundNotification {
-    int32_t position;  // byte offset in the looping buffer
-    int32_t eventId;   // non-zero, handed to the event handler
 };
 
 class SoundDevice {
@@ -96,6 +92,11 @@ public:
     // the reason, in the sound library's words; empty while it holds. Devices opened again
     // connect afresh.
     virtual QString ServerLost() { return {}; }
+    // Where the sound server did not answer a wait on it within the wait's bound (a server
+    // stopped or hung keeps its connection and answers nothing): the server and the bound, in
+    // words; empty once it answers again. What waited went on without the answer, and no wait
+    // is spent on the server until it answers.
+    virtual QString ServerUnanswered() { return {}; }
 
     // Playback volume in hundredths of a dB, -10000 (silent) to 0 (full).
     virtual void SetPlaybackVolume(int32_t hundredthsDb) = 0;

@@ -25,6 +25,9 @@ constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
 // How often the sound server's connection is looked at while the sound runs, and a lost
 // server tried again.
 constexpr int ServerWatchMs = 500;
+// What to do about a sound server that is gone or does not answer.
+const QString RestartServer = QStringLiteral("start it again (for example \"systemctl --user restart pipewire-pulse\" or "
+                                             "\"pulseaudio --start\")");
 void Message(const char* text) {
     Dialogs().MsgBox(QString::fromUtf8(text), MsgBoxStyle::OKOnly, App::Title());
 }
@@ -124,7 +127,7 @@ bool RozadAV8::OpenDevices(bool report) {
 int32_t RozadAV8::DeviceInUse(int32_t chosen, bool playback) {
     QStringList names;
     try {
-        names = playback ? device_->PlaybackDeviceNames() : device_->CaptureDeviceNames();
+        names = DeviceNames(playback);
     } catch (const VBError&) {
         return chosen;  // no server: opening says so
     }
@@ -164,7 +167,25 @@ void RozadAV8::ReportOpenFailure(const VBError& error) {
                                         "the configuration's \"Soundcard\" page are there.")
                              .arg(QString::fromStdString(device != nullptr ? device->Where() : error.what()));
     ErrorPolicy::TraceLine(QStringLiteral("RozadAV8:") + text);
+    // A server that does not answer is said once, here or before.
+    if (!device_->ServerUnanswered().isEmpty() && std::exchange(unansweredTold_, true)) return;
     Dialogs().Notice(text, App::Title());
+}
+
+// A sound server that did not answer a wait within its bound: said once (a trace line and a
+// notice) until it answers again. What waited went on without it.
+void RozadAV8::TellUnanswered() {
+    const QString unanswered = device_->ServerUnanswered();
+    if (unanswered.isEmpty() || unansweredTold_) {
+        unansweredTold_ = !unanswered.isEmpty();
+        return;
+    }
+    unansweredTold_ = true;
+    TraceDisturbance(QStringLiteral("%1: the sound card went on without its answer").arg(unanswered));
+    Dialogs().Notice(QStringLiteral("The sound card gets no answer from its sound server: %1.\n\nThe server may be "
+                                    "stopped or hung. If it does not answer again, %2.")
+                         .arg(unanswered, RestartServer),
+                     App::Title());
 }
 
 void RozadAV8::ReleaseDevices() {
@@ -181,13 +202,24 @@ void RozadAV8::CloseDevices() {
 }
 
 int32_t RozadAV8::GetPlayDeviceNames(QStringList& DeviceNames) {
-    DeviceNames = device_->PlaybackDeviceNames();
+    DeviceNames = this->DeviceNames(true);
     return int32_t(DeviceNames.size()) - 1;
 }
 
 int32_t RozadAV8::GetCapDeviceNames(QStringList& DeviceNames) {
-    DeviceNames = device_->CaptureDeviceNames();
+    DeviceNames = this->DeviceNames(false);
     return int32_t(DeviceNames.size()) - 1;
+}
+
+QStringList RozadAV8::DeviceNames(bool playback) {
+    try {
+        QStringList names = playback ? device_->PlaybackDeviceNames() : device_->CaptureDeviceNames();
+        TellUnanswered();
+        return names;
+    } catch (const VBError&) {
+        TellUnanswered();
+        throw;
+    }
 }
 
 bool RozadAV8::StartSound() {
@@ -238,6 +270,7 @@ void RozadAV8::StopSound() {
 // While the sound runs: a lost sound server is told (within ServerWatchMs), its silence
 // counted, and the sound started again as soon as the server is back.
 void RozadAV8::WatchServer() {
+    TellUnanswered();
     if (serverLostAt_) {
         if (!Start(false)) return;
         TraceDisturbance(QStringLiteral("the sound server is back after %1 s")
@@ -251,9 +284,8 @@ void RozadAV8::WatchServer() {
     ++deviceUnderruns_;  // the silence until it is back
     TraceDisturbance(QStringLiteral("the sound server was lost: %1").arg(lost));
     Dialogs().Notice(QStringLiteral("The sound server was lost: %1.\n\nThe receiver plays again by itself as soon as the "
-                                    "server is back. If it does not come back, start it again (for example "
-                                    "\"systemctl --user restart pipewire-pulse\" or \"pulseaudio --start\").")
-                         .arg(lost),
+                                    "server is back. If it does not come back, %2.")
+                         .arg(lost, RestartServer),
                      App::Title());
     Halt();
     CloseDevices();
@@ -264,6 +296,7 @@ void RozadAV8::Halt() {
     // A device that has vanished must not keep the sound from stopping.
     ErrorPolicy::RunStep("RozadAV8.StopSound", [this] { device_->StopCapture(); });
     ErrorPolicy::RunStep("RozadAV8.StopSound", [this] { device_->StopPlayback(); });
+    TellUnanswered();
     WaitWhile(&SoundDevice::Capturing);
     WaitWhile(&SoundDevice::Playing);
     inAction_ = false;

@@ -139,6 +139,8 @@ private:
     int32_t DeviceInUse(int32_t chosen, bool playback);
     void SetNotifications();
     void ReportOpenFailure(const VBError& error);
+    void TellUnanswered();
+    QStringList DeviceNames(bool playback);
     void CloseDevices();
     bool Start(bool user);
     void Halt();
@@ -156,6 +158,7 @@ private:
     OutputRing ring_;
     QTimer serverWatch_;  // while the sound runs
     std::optional<int64_t> serverLostAt_;
+    bool unansweredTold_ = false;  // the server's silence has been told; it has not answered since
 
     int32_t fSampling_ = 44100;
     int32_t bitsPerSample_ = 16;

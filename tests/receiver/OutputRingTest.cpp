@@ -30,6 +30,8 @@ struct Scene {
     double stallAt = 0;         // playback stops here (0: never)
     double stallBlocks = 0;     // for this long
     double writerFrom = 0;      // the receiver puts no block before this, then those captured till then
+    int captureLostAt = 0;      // the capture loses the blocks after this one (an overflow)
+    int captureLost = 0;        // this many
     double ppm = 0;             // playback's clock against capture's, millionths
 };
 
@@ -37,6 +39,8 @@ struct Played {
     std::vector<int16_t> blocks;  // each played block's number, 0 for silence
     std::vector<OutputRing::Event::Kind> events;
     int64_t lastPut = 0;
+    BlockSource startedWith = BlockSource::Live;  // what the ring had next as playback started
+    double stallToldAfter = 0;                     // blocks into the stall at its notice
 };
 
 // Capture block k ends at k blocks and holds k (a played file's: the file's next block, k, put
@@ -48,6 +52,7 @@ Played Play(OutputRing& ring, const Scene& scene) {
     ring.Listen([&](const OutputRing::Event& e) {
         out.events.push_back(e.kind);
         if (e.kind == OutputRing::Event::RateStep) rate = e.rate;
+        if (e.kind == OutputRing::Event::StallLasts) out.stallToldAfter = double(e.ticks) / double(Ticks(1));
     });
     ring.Start(true);
     int16_t fileBlock = 0;
@@ -58,6 +63,7 @@ Played Play(OutputRing& ring, const Scene& scene) {
     const auto putUpTo = [&](int k, double now) {
         for (; put < k; ++put) {
             if (scene.source == BlockSource::File && ring.Full()) continue;
+            if (put >= scene.captureLostAt && put < scene.captureLostAt + scene.captureLost) continue;
             const int16_t number = scene.source == BlockSource::File ? ++fileBlock : int16_t(put + 1);
             const std::span<int16_t> slot = ring.Put(scene.source, Ticks(scene.source == BlockSource::File ? now : put + 1));
             std::fill(slot.begin(), slot.end(), number);
@@ -80,6 +86,7 @@ Played Play(OutputRing& ring, const Scene& scene) {
         ++captured;
         if (capture >= scene.writerFrom) putUpTo(captured, capture);
         if (captured == Distance) {
+            out.startedWith = ring.NextSource();
             ring.PlaybackStarted(Ticks(capture));
             nextPlay = capture + scene.firstPlay;
         }
@@ -127,6 +134,7 @@ Heard Listen(const std::vector<int16_t>& blocks) {
 TEST(OutputRing, PlaysEveryBlockOnceInTurnAndCountsEachRepair) {
     using enum BlockSource;
     using Kind = OutputRing::Event::Kind;
+    constexpr double NoticeBlocks = 5 / BlockSeconds;  // a stall is told once it has lasted 5 s
     struct Row {
         const char* name;
         Scene scene;
@@ -135,37 +143,49 @@ TEST(OutputRing, PlaysEveryBlockOnceInTurnAndCountsEachRepair) {
         int64_t lost;           // blocks let go once the sound was heard
         int64_t underruns;      // heard
         int64_t waits;          // before the sound
-        int64_t drift;          // blocks dropped or repeated
+        int64_t dropped;        // to bring the delay back
+        int64_t repeated;
         std::vector<Kind> told;  // events among those told
         std::vector<Kind> notTold = {};
         int rateSign = 0;       // of the rate's last move from its own
         int delay = Distance;   // blocks put but not played at the end
     };
     const Row rows[] = {
-        {"on time", {}, 1, 0, 0, 0, 0, 0, {}, {Kind::LateStart, Kind::Stall, Kind::RateStep, Kind::CaughtUp}},
+        {"on time", {}, 1, 0, 0, 0, 0, 0, 0, {}, {Kind::LateStart, Kind::Stall, Kind::RateStep, Kind::CaughtUp}},
         // The sink plays 12 blocks late: the ring fills after 9, lets go of the oldest blocks and,
         // at the first playback, of those held longer than a start on time holds them; the
         // sound starts with block 13, at the start's delay.
-        {"a late start", {.firstPlay = 12.75}, 13, 12, 0, 0, 0, 0, {Kind::LateStart, Kind::Started, Kind::CaughtUp},
-         {Kind::Stall, Kind::CameBack}},
+        {"a late start", {.firstPlay = 12.75}, 13, 12, 0, 0, 0, 0, 0, {Kind::LateStart, Kind::Started, Kind::CaughtUp},
+         {Kind::Stall, Kind::CameBack, Kind::StallLasts}},
         // A played file is not let go: its first block comes first, and the delay is the start's
         // 12 blocks longer, but for what the ring cannot hold (the file waits meanwhile).
-        {"a played file, late start", {.source = File, .firstPlay = 12.75}, 1, 0, 0, 0, 0, 0, {},
+        {"a played file, late start", {.source = File, .firstPlay = 12.75}, 1, 0, 0, 0, 0, 0, 0, {},
          {Kind::CaughtUp, Kind::LateStart}, 0, OutputRing::Slots},
         // Playback stops mid-play for 20 blocks: the 20 blocks it missed are lost, and the sound
         // comes back at the start's delay.
-        {"a stall", {.stallAt = 100.5, .stallBlocks = 20}, 1, 0, 20, 0, 0, 0, {Kind::Stall, Kind::CameBack, Kind::CaughtUp},
-         {Kind::LateStart, Kind::Started}},
-        {"a played file, stall", {.source = File, .stallAt = 100.5, .stallBlocks = 20}, 1, 0, 0, 0, 0, 0, {},
+        {"a stall", {.stallAt = 100.5, .stallBlocks = 20}, 1, 0, 20, 0, 0, 0, 0, {Kind::Stall, Kind::CameBack, Kind::CaughtUp},
+         {Kind::LateStart, Kind::Started, Kind::StallLasts}},
+        // One of ten seconds is told as it passes five.
+        {"a long stall", {.stallAt = 100.5, .stallBlocks = 240}, 1, 0, 240, 0, 0, 0, 0,
+         {Kind::Stall, Kind::StallLasts, Kind::CameBack, Kind::CaughtUp}},
+        {"a played file, stall", {.source = File, .stallAt = 100.5, .stallBlocks = 20}, 1, 0, 0, 0, 0, 0, 0, {},
          {Kind::CaughtUp, Kind::Stall}, 0, OutputRing::Slots},
+        // Playback stops for less than the ring's room: nothing is let go, and the delay, longer
+        // by the stall, is brought back by dropping as many blocks.
+        {"a short stall", {.stallAt = 100.5, .stallBlocks = 5}, 1, 0, 0, 0, 0, 5, 0, {Kind::Dropped},
+         {Kind::Stall, Kind::Repeated}},
+        // The capture loses 5 blocks: the delay, shorter by as much, is brought back by playing
+        // as many twice.
+        {"capture lost", {.captureLostAt = 100, .captureLost = 5}, 1, 0, 0, 0, 0, 0, 5, {Kind::Repeated},
+         {Kind::Dropped, Kind::Underrun}},
         // Clocks 300 millionths apart for 3000 blocks (a delay moved by almost a block): the rate
         // takes it up, no block dropped or repeated.
-        {"playback clock fast", {.blocks = 3000, .ppm = 300}, 1, 0, 0, 0, 0, 0, {Kind::RateStep}, {Kind::Dropped}, -1},
-        {"playback clock slow", {.blocks = 3000, .ppm = -300}, 1, 0, 0, 0, 0, 0, {Kind::RateStep}, {Kind::Repeated}, 1},
+        {"playback clock fast", {.blocks = 3000, .ppm = 300}, 1, 0, 0, 0, 0, 0, 0, {Kind::RateStep}, {Kind::Dropped}, -1},
+        {"playback clock slow", {.blocks = 3000, .ppm = -300}, 1, 0, 0, 0, 0, 0, 0, {Kind::RateStep}, {Kind::Repeated}, 1},
         // The receiver puts its first blocks only at block 10, after three playback notifications:
         // silence meanwhile, unheard, and the blocks held longer than the start's delay let go,
         // so that block 4, captured 6.75 blocks before the first sent, starts the sound.
-        {"a switch-on with the writer behind", {.writerFrom = 10}, 4, 3, 0, 0, 1, 0,
+        {"a switch-on with the writer behind", {.writerFrom = 10}, 4, 3, 0, 0, 1, 0, 0,
          {Kind::WaitBeforeSound, Kind::CaughtUp}, {Kind::Underrun}},
     };
     for (const Row& row : rows) {
@@ -180,14 +200,24 @@ TEST(OutputRing, PlaysEveryBlockOnceInTurnAndCountsEachRepair) {
         EXPECT_EQ(ring.Lost(), row.lost);
         EXPECT_EQ(ring.UnderrunsHeard(), row.underruns);
         EXPECT_EQ(ring.WaitsBeforeSound(), row.waits);
-        EXPECT_EQ(ring.DriftCorrections(), row.drift);
+        EXPECT_EQ(std::ranges::count(played.events, Kind::Dropped), row.dropped);
+        EXPECT_EQ(std::ranges::count(played.events, Kind::Repeated), row.repeated);
+        EXPECT_EQ(ring.DriftCorrections(), row.dropped + row.repeated);
         // Every block left out or played twice after the first is one counted.
-        EXPECT_EQ(heard.skipped + heard.repeated, row.lost + row.drift);
+        EXPECT_EQ(heard.skipped, row.scene.captureLost + row.lost + row.dropped);
+        EXPECT_EQ(heard.repeated, row.repeated);
         EXPECT_EQ(heard.silentStretches, row.underruns);
         EXPECT_EQ(played.lastPut - heard.last, row.delay) << "the delay at the end";
         for (Kind kind : row.told) EXPECT_NE(std::ranges::count(played.events, kind), 0) << "told " << kind;
         for (Kind kind : row.notTold) EXPECT_EQ(std::ranges::count(played.events, kind), 0) << "not told " << kind;
+        EXPECT_LE(std::ranges::count(played.events, Kind::StallLasts), 1) << "a stall is told once";
+        if (std::ranges::count(played.events, Kind::StallLasts) != 0) {
+            EXPECT_GE(played.stallToldAfter, NoticeBlocks);
+            EXPECT_LT(played.stallToldAfter, NoticeBlocks + 2);
+        }
         EXPECT_EQ(ring.Rate() > Rate ? 1 : ring.Rate() < Rate ? -1 : 0, row.rateSign);
+        // Playback is started with the block the ring holds next: a played file waits for it.
+        EXPECT_EQ(played.startedWith, row.scene.writerFrom > Distance ? Live : row.scene.source);
     }
 }
 

@@ -105,6 +105,8 @@ public:
         return {};
     }
 
+    qint64 Pid() const { return server_.processId(); }
+
 private:
     QString Log() const {
         QFile log(dir_->filePath(QStringLiteral("pulse.log")));
@@ -130,3 +132,11 @@ bool SoundServerInstalled() {
 }
 
 QString OwnSoundServerProblem() { return server->Problem(); }
+
+FrozenSoundServer::FrozenSoundServer() : pid_(server->Pid()) {
+    if (pid_ > 0) ::kill(pid_t(pid_), SIGSTOP);
+}
+
+FrozenSoundServer::~FrozenSoundServer() {
+    if (pid_ > 0) ::kill(pid_t(pid_), SIGCONT);
+}

@@ -1,15 +1,18 @@
 // The sound card on the test process's own sound server: a tone played into the null
 // sink from outside comes back in whole blocks at the block rate, without a gap, and the blocks
-// sent out reach the playback device, also after the card has been stopped and started again.
+// sent out reach the playback device, also after the card has been stopped and started again;
+// a server that stops answering holds none of the card's waits.
 
 #include "receiver/BlockLoop.h"
 #include "receiver/RozadAV8.h"
 
 #include "soundserver/SoundServerFixture.h"
+#include "support/EndsWithin.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 
@@ -93,6 +96,66 @@ TEST_F(SoundCardOnServer, EveryStartAfterAStopPlaysOut) {
     }
     card.ReleaseDevices();
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A sound server that stops answering (stopped: it keeps its connections and answers nothing)
+// holds up no stop, no close and no change of devices of a playing card: each ends within the
+// bound of the card's waits, and the card says once that the server did not answer. Once it
+// answers again, the card starts and plays as before.
+TEST_F(SoundCardOnServer, AServerThatStopsAnsweringHoldsUpNoStopCloseOrChange) {
+    int blocksOut = 0;
+    const auto playingCard = [&] {
+        auto card = std::make_unique<RozadAV8>();
+        frmMainDSP::SetBlockGeometry(*card);
+        UseTestDevices(*card);
+        QObject::connect(card.get(), &RozadAV8::DataOut, [&](std::span<const int16_t>, int32_t, int32_t) { ++blocksOut; });
+        const int before = blocksOut;
+        EXPECT_TRUE(card->StartSound());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return blocksOut >= before + 12; }, 5000)) << blocksOut - before << " played";
+        return card;
+    };
+    const auto saidSo = [&] {
+        return std::count_if(dialogs.shown.begin(), dialogs.shown.end(), [](const FakeUserDialogs::Shown& shown) {
+            return shown.prompt.contains(QStringLiteral("did not answer within 1.5 s"));
+        });
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::unique_ptr<RozadAV8>&)> run;
+    };
+    const Case cases[] = {
+        {"a stop", [](std::unique_ptr<RozadAV8>& card) { card->StopSound(); }},
+        {"a close", [](std::unique_ptr<RozadAV8>& card) {
+             card->StopSound();
+             card->ReleaseDevices();
+             card.reset();
+         }},
+        {"a change of devices", [](std::unique_ptr<RozadAV8>& card) {
+             card->StopSound();
+             card->ReleaseDevices();
+             EXPECT_FALSE(card->PrepareDevices());
+             EXPECT_FALSE(card->StartSound());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<RozadAV8> card = playingCard();
+        const auto told = saidSo();
+        {
+            const FrozenSoundServer frozen;
+            const EndsWithin bound(std::chrono::seconds(30), std::string(c.what) + " on a server that does not answer");
+            QElapsedTimer taken;
+            taken.start();
+            c.run(card);
+            // The bound, 1.5 s, and a busy machine's slack.
+            EXPECT_LT(taken.elapsed(), 4000);
+        }
+        EXPECT_EQ(saidSo(), told + 1);
+    }
+    const std::unique_ptr<RozadAV8> card = playingCard();
+    card->StopSound();
+    card->ReleaseDevices();
+    EXPECT_EQ(saidSo(), 3) << dialogs.shown.size() << " shown in all";
 }
 
 }  // namespace

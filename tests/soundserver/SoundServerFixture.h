@@ -50,6 +50,19 @@ bool SoundServerInstalled();
 // run.
 QString OwnSoundServerProblem();
 
+// The process's own server stopped (SIGSTOP) for the scope: it keeps its connections and answers
+// nothing, as a hung server, until let go.
+class FrozenSoundServer {
+public:
+    FrozenSoundServer();
+    ~FrozenSoundServer();
+    FrozenSoundServer(const FrozenSoundServer&) = delete;
+    FrozenSoundServer& operator=(const FrozenSoundServer&) = delete;
+
+private:
+    qint64 pid_;
+};
+
 // An idle null sink renders in 2-second blocks until woken.
 inline void WakeSink(const QString& name) {
     RunTool(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), name, QStringLiteral("1")});
