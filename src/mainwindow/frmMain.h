@@ -731,6 +731,8 @@ public:
     void picFreqDisp_MouseUp(Qt::MouseButton button);
     void DialTuner_Changing();
     void DialTuner_MouseDown(QEvent& press);
+    // The pointer over the dial: the wheel tunes by the display's step, as over the display.
+    void DialTuner_MouseEnter();
     void cmdTune24Up_Click();
     void cmdTune24Down_Click();
     void lblTuningRate_Click();

@@ -136,6 +136,13 @@ private:
             // A held key repeats its press and release; only the real release ends the step.
             if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) w_.picFreqDisp_KeyUp();
             return true;
+        case QEvent::Enter:
+            if (watched == w_.dialtuner) w_.DialTuner_MouseEnter();
+            return false;
+        case QEvent::Wheel:
+            // The wheel over the dial tunes as over the display, by the wheel hook; the dial's own
+            // wheel would turn it three notches a turn of the wheel.
+            return watched == w_.dialtuner;
         case QEvent::FocusOut:
             // Opening its own drop-down takes the focus for a moment; that does not close the list.
             if (watched == w_.cboTuningSteps && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
@@ -393,6 +400,11 @@ void frmMain::TurnDial(int32_t direction) {
     }
     dialtuner->setValue(value);
     lastDialValue_ = dialtuner->value();
+}
+
+void frmMain::DialTuner_MouseEnter() {
+    UnFocusFrames();
+    PublicVars.FocusArea = lbl7SegIndex;
 }
 
 void frmMain::DialTuner_MouseDown(QEvent& press) {

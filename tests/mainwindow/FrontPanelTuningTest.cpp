@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -300,6 +301,23 @@ TEST_F(FrontPanelTuning, ADragOfTheDialTunesByHowFarItTurnedHoweverItsMovesArriv
         EXPECT_NEAR(vfo->TunedFrequency() - 70000000, c.degrees / 360 * 100 * 1000, 2 * 1000);
     }
     for (const auto& [degrees, reached] : tunedBy) EXPECT_EQ(reached.size(), 1u) << degrees << " degrees";
+}
+
+// The wheel over the dial tunes one step a notch, as over the display, whichever way the pointer
+// came to the dial; the dial's own wheel (three notches of the dial a notch) never acts.
+TEST_F(FrontPanelTuning, TheWheelOverTheDialTunesOneStepANotch) {
+    for (const int16_t before : std::initializer_list<int16_t>{0, lbl7SegIndex}) {
+        SCOPED_TRACE(before);
+        PublicVars.FocusArea = before;
+        vfo->TunedFrequency(70000000);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), main->dialtuner->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(main->dialtuner, &enter);
+        const QPointF at(main->dialtuner->width() / 2.0, main->dialtuner->height() / 2.0);
+        QWheelEvent wheel(at, main->dialtuner->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(main->dialtuner, &wheel);
+        EXPECT_EQ(vfo->TunedFrequency(), 70000000 + int32_t(vfo->TuneStep()));
+    }
 }
 
 TEST_F(FrontPanelTuning, TheDialTunesAStepANotchAndTurnsOfTheProgramTuneNothing) {
