@@ -117,6 +117,36 @@ TEST_F(FrontPanelKeys, TheKeypadTunesInItsUnitAndStaysOpenWithAnEmptyEntry) {
     }
 }
 
+// A crystal receiver hears the span about its crystal: its notice quotes that range, which is
+// where an entry beyond it ends.
+TEST_F(FrontPanelKeys, TheKeypadsNoticeQuotesTheRangeACrystalReceiverTunes) {
+    Close();
+    NewProcess();
+    Load("[frmMain]\r\nSDRModelNo=13\r\n");
+    main->cmdEnterFreq->click();
+    struct Case {
+        const char* entry;
+        int32_t tuned;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"7.195", 70790000, "7.195000 MHz lies outside the receiver's range, 7.031000 MHz to 7.079000 MHz: tuned to 7.079000 MHz."},
+        {"1", 70310000, "1.000000 MHz lies outside the receiver's range, 7.031000 MHz to 7.079000 MHz: tuned to 7.031000 MHz."},
+        {"7.04", 70400000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        dialogs.shown.clear();
+        Type(c.entry);
+        main->cmdFkeysMHz->click();
+        EXPECT_EQ(SharedVFO().TunedFrequency(), c.tuned);
+        ASSERT_EQ(dialogs.shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(dialogs.shown[0].prompt.toStdString(), c.told);
+        }
+    }
+}
+
 TEST_F(FrontPanelKeys, KeypadKeysEditTheEntryAndTypedKeysActAsThem) {
     main->cmdEnterFreq->click();
     main->cmdFKeysBksp->click();  // nothing to drop
