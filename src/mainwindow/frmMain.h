@@ -461,8 +461,10 @@ public:
 
 private:
     void ConnectAGCNotchHandlers();
-    void NotchManualStep();
-    void NotchAutomaticStep();
+    // 0 manual, 1 automatic.
+    void SetNotchMode(int32_t mode);
+    // The centre of the notch place the centre label does not hold.
+    float IdleNotchCentre() const;
     void ShowNotchMode();
     // The notch's state on its controls, no handler run.
     void ShowNotch();

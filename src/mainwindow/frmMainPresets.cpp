@@ -281,6 +281,8 @@ void frmMain::CapturePreset(BandSettings& block) {
 BandSettings frmMain::ReceiverBlock() {
     BandSettings block;
     CapturePreset(block);
+    // A band plan's block holds the one centre in use; the receiver keeps the other place's too.
+    block.NotchFilterCenterOther = VB::CLng(IdleNotchCentre());
     const frmMainDSP::ReceivePath* rx = receivePath_.get();
     if (const clsLMSFilter_S* reducer = rx != nullptr ? rx->LMSNoiseReducer.get() : nullptr) {
         block.LMSNRStrength = reducer->Strength();

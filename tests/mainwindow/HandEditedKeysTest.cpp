@@ -384,6 +384,7 @@ const std::map<QString, Accepts> Ranges{
     {"AtClose:NotchMode", Longs(0, 1)},
     {"AtClose:NotchType", Longs(0, 1)},
     {"AtClose:NotchFilterCenter", Longs(-48000, 48000)},
+    {"AtClose:NotchFilterCenterOther", Longs(-48000, 48000)},
     {"AtClose:NotchFilterWidth", Longs(-1, LongMax)},
     {"AtClose:OutputAttenuation", Longs(-10000, 8000)},
     {"AtClose:NBLevel", Reals(0, 0.4)},

@@ -195,6 +195,12 @@ protected:
                 {"NotchType", s(v.NotchType)},
                 {"NotchMirror", s(v.NotchMirror)},
                 {"NotchCentre", s(modWheelMouse::ctlArray[lblNotchCIndex].Value)},
+                // Each place's own centre: the label holds the audio notch's in the automatic mode,
+                // else that of the notch's place, and the table the other's.
+                {"audio notch's centre", s(NotchCentre(0))},
+                {"IF notch's centre", s(NotchCentre(1))},
+                {"NotchWidth", s(v.NotchWidth)},
+                {"NRLevel", s(v.NRLevel)},
                 {"NROn", s(v.NROn)},
                 {"NR active", s(rx.LMSNoiseReducer->Active())},
                 {"NR strength", s(rx.LMSNoiseReducer->Strength())},
@@ -223,6 +229,11 @@ protected:
                 {"Decimator", s(recorder.Decimator())},
                 {"BitsPerSample", s(recorder.BitsPerSample())},
                 {"DisplayMode", s(v.DisplayMode)}};
+    }
+    static float NotchCentre(int32_t place) {
+        const SharedState& v = PublicVars;
+        const int32_t labelPlace = v.NotchMode != 0 ? 0 : v.NotchType;
+        return place == labelPlace ? modWheelMouse::ctlArray[lblNotchCIndex].Value : v.NotchSettings.at(size_t(place)).Value;
     }
     // The window of the spectrum or the time base: the sweep's labels in the display. The X-Y
     // picture has no sweep; its bins are what the mode before it left.
