@@ -18,6 +18,7 @@
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "hwif/modEncoder.h"
+#include "mainwindow/KeysKeptTwice.h"
 #include "mainwindow/LoadTrace.h"
 #include "mainwindow/UserControls.h"
 #include "platform/SettingsStore.h"
@@ -279,6 +280,7 @@ void frmMain::KeepSavedTuning(const SavedTuning& saved) {
         block.LMSNRStrength = block.LMSNROpt;
         ApplyPreset(block);
         RestoreAGCTimes(block);
+        TellKeysKeptTwice(AtCloseSection(), Path());
     });
     if (!saved.stored && appliedFrequencyReached_) return;
     steps.Run([&] {

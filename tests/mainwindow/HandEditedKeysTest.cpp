@@ -202,6 +202,17 @@ protected:
         }
         return entries;
     }
+    // The entries as a settings file.
+    static QByteArray FileOf(const std::vector<Entry>& entries) {
+        QByteArray file;
+        QString section;
+        for (const Entry& entry : entries) {
+            if (entry.section != section) file += "[" + entry.section.toUtf8() + "]\r\n";
+            section = entry.section;
+            file += entry.key.toUtf8() + "=" + entry.value.toUtf8() + "\r\n";
+        }
+        return file;
+    }
     Entries Read() const {
         Entries entries;
         for (const Entry& e : Written()) entries[{e.section.toLower(), e.key.toLower()}] = e.value;
@@ -317,6 +328,54 @@ TEST_F(EveryKey, AnAbsurdValueIsToldOnceAndTheValueUsedWrittenBack) {
     }
 }
 
+// A key of a file the program wrote, edited by hand where the block kept at the close holds a
+// copy that wins (or, for the blanker, where the blanker's own section wins over the block's
+// copy): told once, naming the key that wins, with the value in force written in its place; the
+// next start is silent.
+TEST_F(EveryKey, AKeyAnotherKeyOverridesIsToldOnceNamingTheKeyThatWins) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    const QString atClose = QStringLiteral("[RXModel.Soft Rock 40-7.055MHz.AtClose] ");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* edited;
+        QString traced;  // after "Settings: [section] key="
+    };
+    const Case cases[] = {
+        {"frmMain", "NBOn", "True", "True gives way to " + atClose + "AFNRActive, False used"},
+        {"frmMain", "NROn", "True", "True gives way to " + atClose + "LMSNRActive, False used"},
+        {"frmMain", "NRLevel", "2", "2 gives way to " + atClose + "LMSNROpt, 0 used"},
+        {"LMSNoiseReducer", "DelayLineLen", "200", "200 gives way to " + atClose + "LMSNRDelayLineLen, 128 used"},
+        {"LMSNoiseReducer", "Algorithm", "0", "0 gives way to " + atClose + "LMSNRAlgorithm, 1 used"},
+        {"LMSNoiseReducer", "NormaliseGain", "False", "False gives way to " + atClose + "LMSNRNormaliseGain, True used"},
+        {"LMSNoiseReducer", "Mu", "0.5", "0.5 gives way to " + atClose + "LMSNRMu, 0.02 used"},
+        {"LMSNotchFilter", "DelayLineLen", "200", "200 gives way to " + atClose + "LMSNotchDelayLineLen, 128 used"},
+        {"LMSNotchFilter", "Algorithm", "1", "1 gives way to " + atClose + "LMSNotchAlgorithm, 0 used"},
+        {"LMSNotchFilter", "Active", "True", "True gives way to " + atClose + "LMSNotchActive, False used"},
+        {"RXModel.Soft Rock 40-7.055MHz.AtClose", "NoiseBlankerThreshold", "20",
+         "20 gives way to [NoiseBlanker] Threshold, 35 used"},
+    };
+    StartAndClose("[frmMain]\r\nSDRModelNo=13\r\n");
+    const std::vector<Entry> keys = Written();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key);
+        std::vector<Entry> edited = keys;
+        const auto at = std::ranges::find_if(edited, [&](const Entry& e) {
+            return e.section == QLatin1String(c.section) && e.key == QLatin1String(c.key);
+        });
+        ASSERT_NE(at, edited.end());
+        at->value = QLatin1String(c.edited);
+        const Run run = StartAndClose(FileOf(edited));
+        EXPECT_EQ(run.lines.join(u'\n').toStdString(),
+                  (QStringLiteral("Settings: [%1] %2=").arg(QLatin1String(c.section), QLatin1String(c.key)) + c.traced)
+                      .toStdString());
+        const QString used = c.traced.section(QStringLiteral(", "), -1).chopped(5);
+        EXPECT_EQ(run.loaded.at({QString::fromLatin1(c.section).toLower(), QString::fromLatin1(c.key).toLower()}).toStdString(),
+                  used.toStdString());
+        EXPECT_TRUE(StartAndClose(FileOf(Written())).lines.isEmpty());
+    }
+}
+
 // The values each key may take, as the receiver needs them: a key with a range takes its edges
 // and tells one step beyond, by its own range; a key with a list takes each value and tells any
 // other by the list.
@@ -389,14 +448,14 @@ const std::map<QString, Accepts> Ranges{
     {"AtClose:OutputAttenuation", Longs(-10000, 8000)},
     {"AtClose:NBLevel", Reals(0, 0.4)},
     {"AtClose:LMSNotchAlgorithm", Longs(0, 1)},
-    {"AtClose:LMSNotchDelayLineLen", Longs(0, 511)},
+    {"AtClose:LMSNotchDelayLineLen", Longs(0, 256)},
     {"AtClose:LMSNotchFilterTaps", Longs(17, 512)},
     {"AtClose:LMSNotchLeakageFactor", Reals(0.00001, 1)},
     {"AtClose:LMSNotchMu", Reals(0.00001, 1)},
     {"AtClose:LMSNotchOpt", Longs(0, 2)},
     {"AtClose:LMSNotchStrength", Longs(0, 2)},
     {"AtClose:LMSNRAlgorithm", Longs(0, 1)},
-    {"AtClose:LMSNRDelayLineLen", Longs(0, 511)},
+    {"AtClose:LMSNRDelayLineLen", Longs(0, 256)},
     {"AtClose:LMSNRFilterTaps", Longs(17, 512)},
     {"AtClose:LMSNRLeakageFactor", Reals(0.00001, 1)},
     {"AtClose:LMSNRMu", Reals(0.00001, 1)},
@@ -458,13 +517,13 @@ const std::map<QString, Accepts> Ranges{
     {"WavFile:BitsPerSample", Among({8, 16})},
     // The noise filters' panels.
     {"LMSNoiseReducer:FilterTaps", Longs(17, 512)},
-    {"LMSNoiseReducer:DelayLineLen", Longs(0, 511)},
+    {"LMSNoiseReducer:DelayLineLen", Longs(0, 256)},
     {"LMSNoiseReducer:Mu", Reals(0.00001, 1)},
     {"LMSNoiseReducer:LeakageFactor", Reals(0.00001, 1)},
     {"LMSNoiseReducer:Algorithm", Longs(0, 1)},
     {"LMSNoiseReducer:FilterMode", Longs(0, 1)},
     {"LMSNotchFilter:FilterTaps", Longs(17, 512)},
-    {"LMSNotchFilter:DelayLineLen", Longs(0, 511)},
+    {"LMSNotchFilter:DelayLineLen", Longs(0, 256)},
     {"LMSNotchFilter:Mu", Reals(0.00001, 1)},
     {"LMSNotchFilter:LeakageFactor", Reals(0.00001, 1)},
     {"LMSNotchFilter:Algorithm", Longs(0, 1)},
@@ -584,14 +643,7 @@ TEST_F(EveryKey, EachKeyTakesItsRangesEdgesAndTellsOneStepBeyondByItsOwnRange) {
                     EXPECT_EQ(told.join(u'\n').toStdString(), line.toStdString());
                 }
                 // What the close wrote, the next start takes without a word.
-                QByteArray closed;
-                QString closedSection;
-                for (const Entry& entry : Written()) {
-                    if (entry.section != closedSection) closed += "[" + entry.section.toUtf8() + "]\r\n";
-                    closedSection = entry.section;
-                    closed += entry.key.toUtf8() + "=" + entry.value.toUtf8() + "\r\n";
-                }
-                const Run again = StartAndClose(closed);
+                const Run again = StartAndClose(FileOf(Written()));
                 EXPECT_TRUE(again.lines.isEmpty()) << again.lines.join(u'\n').toStdString();
             }
         }
