@@ -655,6 +655,8 @@ private:
     void SaveReceiverAtClose();
     // A stored span position that the receiver takes from its tuning instead is told.
     void TellPositionTaken();
+    // A stored "DemodMode" that is no mode is told with the mode the load put in force.
+    void TellStoredDemodMode();
     void ShowIFAttenuation();
     void ShowNoiseReducer();
     // The dial and sliders that mirror value record 1, 9 or 10.

@@ -223,6 +223,7 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
         cboBandSelect->setCurrentIndex(band);
     });
     steps.Run([&] { KeepSavedTuning(saved); });
+    steps.Run([&] { TellStoredDemodMode(); });
     RestoreAGCSpeedTimes();
     // Each strength's LMS values as the close left them, now that the block's apply has put the
     // strength in force and its values in place.

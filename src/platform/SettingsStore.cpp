@@ -312,13 +312,13 @@ void ReportSettingOverridden(const QString& section, const QString& key, const Q
     TellOverridden(section, key, winner, used);
 }
 
-void SaveFixedSetting(const QString& section, const QString& key, const QString& value) {
+void SaveFixedSetting(const QString& section, const QString& key, const QString& value, const QString& why) {
     const std::optional<QString> stored = ReadValue(section, key);
     if (!stored || stored->trimmed() == value) {
         SaveSetting(section, key, value);
         return;
     }
-    ReportSettingNotUsed(section, key, *stored, QStringLiteral("is a fixed value, not read"), value);
+    ReportSettingNotUsed(section, key, *stored, why.isEmpty() ? QStringLiteral("is a fixed value, not read") : why, value);
 }
 
 void SaveSettingBool(const QString& section, const QString& key, bool value) {

@@ -77,8 +77,9 @@ void ReportSettingOverridden(const QString& section, const QString& key, const Q
 void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, double used);
 
 // A key written for information and never read: a hand-edited text in its place has no effect,
-// which is told as above ("is a fixed value, not read") before the value is written over it.
-void SaveFixedSetting(const QString& section, const QString& key, const QString& value);
+// which is told as above ("is a fixed value, not read", or `why`) before the value is written
+// over it.
+void SaveFixedSetting(const QString& section, const QString& key, const QString& value, const QString& why = {});
 
 // Writes pending changes to the file now.
 void FlushSettings();

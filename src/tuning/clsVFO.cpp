@@ -214,7 +214,7 @@ const SettingsTable<clsVFO>& clsVFO::Settings() {
         // such a value keeps what set-up gave.
         {"TuneStep", &V::SavedTuneStep, &V::RestoredTuneStep, double(MinTuneStep), double(MaxTuneStep)},
         {"OscMultiplier", &V::OscMultiplier, &V::RestoredOscMultiplier, 1, MaxOscMultiplier},
-        {"PLLMultiplier", &V::PLLMultiplier, &V::RestoredPLLMultiplier, 1, std::numeric_limits<int32_t>::max()},
+        {"PLLMultiplier", &V::PLLMultiplier, &V::RestoredPLLMultiplier, 1, MaxPLLMultiplier},
         {"CalibOffset", &V::CalibOffset, &V::CalibOffset, -MaxHz, MaxHz},
         {"DDSInterfaceType", &V::DDSInterfaceType, &V::DDSInterfaceType},
         {"CanDoRxHWReset", &V::CanDoRxHWReset, &V::CanDoRxHWReset},

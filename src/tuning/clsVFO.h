@@ -42,6 +42,8 @@ public:
     static constexpr int32_t MaxTuneStep = 100000;
     // The largest oscillator multiplier the configuration offers; 0 would stop every tuning.
     static constexpr int32_t MaxOscMultiplier = 8;
+    // The largest PLL multiplier the configuration offers (2 to the 15th); 0 would divide by it.
+    static constexpr int32_t MaxPLLMultiplier = 32768;
 
     // Receiver limits, Hz, held x 10 (OverflowError when that does not fit); read back rounded.
     int32_t RXMinFreq() const;

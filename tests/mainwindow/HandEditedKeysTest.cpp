@@ -111,6 +111,12 @@ const HandEdit Edits[] = {
     {IQAD9850, AD9850, "PortAddress", "-1", "-1 is below the range 0..65535, 888 used", "888"},
     {SoftRock40, "SpectrumAnalyser.Mode.0", "Chn1.Shift", "2147483647", "2147483647 is above the range -100..100, 0 used",
      "0"},
+    // The mode at the close: a value that is no mode is told with the mode in force.
+    {SoftRock40, "frmMain", "DemodMode", "abc", "abc is no number, 0 used", "0"},
+    {SoftRock40, "frmMain", "DemodMode", "-1", "-1 is below the range 0..7, 0 used", "0"},
+    // The PLL multiplier within the configuration's list, 1 to 32768.
+    {IQAD9850, AD9850, "PLLMultiplier", "0", "0 is below the range 1..32768, 1 used", "1"},
+    {IQAD9850, AD9850, "PLLMultiplier", "65536", "65536 is above the range 1..32768, 1 used", "1"},
 };
 
 // The "Settings:" lines of the trace.
@@ -376,6 +382,31 @@ TEST_F(EveryKey, AKeyAnotherKeyOverridesIsToldOnceNamingTheKeyThatWins) {
     }
 }
 
+// The X-Y picture works its scale out from its shape: a hand edit of it is told at the close as
+// not read, and the close writes the picture's own.
+TEST_F(EveryKey, TheXYPicturesScaleIsToldAsNotRead) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    StartAndClose("[frmMain]\r\nSDRModelNo=13\r\nDisplayMode=3\r\n[SpectrumAnalyser]\r\nMode=2\r\n");
+    const std::vector<Entry> written = Written();
+    for (const auto& [key, value] : {std::pair{"ScaleLeft", "5"}, std::pair{"ScaleLeft", "-7"}, std::pair{"ScaleWidth", "0"}}) {
+        SCOPED_TRACE(std::string(key) + "=" + value);
+        std::vector<Entry> edited = written;
+        const auto at = std::ranges::find_if(edited, [&](const Entry& e) {
+            return e.section == QLatin1String("SpectrumAnalyser.Mode.2") && e.key == QLatin1String(key);
+        });
+        ASSERT_NE(at, edited.end());
+        const QString own = at->value;
+        at->value = QLatin1String(value);
+        const Run run = StartAndClose(FileOf(edited));
+        EXPECT_EQ(run.lines.join(u'\n').toStdString(),
+                  QStringLiteral("Settings: [SpectrumAnalyser.Mode.2] %1=%2 is a fixed value, not read: the X-Y picture "
+                                 "works it out from its shape, %3 used")
+                      .arg(QLatin1String(key), QLatin1String(value), own)
+                      .toStdString());
+        EXPECT_EQ(run.closed.at({QStringLiteral("spectrumanalyser.mode.2"), QString::fromLatin1(key).toLower()}), own);
+    }
+}
+
 // The values each key may take, as the receiver needs them: a key with a range takes its edges
 // and tells one step beyond, by its own range; a key with a list takes each value and tells any
 // other by the list.
@@ -388,7 +419,7 @@ Accepts Longs(double low, double high) { return {low, high, {}, true}; }
 Accepts Reals(double low, double high) { return {low, high, {}, false}; }
 Accepts Among(std::vector<int32_t> values) { return {0, 0, std::move(values), true}; }
 
-constexpr double LongMax = 2147483647, LongMin = -2147483648.0;
+constexpr double LongMax = 2147483647;
 constexpr double MaxHz = 214748364;  // a tuning in tenths of a hertz within a Long
 constexpr double Colour = 16777215;
 constexpr double LastColumn = 1023;  // the spectrum's 1024 display columns
@@ -414,7 +445,7 @@ const std::map<QString, Accepts> Ranges{
     {"frmMain:SoundcardCorrectionAmpBalance", Reals(-1, 1)},
     {"frmMain:RunPriority", Among({256, 128, 32, 64})},
     {"frmMain:RITSetting", Longs(0, 24000)},
-    {"frmMain:DemodMode", Longs(-1, 7)},
+    {"frmMain:DemodMode", Longs(0, 7)},
     // Each AGC speed's two times, "Off" to the user's, up to their labels' maxima; 0 is a speed
     // never given any.
     {"frmMain:AGCAttack0", Longs(0, 100)}, {"frmMain:AGCAttack1", Longs(0, 100)},
@@ -467,7 +498,7 @@ const std::map<QString, Accepts> Ranges{
     {"Model:IFFrequency", Longs(-MaxHz, MaxHz)},
     {"Model:CalibOffset", Longs(-MaxHz, MaxHz)},
     {"Model:TuneStep", Longs(1, 100000)},
-    {"Model:PLLMultiplier", Longs(1, LongMax)},
+    {"Model:PLLMultiplier", Longs(1, 32768)},
     {"Model:PortNo", Longs(1, 255)},
     // The interface handlers: serial, parallel, none and the three FTDI adapters.
     {"Model:DDSInterfaceType", Among({0, 1, 3, 4, 5, 6})},
@@ -497,8 +528,7 @@ const std::map<QString, Accepts> Ranges{
     {"SpectrumAnalyser.Mode.0:ScreenWidth", Longs(LastColumn, LastColumn)},
     {"SpectrumAnalyser.Mode:ScreenWidth", Longs(LeastWidth, LastColumn)},
     {"SpectrumAnalyser.Mode:ScaleLeft", Longs(0, 0)},
-    {"SpectrumAnalyser.Mode.2:ScaleLeft", Longs(LongMin, 0)},
-    {"SpectrumAnalyser.Mode:ScaleWidth", Longs(1, LongMax)},
+    {"SpectrumAnalyser.Mode:ScaleWidth", Longs(LastColumn, LastColumn)},
     {"SpectrumAnalyser.Mode:XCentreCtlMax", Longs(0, LastColumn + 1)},
     {"SpectrumAnalyser.Mode:XCentreCtlMin", Longs(0, LastColumn + 1)},
     {"SpectrumAnalyser.Mode:XCentreCtlValue", Longs(0, LastColumn + 1)},
@@ -539,8 +569,10 @@ const std::map<QString, Accepts> Ranges{
 // receiver whose oscillator stands still, which follows its tuning; the serial line's wait,
 // whose 1 s a clock edge would stretch a start to minutes (HandEditedKeys holds it to 0..1); the
 // clock of a driver that reads none of its keys, whose edit leaves the "CLKIn" written before
-// differing, told at each start and kept as written (HandEditedKeys holds the clock's range).
+// differing, told at each start and kept as written (HandEditedKeys holds the clock's range);
+// the X-Y picture's scale, which it works out from its shape.
 const std::set<QString> NotRanged{"Model:SerialWaitTime", "Model:DDSClock",
+    "SpectrumAnalyser.Mode.2:ScaleLeft", "SpectrumAnalyser.Mode.2:ScaleWidth",
     "frmMain:SDRModelNo", "frmMain:SDRBackgroundColour", "frmMain:SDRFrameFocusColour",
     "frmMain:SDRFrameNormalColour", "frmMain:SDRLabelColour", "frmMain:SDRTuningColour",
     "frmMain:ScrollableLabelFocusColour", "frmMain:ScrollableLabelNormalColour", "frmMain:NB",
@@ -548,6 +580,7 @@ const std::set<QString> NotRanged{"Model:SerialWaitTime", "Model:DDSClock",
 };
 
 const Accepts* RangeOf(const QString& section, const QString& key) {
+    if (NotRanged.contains(section + u':' + key)) return nullptr;
     for (const QString& name : {section + u':' + key, KeyClass(section, key)}) {
         if (const auto it = Ranges.find(name); it != Ranges.end()) return &it->second;
     }
@@ -601,7 +634,8 @@ TEST_F(EveryKey, EachKeyTakesItsRangesEdgesAndTellsOneStepBeyondByItsOwnRange) {
             const bool number = NumberFromText(entry.value).has_value() && !entry.value.startsWith(u'T') &&
                                 !entry.value.startsWith(u'F') && entry.key.indexOf(u'(') < 0;
             const bool fixedPosition = model == SoftRock40 && name == QLatin1String("frmMain:RITSetting");
-            if (number && !fixedPosition && !NotRanged.contains(name)) {
+            if (number && !fixedPosition && !NotRanged.contains(name) &&
+                !NotRanged.contains(entry.section + u':' + entry.key)) {
                 EXPECT_NE(RangeOf(entry.section, entry.key), nullptr) << name.toStdString() << " has no range here";
             }
         }
@@ -659,7 +693,7 @@ TEST_F(EveryKey, AHandEditedDisplayWidthStillDrawsTheTraceAndTheLabels) {
         const char* range;
     };
     for (const Case c : {Case{"ScreenWidth", "1023..1023"}, Case{"XWidthCtlValue", "10..1023"},
-                         Case{"ScaleWidth", "1..2147483647"}}) {
+                         Case{"ScaleWidth", "1023..1023"}}) {
         for (const char* value : {"0", "-7"}) {
             SCOPED_TRACE(std::string(c.key) + "=" + value);
             NewProcess();
