@@ -90,7 +90,7 @@ void frmMain::SetNotchMode(int32_t mode) {
     ShowNotchMode();
     SwitchNotch(steps, receivePath_.get(), true);
     v.NotchChanged = true;
-    if (mode == 0) steps.Run([this] { MouseOverS::lblNotchC_Wheel(receivePath_.get()); });
+    if (mode == 0) steps.Run([this] { MouseOverS::SetNotchCentre(CentreRecord().Value, receivePath_.get()); });
 }
 
 std::array<QWidget*, 5> frmMain::NotchManualControls() const {
@@ -185,7 +185,7 @@ void frmMain::chkNotchType_Click() {
     steps.Run([&] { MoveCentreLabel(LabelPlace(v.NotchMode, v.NotchType), LabelPlace(v.NotchMode, type)); });
     if (!ifNotch) CentreRecord().Value = std::abs(CentreRecord().Value);
     v.NotchType = type;
-    steps.Run([this] { MouseOverS::lblNotchC_Wheel(receivePath_.get()); });
+    steps.Run([this] { MouseOverS::SetNotchCentre(CentreRecord().Value, receivePath_.get()); });
 }
 
 // Announces the current centre again; the slider's own position is not read.

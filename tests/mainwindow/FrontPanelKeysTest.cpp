@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <vector>
 #include <QMouseEvent>
 
@@ -51,8 +52,13 @@ private:
     void InitialiseDevice() override {}
     std::optional<int32_t> SendFrequency(int32_t f) override {
         ++refreshes;
+        if (whileSending) whileSending();
         return f;
     }
+
+public:
+    // What runs while the setting goes out (a pumping wait on the adapter).
+    std::function<void()> whileSending;
 };
 
 class FrontPanelKeys : public MainWindowLoad {
@@ -408,6 +414,20 @@ TEST_F(ElektorPanel, CalTunesTheCalibrationSignalAndLeavingItReturns) {
     EXPECT_EQ(vfo->TunedFrequency(), F);
     EXPECT_FALSE(driver->calibMode);
     EXPECT_EQ((port->PortState() >> 2) & 7, 2);
+}
+
+// Leaving "CAL" for "MW" at a short-wave frequency: the tuning tick that runs while the return
+// goes out follows the frequency to "SW", which is chosen once "MW" is done, never dropped.
+TEST_F(ElektorPanel, AnInputTheTuningTickChoosesWhileAChoiceWaitsIsChosenAfterIt) {
+    main->optRFInSel[7]->setChecked(true);
+    driver->whileSending = [this] {
+        driver->whileSending = nullptr;
+        main->tmrTune_Timer();
+    };
+    main->optRFInSel[1]->setChecked(true);  // "MW"
+    EXPECT_EQ(vfo->TunedFrequency(), F);
+    EXPECT_TRUE(main->optRFInSel[2]->isChecked());
+    EXPECT_EQ((port->PortState() >> 2) & 7, 2) << "the port's input is the one shown";
 }
 
 TEST_F(ElektorPanel, AnyOtherModelChangesNoBitsAndDoesNotRetune) {
