@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
@@ -235,6 +236,10 @@ std::vector<RestoredCase> RestoredCases() {
          [](frmMain& m, const QStringList&) {
              EXPECT_FALSE(m.chkHWResetOnFrequChange->isEnabled());
              EXPECT_FALSE(m.chkHWResetOnFrequChange->isChecked());
+             // Its caption dimmed, so that it does not read as a setting in force.
+             const QPalette& colours = m.chkHWResetOnFrequChange->palette();
+             const QPalette::ColorRole caption = m.chkHWResetOnFrequChange->foregroundRole();
+             EXPECT_LT(colours.color(QPalette::Disabled, caption).value(), colours.color(QPalette::Active, caption).value());
              EXPECT_FALSE(m.tmrRxReset.Enabled());
          }},
         {"title bar by default", NullModel(), [](frmMain& m, const QStringList&) { EXPECT_FALSE(m.windowFlags().testFlag(Qt::FramelessWindowHint)); }},
