@@ -193,7 +193,10 @@ void SaveToSettings(const QString& section, const BandSettings& block) {
 }
 
 bool RestoreFromSettings(const QString& section, BandSettings& block) {
-    if (GetSetting(section, QStringLiteral("FreqCurrent")).isEmpty()) return false;
+    // A section without the key holds no block; an empty or hand-edited one is read and told as
+    // any other key (a line end cannot be a stored value).
+    const QString missing = QStringLiteral("\n");
+    if (GetSetting(section, QStringLiteral("FreqCurrent"), missing) == missing) return false;
     for (const Key& key : ReceiverKeys()) {
         const QString name = QString::fromLatin1(key.Name);
         std::visit(

@@ -382,6 +382,25 @@ TEST_F(EveryKey, AKeyAnotherKeyOverridesIsToldOnceNamingTheKeyThatWins) {
     }
 }
 
+// The block kept at the close with its frequency emptied by hand is still the block: the
+// frequency is told with the value used, and the rest of the block is used as written.
+TEST_F(EveryKey, AnEmptiedFrequencyOfTheBlockKeptAtTheCloseIsToldAndTheBlockUsed) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    StartAndClose("[frmMain]\r\nSDRModelNo=2\r\n");
+    std::vector<Entry> edited = Written();
+    const QString atClose = QStringLiteral("RXModel.IQ,AD9850 DDS.AtClose");
+    for (Entry& e : edited) {
+        if (e.section != atClose) continue;
+        if (e.key == QLatin1String("FreqCurrent")) e.value.clear();
+        if (e.key == QLatin1String("NotchFilterWidth")) e.value = QStringLiteral("345");
+    }
+    const Run run = StartAndClose(FileOf(edited));
+    ASSERT_EQ(run.lines.size(), 1) << run.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.lines[0].startsWith(QStringLiteral("Settings: [%1] FreqCurrent= is empty, ").arg(atClose)))
+        << run.lines[0].toStdString();
+    EXPECT_EQ(run.closed.at({atClose.toLower(), QStringLiteral("notchfilterwidth")}), QStringLiteral("345"));
+}
+
 // The X-Y picture works its scale out from its shape: a hand edit of it is told at the close as
 // not read, and the close writes the picture's own.
 TEST_F(EveryKey, TheXYPicturesScaleIsToldAsNotRead) {
