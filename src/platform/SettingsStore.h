@@ -67,9 +67,19 @@ void ReportSettingNotUsed(const QString& section, const QString& key, const QStr
 // here: it follows <from>"), and stays in the file as written.
 void ReportSettingTaken(const QString& section, const QString& key, const QString& from, const QString& used);
 
+// A key read and then given way to another that holds the same setting (the block kept at the
+// close holds copies of a few sections' keys), `winner` as the line names it ("[section] key"):
+// a stored value other than the one in force is told in the form above ("gives way to
+// <winner>") and replaced by it, unless the key was told already (then the close writes it).
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, bool used);
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, int32_t used);
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, float used);
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, double used);
+
 // A key written for information and never read: a hand-edited text in its place has no effect,
-// which is told as above ("is a fixed value, not read") before the value is written over it.
-void SaveFixedSetting(const QString& section, const QString& key, const QString& value);
+// which is told as above ("is a fixed value, not read", or `why`) before the value is written
+// over it.
+void SaveFixedSetting(const QString& section, const QString& key, const QString& value, const QString& why = {});
 
 // Writes pending changes to the file now.
 void FlushSettings();
