@@ -335,7 +335,7 @@ AGCTimes MeasureAGC(const frmMainDSP::AGCState& derived) {
     std::vector<float> block(BlockSize);
     const auto run = [&](float level) {
         std::fill(block.begin(), block.end(), level);
-        DoAGC(*rx, block.data());
+        DoAGC(*rx, block.data(), IQInputStep);
         return *std::max_element(block.begin(), block.end());
     };
     const int settle = rx->Levels.AGCDecayBlocks + 5;
