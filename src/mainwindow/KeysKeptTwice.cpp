@@ -1,10 +1,12 @@
 #include "mainwindow/KeysKeptTwice.h"
 
+#include "app/PublicTypes.h"
 #include "app/PublicVars.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "dsp/clsNoiseBlanker.h"
 #include "platform/SettingsStore.h"
 #include "receiver/ReceivePath.h"
+#include "tuning/modSetupRX.h"
 
 #include <QString>
 
@@ -49,4 +51,19 @@ void TellKeysKeptTwice(const QString& atClose, const frmMainDSP::ReceivePath& rx
              blanker->BlankerAlgorithm());
         Tell(atClose, QStringLiteral("NoiseBlankingOpt"), section, QStringLiteral("BlankingOpt"), blanker->BlankingOpt());
     }
+}
+
+void TellTuningKeptTwice(const QString& atClose, const BandSettings& inForce) {
+    const QString model = modSetupRX::RXModelSection;
+    // Below 1 Hz the block holds no frequency: none gave way.
+    bool number = false;
+    const double stored = GetSetting(atClose, QStringLiteral("FreqCurrent")).trimmed().toDouble(&number);
+    if (!number || stored >= 1) {
+        Tell(atClose, QStringLiteral("FreqCurrent"), model, QStringLiteral("TunedFrequency"), inForce.FreqCurrent);
+    }
+    // A receiver on a fixed crystal hears on the side of it its tuning lies.
+    const bool sideByTuning = PublicVars.IQMode && !modSetupRX::VFOControl;
+    Tell(atClose, QStringLiteral("LowSideLO"), model, sideByTuning ? QStringLiteral("TunedFrequency") : QStringLiteral("HiSideLo"),
+         inForce.LowSideLO);
+    Tell(atClose, QStringLiteral("DemodMode"), QStringLiteral("frmMain"), QStringLiteral("DemodMode"), inForce.DemodMode);
 }

@@ -290,6 +290,7 @@ void frmMain::KeepSavedTuning(const SavedTuning& saved) {
         Display7Seg(vfo.FormattedTunedFreq());
     });
     steps.Run([&] { Tuning::Position(saved.ritSetting); });
+    if (saved.stored) steps.Run([&] { TellTuningKeptTwice(AtCloseSection(), ReceiverBlock()); });
 }
 
 // An empty name, the recorder's own settings, its bit and rate options, and its idle panel.

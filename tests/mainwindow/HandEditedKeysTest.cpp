@@ -335,7 +335,7 @@ TEST_F(EveryKey, AnAbsurdValueIsToldOnceAndTheValueUsedWrittenBack) {
 }
 
 // A key of a file the program wrote, edited by hand where the block kept at the close holds a
-// copy that wins (or, for the blanker, where the blanker's own section wins over the block's
+// copy that wins (or, for the blanker and the tuning, where the other key wins over the block's
 // copy): told once, naming the key that wins, with the value in force written in its place; the
 // next start is silent.
 TEST_F(EveryKey, AKeyAnotherKeyOverridesIsToldOnceNamingTheKeyThatWins) {
@@ -360,6 +360,12 @@ TEST_F(EveryKey, AKeyAnotherKeyOverridesIsToldOnceNamingTheKeyThatWins) {
         {"LMSNotchFilter", "Active", "True", "True gives way to " + atClose + "LMSNotchActive, False used"},
         {"RXModel.Soft Rock 40-7.055MHz.AtClose", "NoiseBlankerThreshold", "20",
          "20 gives way to [NoiseBlanker] Threshold, 35 used"},
+        // The tuning saved beside the block wins over the block's copies of it.
+        {"RXModel.Soft Rock 40-7.055MHz.AtClose", "FreqCurrent", "7040000",
+         "7040000 gives way to [RXModel.Soft Rock 40-7.055MHz] TunedFrequency, 7043000 used"},
+        {"RXModel.Soft Rock 40-7.055MHz.AtClose", "DemodMode", "1", "1 gives way to [frmMain] DemodMode, 0 used"},
+        {"RXModel.Soft Rock 40-7.055MHz.AtClose", "LowSideLO", "True",
+         "True gives way to [RXModel.Soft Rock 40-7.055MHz] TunedFrequency, False used"},
     };
     StartAndClose("[frmMain]\r\nSDRModelNo=13\r\n");
     const std::vector<Entry> keys = Written();
