@@ -158,7 +158,14 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
              noiseFloor = float(GetSettingDoubleWithin(Section, key, fallback, 0.0, MaxStoredNoiseFloor) /
                                 NoiseFloorScale);
          },
-         [&noiseFloor] { Write(QStringLiteral("NoiseFloor"), VB::Int(double(noiseFloor) * NoiseFloorScale)); }},
+         [&noiseFloor] {
+             // The float's own rounding taken off first (a stored 1000001 is held as 10.0000095),
+             // so that a stored value is written back as it was.
+             const double product = double(noiseFloor) * NoiseFloorScale;
+             const double nearest = std::round(product);
+             const bool held = std::abs(product - nearest) <= product * std::numeric_limits<float>::epsilon();
+             Write(QStringLiteral("NoiseFloor"), held ? nearest : VB::Int(product));
+         }},
         Within(4, QStringLiteral("DisplayMode"), v.DisplayMode, 2, 0, 3),
         Stored(6, QStringLiteral("PerfStatsOn"), v.PerfStatsOn, std::optional(false)),
         // Read only while the Intel library is there; without it the key is a fixed "False".

@@ -192,6 +192,12 @@ TEST_F(MainWindowSettings, TheNoiseFloorIsStoredAsItsWholeHundredThousandths) {
     frmMain& main = Window();
     main.NoiseFloor(10);
     EXPECT_TRUE(Saved().contains(QStringLiteral("NoiseFloor=1000000")));
+    // A stored value is written back as it was, though the floor is held as a float.
+    for (const char* stored : {"1000001", "12345", "7654321", "99999"}) {
+        settings.WriteFile(QByteArray("[frmMain]\r\nNoiseFloor=") + stored + "\r\n");
+        Window();
+        EXPECT_TRUE(Saved().contains(QStringLiteral("NoiseFloor=") + stored)) << stored;
+    }
 }
 
 TEST_F(MainWindowSettings, TheRecordingsFolderIsReadUnderAnyCaseOfItsKey) {
