@@ -8,6 +8,7 @@ void CaptureClock::Reset(int32_t rate) {
 void CaptureClock::Arrived(int64_t frames, Time now) {
     const Time first = now - std::chrono::duration_cast<Time::duration>(
                                  std::chrono::duration<double>(double(frames) / double(rate_)));
+    if (!starts_.empty() && first - starts_.front().first >= Jump) starts_.clear();
     while (!starts_.empty() && starts_.back().first >= first) starts_.pop_back();
     starts_.push_back({now, first});
     while (starts_.front().arrived < now - Window) starts_.pop_front();

@@ -5,7 +5,10 @@
 // slides between its reports. The frames themselves step evenly: frame k was captured k frames
 // after the first. So the first frame's time is the earliest any arrival allows (each arrival's
 // time less the frames before it), the least over the last half minute: a capture clock slower
-// than the system's raises it a little at a time, a faster one lowers it at once.
+// than the system's raises it a little at a time, a faster one lowers it at once. Frames that
+// arrive half a second or more later than that allows were captured later: the frames between
+// were never captured (a stall the server did not catch up on, a suspend), and the count starts
+// afresh from them.
 
 #include <chrono>
 #include <cstdint>
@@ -27,6 +30,7 @@ public:
 
 private:
     static constexpr std::chrono::seconds Window{30};
+    static constexpr std::chrono::milliseconds Jump{500};
 
     struct Start {
         Time arrived;

@@ -54,6 +54,11 @@ void PlaybackClock::Write(int32_t start, std::span<const char> bytes) {
     if (overwrote && written_) ++overwrites_;
 }
 
+PlaybackClock::Time PlaybackClock::CardStart(std::optional<Time> captured, Time::duration span, Time now) {
+    if (!captured || *captured > now || span.count() <= 0) return now;
+    return *captured + (now - *captured) / span * span;
+}
+
 void PlaybackClock::Start(Time told, BlockSource first) {
     cardStart_ = told;
     live_ = first == BlockSource::Live;

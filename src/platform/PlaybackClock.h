@@ -51,6 +51,11 @@ public:
     // The program writes the buffer from byte `start` on.
     void Write(int32_t start, std::span<const char> bytes);
 
+    // When a card told to start at `now` starts: as the captured block that told it ended
+    // (`captured`, the last one's end), or, where that one was handed over late (as after a
+    // stall), as many blocks of `span` on as have passed since, so that it keeps its place against
+    // the capture; `now` where there is none.
+    static Time CardStart(std::optional<Time> captured, Time::duration span, Time now);
     // The card is told to start at `told`, with the block of `first` next to be written; the
     // stream is made.
     void Start(Time told, BlockSource first);

@@ -173,8 +173,7 @@ public:
             // block that tells it ended; the block reached here some milliseconds after that.
             const std::lock_guard lock(mutex_);
             block = uint32_t(playback_.BlockBytes());
-            const SteadyClock::time_point now = SteadyClock::now();
-            playback_.Start(captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now, first);
+            playback_.Start(PlaybackClock::CardStart(captureBlockEnd_, BlockSpan(), SteadyClock::now()), first);
             stoppedAt_.reset();
             rate_ = playbackOpen_->sample.rate;
         }
@@ -243,6 +242,10 @@ public:
         }
         const std::lock_guard lock(mutex_);
         playback_.Stop();
+        // Its notifications not yet delivered belong to no stream now.
+        std::erase_if(pending_, [this](const PassedNote& passed) {
+            return std::ranges::none_of(captureNotes_, [&](const SoundNotification& note) { return note.eventId == passed.note.eventId; });
+        });
     }
     bool Playing() override { return Running(play_); }
 
@@ -671,11 +674,11 @@ private:
                                       timing != nullptr && timing->playing != 0};
     }
 
-    // One capture block's time, bounding how far back a playback start may reach.
+    // One capture block's time, the step of the capture's block ends.
     SteadyClock::duration BlockSpan() const {
         if (captureNotes_.empty() || !captureOpen_) return {};
-        return std::chrono::microseconds(
-            pa_bytes_to_usec(uint64_t(capture_.Size()) / captureNotes_.size(), &captureOpen_->sample));
+        const auto frames = int64_t(uint64_t(capture_.Size()) / captureNotes_.size() / pa_frame_size(&captureOpen_->sample));
+        return std::chrono::nanoseconds(frames * 1'000'000'000 / int64_t(captureOpen_->sample.rate));
     }
 
     void PostDispatch() {

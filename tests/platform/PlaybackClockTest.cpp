@@ -194,6 +194,7 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         double holdMs = 0;           // of silence after the first block handed over
         int64_t waits = 0;
         int64_t startWaits = 0;
+        double stalledMs = 0;  // the server stops playing at 100 ms for this long; a fresh start follows
     };
     const Case cases[] = {
         // Asked for 2 ms after the card was told: what the card played meanwhile is passed over.
@@ -240,6 +241,11 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         // start, so the notifications keep the place against the capture that the first start
         // gave them (and the delay with them), the block after the one told at.
         {"a switch-on", {52, 52}, Live, 45, {60, 70, 80, 90}, 78, true},
+        // The server stops for 10 s, and 30 s; the stream is started afresh 3.7 ms after its end,
+        // by capture that ended before the stall and was handed over only now: the card starts
+        // at the last block end of the capture's, the notifications where the first start had them.
+        {"a fresh start after a 10 s stall", {10102, 10102}, Live, 10095, {10110, 10120, 10130, 10140}, 78, false, 0, 0, 0, 0, 0, 10000},
+        {"a fresh start after a 30 s stall", {30102, 30102}, Live, 30095, {30110, 30120, 30130, 30140}, 78, false, 0, 0, 0, 0, 0, 30000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +253,11 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         if (c.switchOn) {
             bench.Play(0, {2, 2}, 35);
             bench.Play(50, c.server, 300);
+        } else if (c.stalledMs > 0) {
+            const double end = 100 + c.stalledMs;
+            bench.Play(0, {2, 2, 100, 1e12}, end + 3.7);
+            const double told = Ms(PlaybackClock::CardStart(At(90), std::chrono::milliseconds(10), At(end + 3.7)));
+            bench.Play(told, c.server, end + 250);
         } else {
             bench.Play(0, c.server, 500);
         }
@@ -264,6 +275,26 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         EXPECT_EQ(bench.Waits(), c.waits);
         EXPECT_EQ(bench.StartWaits(), c.startWaits);
         EXPECT_EQ(bench.Overwrites(), 0);
+    }
+}
+
+// The card starts as the captured block that told it ended, or as many blocks on as have passed
+// since that one ended; at once without one.
+TEST(PlaybackClock, ACardStartsOnTheCapturesBlockEnds) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        std::optional<double> captured;  // ms
+        double now;
+        double starts;
+    };
+    for (const Case& c : {Case{"told 3 ms after the block's end", 100, 103, 100},
+                          Case{"handed over 10 s late", 100, 10103.7, 10100},
+                          Case{"handed over 30 s and a half block late", 100, 30105, 30100},
+                          Case{"no capture yet", std::nullopt, 7, 7}, Case{"a block end not yet reached", 110, 103, 103}}) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Time> captured = c.captured ? std::optional(At(*c.captured)) : std::nullopt;
+        EXPECT_NEAR(Ms(PlaybackClock::CardStart(captured, milliseconds(10), At(c.now))), c.starts, 1e-6);
     }
 }
 

@@ -473,13 +473,21 @@ protected:
 
     void SetUp() override {
         BlockLoop::SetUp();
-        // Playback runs once the ring holds its first blocks.
-        while (!device->playing) ASSERT_TRUE(device->CaptureBlock(Stereo(1, 1)));
+        Playing();
         wakeUps.clear();
     }
 
+    // Playback runs once the ring holds its first blocks, and after playback was still for a
+    // while (a stall, to the card) from the next captured block on.
+    void Playing() {
+        while (!device->playing) ASSERT_TRUE(device->CaptureBlock(Stereo(1, 1)));
+    }
+
     void Play(int blocks) {
-        for (int k = 0; k < blocks; ++k) ASSERT_TRUE(device->PlayBlock());
+        for (int k = 0; k < blocks; ++k) {
+            Playing();
+            ASSERT_TRUE(device->PlayBlock());
+        }
     }
 
     // Moves the clock to each armed wake-up in turn (`most` of them) and lets it run, `late` after
