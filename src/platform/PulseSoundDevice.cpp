@@ -47,6 +47,10 @@ using Ticks = std::chrono::duration<int64_t, std::ratio<1, Clock::TicksPerSecond
 
 // The server's playback buffer: four blocks, refilled a block at a time.
 constexpr uint32_t PlaybackBufferBlocks = 4;
+// Capture blocks kept from when their notification passed until it is handled: a server may hand
+// over more at once than the looping buffer holds (PipeWire hands a monitor over in pieces of
+// 341 ms), and the desktop thread may be held up meanwhile.
+constexpr int64_t KeptBlocks = 64;
 // A stop waits this long at most for the sink to play out what it took.
 constexpr pa_usec_t PlayOutMostUs = 500000;
 // A wait for the server's answer ends after this long, whatever the server does: one stopped or
@@ -94,6 +98,7 @@ public:
         const std::lock_guard lock(mutex_);
         capture_.Reset(bufferBytes);
         captureNotes_.clear();
+        keptBlock_ = 0;
         captureBlockEnd_.reset();
     }
 
@@ -124,6 +129,9 @@ public:
         const std::lock_guard lock(mutex_);
         captureNotes_ = table;
         capture_.SetNotifications(std::move(table));
+        keptBlock_ = captureOpen_ && !captureNotes_.empty() ? BlockBytes(capture_, int32_t(captureNotes_.size()), captureOpen_->sample) : 0;
+        kept_.assign(size_t(KeptBlocks) * keptBlock_, 0);
+        keptPassed_ = 0;
     }
     void SetPlaybackNotifications(std::vector<SoundNotification> table) override {
         const std::lock_guard lock(mutex_);
@@ -256,7 +264,7 @@ public:
     }
 
     int64_t NotificationAgeTicks() override {
-        return handling_ ? std::chrono::duration_cast<Ticks>(SteadyClock::now() - *handling_).count() : 0;
+        return handling_ ? std::chrono::duration_cast<Ticks>(SteadyClock::now() - handling_->at).count() : 0;
     }
 
     QString ServerLost() override {
@@ -294,9 +302,20 @@ public:
         gain_ = GainFromAttenuation(hundredthsDb);
     }
 
+    // The block of the capture notification being handled as it was when the notification passed,
+    // whatever the server has handed over since; other bytes as they are now.
     void ReadCapture(int32_t startByte, std::span<int16_t> destination) override {
         const std::lock_guard lock(mutex_);
-        capture_.CopyOut(size_t(startByte), reinterpret_cast<char*>(destination.data()), destination.size_bytes());
+        auto* bytes = reinterpret_cast<char*>(destination.data());
+        if (handling_ && handling_->kept >= 0 && destination.size_bytes() == keptBlock_ && capture_.Size() > 0 &&
+            startByte == (handling_->note.position + 1 - int32_t(keptBlock_) + capture_.Size()) % capture_.Size()) {
+            if (keptPassed_ - handling_->kept <= KeptBlocks) {
+                std::copy_n(kept_.begin() + ptrdiff_t(size_t(handling_->kept % KeptBlocks) * keptBlock_), keptBlock_, bytes);
+                return;
+            }
+            gaps_.captureBytesLost += int64_t(keptBlock_);  // kept over before it was handled
+        }
+        capture_.CopyOut(size_t(startByte), bytes, destination.size_bytes());
     }
     void WritePlayback(int32_t startByte, std::span<const int16_t> source) override {
         const std::lock_guard lock(mutex_);
@@ -580,7 +599,8 @@ private:
         passed_.clear();
     }
 
-    // The library's thread: a fragment of capture into the looping buffer.
+    // The library's thread: a fragment of capture into the looping buffer, up to a notification
+    // at a time, each block kept as its notification passes, timed by the frames captured to it.
     void Captured(pa_stream* stream) {
         const pa_sample_spec& sample = captureOpen_->sample;
         const auto frame = int64_t(pa_frame_size(&sample));
@@ -594,24 +614,45 @@ private:
         while (pa_stream_peek(stream, &data, &count) == 0 && count > 0) {
             {
                 const std::lock_guard lock(mutex_);
-                const auto passed = [this](const SoundNotification& note) { passed_.push_back({note, {}}); };
-                if (data != nullptr) {
-                    capture_.StreamIn(static_cast<const char*>(data), count, passed);
-                } else {
-                    // A hole the server reports: silence in its place, counted as lost.
-                    gaps_.captureBytesLost += int64_t(count);
-                    for (size_t done = 0; done < count; done += silence_.size()) {
-                        capture_.StreamIn(silence_.data(), std::min(silence_.size(), count - done), passed);
-                    }
+                // A hole the server reports: silence in its place, counted as lost.
+                if (data == nullptr) gaps_.captureBytesLost += int64_t(count);
+                for (size_t done = 0; done < count;) {
+                    const size_t n = std::min({count - done, ToNextCaptureNote(), data != nullptr ? count : silence_.size()});
+                    const char* bytes = data != nullptr ? static_cast<const char*>(data) + done : silence_.data();
+                    const size_t before = passed_.size();
+                    capture_.StreamIn(bytes, n, [this](const SoundNotification& note) { passed_.push_back({note, {}}); });
+                    capturedBytes_ += int64_t(n);
+                    done += n;
+                    for (size_t k = before; k < passed_.size(); ++k) Keep(passed_[k], captureClock_.FrameTime(capturedBytes_ / frame));
                 }
-                capturedBytes_ += int64_t(count);
-                TimePassed(passed_, 0, capture_, captureClock_.FrameTime(capturedBytes_ / frame), int32_t(frame), int32_t(sample.rate));
                 if (!passed_.empty()) captureBlockEnd_ = passed_.back().at;
                 Queue();
             }
             pa_stream_drop(stream);
         }
         PostDispatch();
+    }
+
+    // With the mutex held: the capture bytes to the next notification's position, that one
+    // included.
+    size_t ToNextCaptureNote() const {
+        const int32_t size = capture_.Size();
+        if (captureNotes_.empty() || size <= 0) return SIZE_MAX;
+        const int32_t at = capture_.Position();
+        for (const SoundNotification& note : captureNotes_) {
+            if (note.position >= at) return size_t(note.position - at + 1);
+        }
+        return size_t(size - at + captureNotes_.front().position + 1);
+    }
+
+    // With the mutex held: a capture notification the looping buffer passed at `at`; its block
+    // is kept as it is now.
+    void Keep(PassedNote& passed, SteadyClock::time_point at) {
+        passed.at = at;
+        if (keptBlock_ == 0) return;
+        const auto start = size_t((passed.note.position + 1 - int32_t(keptBlock_) + capture_.Size()) % capture_.Size());
+        capture_.CopyOut(start, kept_.data() + size_t(keptPassed_ % KeptBlocks) * keptBlock_, keptBlock_);
+        passed.kept = keptPassed_++;
     }
 
     void CaptureOverflowed() {
@@ -705,7 +746,7 @@ private:
                 passed = pending_.front();
                 pending_.pop_front();
             }
-            const QScopedValueRollback<std::optional<SteadyClock::time_point>> handling(handling_, passed.at);
+            const QScopedValueRollback<std::optional<PassedNote>> handling(handling_, passed);
             if (handler_) handler_(passed.note.eventId);
         }
     }
@@ -727,6 +768,9 @@ private:
     std::optional<int32_t> stoppedAt_;  // the playback buffer's byte heard to when it last stopped
     uint32_t rate_ = 0;  // the stream's rate, its frames a second of the sink's clock
     std::vector<SoundNotification> captureNotes_;
+    std::vector<char> kept_;  // KeptBlocks capture blocks, each as its notification passed
+    size_t keptBlock_ = 0;    // bytes of one
+    int64_t keptPassed_ = 0;  // blocks kept since the notifications were set
     std::vector<PassedNote> passed_;  // by the stream in hand, being timed
     std::deque<PassedNote> pending_;
     CaptureClock captureClock_;
@@ -740,7 +784,7 @@ private:
     const std::vector<char> silence_ = std::vector<char>(4096, 0);
 
     std::function<void(int32_t)> handler_;
-    std::optional<SteadyClock::time_point> handling_;  // when the notification being handled was passed
+    std::optional<PassedNote> handling_;  // the notification being handled
 };
 
 }  // namespace
