@@ -95,6 +95,8 @@ private:
     void AlignStart(int64_t heard, Time now);
     void Pass(int64_t bytes, Time reached, std::vector<PassedNote>& passed);
     int64_t Bytes(std::chrono::microseconds span, int32_t rate) const;
+    static std::chrono::microseconds Since(Time then, Time now);
+    int64_t Furthest(int64_t told, Time now, int32_t rate);
 
     // A frame's state: had by the stream since it was written, written since, or written before
     // the stream's first bytes went out (the silence a start fills the buffer with, which a
@@ -120,6 +122,12 @@ private:
         int64_t bytes;  // of silence
     };
     std::deque<Hold> holds_;         // not yet played over
+    struct TimedPlace {
+        Time at;
+        int64_t place;  // the stream's bytes an account had heard by `at`
+    };
+    std::deque<TimedPlace> accounts_;  // the furthest first, each further than those after it
+    int32_t accountsRate_ = 0;
     std::optional<Time> cardStart_;  // when a card would have started playing
     bool written_ = false;           // the stream's first bytes have gone out
     bool startAligned_ = false;

@@ -51,6 +51,10 @@ constexpr uint32_t PlaybackBufferBlocks = 4;
 // over more at once than the looping buffer holds (PipeWire hands a monitor over in pieces of
 // 341 ms), and the desktop thread may be held up meanwhile.
 constexpr int64_t KeptBlocks = 64;
+// The playback stream's account is asked for this often, out of step with the blocks, so that
+// a server that moves its read index a step at a time (PipeWire: its graph's quantum, up to a
+// block) is seen at every point of its step (PlaybackClock takes the furthest).
+constexpr pa_usec_t AccountEveryUs = 31000;
 // A stop waits this long at most for the sink to play out what it took.
 constexpr pa_usec_t PlayOutMostUs = 500000;
 // A wait for the server's answer ends after this long, whatever the server does: one stopped or
@@ -99,6 +103,7 @@ public:
         capture_.Reset(bufferBytes);
         captureNotes_.clear();
         keptBlock_ = 0;
+        untimed_.clear();
         captureBlockEnd_.reset();
     }
 
@@ -148,6 +153,7 @@ public:
             block = BlockBytes(capture_, int32_t(captureNotes_.size()), captureOpen_->sample);
             captureClock_.Reset(int32_t(captureOpen_->sample.rate));
             capturedBytes_ = 0;
+            untimed_.clear();
         }
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
@@ -200,16 +206,15 @@ public:
             static_cast<PulseSoundDevice*>(self)->PlaybackUnderflowed();
         }, this);
         const char* device = playbackOpen_->device.empty() ? nullptr : playbackOpen_->device.c_str();
-        // Not monotonic: where the server starts playing later than its first timing said, the
-        // stream's time falls back to what is heard, not held until that catches up.
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                             PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC |
-                                             PA_STREAM_VARIABLE_RATE);
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_VARIABLE_RATE);
         if (pa_stream_connect_playback(play_, device, &attr, flags, nullptr, nullptr) < 0 || !WaitReady(play_)) {
             StartFailed(play_, "playback");
         }
         playTimer_ = pa_context_rttime_new(context_, pa_rtclock_now(), [](pa_mainloop_api*, pa_time_event* e, const timeval*, void* self) {
             static_cast<PulseSoundDevice*>(self)->PlayTick(e);
+        }, this);
+        accountTimer_ = pa_context_rttime_new(context_, pa_rtclock_now(), [](pa_mainloop_api*, pa_time_event* e, const timeval*, void* self) {
+            static_cast<PulseSoundDevice*>(self)->AskAccount(e);
         }, this);
     }
     void StopPlayback() override {
@@ -569,9 +574,11 @@ private:
 
     // With the loop locked.
     void StopPlayTimer() {
-        if (playTimer_ == nullptr) return;
-        pa_threaded_mainloop_get_api(loop_)->time_free(playTimer_);
-        playTimer_ = nullptr;
+        for (pa_time_event** timer : {&playTimer_, &accountTimer_}) {
+            if (*timer == nullptr) continue;
+            pa_threaded_mainloop_get_api(loop_)->time_free(*timer);
+            *timer = nullptr;
+        }
     }
 
     // With the loop locked.
@@ -605,9 +612,20 @@ private:
         const pa_sample_spec& sample = captureOpen_->sample;
         const auto frame = int64_t(pa_frame_size(&sample));
         const size_t waiting = pa_stream_readable_size(stream);
+        bool sure = true;
         {
             const std::lock_guard lock(mutex_);
             if (waiting != size_t(-1)) captureClock_.Arrived((capturedBytes_ + int64_t(waiting)) / frame, SteadyClock::now());
+            // Notifications that passed while the capture clock was not sure of the time are
+            // timed once it is, and handed on then, before any after them.
+            sure = !captureClock_.Unsure();
+            if (sure) {
+                for (auto& [passed, frames] : untimed_) {
+                    passed.at = captureClock_.FrameTime(frames);
+                    passed_.push_back(passed);
+                }
+                untimed_.clear();
+            }
         }
         const void* data = nullptr;
         size_t count = 0;
@@ -624,6 +642,10 @@ private:
                     capturedBytes_ += int64_t(n);
                     done += n;
                     for (size_t k = before; k < passed_.size(); ++k) Keep(passed_[k], captureClock_.FrameTime(capturedBytes_ / frame));
+                    if (!sure) {
+                        for (size_t k = before; k < passed_.size(); ++k) untimed_.emplace_back(passed_[k], capturedBytes_ / frame);
+                        passed_.resize(before);
+                    }
                 }
                 if (!passed_.empty()) captureBlockEnd_ = passed_.back().at;
                 Queue();
@@ -704,15 +726,26 @@ private:
         pa_context_rttime_restart(context_, event, pa_rtclock_now() + pa_usec_t(next.count()));
     }
 
-    // With the loop locked: the server's account of the playback stream, none until it gives one.
+    // The library's thread, on its timer: the server's account of the playback stream asked for.
+    void AskAccount(pa_time_event* event) {
+        if (pa_operation* o = pa_stream_update_timing_info(play_, nullptr, nullptr)) pa_operation_unref(o);
+        pa_context_rttime_restart(context_, event, pa_rtclock_now() + AccountEveryUs);
+    }
+
+    // With the loop locked: the server's last account of the playback stream, none until it
+    // gives one: what it had been handed and had not played then (its queue and its device's
+    // latency, less the time its answer took to come), less what it has played since while it
+    // plays. Not the library's interpolation, which smooths a server's steps into a wrong rate
+    // for seconds (on PipeWire by up to 2.5 %).
     std::optional<PlaybackClock::Account> PlayAccount() {
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (play_ == nullptr || pa_stream_get_latency(play_, &latency, &negative) != 0) return std::nullopt;
-        const pa_timing_info* timing = pa_stream_get_timing_info(play_);
-        return PlaybackClock::Account{std::chrono::microseconds(negative != 0 ? 0 : latency),
-                                      int32_t(pa_stream_get_sample_spec(play_)->rate),
-                                      timing != nullptr && timing->playing != 0};
+        const pa_timing_info* timing = play_ != nullptr ? pa_stream_get_timing_info(play_) : nullptr;
+        if (timing == nullptr || timing->write_index_corrupt != 0 || timing->read_index_corrupt != 0) return std::nullopt;
+        const pa_sample_spec* sample = pa_stream_get_sample_spec(play_);
+        const bool playing = timing->playing != 0;
+        const int64_t queued = std::max<int64_t>(0, timing->write_index - timing->read_index);
+        int64_t latency = int64_t(pa_bytes_to_usec(uint64_t(queued), sample)) + int64_t(timing->sink_usec) - int64_t(timing->transport_usec);
+        if (playing) latency -= int64_t(pa_timeval_age(&timing->timestamp));
+        return PlaybackClock::Account{std::chrono::microseconds(std::max<int64_t>(latency, 0)), int32_t(sample->rate), playing};
     }
 
     // One capture block's time, the step of the capture's block ends.
@@ -757,6 +790,7 @@ private:
     pa_stream* record_ = nullptr;
     pa_stream* play_ = nullptr;
     pa_time_event* playTimer_ = nullptr;
+    pa_time_event* accountTimer_ = nullptr;
     bool silent_ = false;  // the server has not answered since a wait ran out (with the loop locked)
     std::optional<Open> captureOpen_;
     std::optional<Open> playbackOpen_;
@@ -772,6 +806,7 @@ private:
     size_t keptBlock_ = 0;    // bytes of one
     int64_t keptPassed_ = 0;  // blocks kept since the notifications were set
     std::vector<PassedNote> passed_;  // by the stream in hand, being timed
+    std::vector<std::pair<PassedNote, int64_t>> untimed_;  // capture ones and their frames, to be timed
     std::deque<PassedNote> pending_;
     CaptureClock captureClock_;
     int64_t capturedBytes_ = 0;  // since the capture stream started

@@ -36,6 +36,11 @@ struct Server {
     double movedLatencyMs = 0;
     double rateStepAt = 1e9;  // the program steps the stream's rate here
     int32_t steppedRate = Rate;
+    // Where it tells it plays: to the frame as asked; or, every `reportMs`, to the last whole
+    // `stepFrames` it played (as PipeWire moves its read index a graph's quantum at a time),
+    // carried on from there at the rate between its reports, as the device does.
+    double reportMs = 0;
+    double stepFrames = 0;
 };
 
 // What the stream was handed: silence before the first block written, what of that block was
@@ -77,6 +82,7 @@ public:
         double streamed = 0, played = 0;  // frames
         bool asked = false;
         double next = told;               // the next look at the server's account
+        double nextReport = told, reportedAt = told, reported = 0;  // the server's last report
         for (double t = told; t < until;) {
             // To the next look, step or change of the server's, whichever comes first.
             double to = std::min(next, t + StepMs);
@@ -100,11 +106,17 @@ public:
                 asked = true;
                 Deliver(t);
             }
+            if (server.reportMs > 0 && t >= nextReport) {
+                reported = std::floor(played / server.stepFrames) * server.stepFrames;
+                reportedAt = t;
+                nextReport = t + server.reportMs;
+            }
             if (t >= next) {
                 std::optional<PlaybackClock::Account> account;
                 if (asked) {
+                    const double heard = server.reportMs > 0 ? reported + (playing ? (t - reportedAt) * rate / 1000 : 0) : played;
                     const double latency = (t > server.latencyMovesAt ? server.movedLatencyMs : server.latencyMs) +
-                                           (streamed - played) * 1000 / rate;
+                                           (streamed - heard) * 1000 / rate;
                     account = PlaybackClock::Account{microseconds(std::lround(latency * 1000)), rate, playing};
                 }
                 clock_.Heard(At(t), account, passed_);
@@ -195,6 +207,7 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         int64_t waits = 0;
         int64_t startWaits = 0;
         double stalledMs = 0;  // the server stops playing at 100 ms for this long; a fresh start follows
+        double until = 500;    // ms played
     };
     const Case cases[] = {
         // Asked for 2 ms after the card was told: what the card played meanwhile is passed over.
@@ -233,8 +246,14 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         // The server plays nothing for 100 ms: the notifications wait for it and go on from
         // where it stopped, nothing handed over lost.
         {"a stall and its end", {2, 2, 105, 205}, Live, 95, {100, 210, 220, 230}, 78},
-        // The server's latency grows by 3 ms: what is heard is 3 ms later from then on.
-        {"a latency move", {2, 2, 0, 0, 0, 105, 3}, Live, 95, {100, 113, 123, 133}, 78},
+        // The server's latency grows by 3 ms: what is heard is 3 ms later, once the accounts
+        // before the move are 2 s old (it might have been a step of the server's).
+        {"a latency move", {2, 2, 0, 0, 0, 105, 3}, Live, 2195, {2203, 2213, 2223, 2233}, 78, false, 0, 0, 0, 0, 0, 0, 2300},
+        // The server tells where it plays every 7.3 ms, to the last block it played whole: the
+        // notifications keep a block apart, as early as the first account was late (2 ms: the
+        // card's place within a block was taken from it), not as each account lags.
+        {"a server that tells its place a block at a time", {2, 2, 0, 0, 0, 1e9, 0, 1e9, Rate, 7.3, Block / Frame}, Live, 295,
+         {298, 308, 318, 328}, 78, false, 0, 0, 0, 0, 0, 0, 400},
         // The stream played 1 % faster from 100 ms on: its blocks end sooner.
         {"a rate step", {2, 2, 0, 0, 0, 1e9, 0, 100, Rate * 101 / 100}, Live, 95, {100, 109.9, 119.8, 129.7}, 78},
         // Switched off at 35 ms, 5 ms into a block, and on again: the card starts at that block's
@@ -259,7 +278,7 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
             const double told = Ms(PlaybackClock::CardStart(At(90), std::chrono::milliseconds(10), At(end + 3.7)));
             bench.Play(told, c.server, end + 250);
         } else {
-            bench.Play(0, c.server, 500);
+            bench.Play(0, c.server, c.until);
         }
         std::vector<double> got;
         for (const Note& n : bench.Notes()) {

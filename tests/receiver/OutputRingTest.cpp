@@ -293,6 +293,7 @@ Recovery ComeBack(const Stall& stall, double ppm) {
     double nextPlay = -1, nextLook = 0.5, startDelay = 0;
     bool sinkStalled = false;
     int32_t startIn = Distance;  // capture blocks before playback starts
+    int put = 0;                 // blocks put
     int sends = 0;
     for (int k = 1;; ++k) {
         const double captured = k * BlockSeconds + (stall.kind == Stall::Suspend && k * BlockSeconds >= stall.at ? stall.seconds : 0);
@@ -334,12 +335,17 @@ Recovery ComeBack(const Stall& stall, double ppm) {
         // end, all it owes.
         captureClock.Arrived(owed ? int64_t(end * Rate) : int64_t(k) * Frames, time(arrives));
         capturedAt.push_back(captured);
-        const double noted = std::chrono::duration<double>(captureClock.FrameTime(int64_t(k) * Frames).time_since_epoch()).count();
-        const std::span<int16_t> slot = ring.Put(BlockSource::Live, ticks(noted));
-        std::fill(slot.begin(), slot.end(), int16_t(k));
-        if (startIn > 0 && --startIn == 0) {
-            ring.PlaybackStarted(ticks(noted));
-            nextPlay = arrives + FirstPlay;
+        // Notified once the capture clock is sure of the time, each block as captured.
+        if (captureClock.Unsure()) continue;
+        for (; put < k; ++put) {
+            const double noted =
+                std::chrono::duration<double>(captureClock.FrameTime(int64_t(put + 1) * Frames).time_since_epoch()).count();
+            const std::span<int16_t> slot = ring.Put(BlockSource::Live, ticks(noted));
+            std::fill(slot.begin(), slot.end(), int16_t(put + 1));
+            if (startIn > 0 && --startIn == 0) {
+                ring.PlaybackStarted(ticks(noted));
+                nextPlay = arrives + FirstPlay;
+            }
         }
     }
     out.rate = ring.Rate();
