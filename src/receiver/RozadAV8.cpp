@@ -398,7 +398,9 @@ int64_t RozadAV8::UnheardFrames() const {
 }
 
 void RozadAV8::StartPlayback() {
-    ring_.PlaybackStarted(NotedAt());
+    // Now, not when the capture that tells it was captured: after a stall that capture may be
+    // many seconds old, and playback still from then.
+    ring_.PlaybackStarted(CurrentClock().NowTicks());
     try {
         device_->StartPlayback(ring_.NextSource());
         // A new stream plays at the device's own rate: the drift measured is kept.

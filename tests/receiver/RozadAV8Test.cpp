@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,10 +92,31 @@ protected:
         });
     }
 
+    // Playing live sound on a test clock of its own: the card started, `played` blocks played
+    // after the start's seven captured.
+    void PlayingFor(int played) {
+        clock.emplace();
+        captured = 0;
+        LoopBack();
+        ASSERT_TRUE(card->StartSound());
+        for (int k = 0; k < 7; ++k) CaptureNext();
+        for (int k = 0; k < played; ++k) {
+            CaptureNext();
+            ASSERT_TRUE(device->PlayBlock());
+        }
+    }
+    // A captured block a block's time after the last, holding its number.
+    void CaptureNext() {
+        clock->Advance(Clock::TicksPerSecond * N / 48000);
+        ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
+    }
+
     FakeUserDialogs dialogs;
     FakeSoundDevice* device = nullptr;
     std::unique_ptr<RozadAV8> card;
     int16_t fileBlocks = 0;  // a played file's blocks put into the ring, block k holding k
+    std::optional<FakeClock> clock;  // PlayingFor's
+    int16_t captured = 0;            // blocks captured by CaptureNext
 };
 
 TEST_F(SoundCard, ConstructionDefaults) {
@@ -344,30 +366,19 @@ TEST_F(SoundCard, AStallIsTracedOnceAndToldOnceItLasts) {
         PublicVars.TraceOn = true;
         {
             const frmLog log(folder.path());
-            LoopBack();
-            FakeClock clock;
-            ASSERT_TRUE(card->StartSound());
-            int16_t captured = 0;
-            const auto capture = [&] {
-                clock.Advance(Clock::TicksPerSecond * N / 48000);
-                ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
-            };
-            for (int k = 0; k < 7; ++k) capture();
-            for (int k = 0; k < c.playedFirst; ++k) {
-                capture();
-                ASSERT_TRUE(device->PlayBlock());
-            }
-            const int64_t stalledAt = clock.now;
+            PlayingFor(c.playedFirst);
+            const auto capture = [&] { CaptureNext(); };
+            const int64_t stalledAt = clock->now;
             if (c.serverStops) {
-                clock.Advance(5 * Clock::TicksPerSecond + 1);
+                clock->Advance(5 * Clock::TicksPerSecond + 1);
                 ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.empty(); }, 5000)) << "told while it lasts";
-                clock.Advance(Clock::TicksPerSecond);
+                clock->Advance(Clock::TicksPerSecond);
                 // What it owes, captured meanwhile.
                 device->noteAgeTicks = 6 * Clock::TicksPerSecond;
                 for (int k = 0; k < 12; ++k) ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
                 device->noteAgeTicks = 0;
             }
-            while (clock.now - stalledAt < 6 * Clock::TicksPerSecond) capture();
+            while (clock->now - stalledAt < 6 * Clock::TicksPerSecond) capture();
             ASSERT_TRUE(device->PlayBlock());
             // A stall in the sound: playback starts afresh once the ring holds its distance again.
             const int starts = device->playbackStarts;
@@ -387,6 +398,27 @@ TEST_F(SoundCard, AStallIsTracedOnceAndToldOnceItLasts) {
         }
         PublicVars.TraceOn = false;
     }
+}
+
+// A server that stopped hands over the capture it owes only as it comes back, after its playback
+// has moved again: playback starts afresh at one of those captures, many seconds old, and waits
+// for its sink from now on, not from then: the stall is told once, not again as the new stream
+// starts.
+TEST_F(SoundCard, AFreshStartAfterAStoppedServerIsNoNewStall) {
+    PlayingFor(20);
+    clock->Advance(5 * Clock::TicksPerSecond + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.empty(); }, 5000)) << "told while it lasts";
+    clock->Advance(3 * Clock::TicksPerSecond);
+    ASSERT_TRUE(device->PlayBlock());  // its playback moves again: a fresh start is due
+    const int starts = device->playbackStarts;
+    device->noteAgeTicks = 6 * Clock::TicksPerSecond;
+    for (int k = 0; k < 12; ++k) ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
+    device->noteAgeTicks = 0;
+    ASSERT_EQ(device->playbackStarts, starts + 1) << "started afresh at a capture it owed";
+    // Its sink takes a while to play the new stream, as an idle one does.
+    for (int k = 0; k < 12; ++k) CaptureNext();
+    QTest::qWait(700);  // the card's own look at the time
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 // Capture and playback on clocks 120 millionths apart for ten minutes: the delay from capture to
