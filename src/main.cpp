@@ -33,6 +33,9 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const Q
 
 int main(int argc, char* argv[]) {
     qtMessageHandler = qInstallMessageHandler(NoDisplayHandler);
+    // Every pointer move of a drag reaches the dial, also those queued while the program waited:
+    // merged into one, a turn of more than half the dial would read as a turn back.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
     QApplication::setApplicationName(QStringLiteral("RovuvOZI"));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 // One filter definition of the audio and IF filter tables (edges in Hz).
 struct VariableFilter {
@@ -85,7 +86,10 @@ struct BandSettings {
     bool NotchActive = false;
     int32_t NotchMode = 0;
     int32_t NotchType = 0;
-    int32_t NotchFilterCenter = 0;
+    int32_t NotchFilterCenter = 0;  // the centre of the notch place in use, as its label holds it
+    // The other place's centre: only the block kept at the close holds it.
+    static constexpr int32_t NoNotchCentre = std::numeric_limits<int32_t>::min();
+    int32_t NotchFilterCenterOther = NoNotchCentre;
     int32_t NotchFilterWidth = 0;
     bool NotchMirror = false;
     int32_t DemodMode = 0;

@@ -68,10 +68,14 @@ inline double FixedOscillator(const VFOService& vfo) {
     return double(vfo.OscBaseFrequency()) / multiplier;
 }
 
-// The span position of a tuned frequency (0.1 Hz) on an I/Q receiver without oscillator control.
-inline int32_t FixedOscillatorPosition(const VFOService& vfo) {
-    const double offset = vfo.TunedFrequency() / 10.0 - FixedOscillator(vfo);
+// The span position of a tuned frequency (0.1 Hz; the VFO's own when none is given) on an I/Q
+// receiver without oscillator control.
+inline int32_t FixedOscillatorPosition(const VFOService& vfo, int32_t tunedDHz) {
+    const double offset = tunedDHz / 10.0 - FixedOscillator(vfo);
     return int32_t(std::clamp(std::lround(offset) + 2L * Quarter, 0L, 4L * Quarter - 1));
+}
+inline int32_t FixedOscillatorPosition(const VFOService& vfo) {
+    return FixedOscillatorPosition(vfo, vfo.TunedFrequency());
 }
 
 }  // namespace ReceiveOffset

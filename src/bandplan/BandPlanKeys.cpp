@@ -159,8 +159,23 @@ int32_t LongLimit(double limit) {
 
 }  // namespace
 
+namespace {
+
+// The block kept in the settings store holds these keys beside a band plan's.
+const std::vector<Key>& ReceiverKeys() {
+    static const std::vector<Key> keys = [] {
+        std::vector<Key> all = SettingsKeys();
+        // The centre of the notch place not in use ("NotchFilterCenter" is the one in use).
+        all.push_back(Plain("NotchFilterCenterOther", &BS::NotchFilterCenterOther, FromField, -NotchReach, NotchReach));
+        return all;
+    }();
+    return keys;
+}
+
+}  // namespace
+
 void SaveToSettings(const QString& section, const BandSettings& block) {
-    for (const Key& key : SettingsKeys()) {
+    for (const Key& key : ReceiverKeys()) {
         if (!key.Source) continue;
         const QString name = QString::fromLatin1(key.Name);
         std::visit(
@@ -178,8 +193,11 @@ void SaveToSettings(const QString& section, const BandSettings& block) {
 }
 
 bool RestoreFromSettings(const QString& section, BandSettings& block) {
-    if (GetSetting(section, QStringLiteral("FreqCurrent")).isEmpty()) return false;
-    for (const Key& key : SettingsKeys()) {
+    // A section without the key holds no block; an empty or hand-edited one is read and told as
+    // any other key (a line end cannot be a stored value).
+    const QString missing = QStringLiteral("\n");
+    if (GetSetting(section, QStringLiteral("FreqCurrent"), missing) == missing) return false;
+    for (const Key& key : ReceiverKeys()) {
         const QString name = QString::fromLatin1(key.Name);
         std::visit(
             [&](auto member) {

@@ -40,8 +40,9 @@ struct Key {
 
 const std::vector<Key>& SettingsKeys();
 
-// A block kept in a section of the settings store under the same keys, as a band plan keeps it:
-// a Long outside its key's values is not written.
+// A block kept in a section of the settings store under the same keys, as a band plan keeps it,
+// and "NotchFilterCenterOther", the centre of the notch place not in use: a Long outside its
+// key's values is not written.
 void SaveToSettings(const QString& section, const BandSettings& block);
 // Reads the section's keys over the block, whose fields are the defaults: a value the key may not
 // hold is reported by the store and keeps the field. False when the section holds no block.

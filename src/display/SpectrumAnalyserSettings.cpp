@@ -8,6 +8,7 @@
 #include "platform/VBColour.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr SettingsTable<M>::Restored restored{};
 // A trace's shift and gain, as their labels reach.
 constexpr float ShiftLimit = 100;
 constexpr float GainLimit = 999;
+
+const QString XYScaleWhy = QStringLiteral("is a fixed value, not read: the X-Y picture works it out from its shape");
 
 QString ModeSection(const QString& name, int32_t m) { return name + QStringLiteral(".Mode.") + QString::number(m); }
 
@@ -33,13 +36,15 @@ int32_t ValueOrNone(const QString& section, const QString& key, int32_t low, int
 
 // The keys of mode m's view with their ranges. The spectrum (mode 0) spans the display's
 // columns; the oscilloscope's time base (1) MinWindowWidth samples or more, as the X-Y
-// picture's (2) window. The picture's scale runs from 0 across a positive width; the X-Y picture
-// works its own out from the picture's shape, left of 0. The width label's stop lies at or below
-// the least width, its value within the columns; the centre label's run over the columns and one
-// more (mode 1's end).
+// picture's (2) window. The picture's scale runs from 0 across the columns; the X-Y picture
+// works its own out from the picture's shape at each layout, so its scale is written and never
+// read (XYScaleWhy). The width label's stop lies at or below the least width, its value within
+// the columns; the centre label's run over the columns and one more (mode 1's end).
 SettingsTable<M> ModeTable(int32_t m) {
     using C = clsSpectrumAnalyser;
+    using E = SettingsTable<M>::Entry;
     constexpr int32_t last = C::LastColumn;
+    const bool xy = m == 2;
     return {
         {"LogMode", &M::LogMode, restored},
         {"FastMode", &M::FastMode, restored},
@@ -52,8 +57,8 @@ SettingsTable<M> ModeTable(int32_t m) {
         {"Chn1.TriggerOn", &M::Chn1Trig, restored},
         {"Chn2.TriggerOn", &M::Chn2Trig, restored},
         {"ScreenWidth", &M::ScreenWidth, restored, m == 0 ? last : C::MinWindowWidth, last},
-        {"ScaleLeft", &M::ScaleLeft, restored, m == 2 ? std::numeric_limits<int32_t>::min() : 0, 0},
-        {"ScaleWidth", &M::ScaleWidth, restored, 1, std::numeric_limits<int32_t>::max()},
+        xy ? E{"ScaleLeft", &M::ScaleLeft} : E{"ScaleLeft", &M::ScaleLeft, restored, 0, 0},
+        xy ? E{"ScaleWidth", &M::ScaleWidth} : E{"ScaleWidth", &M::ScaleWidth, restored, last, last},
         {"XCentreCtlMax", &M::XCentreCtlMax, restored, 0, last + 1},
         {"XCentreCtlMin", &M::XCentreCtlMin, restored, 0, last + 1},
         {"XCentreCtlValue", &M::XCentreCtlValue, restored, 0, last + 1},
@@ -194,6 +199,12 @@ void clsSpectrumAnalyser::Release() {
     // Without the settings read, writing would replace them with the constructor's values.
     if (!Initialised) return;
     SaveModeView(mode_);
+    // A hand edit of the X-Y picture's scale is told before the view is written over it.
+    const QString xy = ModeSection(Name, 2);
+    for (const auto& [key, value] : {std::pair{QStringLiteral("ScaleLeft"), modeSettings_[2].ScaleLeft},
+                                     std::pair{QStringLiteral("ScaleWidth"), modeSettings_[2].ScaleWidth}}) {
+        if (!GetSetting(xy, key).isEmpty()) SaveFixedSetting(xy, key, LongText(value), XYScaleWhy);
+    }
     for (int32_t m = 0; m < 3; ++m) ModeWriteOrder().Save(modeSettings_[size_t(m)], ModeSection(Name, m));
     SaveSettingLong(ModeSection(Name, 0), OtherWidthKey, otherAxisView_.Width);
     SaveSettingLong(ModeSection(Name, 0), OtherCentreKey, otherAxisView_.Centre);

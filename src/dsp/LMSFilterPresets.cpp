@@ -17,8 +17,8 @@ void Prepare(clsLMSFilter_S& filter, const char* name, int32_t mode)
 {
     filter.Name = name;
     filter.FilterMode(mode);
-    filter.MaxFilterTaps(512);
-    filter.MaxDelayLine(256);
+    filter.MaxFilterTaps(LMSMaxFilterTaps);
+    filter.MaxDelayLine(LMSMaxDelayLine);
 }
 
 // Selects the strength and fills it; each default is set from the value just set.

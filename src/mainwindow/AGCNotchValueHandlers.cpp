@@ -31,9 +31,9 @@ VariableAGC& CurrentAGCRow() {
 
 }  // namespace
 
-void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx) {
+void SetNotchCentre(float value, const frmMainDSP::ReceivePath* rx) {
     SharedState& v = PublicVars;
-    const float value = Record(lblNotchCIndex).Value;
+    Record(lblNotchCIndex).Value = value;
     v.NotchCentre = VB::CLng(v.NotchType == 0 ? double(value) : IFNotchCentre(value));
     v.NotchLow = v.NotchCentre - v.NotchWidth / 2;
     v.NotchHigh = v.NotchCentre + v.NotchWidth / 2;
@@ -41,9 +41,11 @@ void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx) {
     Caption(lblNotchCIndex, value);
 }
 
-void lblNotchW_Wheel() {
+void lblNotchC_Wheel(const frmMainDSP::ReceivePath* rx) { SetNotchCentre(Record(lblNotchCIndex).Value, rx); }
+
+void SetNotchWidth(float value) {
     SharedState& v = PublicVars;
-    const float value = Record(lblNotchWIndex).Value;
+    Record(lblNotchWIndex).Value = value;
     Caption(lblNotchWIndex, value);
     v.NotchWidth = VB::CLng(value);
     v.NotchLow = std::max(v.NotchCentre - v.NotchWidth / 2, 0);
@@ -51,21 +53,33 @@ void lblNotchW_Wheel() {
     v.NotchChanged = true;
 }
 
-void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx) {
-    const float value = Record(lblAGCAttackIndex).Value;
-    const float seconds = value / 10;
+void lblNotchW_Wheel() { SetNotchWidth(Record(lblNotchWIndex).Value); }
+
+void SetAGCDecayTime(float value, frmMainDSP::ReceivePath* rx) {
     if (rx == nullptr) throw NoObjectError("ReceivePath");
+    const float seconds = value / 10;
+    Record(lblAGCAttackIndex).Value = value;
     rx->SetAGCDecay(seconds);
     Caption(lblAGCAttackIndex, seconds);
+}
+
+void SetAGCAttackTime(float value, frmMainDSP::ReceivePath* rx) {
+    if (rx == nullptr) throw NoObjectError("ReceivePath");
+    const int32_t ms = VB::CLng(value / 10);
+    Record(lblAGCDecayIndex).Value = value;
+    rx->SetAGCAttack(ms);
+    Caption(lblAGCDecayIndex, ms);
+}
+
+void lblAGCAttack_Wheel(frmMainDSP::ReceivePath* rx) {
+    const float value = Record(lblAGCAttackIndex).Value;
+    SetAGCDecayTime(value, rx);
     CurrentAGCRow().Attack = VB::CLng(value);
 }
 
 void lblAGCDecay_Wheel(frmMainDSP::ReceivePath* rx) {
     const float value = Record(lblAGCDecayIndex).Value;
-    const int32_t ms = VB::CLng(value / 10);
-    if (rx == nullptr) throw NoObjectError("ReceivePath");
-    rx->SetAGCAttack(ms);
-    Caption(lblAGCDecayIndex, ms);
+    SetAGCAttackTime(value, rx);
     CurrentAGCRow().Decay = VB::CLng(value);
 }
 

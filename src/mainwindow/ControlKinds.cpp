@@ -55,9 +55,15 @@ int32_t ForeColour(const QWidget& control) {
 
 void ForeColour(QWidget& control, int32_t colour) {
     QPalette palette = control.palette();
+    const QPalette::ColorRole role = control.foregroundRole();
+    const QColor shown = FromVB(uint32_t(colour));
+    // A greyed control, which does nothing as things stand, shows its caption dimmed, so that it
+    // does not read as a setting in force.
+    const QColor greyed = shown.darker(200);
     // Labels recoloured every block mostly keep their colour: no palette change, no repaint.
-    if (palette.color(control.foregroundRole()) == FromVB(uint32_t(colour))) return;
-    palette.setColor(control.foregroundRole(), FromVB(uint32_t(colour)));
+    if (palette.color(QPalette::Active, role) == shown && palette.color(QPalette::Disabled, role) == greyed) return;
+    palette.setColor(role, shown);
+    palette.setColor(QPalette::Disabled, role, greyed);
     control.setPalette(palette);
 }
 

@@ -1,6 +1,5 @@
 #include "mainwindow/ValueHandlers.h"
 
-#include "app/BusyGuard.h"
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/MainWindowService.h"
@@ -22,8 +21,6 @@ namespace MouseOverS {
 namespace {
 
 constexpr int32_t TrackMode = 2;  // IFFilterMode: the IF filter follows the audio filter
-
-bool filterHiBusy = false, filterLoBusy = false, ifHiBusy = false, ifLoBusy = false, ifShiftBusy = false;
 
 WheelControl& Record(CtlArrayIndex index) { return modWheelMouse::ctlArray[index]; }
 
@@ -50,15 +47,6 @@ MainWindowService& Window() {
     return *window;
 }
 
-// An IF filter edge from its record, in the table entry and in force, shown on its label.
-void SetIFEdge(CtlArrayIndex index, int32_t VariableFilter::*entryEdge, int32_t& edge) {
-    const int32_t value = RoundedValue(index);
-    IFTableEntry().*entryEdge = value;
-    edge = value;
-    ShowValue(index);
-    Window().RequestFilters();
-}
-
 SpectrumAnalyserService& Display() {
     if (PublicVars.SpectrumAnalyser == nullptr) throw NoObjectError("PublicVars.SpectrumAnalyser");
     return *PublicVars.SpectrumAnalyser;
@@ -66,46 +54,41 @@ SpectrumAnalyserService& Display() {
 
 }  // namespace
 
-void lblFilterHi_Wheel() {
-    // Dropped when entered again: only from the display it updates (nothing here waits); the outer call sets the edge.
-    const BusyGuard busy(filterHiBusy);
-    if (!busy) return;
+void SetFilterEdges(int32_t lo, int32_t hi) {
     SharedState& v = PublicVars;
-    v.FilterHi = RoundedValue(lblFilterHiIndex);
+    v.FilterLo = lo;
+    v.FilterHi = hi;
+    // In Track the IF filter follows; outside the sidebands its band reaches FilterHi to both
+    // sides of the carrier.
     if (v.IFFilterMode == TrackMode) {
-        IFTableEntry().Hi = v.FilterHi;
+        VariableFilter& entry = IFTableEntry();
+        entry.Hi = v.FilterHi;
         v.IFFilterHi = v.FilterHi;
+        if (DemodModes::Of(v.DemodMode).Reference == DemodModes::Side::Centre) {
+            entry.Lo = v.FilterLo;
+            v.IFFilterLo = v.FilterHi;
+        }
     }
     Window().RequestFilters();
-    Window().UpdatePassbandDisplay();  // the slider and its read-out with the label
+    Window().UpdatePassbandDisplay();  // the sliders, their read-outs and the labels
 }
 
-void lblFilterLo_Wheel() {
-    // Dropped when entered again: only from the display it updates (nothing here waits); the outer call sets the edge.
-    const BusyGuard busy(filterLoBusy);
-    if (!busy) return;
-    SharedState& v = PublicVars;
-    v.FilterLo = RoundedValue(lblFilterLoIndex);
-    // Outside the sidebands the tracked IF pass-band reaches FilterHi to both sides of the carrier.
-    if (v.IFFilterMode == TrackMode && DemodModes::Of(v.DemodMode).Reference == DemodModes::Side::Centre) {
-        IFTableEntry().Lo = v.FilterLo;
-        v.IFFilterLo = v.FilterHi;
-    }
+void lblFilterHi_Wheel() { SetFilterEdges(PublicVars.FilterLo, RoundedValue(lblFilterHiIndex)); }
+
+void lblFilterLo_Wheel() { SetFilterEdges(RoundedValue(lblFilterLoIndex), PublicVars.FilterHi); }
+
+void SetIFEdge(bool high, int32_t hz) {
+    const CtlArrayIndex index = high ? lblIFHiIndex : lblIFLoIndex;
+    IFTableEntry().*(high ? &VariableFilter::Hi : &VariableFilter::Lo) = hz;
+    (high ? PublicVars.IFFilterHi : PublicVars.IFFilterLo) = hz;
+    Record(index).Value = float(hz);
+    ShowValue(index);
     Window().RequestFilters();
-    Window().UpdatePassbandDisplay();
 }
 
-void lblIFHi_Wheel() {
-    // Dropped when entered again: only from the label it writes (nothing here waits).
-    const BusyGuard busy(ifHiBusy);
-    if (busy) SetIFEdge(lblIFHiIndex, &VariableFilter::Hi, PublicVars.IFFilterHi);
-}
+void lblIFHi_Wheel() { SetIFEdge(true, RoundedValue(lblIFHiIndex)); }
 
-void lblIFLo_Wheel() {
-    // Dropped when entered again: only from the label it writes (nothing here waits).
-    const BusyGuard busy(ifLoBusy);
-    if (busy) SetIFEdge(lblIFLoIndex, &VariableFilter::Lo, PublicVars.IFFilterLo);
-}
+void lblIFLo_Wheel() { SetIFEdge(false, RoundedValue(lblIFLoIndex)); }
 
 // The label's offset from the tuned frequency is the user's; the tuning places it.
 void lblBFO_Wheel() {
@@ -133,9 +116,6 @@ void ShowTuning() {
 }
 
 void lblIFShift_Wheel() {
-    // Dropped when entered again: only from the label it writes (nothing here waits).
-    const BusyGuard busy(ifShiftBusy);
-    if (!busy) return;
     Tuning::IFShift(RoundedValue(lblIFShiftIndex));
     ShowValue(lblIFShiftIndex);
     Window().RequestFilters();

@@ -1,15 +1,22 @@
 #pragma once
 // The value handlers of the adjustable labels for the audio and IF filter edges, the BFO and the
-// IF shift: each applies its record's Value to the shared state. They read only the records and
-// the shared state. Each returns at once when it is entered again.
+// IF shift: each applies its record's Value to the shared state, and shows it. They read only the
+// records and the shared state, and set the controls that show a value without running a handler.
+// A restore sets the edges through the setters below, as a wheel turn does.
+
+#include <cstdint>
 
 namespace MouseOverS {
 
-// Records 7 and 8: the audio filter's high and low edge. In Track the IF filter follows.
+// The audio filter's edges in force, Hz, and shown on the sliders, their read-outs and records 7
+// and 8. In Track the IF filter follows.
+void SetFilterEdges(int32_t lo, int32_t hi);
+// Records 7 and 8: the audio filter's high and low edge.
 void lblFilterHi_Wheel();
 void lblFilterLo_Wheel();
-// Records 17 and 18: the IF filter's edges, in its table entry for the IF filter and demodulation
-// modes.
+// The IF filter's high or low edge, Hz, in its table entry for the IF filter and demodulation
+// modes and in force, shown on record 17 or 18.
+void SetIFEdge(bool high, int32_t hz);
 void lblIFHi_Wheel();
 void lblIFLo_Wheel();
 // Record 20: the offset from the tuned frequency, which the tuning (app/Tuning.h) places.

@@ -4,6 +4,7 @@
 #include "app/PublicVars.h"
 #include "app/modWheelMouse.h"
 #include "display/clsSpectrumAnalyser.h"
+#include "dsp/LMSFilterPresets.h"
 #include "mainwindow/LoadTrace.h"
 #include "platform/VBError.h"
 
@@ -93,7 +94,7 @@ std::vector<Fill> Fills(const clsSpectrumAnalyser& analyser) {
         {lblLMSLeakageFactorIndex, nullptr, "lblLMSLeakageFactor", 100000, 1, 99990, 99990, 1, 10, 100, "0.00000",
          false},
         {lblLMSFilterTapsIndex, nullptr, "lblLMSFilterTaps", 512, 17, 49, 49, 1, 2, 5, "#0", true},
-        {lblLMSDelayLineLenIndex, nullptr, "lblLMSDelayLineLen", 511, 0, 128, 128, 1, 2, 5, "#0", true},
+        {lblLMSDelayLineLenIndex, nullptr, "lblLMSDelayLineLen", LMSMaxDelayLine, 0, 128, 128, 1, 2, 5, "#0", true},
     };
 }
 

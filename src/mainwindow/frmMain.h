@@ -461,8 +461,10 @@ public:
 
 private:
     void ConnectAGCNotchHandlers();
-    void NotchManualStep();
-    void NotchAutomaticStep();
+    // 0 manual, 1 automatic.
+    void SetNotchMode(int32_t mode);
+    // The centre of the notch place the centre label does not hold.
+    float IdleNotchCentre() const;
     void ShowNotchMode();
     // The notch's state on its controls, no handler run.
     void ShowNotch();
@@ -536,18 +538,16 @@ public:
 private:
     void ConnectFilterHandlers();
     void ConnectPassbandHandlers();
-    // Puts pass-band slider `index` at the place of `edge`, which runs its change handler when
-    // it moves; an edge beyond the slider's range leaves it at that end without touching the edge.
+    // Puts pass-band slider `index` at the place of `edge` (an edge beyond its range at that end),
+    // running no handler.
     void PlacePassbandSlider(int16_t index, int32_t edge);
-    // The IF filter switched and its mode chosen as a stored block holds them, then shown.
+    // The IF filter switched and its mode chosen as a stored block holds them, and shown.
     void RestoreIFFilter(bool active, int32_t mode);
-    // The IF filter's mode and its edges, whether the filter is on or off; the caller holds the
-    // mode's busy flag.
+    // The IF filter's mode and its edges, whether the filter is on or off, and shown; "Off"
+    // switches the filter off.
     void SetIFFilterMode(int16_t index);
-    bool ifFilterModeBusy_ = false;  // optIFFilter_Click
-    bool ifFilterBoxBusy_ = false;   // chkIFFilter_Click
-    bool sldBWBusy_ = false;
-    bool passbandBusy_ = false;      // UpdatePassbandDisplay
+    // The IF filter on or off, with its edge labels and its box.
+    void SwitchIFFilter(bool on);
     int32_t placedAtTuning_ = 0;  // the tuning (0.1 Hz) the display's scale was last placed for
 
     // Power, window size and shutdown (frmMainPower.cpp, frmMainUnload.cpp).
@@ -653,6 +653,8 @@ private:
     void SaveReceiverAtClose();
     // A stored span position that the receiver takes from its tuning instead is told.
     void TellPositionTaken();
+    // A stored "DemodMode" that is no mode is told with the mode the load put in force.
+    void TellStoredDemodMode();
     void ShowIFAttenuation();
     void ShowNoiseReducer();
     // The dial and sliders that mirror value record 1, 9 or 10.
@@ -730,6 +732,9 @@ public:
     void picFreqDisp_KeyUp();
     void picFreqDisp_MouseUp(Qt::MouseButton button);
     void DialTuner_Changing();
+    void DialTuner_MouseDown(QEvent& press);
+    // The pointer over the dial: the wheel tunes by the display's step, as over the display.
+    void DialTuner_MouseEnter();
     void cmdTune24Up_Click();
     void cmdTune24Down_Click();
     void lblTuningRate_Click();
@@ -879,8 +884,12 @@ public:
     void cmdLMSNotchAdjustDefaults_Click();
     // Record 9: NBLevel from the level, the slider and the dial moved to it.
     void lblNB_Wheel();
+    // The blanker's level at a place of the label's scale, shown on the label, slider and dial.
+    void SetNBLevel(float position);
     // Record 10: the dial and the slider moved to the volume, then ShowOutVolume.
     void lblOutVol_Wheel();
+    // The output level (hundredths of a dB) on record 10, then as lblOutVol_Wheel.
+    void SetOutputLevel(float level);
     // OutputAttenuation and the volume caption from record 10.
     void ShowOutVolume();
     void dialOutVol_Changing();
@@ -962,10 +971,10 @@ private:
     int32_t savedAGCMode_ = 0;  // the mode in force when an apply last switched to the user row
     int32_t restoredDemodMode_ = -1;  // the mode the settings hold, -1 for none
     TuneStepKept tuneStepKept_;        // as the settings hold it, and as the close writes it
-    bool applyPresetBusy_ = false;
+    BusyFlag applyPresetBusy_;
     bool subBandsTickBusy_ = false;
     BusyFlag selectBandPlanBusy_;
-    bool subBandClickBusy_ = false;
+    BusyFlag subBandClickBusy_;
 
     // The preset buttons, their menu and the preset dialog (frmMainPresetButtons.cpp).
 public:
@@ -977,7 +986,6 @@ public:
     void optPreset_GotFocus(int16_t index);
     // Ctrl alone shows or hides the description window.
     void optPreset_KeyDown(int16_t index, int key, int16_t shift);
-    void ApplyPresetGuarded(PresetRecord& preset);
     // The receiver's settings into `preset`, with its caption (kHz), time stamp and description.
     void StorePreset(PresetRecord& preset);
     void mnuUserPresets_Save_Click();
@@ -998,10 +1006,8 @@ private:
         int32_t band, subBand, preset;
     };
     std::optional<PresetPlace> lastPreset_;  // the used preset a left click applied last
-    bool presetMouseUpBusy_ = false;
-    bool presetGotFocusBusy_ = false;
+    BusyFlag presetMouseUpBusy_;
     bool presetMouseMoveBusy_ = false;
-    bool applyPresetGuardedBusy_ = false;
     bool presetSaveBusy_ = false;
     bool presetEditBusy_ = false;
 
@@ -1058,7 +1064,7 @@ private:
     bool keypadDragging_ = false;
     int32_t keypadDragX_ = 0;  // twips within the pressed control
     int32_t keypadDragY_ = 0;
-    bool rfInputBusy_ = false;   // optRFInSel_Click
+    BusyFlag rfInputBusy_;   // optRFInSel_Click
     int16_t lastRFInput_ = 0;
     int32_t frequencyBeforeCal_ = 0;  // dHz
 };

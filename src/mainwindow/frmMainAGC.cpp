@@ -58,15 +58,12 @@ void frmMain::SetAGCSpeed(int16_t index) {
         MarkSelected(optAGC, size_t(index));
         SetQuietly(*optAGC.at(size_t(index)), true);
         v.AGCMode = index;
-        WheelControl& decay = modWheelMouse::ctlArray[lblAGCAttackIndex];
-        decay.Value = float(row.Attack);
-        decay.Default = float(row.DefAttack);
-        WheelControl& attack = modWheelMouse::ctlArray[lblAGCDecayIndex];
-        attack.Value = float(row.Decay);
-        attack.Default = float(row.DefDecay);
+        modWheelMouse::ctlArray[lblAGCAttackIndex].Default = float(row.DefAttack);
+        modWheelMouse::ctlArray[lblAGCDecayIndex].Default = float(row.DefDecay);
     });
-    steps.Run([this] { MouseOverS::lblAGCAttack_Wheel(receivePath_.get()); });
-    steps.Run([this] { MouseOverS::lblAGCDecay_Wheel(receivePath_.get()); });
+    // The speed's times, from its row.
+    steps.Run([&] { MouseOverS::SetAGCDecayTime(float(v.AGCTable.at(size_t(index)).Attack), receivePath_.get()); });
+    steps.Run([&] { MouseOverS::SetAGCAttackTime(float(v.AGCTable.at(size_t(index)).Decay), receivePath_.get()); });
 }
 
 // The right button on an AGC label: its default, or the middle of its range when the speed has

@@ -146,13 +146,14 @@ void frmMain::ApplySubBand(int32_t subBandIndex) {
 }
 
 void frmMain::optSubBand_Click(int16_t index) {
-    // Dropped when entered again: by the button it checks itself; the outer call applies that sub-band.
-    const BusyGuard busy(subBandClickBusy_);
+    // A sub-band chosen while the apply of another waits (a tuning on a slow port) is applied
+    // after it.
+    const BusyGuard busy(subBandClickBusy_, [this, index] { optSubBand_Click(index); });
     if (!busy) return;
     for (QRadioButton* button : optSubBand) ForeColour(*button, SubBandColour);
     QRadioButton* chosen = optSubBand.at(size_t(index));
     ForeColour(*chosen, ChosenSubBandColour);
-    chosen->setChecked(true);
+    SelectQuietly(optSubBand, index);
     MainBandRecord& band = CurrentBand();
     band.ActiveSubBand = index;
     SubBandRecord& subBand = SubBandAt(band, index);
@@ -172,8 +173,13 @@ void frmMain::optSubBand_Click(int16_t index) {
         ShowPreset(*optPreset[j], preset, j);
     }
     ApplySubBand(index);
+    // The lists and the label show the sub-band, as the lists' own choice would.
+    const QSignalBlocker quietList(lstSubBandSelect), quietBox(cboSubBandSelect);
     if (index < lstSubBandSelect->count()) lstSubBandSelect->setCurrentRow(index);
-    if (index < cboSubBandSelect->count()) cboSubBandSelect->setCurrentIndex(index);
+    if (index < cboSubBandSelect->count()) {
+        cboSubBandSelect->setCurrentIndex(index);
+        ShowSubBandName(cboSubBandSelect->itemText(index));
+    }
 }
 
 void frmMain::optSubBand_MouseDown(int16_t index, Qt::MouseButton button) {

@@ -553,8 +553,8 @@ void frmMain::CreateFullControls() {
               {lblScopeXWidth, "Sweep Adjust"},
               {lblScopeXCentre, "Centre Offset Adjust"},
               {lblSpectrumSmooth, "Spectrum Smoothing"},
-              {lblY1Bright, "Y1 Brightness"},
-              {lblY2Bright, "Y2 Brightness"},
+              {lblY1Bright, "Y1 Brightness (not kept: 100 at each start)"},
+              {lblY2Bright, "Y2 Brightness (not kept: 100 at each start)"},
               {lblFrameRate, "Display Frame Rate"}});
     Make(CONTROL(picCalib), this, {60, 11760, 13140, 1020});
     MakeArray(lblStats, "lblStats", picCalib, Grid(60, 60, 760, 220, 5, 2600, 300),

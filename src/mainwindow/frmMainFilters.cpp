@@ -5,12 +5,12 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "app/BusyGuard.h"
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "mainwindow/ValueHandlers.h"
 #include "receiver/ReceivePath.h"
 
 #include <QCheckBox>
@@ -39,9 +39,10 @@ void SetRecord(int16_t index, int32_t value, int32_t defaultValue) {
     Record(index).Default = float(defaultValue);
 }
 
-void RunIFEdgeHandlers() {
-    modWheelMouse::RunHandler(lblIFHiIndex);
-    modWheelMouse::RunHandler(lblIFLoIndex);
+// The IF filter's edges in force from their labels' records.
+void ApplyIFEdges() {
+    MouseOverS::SetIFEdge(true, VB::CLng(Record(lblIFHiIndex).Value));
+    MouseOverS::SetIFEdge(false, VB::CLng(Record(lblIFLoIndex).Value));
 }
 
 // A preset's defaults become the defaults of the hand-set IF filter: the side band's own column,
@@ -84,7 +85,7 @@ void frmMain::SetAudioPreset(int16_t index) {
         Record(lblFilterHiIndex).Default = float(preset->DefHi);
         Record(lblFilterLoIndex).Default = float(preset->DefLo);
         // In Track the IF filter follows the audio band through the rebuild; its labels keep theirs.
-        if (v.IFFilterMode == IFFilterTrack) steps.Run(RunIFEdgeHandlers);
+        if (v.IFFilterMode == IFFilterTrack) steps.Run(ApplyIFEdges);
         if (v.IFFilterMode == IFFilterMan) {
             steps.Run([] { CopyDefaultsToManualIF(Record(lblFilterHiIndex), Record(lblFilterLoIndex)); });
         }
@@ -99,9 +100,7 @@ void frmMain::SetAudioPreset(int16_t index) {
     sldBW[0]->setProperty("Tag", QString::number(v.FilterLo));
     sldBW[1]->setProperty("Tag", QString::number(v.FilterHi));
     steps.Run([&] { Path().SetPassband(v.DemodMode, v.FilterLo, v.FilterHi); });
-    steps.Run([&] { PlacePassbandSlider(0, v.FilterLo); });
-    steps.Run([&] { PlacePassbandSlider(1, v.FilterHi); });
-    RequestFilters();
+    steps.Run([&] { MouseOverS::SetFilterEdges(v.FilterLo, v.FilterHi); });
 }
 
 void frmMain::chkMusic_Click() { SetMusicMode(chkMusic->isChecked()); }
@@ -118,12 +117,7 @@ void frmMain::SetMusicMode(bool on) {
     }
     v.MusicModeActive = on;
     if (preset != nullptr) preset->Flag = v.MusicModeActive;
-    WheelControl& record = Record(lblFilterLoIndex);
-    record.Value = float(v.FilterLo);
-    const ErrorPolicy::Steps steps("frmMain.SetMusicMode");
-    steps.Run([] { modWheelMouse::RunHandler(lblFilterLoIndex); });
-    steps.Run([&] { modWheelMouse::WriteValue(record); });
-    RequestFilters();
+    ErrorPolicy::RunStep("frmMain.SetMusicMode", [&] { MouseOverS::SetFilterEdges(v.FilterLo, v.FilterHi); });
 }
 
 void frmMain::chkDynFilter_Click() { SetDynFilter(chkDynFilter->isChecked()); }
@@ -137,16 +131,22 @@ void frmMain::SetDynFilter(bool on) {
 }
 
 void frmMain::optIFFilter_Click(int16_t index) {
-    // Dropped when entered again: by the buttons it checks itself; it only asks for filters.
-    const BusyGuard busy(ifFilterModeBusy_);
-    if (!busy) return;
     // With the IF filter off a mode click is undone; the box switches it on.
     if (!PublicVars.IFFilterActive) {
-        ErrorPolicy::RunStep("frmMain.optIFFilter_Click",
-                             [this] { optIFFilter.at(size_t(PublicVars.IFFilterMode))->setChecked(true); });
+        SelectQuietly(optIFFilter, PublicVars.IFFilterMode);
         return;
     }
     SetIFFilterMode(index);
+}
+
+// The filter on or off in the receive path, its edge labels and its box.
+void frmMain::SwitchIFFilter(bool on) {
+    ErrorPolicy::RunStep("frmMain.SwitchIFFilter", [this, on] { Path().SetIFFilter(on); });
+    PublicVars.IFFilterActive = on;
+    Record(lblIFHiIndex).Disabled = !on;
+    Record(lblIFLoIndex).Disabled = !on;
+    SetQuietly(*chkIFFilter, on);
+    RequestFilters();
 }
 
 void frmMain::SetIFFilterMode(int16_t index) {
@@ -155,16 +155,11 @@ void frmMain::SetIFFilterMode(int16_t index) {
     if (index < IFFilterOff || index > IFFilterTrack) return;
     v.IFFilterMode = index;
     QWidget* const edgeLabels[] = {lblIFHi, lblIFHiDesc, lblIFLo, lblIFLoDesc};
-    if (index == IFFilterOff) {
-        chkIFFilter->setChecked(false);
-        lblIFHi->setEnabled(false);
-        lblIFLo->setEnabled(false);
-    } else {
-        chkIFFilter->setChecked(true);
-        lblIFHi->setEnabled(true);
-        lblIFLo->setEnabled(true);
-        for (QWidget* label : edgeLabels) label->setVisible(index == IFFilterMan);
-    }
+    // "Off" is the filter off; the other modes show their edges where they are set by hand.
+    lblIFHi->setEnabled(index != IFFilterOff);
+    lblIFLo->setEnabled(index != IFFilterOff);
+    if (index == IFFilterOff) SwitchIFFilter(false);
+    else for (QWidget* label : edgeLabels) label->setVisible(index == IFFilterMan);
     if (index == IFFilterMan) {
         steps.Run([&] {
             const VariableFilter& entry = v.IFFilterTable[IFFilterMan].at(size_t(v.DemodMode));
@@ -192,55 +187,32 @@ void frmMain::SetIFFilterMode(int16_t index) {
         });
     }
     MarkSelected(optIFFilter, size_t(index));
-    optIFFilter[size_t(index)]->setChecked(true);
-    steps.Run(RunIFEdgeHandlers);
+    SelectQuietly(optIFFilter, index);
+    steps.Run(ApplyIFEdges);
     RequestFilters();
 }
 
 void frmMain::chkIFFilter_Click() {
-    // Dropped when entered again: by the box it sets itself.
-    const BusyGuard busy(ifFilterBoxBusy_);
-    if (!busy) return;
     SharedState& v = PublicVars;
-    const ErrorPolicy::Steps steps("frmMain.chkIFFilter_Click");
-    const bool on = chkIFFilter->isChecked();
-    if (on) {
-        steps.Run([this] { Path().SetIFFilter(true); });
-        v.IFFilterActive = true;
-        Record(lblIFHiIndex).Disabled = false;
-        Record(lblIFLoIndex).Disabled = false;
-        // Off would clear the box again and leave the filter running behind it.
-        optIFFilter_Click(int16_t(v.IFFilterMode == IFFilterOff ? IFFilterTrack : v.IFFilterMode));
-    } else {
-        // Off by hand leaves the mode at Track; Off by its button keeps Off.
-        optIFFilter_Click(IFFilterTrack);
-        chkIFFilter->setChecked(false);
-        steps.Run([this] { Path().SetIFFilter(false); });
-        v.IFFilterActive = false;
-        Record(lblIFHiIndex).Disabled = true;
-        Record(lblIFLoIndex).Disabled = true;
+    if (chkIFFilter->isChecked()) {
+        SwitchIFFilter(true);
+        // "Off" would clear the box again and leave the filter running behind it.
+        SetIFFilterMode(int16_t(v.IFFilterMode == IFFilterOff ? IFFilterTrack : v.IFFilterMode));
+        return;
     }
-    RequestFilters();
+    // Cleared by hand the filter goes to Track first, which the box's next tick brings back;
+    // "Off" by its button keeps Off.
+    SetIFFilterMode(IFFilterTrack);
+    SwitchIFFilter(false);
 }
 
-// The mode and its edges are set with the box quiet, then the filter is switched as the block
-// holds it. "Off" is the filter off.
+// The mode and its edges are set first, then the filter is switched as the block holds it. "Off"
+// is the filter off.
 void frmMain::RestoreIFFilter(bool active, int32_t mode) {
-    SharedState& v = PublicVars;
     if (mode < IFFilterOff || mode > IFFilterTrack) mode = IFFilterTrack;
     if (mode == IFFilterOff) active = false;
-    {
-        const BusyGuard busy(ifFilterModeBusy_);
-        const QSignalBlocker quiet(chkIFFilter);
-        if (busy) SetIFFilterMode(int16_t(mode));
-    }
-    v.IFFilterActive = active;
-    ErrorPolicy::RunStep("frmMain.RestoreIFFilter", [&] { Path().SetIFFilter(active); });
-    Record(lblIFHiIndex).Disabled = !active;
-    Record(lblIFLoIndex).Disabled = !active;
-    SetQuietly(*chkIFFilter, active);
-    SelectQuietly(optIFFilter, mode);
-    RequestFilters();
+    SetIFFilterMode(int16_t(mode));
+    SwitchIFFilter(active);
 }
 
 void frmMain::ConnectFilterHandlers() {

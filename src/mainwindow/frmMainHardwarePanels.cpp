@@ -55,8 +55,9 @@ void frmMain::chkCloseUSB_Click() {
 // Choosing "CAL" tunes the calibration signal; leaving it returns to the frequency before it.
 void frmMain::optRFInSel_Click(int16_t index) {
     if (modSetupRX::RXModelSection != ElektorSection) return;
-    // Dropped when entered again: by the input buttons it sets itself.
-    const BusyGuard busy(rfInputBusy_);
+    // An input chosen while this one waits on the adapter (the tuning tick's, which follows the
+    // frequency between MW and SW) is chosen after it.
+    const BusyGuard busy(rfInputBusy_, [this, index] { optRFInSel_Click(index); });
     if (!busy) return;
     const ErrorPolicy::Steps steps("frmMain.optRFInSel_Click", ErrorPolicy::Skip::Always);
     clsVFO& vfo = SharedVFO();

@@ -56,8 +56,9 @@ void TuneFromKeypad(clsVFO& vfo, int32_t dHz) {
     const int32_t tuned = vfo.TunedFrequency();
     if (tuned == dHz) return;
     const auto mhz = [](double tenths) { return QString::number(tenths / DHzPerMHz, 'f', 6) + QStringLiteral(" MHz"); };
+    const auto [lowest, highest] = vfo.TuningRange();
     Dialogs().Notice(QStringLiteral("%1 lies outside the receiver's range, %2 to %3: tuned to %4.")
-                         .arg(mhz(dHz), mhz(vfo.RXMinFreq() * DHzPerHz), mhz(vfo.RxMaxFreq() * DHzPerHz), mhz(tuned)),
+                         .arg(mhz(dHz), mhz(lowest), mhz(highest), mhz(tuned)),
                      App::Title());
 }
 

@@ -18,8 +18,10 @@
 #include "display/clsSpectrumAnalyser.h"
 #include "dsp/clsLMSFilter_S.h"
 #include "hwif/modEncoder.h"
+#include "mainwindow/KeysKeptTwice.h"
 #include "mainwindow/LoadTrace.h"
 #include "mainwindow/UserControls.h"
+#include "mainwindow/ValueHandlers.h"
 #include "platform/SettingsStore.h"
 #include "receiver/AGC.h"
 #include "receiver/BlockLoop.h"
@@ -50,12 +52,6 @@
 #include <utility>
 
 namespace {
-
-// Sets a record's value and applies it through the record's handler.
-void ApplyValue(int16_t record, float value) {
-    modWheelMouse::ctlArray[record].Value = value;
-    modWheelMouse::RunHandler(record);
-}
 
 constexpr int32_t ScopeTuneStripColour = 0x003F00;  // dark green
 constexpr int32_t ScopeTuneMarkColour = 0xC0C0C0;   // light grey
@@ -201,7 +197,7 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
     });
 
     LoadTrace(QStringLiteral(":Set OutputLevel Attenuator to PublicVars.OutputAttenuation"));
-    steps.Run([&] { ApplyValue(lblOutVolIndex, v.OutputAttenuation); });
+    steps.Run([&] { SetOutputLevel(v.OutputAttenuation); });
 
     // The current audio preset, which the band's own preset replaces: without a band plan the
     // receiver still has a pass band.
@@ -222,6 +218,7 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
         cboBandSelect->setCurrentIndex(band);
     });
     steps.Run([&] { KeepSavedTuning(saved); });
+    steps.Run([&] { TellStoredDemodMode(); });
     RestoreAGCSpeedTimes();
     // Each strength's LMS values as the close left them, now that the block's apply has put the
     // strength in force and its values in place.
@@ -244,11 +241,9 @@ void frmMain::ApplyRestoredSettings(const SavedTuning& saved) {
             throw SubscriptError("PublicVars.IFFilterTable");
         }
         const VariableFilter& filter = v.IFFilterTable[row][column];
-        modWheelMouse::ctlArray[lblIFHiIndex].Value = float(filter.Hi);
-        modWheelMouse::ctlArray[lblIFLoIndex].Value = float(filter.Lo);
+        MouseOverS::SetIFEdge(true, filter.Hi);
+        MouseOverS::SetIFEdge(false, filter.Lo);
     });
-    steps.Run([] { modWheelMouse::RunHandler(lblIFHiIndex); });
-    steps.Run([] { modWheelMouse::RunHandler(lblIFLoIndex); });
 
     // The two middle pass-bands' widths, kHz.
     steps.Run([&] { optFilter[2]->setText(VB::Format(2150 / 1000.0, QStringLiteral("0.0 kHz"))); });
@@ -279,6 +274,7 @@ void frmMain::KeepSavedTuning(const SavedTuning& saved) {
         block.LMSNRStrength = block.LMSNROpt;
         ApplyPreset(block);
         RestoreAGCTimes(block);
+        TellKeysKeptTwice(AtCloseSection(), Path());
     });
     if (!saved.stored && appliedFrequencyReached_) return;
     steps.Run([&] {
@@ -294,6 +290,7 @@ void frmMain::KeepSavedTuning(const SavedTuning& saved) {
         Display7Seg(vfo.FormattedTunedFreq());
     });
     steps.Run([&] { Tuning::Position(saved.ritSetting); });
+    if (saved.stored) steps.Run([&] { TellTuningKeptTwice(AtCloseSection(), ReceiverBlock()); });
 }
 
 // An empty name, the recorder's own settings, its bit and rate options, and its idle panel.

@@ -46,6 +46,7 @@ void frmMain::SetDemodMode(int16_t index) {
             RunDREAM();
         }
     }
-    optIFFilter_Click(int16_t(PublicVars.IFFilterMode));
+    // The IF filter's edges are the new mode's; with the filter off they wait for it.
+    if (PublicVars.IFFilterActive) SetIFFilterMode(int16_t(PublicVars.IFFilterMode));
     RequestFilters();
 }

@@ -283,9 +283,11 @@ void frmMain::lblLMSDelayLineLen_Wheel() {
 
 // ---- The "NR" frame's level, record 9 ----
 
-void frmMain::lblNB_Wheel() {
+void frmMain::lblNB_Wheel() { SetNBLevel(Record(lblNBIndex).Value); }
+
+void frmMain::SetNBLevel(float position) {
     WheelControl& record = Record(lblNBIndex);
-    record.Value = std::min(record.Value, float(dialNB->maximum()));
+    record.Value = std::min(position, float(dialNB->maximum()));
     PublicVars.NBLevel = float(record.Value / ((record.Max - record.Min) * 2.5));
     modWheelMouse::WriteCaption(record, VB::Format(PublicVars.NBLevel * 100.0, record.Format));
     SetQuietly(*sldNB, VB::CLng(record.Value));
@@ -309,8 +311,11 @@ void frmMain::dialNB_Change() {
 
 // ---- Output volume, record 10 ----
 
-void frmMain::lblOutVol_Wheel() {
-    const int32_t value = VB::CLng(Record(lblOutVolIndex).Value);
+void frmMain::lblOutVol_Wheel() { SetOutputLevel(Record(lblOutVolIndex).Value); }
+
+void frmMain::SetOutputLevel(float level) {
+    Record(lblOutVolIndex).Value = level;
+    const int32_t value = VB::CLng(level);
     SetQuietly(*dialOutVol, value);
     SetQuietly(*sldOutVolume, value);
     ShowOutVolume();

@@ -38,20 +38,32 @@ void SwitchNotch(const ErrorPolicy::Steps& steps, frmMainDSP::ReceivePath* rx, b
     steps.Run([&] { SharedSpectrumAnalyser().ShowNotch(on); });
 }
 
-// The notch-centre label's range and value for one notch place; the other's stay in the table.
-void StoreCentre(NotchSetting& entry) {
-    const WheelControl& record = CentreRecord();
-    entry = {.Max = record.Max, .Min = record.Min, .Value = record.Value};
+// The notch place whose centre the label holds: the audio notch's in the automatic mode, else
+// that of the notch's place. The other place's is kept in its entry of the table.
+size_t LabelPlace(int32_t mode, int32_t type) {
+    if (type != AudioNotch && type != IFNotch) throw SubscriptError("PublicVars.NotchSettings");
+    return size_t(mode != 0 ? AudioNotch : type);
 }
+size_t OtherPlace(size_t place) { return place == AudioNotch ? IFNotch : AudioNotch; }
 
-void LoadCentre(const NotchSetting& entry) {
+// The label's value kept in the entry of the place it held, and another place's range and value
+// put on it. Each place's range is its own for good.
+void MoveCentreLabel(size_t from, size_t to) {
+    if (from == to) return;
+    std::array<NotchSetting, 2>& places = PublicVars.NotchSettings;
     WheelControl& record = CentreRecord();
-    record.Max = entry.Max;
-    record.Min = entry.Min;
-    record.Value = entry.Value;
+    places.at(from).Value = record.Value;
+    record.Max = places.at(to).Max;
+    record.Min = places.at(to).Min;
+    record.Value = places.at(to).Value;
 }
 
 }  // namespace
+
+float frmMain::IdleNotchCentre() const {
+    const SharedState& v = PublicVars;
+    return v.NotchSettings.at(OtherPlace(LabelPlace(v.NotchMode, v.NotchType))).Value;
+}
 
 void frmMain::chkNotchOn_Click() {
     const ErrorPolicy::Steps steps("frmMain.chkNotchOn_Click");
@@ -68,29 +80,17 @@ void frmMain::chkNotchOn_Click() {
     modWheelMouse::ctlArray[lblNotchWIndex].Disabled = !on;
 }
 
-void frmMain::NotchManualStep() {
-    const ErrorPolicy::Steps steps("frmMain.NotchManualStep");
-    PublicVars.NotchMode = 0;
-    ShowNotchMode();
-    SwitchNotch(steps, receivePath_.get(), true);
-    PublicVars.NotchChanged = true;
-    chkNotchType_Click();
-}
-
-void frmMain::NotchAutomaticStep() {
-    const ErrorPolicy::Steps steps("frmMain.NotchAutomaticStep");
+// The label moves to the place the mode gives, each place keeping its own centre; the manual
+// notch takes the label's centre.
+void frmMain::SetNotchMode(int32_t mode) {
+    const ErrorPolicy::Steps steps("frmMain.SetNotchMode");
     SharedState& v = PublicVars;
-    v.NotchMode = 1;
+    steps.Run([&] { MoveCentreLabel(LabelPlace(v.NotchMode, v.NotchType), LabelPlace(mode, v.NotchType)); });
+    v.NotchMode = mode;
     ShowNotchMode();
-    // The label's place is kept in its own entry: storing it into the IF entry whatever the place
-    // would give the IF notch the audio range until the next start.
-    steps.Run([&] {
-        if (v.NotchType != AudioNotch && v.NotchType != IFNotch) throw SubscriptError("PublicVars.NotchSettings");
-        StoreCentre(v.NotchSettings[size_t(v.NotchType)]);
-        LoadCentre(v.NotchSettings[AudioNotch]);
-    });
     SwitchNotch(steps, receivePath_.get(), true);
     v.NotchChanged = true;
+    if (mode == 0) steps.Run([this] { MouseOverS::SetNotchCentre(CentreRecord().Value, receivePath_.get()); });
 }
 
 std::array<QWidget*, 5> frmMain::NotchManualControls() const {
@@ -114,19 +114,21 @@ void frmMain::ShowNotch() {
     ShowNotchMode();
 }
 
-// The centre label holds the audio notch's entry in the automatic mode, else that of the notch's
-// place; a restore moves it as the clicks would, whether the notch is on or off.
+// The centre label moves to the place the block's mode and place give, as the clicks would move
+// it, whether the notch is on or off; the other place takes the block's centre for it where the
+// block holds one (the close's block does), within that place's range.
 void frmMain::RestoreNotch(const BandSettings& block) {
     const ErrorPolicy::Steps steps("frmMain.RestoreNotch");
     SharedState& v = PublicVars;
-    const auto entry = [](int32_t mode, int32_t type) { return size_t(mode != 0 ? AudioNotch : type); };
     const int32_t mode = block.NotchMode != 0 ? 1 : 0;
     const int32_t type = block.NotchType != 0 ? IFNotch : AudioNotch;
-    const size_t from = entry(v.NotchMode, v.NotchType), to = entry(mode, type);
-    if (from != to) {
-        StoreCentre(v.NotchSettings[from]);
-        LoadCentre(v.NotchSettings[to]);
-    }
+    steps.Run([&] {
+        const size_t to = LabelPlace(mode, type);
+        MoveCentreLabel(LabelPlace(v.NotchMode, v.NotchType), to);
+        if (block.NotchFilterCenterOther == BandSettings::NoNotchCentre) return;
+        NotchSetting& other = v.NotchSettings.at(OtherPlace(to));
+        other.Value = std::clamp(float(block.NotchFilterCenterOther), other.Min, other.Max);
+    });
     v.NotchActive = block.NotchActive;
     v.NotchMode = mode;
     v.NotchType = type;
@@ -143,10 +145,7 @@ void frmMain::chkNotchAuto_Click() {
         ShowNotchMode();
         return;
     }
-    const bool automatic = chkNotchAuto->isChecked();
-    PublicVars.NotchMode = automatic ? 1 : 0;
-    if (automatic) NotchAutomaticStep();
-    else NotchManualStep();
+    SetNotchMode(chkNotchAuto->isChecked() ? 1 : 0);
 }
 
 void frmMain::optNotch_Click(int16_t index) {
@@ -162,9 +161,7 @@ void frmMain::optNotch_Click(int16_t index) {
         SetQuietly(*button, true);
     });
     if (!selected) return;
-    v.NotchMode = index;
-    if (index == 0) NotchManualStep();
-    else NotchAutomaticStep();
+    SetNotchMode(index != 0 ? 1 : 0);
 }
 
 void frmMain::chkNotchMirror_Click() {
@@ -183,17 +180,12 @@ void frmMain::chkNotchType_Click() {
         SetQuietly(*chkNotchType, v.NotchType != AudioNotch);
         return;
     }
-    WheelControl& record = CentreRecord();
-    if (ifNotch) {
-        v.NotchSettings[AudioNotch].Value = record.Value;
-        LoadCentre(v.NotchSettings[IFNotch]);
-    } else {
-        v.NotchSettings[IFNotch].Value = record.Value;
-        LoadCentre(v.NotchSettings[AudioNotch]);
-        record.Value = std::abs(record.Value);
-    }
-    v.NotchType = ifNotch ? IFNotch : AudioNotch;
-    ErrorPolicy::RunStep("frmMain.chkNotchType_Click", [this] { MouseOverS::lblNotchC_Wheel(receivePath_.get()); });
+    const int32_t type = ifNotch ? IFNotch : AudioNotch;
+    const ErrorPolicy::Steps steps("frmMain.chkNotchType_Click");
+    steps.Run([&] { MoveCentreLabel(LabelPlace(v.NotchMode, v.NotchType), LabelPlace(v.NotchMode, type)); });
+    if (!ifNotch) CentreRecord().Value = std::abs(CentreRecord().Value);
+    v.NotchType = type;
+    steps.Run([this] { MouseOverS::SetNotchCentre(CentreRecord().Value, receivePath_.get()); });
 }
 
 // Announces the current centre again; the slider's own position is not read.

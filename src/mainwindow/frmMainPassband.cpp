@@ -3,7 +3,6 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "app/BusyGuard.h"
 #include "app/DemodModes.h"
 #include "app/ErrorPolicy.h"
 #include "app/PublicVars.h"
@@ -11,6 +10,7 @@
 #include "app/Tuning.h"
 #include "app/VB.h"
 #include "app/modWheelMouse.h"
+#include "mainwindow/ValueHandlers.h"
 #include "tuning/clsVFO.h"
 
 #include <QCheckBox>
@@ -33,31 +33,25 @@ int Mirrored(const QSlider& slider, int32_t edge) { return slider.maximum() + sl
 
 }  // namespace
 
+// A slider's place shows an edge; no handler runs.
 void frmMain::PlacePassbandSlider(int16_t index, int32_t edge) {
     QSlider& slider = *sldBW.at(size_t(index));
-    const int place = Mirrored(slider, edge);
-    if (place >= slider.minimum() && place <= slider.maximum()) {
-        slider.setValue(place);
-        return;
-    }
     const QSignalBlocker quiet(&slider);
-    slider.setValue(std::clamp(place, slider.minimum(), slider.maximum()));
+    slider.setValue(std::clamp(Mirrored(slider, edge), slider.minimum(), slider.maximum()));
 }
 
+// A slider moved by the user sets its edge.
 void frmMain::sldBW_Change(int16_t index) {
-    // Dropped when entered again: by the slider it moves itself; the outer call sets the band.
-    const BusyGuard busy(sldBWBusy_);
-    if (!busy) return;
     const QSlider& slider = *sldBW.at(size_t(index));
-    (index == 0 ? PublicVars.FilterLo : PublicVars.FilterHi) = Mirrored(slider, slider.value());
-    RequestFilters();
-    UpdatePassbandDisplay();
+    const int32_t edge = Mirrored(slider, slider.value());
+    const SharedState& v = PublicVars;
+    ErrorPolicy::RunStep("frmMain.sldBW_Change", [&] {
+        MouseOverS::SetFilterEdges(index == 0 ? edge : v.FilterLo, index == 0 ? v.FilterHi : edge);
+    });
 }
 
+// The edges in force on the sliders, their read-outs and tips, and the edge labels.
 void frmMain::UpdatePassbandDisplay() {
-    // Dropped when entered again: a redraw of the pass band; the outer one draws the values in force.
-    const BusyGuard busy(passbandBusy_);
-    if (!busy) return;
     const ErrorPolicy::Steps steps("frmMain.UpdatePassbandDisplay");
     const SharedState& v = PublicVars;
     const struct {
@@ -75,7 +69,6 @@ void frmMain::UpdatePassbandDisplay() {
         WheelControl& record = modWheelMouse::ctlArray[index];
         record.Value = float(edge);
         steps.Run([&] { modWheelMouse::WriteValue(record); });
-        steps.Run([index] { modWheelMouse::RunHandler(index); });
     }
 }
 
@@ -84,8 +77,10 @@ void frmMain::sldBW_RightClick(int16_t index) {
     const int32_t edge = index == 0 && PublicVars.MusicModeActive
                              ? MusicLowEdge
                              : VB::CLng(slider.property("Tag").toString().toDouble());
-    PlacePassbandSlider(index, edge);
-    RequestFilters();
+    const SharedState& v = PublicVars;
+    ErrorPolicy::RunStep("frmMain.sldBW_RightClick", [&] {
+        MouseOverS::SetFilterEdges(index == 0 ? edge : v.FilterLo, index == 0 ? v.FilterHi : edge);
+    });
 }
 
 void frmMain::sldBW_MouseMove(int16_t index, int32_t x, int32_t y) {

@@ -254,6 +254,9 @@ void frmMain::PlaceHardwarePanel() {
     }
     MoveTop(picScopeContainer, Bottom(picRecorder) + GapTwips);
     MoveTop(picCalib, Bottom(picScopeContainer) + GapTwips);
+    // Only a model that can reset its hardware offers the reset; on another the box would do nothing.
+    chkHWResetOnFrequChange->setEnabled(modSetupRX::CanDoHWReset);
+    if (!modSetupRX::CanDoHWReset) SetQuietly(*chkHWResetOnFrequChange, false);
 }
 
 // FormHeight and FormWidth are outer sizes, worked out with the frame the load measured: that

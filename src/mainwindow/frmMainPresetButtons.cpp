@@ -121,8 +121,9 @@ void frmMain::ConnectPresetButtonHandlers() {
 }
 
 void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t shift) {
-    // Dropped when entered again: by the button it selects itself.
-    const BusyGuard busy(presetMouseUpBusy_);
+    // A release on a preset while the apply of another waits (a tuning on a slow port) is made
+    // after it.
+    const BusyGuard busy(presetMouseUpBusy_, [this, index, button, shift] { optPreset_MouseUp(index, button, shift); });
     if (!busy) return;
     const int32_t bandIndex = modBandPlan::CurrentMainBandIndex;
     SubBandRecord& subBand = CurrentSubBand();
@@ -156,7 +157,7 @@ void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t s
         StorePreset(preset);
         ShowCaption(*optPreset[size_t(index)], preset.Caption);
         optPreset[size_t(index)]->setToolTip(PlainToolTip(preset.Description));
-        ApplyPresetGuarded(preset);
+        ApplyPreset(preset.Settings);
         lblPresetDesc->setText(preset.Description);
     } else if (button == Qt::RightButton) {
         const QList<int> greyed = preset.Settings.FreqCurrent > 0 ? QList<int>{} : QList<int>{MenuEdit};
@@ -166,12 +167,7 @@ void frmMain::optPreset_MouseUp(int16_t index, Qt::MouseButton button, int16_t s
     }
 }
 
-void frmMain::optPreset_GotFocus(int16_t index) {
-    // Dropped when entered again: a highlight of the button in focus.
-    const BusyGuard busy(presetGotFocusBusy_);
-    if (!busy) return;
-    optPreset_MouseUp(index, Qt::LeftButton, 0);
-}
+void frmMain::optPreset_GotFocus(int16_t index) { optPreset_MouseUp(index, Qt::LeftButton, 0); }
 
 void frmMain::optPreset_KeyDown(int16_t, int, int16_t shift) {
     if (shift != CtrlAlone) return;
@@ -202,13 +198,6 @@ void frmMain::optPreset_MouseMove(int16_t index) {
     }
     lblPresetDesc->setText(preset.Description + u' ');
     lblPresetDesc->show();
-}
-
-void frmMain::ApplyPresetGuarded(PresetRecord& preset) {
-    // Dropped when entered again: by the button it checks itself; the outer call applies the preset.
-    const BusyGuard busy(applyPresetGuardedBusy_);
-    if (!busy) return;
-    ApplyPreset(preset.Settings);
 }
 
 void frmMain::StorePreset(PresetRecord& preset) {
@@ -274,6 +263,6 @@ void frmMain::StoreEditedPreset(const QString& captionFormat) {
                              : preset.Caption);
     button->setToolTip(PlainToolTip(preset.Description));
     button->setChecked(true);
-    ApplyPresetGuarded(preset);
+    ApplyPreset(preset.Settings);
     lblPresetDesc->setText(preset.Description);
 }

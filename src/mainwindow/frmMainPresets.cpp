@@ -1,7 +1,7 @@
 // A band plan's settings block in use: applied to the receiver (the switches and choices set
 // first, then shown on their controls without running a click's handler, which may refuse a
-// value in some state; the values through the labels' own handlers), captured back from the
-// live receiver, and kept up to date by the 300 ms tracking tick.
+// value in some state; the values set through the labels' setters, which show them), captured
+// back from the live receiver, and kept up to date by the 300 ms tracking tick.
 
 #include "mainwindow/frmMain.h"
 
@@ -17,6 +17,7 @@
 #include "dsp/clsNoiseBlanker.h"
 #include "mainwindow/AGCNotchValueHandlers.h"
 #include "mainwindow/UserControls.h"
+#include "mainwindow/ValueHandlers.h"
 #include "receiver/ReceivePath.h"
 #include "recorder/clsWavFile.h"
 #include "receiver/IQChain.h"
@@ -32,18 +33,6 @@
 namespace {
 
 WheelControl& Record(int16_t index) { return modWheelMouse::ctlArray[index]; }
-
-// Sets a record's value and runs its handler.
-void ApplyValue(int16_t index, float value) {
-    Record(index).Value = value;
-    modWheelMouse::RunHandler(index);
-}
-
-// As ApplyValue, and the label shows the value in the record's format.
-void ApplyShownValue(int16_t index, float value) {
-    ApplyValue(index, value);
-    modWheelMouse::WriteValue(Record(index));
-}
 
 // Whether `index` is one of the options.
 template <size_t Count>
@@ -62,8 +51,9 @@ constexpr double PresetReleaseHz = 500;
 }  // namespace
 
 void frmMain::ApplyPreset(BandSettings& block) {
-    // Dropped when entered again: by the controls it sets itself (nothing here waits); the outer call applies the block.
-    const BusyGuard busy(applyPresetBusy_);
+    // A block applied while this one waits (a tuning on a slow port) is applied after it, from a
+    // copy: what the apply keeps within the receiver's reach goes back into this block only.
+    const BusyGuard busy(applyPresetBusy_, [this, copy = block]() mutable { ApplyPreset(copy); });
     if (!busy) return;
     const BusyGuard applying(PublicVars.ApplyingPreset);
     const ErrorPolicy::Steps steps("frmMain.ApplyPreset");
@@ -110,32 +100,34 @@ void frmMain::ApplyPreset(BandSettings& block) {
     steps.Run([&] {
         const bool preset = block.FilterMode >= 0 && size_t(block.FilterMode) < optFilter.size();
         const VariableFilter* row = preset ? &v.AFFilterTable.at(size_t(v.FilterMode)) : nullptr;
-        const auto edge = [&](int32_t stored, int32_t presetDefault, int16_t index) {
-            return stored >= 0 ? float(stored) : row != nullptr ? float(presetDefault) : Record(index).Value;
+        const auto edge = [&](int32_t stored, int32_t presetDefault, int32_t inForce) {
+            return stored >= 0 ? stored : row != nullptr ? presetDefault : inForce;
         };
-        ApplyShownValue(lblFilterHiIndex, edge(block.FilterHi, row ? row->DefHi : 0, lblFilterHiIndex));
-        ApplyShownValue(lblFilterLoIndex, edge(block.FilterLo, row ? row->DefLo : 0, lblFilterLoIndex));
+        MouseOverS::SetFilterEdges(edge(block.FilterLo, row ? row->DefLo : 0, v.FilterLo),
+                                   edge(block.FilterHi, row ? row->DefHi : 0, v.FilterHi));
     });
     steps.Run([&] { RestoreIFFilter(block.IFFilterActive, block.IFFilterMode); });
     steps.Run([&] {
         const VariableFilter& entry = v.IFFilterTable.at(size_t(v.IFFilterMode)).at(size_t(v.DemodMode));
-        ApplyShownValue(lblIFHiIndex, float(block.IFFilterHi >= 0 ? block.IFFilterHi : entry.Hi));
-        ApplyShownValue(lblIFLoIndex, float(block.IFFilterLo >= 0 ? block.IFFilterLo : entry.Lo));
+        const int32_t hi = block.IFFilterHi >= 0 ? block.IFFilterHi : entry.Hi;
+        const int32_t lo = block.IFFilterLo >= 0 ? block.IFFilterLo : entry.Lo;
+        MouseOverS::SetIFEdge(true, hi);
+        MouseOverS::SetIFEdge(false, lo);
     });
     steps.Run([&] { RestoreNotch(block); });
-    steps.Run([&] { ApplyShownValue(lblNotchCIndex, float(block.NotchFilterCenter)); });
+    steps.Run([&] { MouseOverS::SetNotchCentre(float(block.NotchFilterCenter), receivePath_.get()); });
     steps.Run([&] {
-        if (block.NotchFilterWidth >= 0) ApplyShownValue(lblNotchWIndex, float(block.NotchFilterWidth));
+        if (block.NotchFilterWidth >= 0) MouseOverS::SetNotchWidth(float(block.NotchFilterWidth));
     });
     steps.Run([&] { ApplyAGC(block); });
-    steps.Run([&] { MouseOverS::lblAGCAttack_Wheel(receivePath_.get()); });
-    steps.Run([&] { MouseOverS::lblAGCDecay_Wheel(receivePath_.get()); });
-    steps.Run([&] { ApplyValue(lblOutVolIndex, block.OutputAttenuation); });
+    steps.Run([&] { MouseOverS::SetAGCDecayTime(Record(lblAGCAttackIndex).Value, receivePath_.get()); });
+    steps.Run([&] { MouseOverS::SetAGCAttackTime(Record(lblAGCDecayIndex).Value, receivePath_.get()); });
+    steps.Run([&] { SetOutputLevel(block.OutputAttenuation); });
     steps.Run([&] {
         v.NBOn = block.AFNRActive;
         SetQuietly(*chkNB, v.NBOn);
         const WheelControl& level = Record(lblNBIndex);
-        ApplyValue(lblNBIndex, float((level.Max - level.Min) * 2.5 * block.NBLevel));
+        SetNBLevel(float((level.Max - level.Min) * 2.5 * block.NBLevel));
     });
     steps.Run([&] { ApplyNoiseReducer(block); });
     steps.Run([&] { ApplyLMSNotch(block); });
@@ -162,9 +154,9 @@ void frmMain::ApplyAGC(BandSettings& block) {
     block.AGCAttack = std::min(block.AGCAttack, attack.Max);
     WheelControl& decay = Record(lblAGCDecayIndex);
     block.AGCDecay = std::min(block.AGCDecay, decay.Max);
-    // The block's times are the user speed's. A fixed speed keeps the times its setting loaded:
-    // the labels' handlers, run next, store the labels into the speed in force, and the block's
-    // times (10 and 10 in a block without AGC keys) would overwrite "Normal" with 1 s and 1 ms.
+    // The block's times are the user speed's. A fixed speed keeps the times its setting loaded,
+    // which the labels show: the block's (10 and 10 in a block without AGC keys) would be 1 s and
+    // 1 ms on "Normal".
     if (v.AGCMode == UserAGCMode) {
         attack.Value = block.AGCAttack;
         decay.Value = block.AGCDecay;
@@ -281,6 +273,8 @@ void frmMain::CapturePreset(BandSettings& block) {
 BandSettings frmMain::ReceiverBlock() {
     BandSettings block;
     CapturePreset(block);
+    // A band plan's block holds the one centre in use; the receiver keeps the other place's too.
+    block.NotchFilterCenterOther = VB::CLng(IdleNotchCentre());
     const frmMainDSP::ReceivePath* rx = receivePath_.get();
     if (const clsLMSFilter_S* reducer = rx != nullptr ? rx->LMSNoiseReducer.get() : nullptr) {
         block.LMSNRStrength = reducer->Strength();

@@ -239,10 +239,12 @@ std::vector<Key> Keys(float& noiseFloor, const std::unique_ptr<RozadAV8>& soundC
          }},
         // The mode at the close, with the tuned frequency and the offset the tuning a restart
         // comes back to where the band plan's sub-band does not hold it (the load applies it).
+        // A value that is no mode is none here, and told once the load has put a mode in force
+        // (TellStoredDemodMode).
         {37, QStringLiteral("DemodMode"),
          [&restoredDemodMode] {
-             restoredDemodMode =
-                 GetSettingLongWithin(Section, QStringLiteral("DemodMode"), -1, -1, ControlNames::optModeCount - 1);
+             const std::optional<int32_t> mode = LongFromText(GetSetting(Section, QStringLiteral("DemodMode")));
+             restoredDemodMode = mode && *mode >= 0 && *mode < ControlNames::optModeCount ? *mode : -1;
          },
          [&v] { Write(QStringLiteral("DemodMode"), v.DemodMode); }},
         // The digit the tuning step is shown on (0 the 10 MHz digit) and its locks; the step is
@@ -281,6 +283,10 @@ void frmMain::TellPositionTaken() {
     if (!PositionFollowsTuning()) return;
     ReportSettingTaken(Section, QStringLiteral("RITSetting"), QStringLiteral("the tuned frequency"),
                        LongText(PublicVars.RITSetting));
+}
+
+void frmMain::TellStoredDemodMode() {
+    GetSettingLongWithin(Section, QStringLiteral("DemodMode"), PublicVars.DemodMode, 0, ControlNames::optModeCount - 1);
 }
 
 QString frmMain::AtCloseSection() { return modSetupRX::RXModelSection + QStringLiteral(".AtClose"); }

@@ -42,7 +42,7 @@ namespace {
 
 constexpr int32_t DigitCount = 9;
 constexpr int32_t LastDigit = DigitCount - 1;
-constexpr double DialStep = 1000;          // dHz a dial event tunes while the rate is free
+constexpr double DialStep = 1000;          // dHz a notch of the dial tunes while the rate is free
 constexpr int32_t IQSpan = 480000;          // dHz the span buttons move an I/Q receiver
 constexpr int32_t RealSpan = 240000;        // and a real-IF one
 constexpr int32_t KeyTuneInterval = 20;     // ms of the tune tick once a key has been used
@@ -94,6 +94,10 @@ private:
             else if (watched == w_.picFreqDisp) w_.picFreqDisp_MouseMove();
             return false;
         case QEvent::MouseButtonPress: {
+            if (watched == w_.dialtuner) {
+                w_.DialTuner_MouseDown(*event);
+                return true;
+            }
             const auto button = static_cast<QMouseEvent*>(event)->button();
             if (digit != w_.lbl7Seg.end()) w_.lbl7Seg_MouseDown(index, button);
             if (button == Qt::RightButton && (watched == w_.lblTuningRate || watched == w_.lblTuneDialRate)) {
@@ -132,6 +136,13 @@ private:
             // A held key repeats its press and release; only the real release ends the step.
             if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) w_.picFreqDisp_KeyUp();
             return true;
+        case QEvent::Enter:
+            if (watched == w_.dialtuner) w_.DialTuner_MouseEnter();
+            return false;
+        case QEvent::Wheel:
+            // The wheel over the dial tunes as over the display, by the wheel hook; the dial's own
+            // wheel would turn it three notches a turn of the wheel.
+            return watched == w_.dialtuner;
         case QEvent::FocusOut:
             // Opening its own drop-down takes the focus for a moment; that does not close the list.
             if (watched == w_.cboTuningSteps && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
@@ -162,7 +173,7 @@ QPixmap LockPicture() {
 void frmMain::ConnectTuningHandlers() {
     auto* events = new TuningEvents(*this);
     for (QWidget* control : std::initializer_list<QWidget*>{picFreqDisp, imgTuneStepLock, lblTuningRate,
-                                                             lblTuneDialRate, cboTuningSteps}) {
+                                                             lblTuneDialRate, cboTuningSteps, dialtuner}) {
         control->installEventFilter(events);
     }
     for (QLabel* digit : lbl7Seg) {
@@ -391,16 +402,34 @@ void frmMain::TurnDial(int32_t direction) {
     lastDialValue_ = dialtuner->value();
 }
 
+void frmMain::DialTuner_MouseEnter() {
+    UnFocusFrames();
+    PublicVars.FocusArea = lbl7SegIndex;
+}
+
+void frmMain::DialTuner_MouseDown(QEvent& press) {
+    // The knob taken hold of turns its mark to the pointer: no turn of the user's, it tunes nothing.
+    {
+        const QSignalBlocker quiet(dialtuner);
+        static_cast<QObject*>(dialtuner)->event(&press);
+    }
+    lastDialValue_ = dialtuner->value();
+}
+
 void frmMain::DialTuner_Changing() {
     clsVFO& vfo = SharedVFO();
-    double step = modWheelMouse::TuningRateLocked ? vfo.TuneStep() : DialStep;
     int32_t difference = dialtuner->value() - lastDialValue_;
     lastDialValue_ = dialtuner->value();
-    // Across the seam of a wrapping dial the short way round is the turn.
-    const int32_t range = dialtuner->maximum() - dialtuner->minimum() + 1;
-    if (dialtuner->wrapping() && std::abs(difference) > range / 2) difference -= difference > 0 ? range : -range;
+    // Across the seam of a wrapping dial the short way round is the turn; its ends are one place.
+    const int32_t turn = dialtuner->maximum() - dialtuner->minimum();
+    if (dialtuner->wrapping() && std::abs(difference) > turn / 2) difference -= difference > 0 ? turn : -turn;
+    if (difference == 0) return;
+    // A step for each notch turned, however the moves arrive: a drag the desktop hands over in
+    // a few large moves (after a wait) tunes as far as one in many small ones. One tuning takes
+    // them all, so a slow oscillator is written once.
+    double step = std::abs(difference) * (modWheelMouse::TuningRateLocked ? vfo.TuneStep() : DialStep);
     if (difference < 0) vfo.Dec_Freq(&step);
-    else if (difference > 0) vfo.Inc_Freq(&step);
+    else vfo.Inc_Freq(&step);
 }
 
 void frmMain::cmdTune24Up_Click() { TuneBySpan(1); }

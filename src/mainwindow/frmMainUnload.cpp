@@ -1,7 +1,8 @@
 // The shutdown. Each statement is a step of its own whose failure is traced and skipped, so a
 // port, driver or band plan that cannot be saved or closed never stops the rest. Everything is
-// saved first; the objects that save when they go (the interface handlers and the oscillator
-// drivers) do so in their release steps here, never in destructors.
+// saved first, and written to the files before the devices are stopped; the objects that save
+// when they go (the interface handlers and the oscillator drivers) save again in their release
+// steps here, never in destructors.
 
 #include "mainwindow/frmMain.h"
 
@@ -93,18 +94,25 @@ void frmMain::Form_Unload() {
     steps.Run([this] { tmrShaft.stop(); });
     steps.Run([this] { StopShaftEncoder(); });
     steps.Run([this] { hide(); });
+
+    // What the user set reaches the files before anything waits on a device (a sound server
+    // that does not answer, a port).
+    steps.Run([] { modBandPlan::SaveBandPlans(); });
+    steps.Run([this] { SaveSettings(); });
+    steps.Run([] { SharedVFO().SaveSettings(); });
+    steps.Run([] { DriverHandler().SaveSettings(); });
+    steps.Run([] { Driver().SaveSettings(); });
+    steps.Run([] { Analyser().Release(); });  // writes the display's settings
+    // Over what the owners wrote: the choices a box holds while the window keeps its function off.
+    steps.Run([this] { SaveUserControls(*this); });
+    steps.Run([] { FlushSettings(); });
+
     steps.Run([this] { soundCard_->StopSound(); });
     steps.Run([this] { soundCard_->ReleaseDevices(); });
     // A block played while the steps above pumped messages armed these again; the card is quiet
     // now, so this stop is the last, and neither runs on the display or filters released below.
     steps.Run([this] { tmrScopeRedraw.stop(); });
     steps.Run([this] { tmrPerfStats.stop(); });
-
-    steps.Run([] { modBandPlan::SaveBandPlans(); });
-    steps.Run([this] { SaveSettings(); });
-    steps.Run([] { SharedVFO().SaveSettings(); });
-    steps.Run([] { DriverHandler().SaveSettings(); });
-    steps.Run([] { Driver().SaveSettings(); });
     steps.Run([] { modSetupRX::ReleaseRX(); });
 
     ClosePort(steps, v.DDSParallelIF, "DDSParallelIF");
@@ -129,9 +137,6 @@ void frmMain::Form_Unload() {
     Release(steps, v.AD9850);
     Drop(steps, v.VFO);
     Drop(steps, v.DSPProfiler);
-    steps.Run([] { Analyser().Release(); });  // writes the display's settings
-    // Over what the owners wrote: the choices a box holds while the window keeps its function off.
-    steps.Run([this] { SaveUserControls(*this); });
     Drop(steps, v.SpectrumAnalyser);
     if (receivePath_ != nullptr) {
         frmMainDSP::ReceivePath& rx = *receivePath_;

@@ -142,12 +142,11 @@ const frmMainDSP::ReceivePath* frmSupervisor::ReceiverMade() const { return rece
 frmMain* frmSupervisor::MainForm() const { return main_; }
 
 void frmSupervisor::Form_Load() {
-    const int32_t status = Initialise();
-    if (status == Ended) return;
-    if (status == Completed) {
-        main_ = new frmMain(MakeSoundDevice(), std::move(receivePath_));
-        main_->Form_Load();
-    }
+    if (Initialise() == Ended) return;
+    main_ = new frmMain(MakeSoundDevice(), std::move(receivePath_));
+    main_->Form_Load();
+    // Told beside the window, once it is there: a box shown before it would lie behind it.
+    if (!instance_.Warning().isEmpty()) Dialogs().Notice(instance_.Warning(), App::Title());
     Timer1->setInterval(1000);
     Timer1->start();
 }
@@ -165,8 +164,11 @@ int32_t frmSupervisor::Initialise() {
     // Before the log file is touched, so that a second program started with "trace" never
     // empties the log of the one running.
     if (!instance_.TryAcquire()) {
-        Dialogs().MsgBox(instance_.Refusal(), MsgBoxStyle::OKOnly, App::Title());
-        return AlreadyRunning;
+        const QString refusal = instance_.Refusal();
+        std::fprintf(stderr, "rovuvozi: %s\n", qPrintable(refusal));
+        Dialogs().MsgBox(refusal, MsgBoxStyle::OKOnly, App::Title());
+        End(EXIT_FAILURE);
+        return Ended;
     }
 
     // The program's own path is not searched: a folder named "...trace..." is no switch.

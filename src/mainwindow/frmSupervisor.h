@@ -27,7 +27,7 @@ class frmSplash1;
 class frmSupervisor : public QObject {
     Q_OBJECT
 public:
-    enum Status : int32_t { Completed = 0, AlreadyRunning = 1, Ended = 2 };
+    enum Status : int32_t { Completed = 0, Ended = 2 };
 
     // programFolder: where the band plans and the log file are; arguments: the command line,
     // the program's own path first.

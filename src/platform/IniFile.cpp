@@ -51,9 +51,11 @@ IniFile IniFile::FromBytes(const QByteArray& content) {
             line.end = "\n";
             start = newline + 1;
         }
-        if (line.raw.endsWith('\r') && !line.end.isEmpty()) {
+        // A return before the line feed belongs to the line end, and so does one alone at the
+        // file's end; one inside a line is part of its text.
+        if (line.raw.endsWith('\r')) {
             line.raw.chop(1);
-            line.end = "\r\n";
+            line.end.prepend('\r');
         }
         line.text = Decode(line.raw);
         file.lines_.push_back(std::move(line));
@@ -136,7 +138,8 @@ int IniFile::LineOf(const QString& section, const QString& key) const {
 }
 
 void IniFile::Insert(int at, const QString& text) {
-    if (at > 0 && lines_[at - 1].end.isEmpty()) lines_[at - 1].end = "\r\n";
+    // The line before ends with a line feed, so that the new one is a line of its own.
+    if (at > 0 && !lines_[at - 1].end.endsWith('\n')) lines_[at - 1].end = "\r\n";
     lines_.insert(lines_.begin() + at, Line{text.toUtf8(), text, "\r\n"});
     // A line inserted at a section's end belongs to it; the sections below move down one line.
     // (Indexing the whole file again would make writing a large file quadratic.)

@@ -7,7 +7,8 @@
 // - a write changes only the line it concerns (keeping the key's spelling in the file), adds a
 //   missing key at the end of its section and a missing section at the end of the file;
 //   every other line is written back byte for byte;
-// - lines end with CRLF or LF when read; new lines end with CRLF.
+// - lines end with CRLF or LF when read (the last one also with a CR alone, or nothing); new
+//   lines end with CRLF.
 // Text is UTF-8; a line that is not valid UTF-8 is taken as Latin-1. A UTF-8 byte-order mark at
 // the start is read past and written back.
 
@@ -52,7 +53,7 @@ private:
     struct Line {
         QByteArray raw;   // the line's bytes as read, without its line end
         QString text;     // raw, decoded
-        QByteArray end;   // "\r\n", "\n", or empty for a last line without a line end
+        QByteArray end;   // "\r\n", "\n", or for the last line "\r" or nothing
     };
     struct Section {
         QString name;

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,22 +81,31 @@ protected:
 // than a modal dialog's or a menu's runs (a pass of the event loop leaves it queued, but showing or
 // hiding a window may hand it over): held, and handed to its window once the handlers have
 // returned, so that it acts on what they leave, as input made just after would. Input that comes
-// before the held input is handed over waits behind it, so all of it keeps the order made.
+// while held input waits, also while a held event's own handler waits again, queues behind it, so
+// all of it keeps the order made.
 class InputDeferral final : public QObject {
 public:
     using QObject::QObject;
 
-    // Hands the held input over, in order; input held meanwhile waits for the next round.
+    // Hands the held input over, in order, one event at a time: what a handler's own wait holds
+    // meanwhile queues behind the rest.
     void Release() {
-        std::vector<Held> due = std::exchange(held_, {});
-        for (Held& item : due) {
-            if (!item.window.isNull()) QCoreApplication::sendEvent(item.window, item.event.get());
+        if (releasing_ != nullptr) return;  // called again from inside a handler: the round goes on
+        while (!held_.empty()) {
+            Held item = std::move(held_.front());
+            held_.pop_front();
+            if (item.window.isNull()) continue;
+            releasing_ = item.event.get();
+            QCoreApplication::sendEvent(item.window, item.event.get());
+            releasing_ = nullptr;
         }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((depth == 0 && held_.empty()) || !watched->isWindowType() || !IsInput(event->type())) return false;
+        if (event == releasing_ || (depth == 0 && held_.empty()) || !watched->isWindowType() || !IsInput(event->type())) {
+            return false;
+        }
         if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return false;
         held_.push_back({static_cast<QWindow*>(watched), std::unique_ptr<QEvent>(event->clone())});
         AfterHandlers(this, "input", [this] { Release(); });
@@ -120,7 +130,8 @@ private:
         QPointer<QWindow> window;
         std::unique_ptr<QEvent> event;
     };
-    std::vector<Held> held_;
+    std::deque<Held> held_;
+    const QEvent* releasing_ = nullptr;  // the held event being handed over
 };
 
 // On X11 Qt drops the window manager's close of a window that a modal dialog blocks; caught

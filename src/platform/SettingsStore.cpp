@@ -30,6 +30,7 @@ struct Store {
     bool flushQueued = false;
     bool writeFailureReported = false;
     QSet<QString> reported;      // a value read again is reported once
+    QSet<QString> toldKeys;      // "section/key" in lower case, of every line reported
 };
 
 std::function<void(const QString&)>& Report() {
@@ -63,7 +64,7 @@ Store& LoadedStore() {
     Store& store = TheStore();
     if (store.loaded) return store;
     store.loaded = true;
-    store.path = SettingsFolder() + QStringLiteral("/RovuvOZI.ini");
+    store.path = SettingsFileLocation();
     RemoveStaleTemporaryFiles(store.path);
     if (store.file.Load(store.path) != IniFile::LoadResult::Unreadable) return store;
     // A linked file's target is moved, so that the link names the file saved from now on.
@@ -266,6 +267,7 @@ void Tell(const QString& section, const QString& key, const QString& stored, con
     Store& store = TheStore();
     if (Report() && !store.reported.contains(line)) {
         store.reported.insert(line);
+        store.toldKeys.insert((section + u'/' + key).toLower());
         Report()(line);
     }
 }
@@ -284,13 +286,39 @@ void ReportSettingTaken(const QString& section, const QString& key, const QStrin
     Tell(section, key, *stored, QStringLiteral("is not read here: it follows ") + from, used);
 }
 
-void SaveFixedSetting(const QString& section, const QString& key, const QString& value) {
+namespace {
+
+template <typename T>
+void TellOverridden(const QString& section, const QString& key, const QString& winner, T used) {
+    const std::optional<QString> stored = ReadValue(section, key);
+    if (!stored || Parse<T>(*stored) == used) return;
+    // A key told already (a value it may not hold) is told once: the close writes the value in force.
+    if (TheStore().toldKeys.contains((section + u'/' + key).toLower())) return;
+    ReportSettingNotUsed(section, key, stored->trimmed(), QStringLiteral("gives way to ") + winner, TextOf(used));
+}
+
+}  // namespace
+
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, bool used) {
+    TellOverridden(section, key, winner, used);
+}
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, int32_t used) {
+    TellOverridden(section, key, winner, used);
+}
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, float used) {
+    TellOverridden(section, key, winner, used);
+}
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, double used) {
+    TellOverridden(section, key, winner, used);
+}
+
+void SaveFixedSetting(const QString& section, const QString& key, const QString& value, const QString& why) {
     const std::optional<QString> stored = ReadValue(section, key);
     if (!stored || stored->trimmed() == value) {
         SaveSetting(section, key, value);
         return;
     }
-    ReportSettingNotUsed(section, key, *stored, QStringLiteral("is a fixed value, not read"), value);
+    ReportSettingNotUsed(section, key, *stored, why.isEmpty() ? QStringLiteral("is a fixed value, not read") : why, value);
 }
 
 void SaveSettingBool(const QString& section, const QString& key, bool value) {
@@ -330,5 +358,7 @@ void FlushSettings() {
 QString SettingsFilePath() { return LoadedStore().path; }
 
 QString SettingsFolder() { return ConfigFolder() + QStringLiteral("/RovuvOZI"); }
+
+QString SettingsFileLocation() { return SettingsFolder() + QStringLiteral("/RovuvOZI.ini"); }
 
 void ResetSettingsForTest() { TheStore() = Store(); }

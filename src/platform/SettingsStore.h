@@ -67,17 +67,29 @@ void ReportSettingNotUsed(const QString& section, const QString& key, const QStr
 // here: it follows <from>"), and stays in the file as written.
 void ReportSettingTaken(const QString& section, const QString& key, const QString& from, const QString& used);
 
+// A key read and then given way to another that holds the same setting (the block kept at the
+// close holds copies of a few sections' keys), `winner` as the line names it ("[section] key"):
+// a stored value other than the one in force is told in the form above ("gives way to
+// <winner>") and replaced by it, unless the key was told already (then the close writes it).
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, bool used);
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, int32_t used);
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, float used);
+void ReportSettingOverridden(const QString& section, const QString& key, const QString& winner, double used);
+
 // A key written for information and never read: a hand-edited text in its place has no effect,
-// which is told as above ("is a fixed value, not read") before the value is written over it.
-void SaveFixedSetting(const QString& section, const QString& key, const QString& value);
+// which is told as above ("is a fixed value, not read", or `why`) before the value is written
+// over it.
+void SaveFixedSetting(const QString& section, const QString& key, const QString& value, const QString& why = {});
 
 // Writes pending changes to the file now.
 void FlushSettings();
 
 // The settings file, from XDG_CONFIG_HOME as it was at first use.
 QString SettingsFilePath();
-// The folder the settings file goes in, from XDG_CONFIG_HOME as it is now; the file is not read.
+// The folder the settings file goes in, and the file, from XDG_CONFIG_HOME as it is now; the file
+// is not read.
 QString SettingsFolder();
+QString SettingsFileLocation();
 
 // Forgets the store without writing it, so that the next use reads XDG_CONFIG_HOME and the file
 // again.

@@ -30,15 +30,21 @@ void StoreLevel(AGCState& levels, double energy)
     e = (e + 1) % EnergyRingLength;
 }
 
-// The AGC on state.BlockPeak, scaling samples.
-void ApplyAGC(AGCState& levels, AGCGainState& state, float* samples)
+// Whether the block's RMS, of its sum of squares, lies within AGCSilentSteps of the input's steps.
+bool Silent(double sumOfSquares, float inputStep)
+{
+    return std::sqrt(sumOfSquares / BlockSize) < double(AGCSilentSteps) * inputStep;
+}
+
+// The AGC on state.BlockPeak, scaling samples; a silent block leaves the history as it is.
+void ApplyAGC(AGCState& levels, AGCGainState& state, float* samples, bool silent)
 {
     if (levels.AGCDecayBlocks < 1) levels.AGCDecayBlocks = 1;
     const int32_t n = std::min(levels.AGCDecayBlocks, MaxDecayBlocks);
     const int32_t a = std::clamp(levels.AGCAttackSamples, 0, BlockSize);
     float* history = levels.AGCPeakHistory.data();
 
-    if (state.BlockPeak >= AGCSilentPeak) {
+    if (!silent) {
         ShiftVectorRight_S_1(history, n - 1);
         history[0] = state.BlockPeak;
     }
@@ -70,19 +76,20 @@ void MeasureBlockLevel(ReceivePath& rx, const float* Samples)
     StoreLevel(rx.Levels, Sum_S_1(squares, BlockSize));
 }
 
-void DoAGC(ReceivePath& rx, float* Samples)
+void DoAGC(ReceivePath& rx, float* Samples, float InputStep)
 {
     AGCGainState& state = rx.Levels.AGC;
     state.BlockPeak = MaxValueAbs_S(Samples, BlockSize);
-    ApplyAGC(rx.Levels, state, Samples);
+    ApplyAGC(rx.Levels, state, Samples, Silent(SumSqrs_S_1(Samples, BlockSize), InputStep));
 }
 
 void BlockLevelAGC(ReceivePath& rx, const float* SamplesIn, float* SamplesOut, VolumeGain gain)
 {
     AGCGainState& state = rx.Levels.Level;
-    StoreLevel(rx.Levels, SumSqrs_S_1(SamplesIn, BlockSize));
+    const double energy = SumSqrs_S_1(SamplesIn, BlockSize);
+    StoreLevel(rx.Levels, energy);
     state.BlockPeak = MaxValueAbs_S(SamplesIn, BlockSize);
-    ApplyAGC(rx.Levels, state, SamplesOut);
+    ApplyAGC(rx.Levels, state, SamplesOut, Silent(energy, 1.0f));
     state.BlockPeak = OutputLevel(rx, SamplesOut, gain);
 }
 

@@ -20,11 +20,16 @@ namespace frmMainDSP {
 struct ReceivePath;
 
 constexpr float AGCTargetPeak = 16383.0f;
-// A block whose peak is below half a step of the sound card's 16 bits holds nothing the card
-// caught, only what a notch or a filter left of a signal; the AGC takes it as silence, as a
-// block of zeros, and keeps the gain it has: raised to the target peak, that remnant would
-// bring back the tone the notch took out.
-constexpr float AGCSilentPeak = 0.5f;
+// A block whose RMS is within half a step of the sound card's 16 bits holds no more than the
+// input's own rounding, which no filter takes out: what a notch leaves of a tone fed without
+// noise is that and a trace of the tone. The AGC takes it as silence, as a block of zeros, and
+// keeps the gain it has: raised to the target peak, it would bring back the tone the notch took
+// out. The RMS, not the peak: the rounding's RMS never exceeds half a step, but its peak,
+// filtered to the audio band, comes to within a few dB of it.
+constexpr float AGCSilentSteps = 0.5f;
+// One step of the 16-bit input as it reaches the I/Q chain's level stage: the Hilbert pair's
+// sum adds the two inputs, so it arrives twice over.
+constexpr float IQInputStep = 2.0f;
 constexpr float LimiterPeak = 16384.0f;  // half the 16-bit range
 constexpr int32_t EnergyRingLength = 234;  // about 10 s of blocks
 constexpr int32_t RmsRingLength = 6;
@@ -66,9 +71,10 @@ struct AGCState {
 void MeasureBlockLevel(ReceivePath& rx, const float* Samples);
 // Measures the block's peak, updates the peak history and the gain, and scales the block in
 // place when PublicVars.AGCOn (a front-panel setting). AGCDecayBlocks below 1 is set to 1; it is used up to 2048, and
-// AGCAttackSamples within 0..2048. A silent block (peak below AGCSilentPeak) leaves the history
-// alone; a history whose weighted peaks are all 0 keeps the previous gain.
-void DoAGC(ReceivePath& rx, float* Samples);
+// AGCAttackSamples within 0..2048. InputStep is one step of the 16-bit input as the block holds
+// it; a silent block (RMS below AGCSilentSteps of those) leaves the history alone; a history
+// whose weighted peaks are all 0 keeps the previous gain.
+void DoAGC(ReceivePath& rx, float* Samples, float InputStep);
 // Whether a stage applies a positive volume (PublicVars.OutputAttenuation above 0) as a gain on
 // its samples. The real-input chain runs BlockLevelAGC and then AudioLC; only the second applies
 // the gain, so that the volume acts once, as in the I/Q chain.
@@ -77,7 +83,7 @@ enum class VolumeGain { Apply, Leave };
 // The level of SamplesIn into the rings, the AGC (with its own gain state) measured on
 // SamplesIn and applied to SamplesOut, then OutputLevel on SamplesOut. Every caller passes the
 // same array twice: the real-input chain (leaving the volume gain to AudioLC) and the playback
-// path, which has no audio stage.
+// path, which has no audio stage; both hold the input's steps as they came.
 void BlockLevelAGC(ReceivePath& rx, const float* SamplesIn, float* SamplesOut,
                    VolumeGain gain = VolumeGain::Apply);
 // Output level and limiter. PublicVars.OutputAttenuation above 0 is a gain on the samples

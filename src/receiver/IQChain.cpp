@@ -133,10 +133,11 @@ void Demodulate(ReceivePath& rx, int32_t mode, ChainSteps& steps)
     }
 }
 
-void LevelAndAGC(ReceivePath& rx)
+// The level stage on the block in AudioBuf, which holds each step of the input as `inputStep`.
+void LevelAndAGC(ReceivePath& rx, float inputStep)
 {
     MeasureBlockLevel(rx, rx.AudioBuf.data());
-    DoAGC(rx, rx.AudioBuf.data());
+    DoAGC(rx, rx.AudioBuf.data(), inputStep);
 }
 
 }  // namespace
@@ -204,7 +205,10 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
 
     const int32_t mode = PublicVars.DemodMode;
     const DemodModes::Mode& facts = DemodModes::Of(mode);
-    if (facts.IQLevelBefore) LevelAndAGC(rx);
+    // The AGC's silence is the input's own rounding, measured in the input's steps: the Hilbert
+    // pair's sum holds each twice; DRM passes the I channel alone.
+    const float step = facts.Demodulates ? IQInputStep : 1.0f;
+    if (facts.IQLevelBefore) LevelAndAGC(rx, step);
     chain.NCOIQ.Frequency(tuned.Carrier);
     Mix(rx, mode, n, upper, steps);
 
@@ -217,7 +221,7 @@ void DoDSPIQ(ReceivePath& rx, int16_t* Channel1, int16_t* Channel2, int32_t nums
     // The AGC levels what the notch and the Dyn filter leave: a notched carrier must not hold the
     // gain down on the station beside it.
     steps.Run([&] { AutoNotchAndIFFilter(rx, audio, n); });
-    if (facts.IQLevelAfter) LevelAndAGC(rx);
+    if (facts.IQLevelAfter) LevelAndAGC(rx, step);
     AudioLC(rx, audio);
     FloatToInt16_S_2(audio, Channel1, BlockSize);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // An LMS filter's settings, kept in the section named by its Name.
 
+#include "dsp/LMSFilterPresets.h"
+
 #include <cstdint>
 
 class clsLMSFilter_S;
@@ -21,10 +23,10 @@ void RestoreSettings(clsLMSFilter_S& filter);
 void RestorePresets(clsLMSFilter_S& filter);
 
 // The LMS panel's ranges: its labels show Mu and the leakage factor times 100000, from 1 to
-// 100000, the taps from 17 to 512 and the delay line from 0 to 511.
+// 100000, the taps from 17 to 512 and the delay line from 0 to the filters' longest, 256.
 namespace LMSControls {
-constexpr int32_t MinTaps = 17, MaxTaps = 512;
-constexpr int32_t MinDelay = 0, MaxDelay = 511;
+constexpr int32_t MinTaps = 17, MaxTaps = LMSMaxFilterTaps;
+constexpr int32_t MinDelay = 0, MaxDelay = LMSMaxDelayLine;
 constexpr double MinMu = 0.00001, MaxMu = 1.0;
 constexpr double MinLeakage = 0.00001, MaxLeakage = 1.0;
 }  // namespace LMSControls

@@ -78,10 +78,10 @@ struct ReceivePath {
     void SetNotch(bool on);
     // The notch on a block in place: NotchFilter, then its twin NotchFilter2 once the post-block
     // work has designed that over the same band (it marks it active then). One Hamming-windowed
-    // section takes a tone down by about 55 dB only, and what is left of it is brought back up
-    // to full level by the AGC (or the limiter, at a high volume) once the tone has left the
-    // gain's history; the two in series take it down by about 110 dB, below the noise of a
-    // 16-bit input.
+    // section takes a tone at its centre down by about 50 to 55 dB only, and what is left of it
+    // is brought back up to full level by the AGC (or the limiter, at a high volume) once the
+    // tone has left the gain's history; the two in series take it down by about 100 dB at
+    // 100 Hz wide and 110 dB from 150 Hz on, to about the noise of a 16-bit input or below.
     void FilterNotch(float* block);
     // The samples the notch delays a block by.
     int32_t NotchDelay() const;

@@ -117,41 +117,59 @@ void clsVFO::Refresh() {
     if (!busy) return;
     const Steps steps("clsVFO.Refresh", Skip::Always);
     ClampToLimits();
-    // An I/Q receiver whose oscillator stands still hears above it in the upper half of the span
-    // and below it, with the oscillator on the high side, in the lower: the side follows from the
-    // tuned frequency alone, before the oscillator is worked out from it.
-    if (PublicVars.IQMode && !modSetupRX::VFOControl) {
-        steps.Run([&] { hiSideLo_ = !Tuning::UpperHalf(ReceiveOffset::FixedOscillatorPosition(*this)); });
-    }
-    float ratio = 0;
-    steps.Run([&] { ratio = static_cast<float>(Ratio()); });
-    steps.Run([&] { oscOut_ = OscFrequency(tunedFrequency_, ratio); });
-    if (steps.Holds([&] { return oscOut_ > Driver().MaxFreq(); })) {
-        steps.Run([&] { oscOut_ = VB::CLng(Driver().MaxFreq()); });
-        steps.Run([&] { TuneFromOscOut(ratio); });
-    }
-    if (steps.Holds([&] { return oscOut_ < Driver().MinFreq(); })) {
-        steps.Run([&] { oscOut_ = VB::CLng(Driver().MinFreq()); });
-        steps.Run([&] { TuneFromOscOut(ratio); });
-    }
+    const Setting setting = Settle(tunedFrequency_);
+    hiSideLo_ = setting.hiSideLo;
+    oscOut_ = setting.oscOut;
+    tunedFrequency_ = setting.tuned;
     steps.Run([&] { Driver().SetFrequency(oscOut_); });
     steps.Run([&] {
         if (const std::optional<FineTuning> fine = Driver().TakeFineTuning()) SoftwareOscillator::Tune(*fine);
     });
 }
 
-int32_t clsVFO::OscFrequency(double tunedDHz, float ratio) const {
+clsVFO::Setting clsVFO::Settle(int32_t tunedDHz) const {
+    const Steps steps("clsVFO.Refresh", Skip::Always);
+    Setting setting{tunedDHz, hiSideLo_, oscOut_};
+    // An I/Q receiver whose oscillator stands still hears above it in the upper half of the span
+    // and below it, with the oscillator on the high side, in the lower: the side follows from the
+    // tuned frequency alone, before the oscillator is worked out from it.
+    if (PublicVars.IQMode && !modSetupRX::VFOControl) {
+        steps.Run([&] {
+            setting.hiSideLo = !Tuning::UpperHalf(ReceiveOffset::FixedOscillatorPosition(*this, AtResolution(tunedDHz)));
+        });
+    }
+    float ratio = 0;
+    steps.Run([&] { ratio = static_cast<float>(Ratio()); });
+    steps.Run([&] { setting.oscOut = OscFrequency(tunedDHz, ratio, setting.hiSideLo); });
+    // The tuned frequency whose oscillator frequency is the driver's limit.
+    const auto toLimit = [&](auto limit) {
+        steps.Run([&] { setting.oscOut = VB::CLng(limit()); });
+        steps.Run([&] {
+            if (ratio == 0) throw DivisionByZeroError("clsVFO.Refresh");
+            const double signal = setting.oscOut / static_cast<double>(ratio) - calibOffset_;
+            setting.tuned = VB::CLng(setting.hiSideLo ? signal - ifOffset_ : signal + ifOffset_);
+        });
+    };
+    const auto maxFreq = [this] { return Driver().MaxFreq(); };
+    const auto minFreq = [this] { return Driver().MinFreq(); };
+    if (steps.Holds([&] { return setting.oscOut > maxFreq(); })) toLimit(maxFreq);
+    if (steps.Holds([&] { return setting.oscOut < minFreq(); })) toLimit(minFreq);
+    return setting;
+}
+
+int32_t clsVFO::OscFrequency(double tunedDHz, float ratio, bool hiSideLo) const {
     const double signal = tunedDHz + calibOffset_;
-    const int32_t sum = VB::CLng(hiSideLo_ ? signal + ifOffset_ : signal - ifOffset_);  // a 32-bit sum
+    const int32_t sum = VB::CLng(hiSideLo ? signal + ifOffset_ : signal - ifOffset_);  // a 32-bit sum
     return VB::CLng(std::abs(ratio * static_cast<double>(sum)));
 }
 
-int32_t clsVFO::OscFrequencyOf(double tunedDHz) const { return OscFrequency(tunedDHz, static_cast<float>(Ratio())); }
+int32_t clsVFO::OscFrequencyOf(double tunedDHz) const {
+    return OscFrequency(tunedDHz, static_cast<float>(Ratio()), hiSideLo_);
+}
 
-void clsVFO::TuneFromOscOut(float ratio) {
-    if (ratio == 0) throw DivisionByZeroError("clsVFO.Refresh");
-    const double signal = oscOut_ / static_cast<double>(ratio) - calibOffset_;
-    tunedFrequency_ = VB::CLng(hiSideLo_ ? signal - ifOffset_ : signal + ifOffset_);
+std::pair<int32_t, int32_t> clsVFO::TuningRange() const {
+    const auto reached = [this](int32_t limit) { return AtResolution(Settle(limit).tuned); };
+    return {reached(rxMinFreq_), reached(rxMaxFreq_)};
 }
 
 void clsVFO::ClampToLimits() {
@@ -196,7 +214,7 @@ const SettingsTable<clsVFO>& clsVFO::Settings() {
         // such a value keeps what set-up gave.
         {"TuneStep", &V::SavedTuneStep, &V::RestoredTuneStep, double(MinTuneStep), double(MaxTuneStep)},
         {"OscMultiplier", &V::OscMultiplier, &V::RestoredOscMultiplier, 1, MaxOscMultiplier},
-        {"PLLMultiplier", &V::PLLMultiplier, &V::RestoredPLLMultiplier, 1, std::numeric_limits<int32_t>::max()},
+        {"PLLMultiplier", &V::PLLMultiplier, &V::RestoredPLLMultiplier, 1, MaxPLLMultiplier},
         {"CalibOffset", &V::CalibOffset, &V::CalibOffset, -MaxHz, MaxHz},
         {"DDSInterfaceType", &V::DDSInterfaceType, &V::DDSInterfaceType},
         {"CanDoRxHWReset", &V::CanDoRxHWReset, &V::CanDoRxHWReset},

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class DDSChip;
 class OneShotTimer;
@@ -41,6 +42,8 @@ public:
     static constexpr int32_t MaxTuneStep = 100000;
     // The largest oscillator multiplier the configuration offers; 0 would stop every tuning.
     static constexpr int32_t MaxOscMultiplier = 8;
+    // The largest PLL multiplier the configuration offers (2 to the 15th); 0 would divide by it.
+    static constexpr int32_t MaxPLLMultiplier = 32768;
 
     // Receiver limits, Hz, held x 10 (OverflowError when that does not fit); read back rounded.
     int32_t RXMinFreq() const;
@@ -107,6 +110,10 @@ public:
     // magnitude. OverflowError when it does not fit 32 bits; DivisionByZeroError for a PLL
     // multiplier of 0.
     int32_t OscFrequencyOf(double tunedDHz) const;
+    // The lowest and the highest tuned frequency a tuning reaches, as TunedFrequency reads them:
+    // the receiver limits, each moved to where the oscillator reaches when it lies beyond (a
+    // crystal receiver's span about its crystal).
+    std::pair<int32_t, int32_t> TuningRange() const;
     // One step up from the tuned frequency first snapped to the grid: by Increment when it is
     // given and non-zero, else by TuneStep. A grid of 0 does not snap. Returns the tuned frequency
     // as read; 0 for a step asked while another is made, which is made after it.
@@ -138,9 +145,16 @@ private:
     double Ratio() const;
     // The held tuned frequency inside the receiver limits; the lower wins when they cross.
     void ClampToLimits();
-    int32_t OscFrequency(double tunedDHz, float ratio) const;
-    // The tuned frequency whose oscillator frequency is OscOut at the given ratio.
-    void TuneFromOscOut(float ratio);
+    int32_t OscFrequency(double tunedDHz, float ratio, bool hiSideLo) const;
+    // Where a tuning to a frequency within the limits settles: the injection side, the
+    // oscillator frequency, and the tuned frequency moved with it to the driver's nearer limit
+    // when it lies beyond. A step that fails keeps what was held before it.
+    struct Setting {
+        int32_t tuned;
+        bool hiSideLo;
+        int32_t oscOut;
+    };
+    Setting Settle(int32_t tunedDHz) const;
 
     bool doRxReset_ = false;
     bool canDoRxHWReset_ = false;

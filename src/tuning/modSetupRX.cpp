@@ -58,7 +58,7 @@ void ReadSettings(const RxDefinition& row) {
     AutoUpdate = GetSettingBool(s, "AutoUpdate", false);
     TuneStep = GetSettingLongWithin(s, "TuneStep", row.TuneStep, clsVFO::MinTuneStep, clsVFO::MaxTuneStep);
     OscMultiplier = GetSettingLongWithin(s, "OscMultiplier", row.OscMultiplier, 1, clsVFO::MaxOscMultiplier);
-    PLLMultiplier = GetSettingLongWithin(s, "PLLMultiplier", row.PLLMultiplier, 1, std::numeric_limits<int32_t>::max());
+    PLLMultiplier = GetSettingLongWithin(s, "PLLMultiplier", row.PLLMultiplier, 1, clsVFO::MaxPLLMultiplier);
     CalibOffset = GetSettingLongWithin(s, "CalibOffset", 0, -maxHz, maxHz);
     RXMaxFreq = GetSettingLongWithin(s, "RXMaxFreq", row.RXMaxFreq, 0, maxHz);
     // The lower limit lies at or below the upper one, which the VFO would otherwise give way to.

@@ -235,3 +235,14 @@ TEST_F(BandPlanRoundTrip, CaptionsAndDescriptionsComeBackByteForByte) {
     EXPECT_EQ(band.SubBands[0].Description, QStringLiteral("a\rlone return\x1f"));
     EXPECT_EQ(band.SubBands[0].Presets[0].Description, QString::fromLatin1("Caf\xe9\x05 du soir"));
 }
+
+// A carriage return alone at the file's end ends the last line, as a line feed would: the text
+// before it is read without it, and the plan reads back the same once written.
+TEST_F(BandPlanRoundTrip, ALoneReturnAtTheFilesEndEndsTheLastLine) {
+    const QByteArray content = "[MainBand]\r\nActiveSubBand=0\r\nNumSubBands=0\r\n[SubBand.0]\r\nFreqMin=7000000\r\n"
+                               "FreqMax=7200000\r\nFreqCurrent=7100000\r\nCaption=Broadcas[SDRColours]t\r";
+    ExpectRoundTrip(content);
+    const MainBandRecord& band = ReadAll(content);
+    EXPECT_EQ(band.SubBands[0].Caption, QStringLiteral("Broadcas[SDRColours]t"));
+    EXPECT_TRUE(FileBytes(0).contains("\r\nCaption=Broadcas[SDRColours]t\r")) << FileBytes(0).toStdString();
+}

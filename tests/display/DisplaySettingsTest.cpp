@@ -42,8 +42,9 @@ std::vector<std::pair<QString, QString>> ModeKeys(int m) {
         {"Chn2.Enabled", "True"},
         {"Chn1.TriggerOn", "False"},
         {"Chn2.TriggerOn", "True"},
-        {"ScaleLeft", m == 2 ? "-7" : "0"},
-        {"ScaleWidth", spectrum ? "1023" : "900"},
+        // The picture's scale across the columns; the X-Y picture works its own out from its shape.
+        {"ScaleLeft", "0"},
+        {"ScaleWidth", "1023"},
         {"XCentreCtlMax", spectrum ? "523" : "800"},
         {"XCentreCtlMin", "0"},
         {"XCentreCtlValue", spectrum ? "300" : "77"},

@@ -338,6 +338,33 @@ TEST(FFTFilterResponse, BandStopNotchesItsCentreAndPassesTheRest)
     EXPECT_NEAR(GainDb(f, 2000), 0.0, 0.05);
 }
 
+// The notch's two sections in series, as the receive path runs them: a tone at their centre is
+// taken down by about 100 dB at the standard width of 100 Hz, by about 110 dB from 150 Hz on,
+// and by far less below 100 Hz, where the Hamming window's main lobe fills the stop band.
+TEST(FFTFilterResponse, TwoBandStopSectionsTakeTheirCentreDownByTheirWidth)
+{
+    struct Case {
+        int32_t width;
+        double low, high;  // dB at the centre
+    };
+    for (const Case& c : {Case{60, -55, -45}, Case{100, -103, -95}, Case{150, -130, -107}, Case{200, -130, -106},
+                          Case{300, -130, -106}}) {
+        SCOPED_TRACE(c.width);
+        clsFFTFilter first, second;
+        for (clsFFTFilter* f : {&first, &second}) Make(*f, {1050 - c.width / 2, 1050 + c.width / 2, 1, false, true, true});
+        std::vector<float> block = Block();
+        for (size_t start = 0; start < 4 * N; start += N) {
+            const std::vector<float> tone = Signals::Tone(1050, 1.0, N, start);
+            std::copy(tone.begin(), tone.end(), block.begin());
+            first.Filter_FFT_S_1(block.data());
+            second.Filter_FFT_S_1(block.data());
+        }
+        const double gain = Signals::Db(FitAmplitude(block.data(), N, 1050));
+        EXPECT_GT(gain, c.low);
+        EXPECT_LT(gain, c.high);
+    }
+}
+
 // The I/Q image-rejection pair: I through the in-phase filter, Q through the quadrature one;
 // their sum keeps one sideband and cancels the other.
 TEST(FFTFilterResponse, QuadraturePairRejectsTheImage)

@@ -259,6 +259,48 @@ TEST_F(FrontPanelAGCNotch, NotchEdgesPlacesAndSwitches) {
 
 // The notch frame as a first user reads it: the switch is "On", as in the other frames, apart
 // from "IF", which puts the notch on the IF signal; each control's caption and tool tip.
+// Each notch place keeps its own centre: through "Auto" and back to "Man", and across a restart,
+// whichever place is in use at the close. A file from before the second centre was kept loads as
+// it did: the place in use from "NotchFilterCenter", the other at its default.
+TEST_F(FrontPanelAGCNotch, EachNotchPlaceKeepsItsCentreThroughAutoManAndARestart) {
+    // The centre the label shows in a place, in the manual mode, as a user sees it there.
+    const auto shownIn = [this](bool ifPlace) {
+        main->optNotch[0]->click();
+        main->chkNotchType->setChecked(ifPlace);
+        return Record(lblNotchCIndex).Value;
+    };
+    for (const bool closeOnIF : {true, false}) {
+        SCOPED_TRACE(closeOnIF ? "closed on the IF" : "closed on the audio");
+        main->chkNotchOn->setChecked(true);
+        shownIn(false);
+        Set(lblNotchCIndex, 1050);
+        shownIn(true);
+        Set(lblNotchCIndex, 1030);
+        shownIn(closeOnIF);
+        main->optNotch[1]->click();
+        main->optNotch[0]->click();
+        EXPECT_EQ(shownIn(!closeOnIF), closeOnIF ? 1050 : 1030) << "after Auto and Man";
+        shownIn(closeOnIF);
+
+        Restart();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(Record(lblNotchCIndex).Value, closeOnIF ? 1030 : 1050) << "the place in use";
+        EXPECT_EQ(shownIn(!closeOnIF), closeOnIF ? 1050 : 1030) << "the other place";
+        shownIn(closeOnIF);
+    }
+    Close();
+    QFile file(settings.FilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    const qsizetype at = text.indexOf("NotchFilterCenterOther=");
+    ASSERT_GE(at, 0);
+    text.remove(at, text.indexOf('\n', at) + 1 - at);
+    NewProcess();
+    Load(text);
+    EXPECT_EQ(Record(lblNotchCIndex).Value, 1050);
+    EXPECT_EQ(shownIn(true), 1000);
+}
+
 TEST_F(FrontPanelAGCNotch, NotchCaptionsSayWhatEachControlDoes) {
     struct Caption {
         QAbstractButton* control;

@@ -281,15 +281,13 @@ TEST_F(BandPlanInUse, EdgeCasesOfAnApply) {
 // wider than the receiver's fails here (a value just beyond is the read's to report: the band-plan
 // round trip's rows). An edge that is the type's own is no edge. The audio filter mode is held
 // only up to its preset buttons (EdgeCasesOfAnApply): its range is the filter table's rows. Left
-// out: what an apply does not set (the blanker, the LMS notch's strength), the LMS delay lines,
-// which the receive path's filters clamp to their own MaxDelayLine (256), below the panel's 511,
-// the tuning (frequency, span position, BFO offset, step), which the model's span and step table
+// out: what an apply does not set (the blanker, the LMS notch's strength), the tuning (frequency, span position, BFO offset, step), which the model's span and step table
 // hold, and a key's "none" (-1), in whose place the apply takes the table's or the current value.
 TEST_F(BandPlanInUse, EachRangedKeyIsHeldAtItsEdges) {
     using Long = std::numeric_limits<int32_t>;
     const std::vector<int32_t BandSettings::*> notHeld{
         &BandSettings::NoiseBlankerAlgorithm, &BandSettings::NoiseBlankingOpt, &BandSettings::LMSNotchStrength,
-        &BandSettings::LMSNotchDelayLineLen, &BandSettings::LMSNRDelayLineLen, &BandSettings::FreqCurrent,
+        &BandSettings::FreqCurrent,
         &BandSettings::RITCurrent, &BandSettings::BFOCurrent, &BandSettings::TuneStep};
     for (const BandPlanKeys::Key& key : BandPlanKeys::SettingsKeys()) {
         const auto* target = std::get_if<int32_t BandSettings::*>(&key.Target);
@@ -337,7 +335,7 @@ AGCTimes MeasureAGC(const frmMainDSP::AGCState& derived) {
     std::vector<float> block(BlockSize);
     const auto run = [&](float level) {
         std::fill(block.begin(), block.end(), level);
-        DoAGC(*rx, block.data());
+        DoAGC(*rx, block.data(), IQInputStep);
         return *std::max_element(block.begin(), block.end());
     };
     const int settle = rx->Levels.AGCDecayBlocks + 5;

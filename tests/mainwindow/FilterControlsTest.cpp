@@ -173,10 +173,21 @@ TEST_F(FilterControls, TheIFFilterModesOnlyActWhileTheFilterIsOn) {
     EXPECT_TRUE(main->lblIFHi->isEnabled());
     EXPECT_TRUE(main->lblIFHi->isHidden());
 
-    // Clearing the box by hand leaves the mode at Track.
-    main->chkIFFilter->setChecked(false);
-    EXPECT_EQ(PublicVars.IFFilterMode, 2);
-    EXPECT_FALSE(PublicVars.IFFilterActive);
+    // Clearing the box by hand leaves the mode at Track, also from Man, and ticking it again
+    // brings back Track.
+    for (const int32_t from : {2, 1}) {
+        SCOPED_TRACE(from);
+        main->chkIFFilter->setChecked(true);
+        main->optIFFilter[size_t(from)]->setChecked(true);
+        main->chkIFFilter->setChecked(false);
+        EXPECT_EQ(PublicVars.IFFilterMode, 2);
+        EXPECT_TRUE(main->optIFFilter[2]->isChecked());
+        EXPECT_FALSE(PublicVars.IFFilterActive);
+        EXPECT_FALSE(rx->Filters.IFFilter->Active);
+        main->chkIFFilter->setChecked(true);
+        EXPECT_EQ(PublicVars.IFFilterMode, 2);
+        EXPECT_TRUE(rx->Filters.IFFilter->Active);
+    }
 }
 
 TEST_F(FilterControls, TrackFillsTheIFEdgesFromTheAudioPresetBySide) {

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <vector>
 #include <QMouseEvent>
 
@@ -51,8 +52,13 @@ private:
     void InitialiseDevice() override {}
     std::optional<int32_t> SendFrequency(int32_t f) override {
         ++refreshes;
+        if (whileSending) whileSending();
         return f;
     }
+
+public:
+    // What runs while the setting goes out (a pumping wait on the adapter).
+    std::function<void()> whileSending;
 };
 
 class FrontPanelKeys : public MainWindowLoad {
@@ -113,6 +119,36 @@ TEST_F(FrontPanelKeys, TheKeypadTunesInItsUnitAndStaysOpenWithAnEmptyEntry) {
         if (c.told) {
             EXPECT_EQ(dialogs.shown[0].prompt.toStdString(), c.told);
             EXPECT_FALSE(dialogs.shown[0].waited);
+        }
+    }
+}
+
+// A crystal receiver hears the span about its crystal: its notice quotes that range, which is
+// where an entry beyond it ends.
+TEST_F(FrontPanelKeys, TheKeypadsNoticeQuotesTheRangeACrystalReceiverTunes) {
+    Close();
+    NewProcess();
+    Load("[frmMain]\r\nSDRModelNo=13\r\n");
+    main->cmdEnterFreq->click();
+    struct Case {
+        const char* entry;
+        int32_t tuned;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"7.195", 70790000, "7.195000 MHz lies outside the receiver's range, 7.031000 MHz to 7.079000 MHz: tuned to 7.079000 MHz."},
+        {"1", 70310000, "1.000000 MHz lies outside the receiver's range, 7.031000 MHz to 7.079000 MHz: tuned to 7.031000 MHz."},
+        {"7.04", 70400000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        dialogs.shown.clear();
+        Type(c.entry);
+        main->cmdFkeysMHz->click();
+        EXPECT_EQ(SharedVFO().TunedFrequency(), c.tuned);
+        ASSERT_EQ(dialogs.shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(dialogs.shown[0].prompt.toStdString(), c.told);
         }
     }
 }
@@ -378,6 +414,20 @@ TEST_F(ElektorPanel, CalTunesTheCalibrationSignalAndLeavingItReturns) {
     EXPECT_EQ(vfo->TunedFrequency(), F);
     EXPECT_FALSE(driver->calibMode);
     EXPECT_EQ((port->PortState() >> 2) & 7, 2);
+}
+
+// Leaving "CAL" for "MW" at a short-wave frequency: the tuning tick that runs while the return
+// goes out follows the frequency to "SW", which is chosen once "MW" is done, never dropped.
+TEST_F(ElektorPanel, AnInputTheTuningTickChoosesWhileAChoiceWaitsIsChosenAfterIt) {
+    main->optRFInSel[7]->setChecked(true);
+    driver->whileSending = [this] {
+        driver->whileSending = nullptr;
+        main->tmrTune_Timer();
+    };
+    main->optRFInSel[1]->setChecked(true);  // "MW"
+    EXPECT_EQ(vfo->TunedFrequency(), F);
+    EXPECT_TRUE(main->optRFInSel[2]->isChecked());
+    EXPECT_EQ((port->PortState() >> 2) & 7, 2) << "the port's input is the one shown";
 }
 
 TEST_F(ElektorPanel, AnyOtherModelChangesNoBitsAndDoesNotRetune) {

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -29,7 +31,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <set>
+#include <cmath>
 
 namespace {
 
@@ -260,10 +264,66 @@ TEST_F(FrontPanelTuning, ScaleLabelsClearTheirGroupAndTheOffsetShowsWithOscillat
     EXPECT_EQ(Digits(), QStringLiteral(" 70005000"));
 }
 
-TEST_F(FrontPanelTuning, TheDialTunesOneStepAnEventAndTurnsOfTheProgramTuneNothing) {
+// A drag of the dial along its rim, `moves` pointer moves for `degrees` of turn from the top,
+// clockwise when positive; press and release included.
+void DragDial(QDial& dial, double degrees, int moves) {
+    const QPointF centre = QRectF(dial.rect()).center();
+    const double radius = std::min(dial.width(), dial.height()) * 0.4;
+    const auto at = [&](double angle) {
+        const double radians = angle * M_PI / 180;
+        return QPointF(centre.x() + radius * std::sin(radians), centre.y() - radius * std::cos(radians));
+    };
+    const auto send = [&](QEvent::Type type, double angle, Qt::MouseButtons buttons) {
+        const QPointF point = at(angle);
+        QMouseEvent event(type, point, dial.mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&dial, &event);
+    };
+    send(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+    for (int move = 1; move <= moves; ++move) send(QEvent::MouseMove, degrees * move / moves, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, degrees, Qt::NoButton);
+}
+
+// A drag tunes a step for each notch it turns, however its moves arrive: many small ones as at
+// rest, or a few large ones as the desktop hands over a drag made while the program waited.
+TEST_F(FrontPanelTuning, ADragOfTheDialTunesByHowFarItTurnedHoweverItsMovesArrive) {
+    struct Case {
+        double degrees;
+        int moves;
+    };
+    std::map<double, std::set<int32_t>> tunedBy;  // by the turn, the frequencies its drags reached
+    for (const Case c : {Case{160, 160}, Case{160, 24}, Case{160, 4}, Case{-160, 160}, Case{-160, 24}, Case{-160, 4},
+                         Case{400, 400}, Case{400, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees in " << c.moves << " moves");
+        vfo->TunedFrequency(70000000);
+        DragDial(*main->dialtuner, c.degrees, c.moves);
+        tunedBy[c.degrees].insert(vfo->TunedFrequency());
+        // A notch is a hundredth of a turn (100 Hz a notch while the rate is free).
+        EXPECT_NEAR(vfo->TunedFrequency() - 70000000, c.degrees / 360 * 100 * 1000, 2 * 1000);
+    }
+    for (const auto& [degrees, reached] : tunedBy) EXPECT_EQ(reached.size(), 1u) << degrees << " degrees";
+}
+
+// The wheel over the dial tunes one step a notch, as over the display, whichever way the pointer
+// came to the dial; the dial's own wheel (three notches of the dial a notch) never acts.
+TEST_F(FrontPanelTuning, TheWheelOverTheDialTunesOneStepANotch) {
+    for (const int16_t before : std::initializer_list<int16_t>{0, lbl7SegIndex}) {
+        SCOPED_TRACE(before);
+        PublicVars.FocusArea = before;
+        vfo->TunedFrequency(70000000);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), main->dialtuner->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(main->dialtuner, &enter);
+        const QPointF at(main->dialtuner->width() / 2.0, main->dialtuner->height() / 2.0);
+        QWheelEvent wheel(at, main->dialtuner->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(main->dialtuner, &wheel);
+        EXPECT_EQ(vfo->TunedFrequency(), 70000000 + int32_t(vfo->TuneStep()));
+    }
+}
+
+TEST_F(FrontPanelTuning, TheDialTunesAStepANotchAndTurnsOfTheProgramTuneNothing) {
     vfo->TunedFrequency(70000000);
     main->dialtuner->setValue(main->dialtuner->value() + 5);
-    EXPECT_EQ(vfo->TunedFrequency(), 70001000);
+    EXPECT_EQ(vfo->TunedFrequency(), 70005000);
 
     modWheelMouse::TuningRateLocked = true;
     vfo->TuneStep(25000);
@@ -274,11 +334,14 @@ TEST_F(FrontPanelTuning, TheDialTunesOneStepAnEventAndTurnsOfTheProgramTuneNothi
     EXPECT_EQ(vfo->TunedFrequency(), 70005000);  // 70025000 snaps up to 70030000 first
     modWheelMouse::TuningRateLocked = false;
 
-    // Across the seam of the wrapping dial.
-    main->dialtuner->setValue(main->dialtuner->maximum());
+    // Across the seam of the wrapping dial, whose ends are one place.
+    main->dialtuner->setValue(main->dialtuner->maximum() - 1);
+    vfo->TunedFrequency(70000000);
+    main->dialtuner->setValue(main->dialtuner->maximum() + 1);
+    EXPECT_EQ(vfo->TunedFrequency(), 70002000);
     vfo->TunedFrequency(70000000);
     main->dialtuner->setValue(main->dialtuner->minimum());
-    EXPECT_EQ(vfo->TunedFrequency(), 70001000);
+    EXPECT_EQ(vfo->TunedFrequency(), 69999000);
 
     // The wheel over the display tunes by the VFO's step once; the tick's dial turn not at all.
     vfo->TuneStep(500);

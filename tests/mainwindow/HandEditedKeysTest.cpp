@@ -111,6 +111,12 @@ const HandEdit Edits[] = {
     {IQAD9850, AD9850, "PortAddress", "-1", "-1 is below the range 0..65535, 888 used", "888"},
     {SoftRock40, "SpectrumAnalyser.Mode.0", "Chn1.Shift", "2147483647", "2147483647 is above the range -100..100, 0 used",
      "0"},
+    // The mode at the close: a value that is no mode is told with the mode in force.
+    {SoftRock40, "frmMain", "DemodMode", "abc", "abc is no number, 0 used", "0"},
+    {SoftRock40, "frmMain", "DemodMode", "-1", "-1 is below the range 0..7, 0 used", "0"},
+    // The PLL multiplier within the configuration's list, 1 to 32768.
+    {IQAD9850, AD9850, "PLLMultiplier", "0", "0 is below the range 1..32768, 1 used", "1"},
+    {IQAD9850, AD9850, "PLLMultiplier", "65536", "65536 is above the range 1..32768, 1 used", "1"},
 };
 
 // The "Settings:" lines of the trace.
@@ -201,6 +207,17 @@ protected:
             }
         }
         return entries;
+    }
+    // The entries as a settings file.
+    static QByteArray FileOf(const std::vector<Entry>& entries) {
+        QByteArray file;
+        QString section;
+        for (const Entry& entry : entries) {
+            if (entry.section != section) file += "[" + entry.section.toUtf8() + "]\r\n";
+            section = entry.section;
+            file += entry.key.toUtf8() + "=" + entry.value.toUtf8() + "\r\n";
+        }
+        return file;
     }
     Entries Read() const {
         Entries entries;
@@ -317,6 +334,104 @@ TEST_F(EveryKey, AnAbsurdValueIsToldOnceAndTheValueUsedWrittenBack) {
     }
 }
 
+// A key of a file the program wrote, edited by hand where the block kept at the close holds a
+// copy that wins (or, for the blanker and the tuning, where the other key wins over the block's
+// copy): told once, naming the key that wins, with the value in force written in its place; the
+// next start is silent.
+TEST_F(EveryKey, AKeyAnotherKeyOverridesIsToldOnceNamingTheKeyThatWins) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    const QString atClose = QStringLiteral("[RXModel.Soft Rock 40-7.055MHz.AtClose] ");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* edited;
+        QString traced;  // after "Settings: [section] key="
+    };
+    const Case cases[] = {
+        {"frmMain", "NBOn", "True", "True gives way to " + atClose + "AFNRActive, False used"},
+        {"frmMain", "NROn", "True", "True gives way to " + atClose + "LMSNRActive, False used"},
+        {"frmMain", "NRLevel", "2", "2 gives way to " + atClose + "LMSNROpt, 0 used"},
+        {"LMSNoiseReducer", "DelayLineLen", "200", "200 gives way to " + atClose + "LMSNRDelayLineLen, 128 used"},
+        {"LMSNoiseReducer", "Algorithm", "0", "0 gives way to " + atClose + "LMSNRAlgorithm, 1 used"},
+        {"LMSNoiseReducer", "NormaliseGain", "False", "False gives way to " + atClose + "LMSNRNormaliseGain, True used"},
+        {"LMSNoiseReducer", "Mu", "0.5", "0.5 gives way to " + atClose + "LMSNRMu, 0.02 used"},
+        {"LMSNotchFilter", "DelayLineLen", "200", "200 gives way to " + atClose + "LMSNotchDelayLineLen, 128 used"},
+        {"LMSNotchFilter", "Algorithm", "1", "1 gives way to " + atClose + "LMSNotchAlgorithm, 0 used"},
+        {"LMSNotchFilter", "Active", "True", "True gives way to " + atClose + "LMSNotchActive, False used"},
+        {"RXModel.Soft Rock 40-7.055MHz.AtClose", "NoiseBlankerThreshold", "20",
+         "20 gives way to [NoiseBlanker] Threshold, 35 used"},
+        // The tuning saved beside the block wins over the block's copies of it.
+        {"RXModel.Soft Rock 40-7.055MHz.AtClose", "FreqCurrent", "7040000",
+         "7040000 gives way to [RXModel.Soft Rock 40-7.055MHz] TunedFrequency, 7043000 used"},
+        {"RXModel.Soft Rock 40-7.055MHz.AtClose", "DemodMode", "1", "1 gives way to [frmMain] DemodMode, 0 used"},
+        {"RXModel.Soft Rock 40-7.055MHz.AtClose", "LowSideLO", "True",
+         "True gives way to [RXModel.Soft Rock 40-7.055MHz] TunedFrequency, False used"},
+    };
+    StartAndClose("[frmMain]\r\nSDRModelNo=13\r\n");
+    const std::vector<Entry> keys = Written();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key);
+        std::vector<Entry> edited = keys;
+        const auto at = std::ranges::find_if(edited, [&](const Entry& e) {
+            return e.section == QLatin1String(c.section) && e.key == QLatin1String(c.key);
+        });
+        ASSERT_NE(at, edited.end());
+        at->value = QLatin1String(c.edited);
+        const Run run = StartAndClose(FileOf(edited));
+        EXPECT_EQ(run.lines.join(u'\n').toStdString(),
+                  (QStringLiteral("Settings: [%1] %2=").arg(QLatin1String(c.section), QLatin1String(c.key)) + c.traced)
+                      .toStdString());
+        const QString used = c.traced.section(QStringLiteral(", "), -1).chopped(5);
+        EXPECT_EQ(run.loaded.at({QString::fromLatin1(c.section).toLower(), QString::fromLatin1(c.key).toLower()}).toStdString(),
+                  used.toStdString());
+        EXPECT_TRUE(StartAndClose(FileOf(Written())).lines.isEmpty());
+    }
+}
+
+// The block kept at the close with its frequency emptied by hand is still the block: the
+// frequency is told with the value used, and the rest of the block is used as written.
+TEST_F(EveryKey, AnEmptiedFrequencyOfTheBlockKeptAtTheCloseIsToldAndTheBlockUsed) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    StartAndClose("[frmMain]\r\nSDRModelNo=2\r\n");
+    std::vector<Entry> edited = Written();
+    const QString atClose = QStringLiteral("RXModel.IQ,AD9850 DDS.AtClose");
+    for (Entry& e : edited) {
+        if (e.section != atClose) continue;
+        if (e.key == QLatin1String("FreqCurrent")) e.value.clear();
+        if (e.key == QLatin1String("NotchFilterWidth")) e.value = QStringLiteral("345");
+    }
+    const Run run = StartAndClose(FileOf(edited));
+    ASSERT_EQ(run.lines.size(), 1) << run.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(run.lines[0].startsWith(QStringLiteral("Settings: [%1] FreqCurrent= is empty, ").arg(atClose)))
+        << run.lines[0].toStdString();
+    EXPECT_EQ(run.closed.at({atClose.toLower(), QStringLiteral("notchfilterwidth")}), QStringLiteral("345"));
+}
+
+// The X-Y picture works its scale out from its shape: a hand edit of it is told at the close as
+// not read, and the close writes the picture's own.
+TEST_F(EveryKey, TheXYPicturesScaleIsToldAsNotRead) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    StartAndClose("[frmMain]\r\nSDRModelNo=13\r\nDisplayMode=3\r\n[SpectrumAnalyser]\r\nMode=2\r\n");
+    const std::vector<Entry> written = Written();
+    for (const auto& [key, value] : {std::pair{"ScaleLeft", "5"}, std::pair{"ScaleLeft", "-7"}, std::pair{"ScaleWidth", "0"}}) {
+        SCOPED_TRACE(std::string(key) + "=" + value);
+        std::vector<Entry> edited = written;
+        const auto at = std::ranges::find_if(edited, [&](const Entry& e) {
+            return e.section == QLatin1String("SpectrumAnalyser.Mode.2") && e.key == QLatin1String(key);
+        });
+        ASSERT_NE(at, edited.end());
+        const QString own = at->value;
+        at->value = QLatin1String(value);
+        const Run run = StartAndClose(FileOf(edited));
+        EXPECT_EQ(run.lines.join(u'\n').toStdString(),
+                  QStringLiteral("Settings: [SpectrumAnalyser.Mode.2] %1=%2 is a fixed value, not read: the X-Y picture "
+                                 "works it out from its shape, %3 used")
+                      .arg(QLatin1String(key), QLatin1String(value), own)
+                      .toStdString());
+        EXPECT_EQ(run.closed.at({QStringLiteral("spectrumanalyser.mode.2"), QString::fromLatin1(key).toLower()}), own);
+    }
+}
+
 // The values each key may take, as the receiver needs them: a key with a range takes its edges
 // and tells one step beyond, by its own range; a key with a list takes each value and tells any
 // other by the list.
@@ -329,7 +444,7 @@ Accepts Longs(double low, double high) { return {low, high, {}, true}; }
 Accepts Reals(double low, double high) { return {low, high, {}, false}; }
 Accepts Among(std::vector<int32_t> values) { return {0, 0, std::move(values), true}; }
 
-constexpr double LongMax = 2147483647, LongMin = -2147483648.0;
+constexpr double LongMax = 2147483647;
 constexpr double MaxHz = 214748364;  // a tuning in tenths of a hertz within a Long
 constexpr double Colour = 16777215;
 constexpr double LastColumn = 1023;  // the spectrum's 1024 display columns
@@ -355,7 +470,7 @@ const std::map<QString, Accepts> Ranges{
     {"frmMain:SoundcardCorrectionAmpBalance", Reals(-1, 1)},
     {"frmMain:RunPriority", Among({256, 128, 32, 64})},
     {"frmMain:RITSetting", Longs(0, 24000)},
-    {"frmMain:DemodMode", Longs(-1, 7)},
+    {"frmMain:DemodMode", Longs(0, 7)},
     // Each AGC speed's two times, "Off" to the user's, up to their labels' maxima; 0 is a speed
     // never given any.
     {"frmMain:AGCAttack0", Longs(0, 100)}, {"frmMain:AGCAttack1", Longs(0, 100)},
@@ -384,18 +499,19 @@ const std::map<QString, Accepts> Ranges{
     {"AtClose:NotchMode", Longs(0, 1)},
     {"AtClose:NotchType", Longs(0, 1)},
     {"AtClose:NotchFilterCenter", Longs(-48000, 48000)},
+    {"AtClose:NotchFilterCenterOther", Longs(-48000, 48000)},
     {"AtClose:NotchFilterWidth", Longs(-1, LongMax)},
     {"AtClose:OutputAttenuation", Longs(-10000, 8000)},
     {"AtClose:NBLevel", Reals(0, 0.4)},
     {"AtClose:LMSNotchAlgorithm", Longs(0, 1)},
-    {"AtClose:LMSNotchDelayLineLen", Longs(0, 511)},
+    {"AtClose:LMSNotchDelayLineLen", Longs(0, 256)},
     {"AtClose:LMSNotchFilterTaps", Longs(17, 512)},
     {"AtClose:LMSNotchLeakageFactor", Reals(0.00001, 1)},
     {"AtClose:LMSNotchMu", Reals(0.00001, 1)},
     {"AtClose:LMSNotchOpt", Longs(0, 2)},
     {"AtClose:LMSNotchStrength", Longs(0, 2)},
     {"AtClose:LMSNRAlgorithm", Longs(0, 1)},
-    {"AtClose:LMSNRDelayLineLen", Longs(0, 511)},
+    {"AtClose:LMSNRDelayLineLen", Longs(0, 256)},
     {"AtClose:LMSNRFilterTaps", Longs(17, 512)},
     {"AtClose:LMSNRLeakageFactor", Reals(0.00001, 1)},
     {"AtClose:LMSNRMu", Reals(0.00001, 1)},
@@ -407,7 +523,7 @@ const std::map<QString, Accepts> Ranges{
     {"Model:IFFrequency", Longs(-MaxHz, MaxHz)},
     {"Model:CalibOffset", Longs(-MaxHz, MaxHz)},
     {"Model:TuneStep", Longs(1, 100000)},
-    {"Model:PLLMultiplier", Longs(1, LongMax)},
+    {"Model:PLLMultiplier", Longs(1, 32768)},
     {"Model:PortNo", Longs(1, 255)},
     // The interface handlers: serial, parallel, none and the three FTDI adapters.
     {"Model:DDSInterfaceType", Among({0, 1, 3, 4, 5, 6})},
@@ -437,8 +553,7 @@ const std::map<QString, Accepts> Ranges{
     {"SpectrumAnalyser.Mode.0:ScreenWidth", Longs(LastColumn, LastColumn)},
     {"SpectrumAnalyser.Mode:ScreenWidth", Longs(LeastWidth, LastColumn)},
     {"SpectrumAnalyser.Mode:ScaleLeft", Longs(0, 0)},
-    {"SpectrumAnalyser.Mode.2:ScaleLeft", Longs(LongMin, 0)},
-    {"SpectrumAnalyser.Mode:ScaleWidth", Longs(1, LongMax)},
+    {"SpectrumAnalyser.Mode:ScaleWidth", Longs(LastColumn, LastColumn)},
     {"SpectrumAnalyser.Mode:XCentreCtlMax", Longs(0, LastColumn + 1)},
     {"SpectrumAnalyser.Mode:XCentreCtlMin", Longs(0, LastColumn + 1)},
     {"SpectrumAnalyser.Mode:XCentreCtlValue", Longs(0, LastColumn + 1)},
@@ -457,13 +572,13 @@ const std::map<QString, Accepts> Ranges{
     {"WavFile:BitsPerSample", Among({8, 16})},
     // The noise filters' panels.
     {"LMSNoiseReducer:FilterTaps", Longs(17, 512)},
-    {"LMSNoiseReducer:DelayLineLen", Longs(0, 511)},
+    {"LMSNoiseReducer:DelayLineLen", Longs(0, 256)},
     {"LMSNoiseReducer:Mu", Reals(0.00001, 1)},
     {"LMSNoiseReducer:LeakageFactor", Reals(0.00001, 1)},
     {"LMSNoiseReducer:Algorithm", Longs(0, 1)},
     {"LMSNoiseReducer:FilterMode", Longs(0, 1)},
     {"LMSNotchFilter:FilterTaps", Longs(17, 512)},
-    {"LMSNotchFilter:DelayLineLen", Longs(0, 511)},
+    {"LMSNotchFilter:DelayLineLen", Longs(0, 256)},
     {"LMSNotchFilter:Mu", Reals(0.00001, 1)},
     {"LMSNotchFilter:LeakageFactor", Reals(0.00001, 1)},
     {"LMSNotchFilter:Algorithm", Longs(0, 1)},
@@ -479,8 +594,10 @@ const std::map<QString, Accepts> Ranges{
 // receiver whose oscillator stands still, which follows its tuning; the serial line's wait,
 // whose 1 s a clock edge would stretch a start to minutes (HandEditedKeys holds it to 0..1); the
 // clock of a driver that reads none of its keys, whose edit leaves the "CLKIn" written before
-// differing, told at each start and kept as written (HandEditedKeys holds the clock's range).
+// differing, told at each start and kept as written (HandEditedKeys holds the clock's range);
+// the X-Y picture's scale, which it works out from its shape.
 const std::set<QString> NotRanged{"Model:SerialWaitTime", "Model:DDSClock",
+    "SpectrumAnalyser.Mode.2:ScaleLeft", "SpectrumAnalyser.Mode.2:ScaleWidth",
     "frmMain:SDRModelNo", "frmMain:SDRBackgroundColour", "frmMain:SDRFrameFocusColour",
     "frmMain:SDRFrameNormalColour", "frmMain:SDRLabelColour", "frmMain:SDRTuningColour",
     "frmMain:ScrollableLabelFocusColour", "frmMain:ScrollableLabelNormalColour", "frmMain:NB",
@@ -488,6 +605,7 @@ const std::set<QString> NotRanged{"Model:SerialWaitTime", "Model:DDSClock",
 };
 
 const Accepts* RangeOf(const QString& section, const QString& key) {
+    if (NotRanged.contains(section + u':' + key)) return nullptr;
     for (const QString& name : {section + u':' + key, KeyClass(section, key)}) {
         if (const auto it = Ranges.find(name); it != Ranges.end()) return &it->second;
     }
@@ -541,7 +659,8 @@ TEST_F(EveryKey, EachKeyTakesItsRangesEdgesAndTellsOneStepBeyondByItsOwnRange) {
             const bool number = NumberFromText(entry.value).has_value() && !entry.value.startsWith(u'T') &&
                                 !entry.value.startsWith(u'F') && entry.key.indexOf(u'(') < 0;
             const bool fixedPosition = model == SoftRock40 && name == QLatin1String("frmMain:RITSetting");
-            if (number && !fixedPosition && !NotRanged.contains(name)) {
+            if (number && !fixedPosition && !NotRanged.contains(name) &&
+                !NotRanged.contains(entry.section + u':' + entry.key)) {
                 EXPECT_NE(RangeOf(entry.section, entry.key), nullptr) << name.toStdString() << " has no range here";
             }
         }
@@ -583,14 +702,7 @@ TEST_F(EveryKey, EachKeyTakesItsRangesEdgesAndTellsOneStepBeyondByItsOwnRange) {
                     EXPECT_EQ(told.join(u'\n').toStdString(), line.toStdString());
                 }
                 // What the close wrote, the next start takes without a word.
-                QByteArray closed;
-                QString closedSection;
-                for (const Entry& entry : Written()) {
-                    if (entry.section != closedSection) closed += "[" + entry.section.toUtf8() + "]\r\n";
-                    closedSection = entry.section;
-                    closed += entry.key.toUtf8() + "=" + entry.value.toUtf8() + "\r\n";
-                }
-                const Run again = StartAndClose(closed);
+                const Run again = StartAndClose(FileOf(Written()));
                 EXPECT_TRUE(again.lines.isEmpty()) << again.lines.join(u'\n').toStdString();
             }
         }
@@ -606,7 +718,7 @@ TEST_F(EveryKey, AHandEditedDisplayWidthStillDrawsTheTraceAndTheLabels) {
         const char* range;
     };
     for (const Case c : {Case{"ScreenWidth", "1023..1023"}, Case{"XWidthCtlValue", "10..1023"},
-                         Case{"ScaleWidth", "1..2147483647"}}) {
+                         Case{"ScaleWidth", "1023..1023"}}) {
         for (const char* value : {"0", "-7"}) {
             SCOPED_TRACE(std::string(c.key) + "=" + value);
             NewProcess();

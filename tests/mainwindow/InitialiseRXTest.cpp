@@ -188,7 +188,7 @@ TEST_F(MainWindowInitialiseRX, HandEditedValuesOutsideTheirRangesTakeTheirDefaul
         {"CalibOffset", "300000000", [&] { return vfo.CalibOffset(); }, 0,
          "Settings: " + model + "CalibOffset=300000000 is above the range -214748364..214748364, 0 used"},
         {"PLLMultiplier", "0", [&] { return vfo.PLLMultiplier(); }, 1,
-         "Settings: " + model + "PLLMultiplier=0 is below the range 1..2147483647, 1 used"},
+         "Settings: " + model + "PLLMultiplier=0 is below the range 1..32768, 1 used"},
     };
     const QListWidget* log = supervisor->LogWindow()->lstLog;
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
@@ -221,12 +222,25 @@ std::vector<RestoredCase> RestoredCases() {
          [](frmMain& m, const QStringList&) { ExpectLowSide(m, false); }, "LowSideLO=True\r\n"},
         {"hardware reset armed", NullModel({}, "CanDoHWReset=True\r\nCanDoRxHWReset=True\r\n"),
          [](frmMain& m, const QStringList&) {
+             EXPECT_TRUE(m.chkHWResetOnFrequChange->isEnabled());
              EXPECT_TRUE(m.chkHWResetOnFrequChange->isChecked());
              EXPECT_TRUE(m.tmrRxReset.Enabled());
              EXPECT_EQ(m.tmrRxReset.Interval(), 10000);
              const auto& vfo = dynamic_cast<const clsVFO&>(*PublicVars.VFO);
              EXPECT_EQ(vfo.RXResetTimer(), &m.tmrRxReset);
              EXPECT_EQ(vfo.RxResetTimeOut(), 10000);
+         }},
+        // A model that cannot reset offers no reset: the box is greyed and clear, also when the
+        // user's choice is stored.
+        {"no hardware reset", NullModel({}, "CanDoRxHWReset=True\r\n"),
+         [](frmMain& m, const QStringList&) {
+             EXPECT_FALSE(m.chkHWResetOnFrequChange->isEnabled());
+             EXPECT_FALSE(m.chkHWResetOnFrequChange->isChecked());
+             // Its caption dimmed, so that it does not read as a setting in force.
+             const QPalette& colours = m.chkHWResetOnFrequChange->palette();
+             const QPalette::ColorRole caption = m.chkHWResetOnFrequChange->foregroundRole();
+             EXPECT_LT(colours.color(QPalette::Disabled, caption).value(), colours.color(QPalette::Active, caption).value());
+             EXPECT_FALSE(m.tmrRxReset.Enabled());
          }},
         {"title bar by default", NullModel(), [](frmMain& m, const QStringList&) { EXPECT_FALSE(m.windowFlags().testFlag(Qt::FramelessWindowHint)); }},
     };

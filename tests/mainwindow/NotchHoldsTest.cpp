@@ -68,6 +68,10 @@ protected:
             std::vector<int16_t> frames(2 * 2048);
             for (size_t n = 0; n < 2048; ++n, ++sample_) {
                 double i = noise_ * gauss(random_), q = iq_ ? noise_ * gauss(random_) : 0;
+                if (dither_) {
+                    i += Dither();
+                    if (iq_) q += Dither();
+                }
                 for (Tone& tone : tones_) {
                     const double f = tone.audioHz(double(sample_) / 48000);
                     // A station at the receive oscillator: below the I/Q span's middle, or on the
@@ -93,11 +97,11 @@ protected:
         }
         return played;
     }
-    void Notch(bool automatic) {
+    void Notch(bool automatic, float centre = 1000) {
         main->chkNotchOn->setChecked(true);
         main->optNotch[automatic ? 1 : 0]->click();
         if (automatic) return;
-        modWheelMouse::ctlArray[lblNotchCIndex].Value = 1000;
+        modWheelMouse::ctlArray[lblNotchCIndex].Value = centre;
         modWheelMouse::RunHandler(lblNotchCIndex);
         modWheelMouse::ctlArray[lblNotchWIndex].Value = 100;
         modWheelMouse::RunHandler(lblNotchWIndex);
@@ -130,6 +134,10 @@ protected:
     int32_t nco_ = 12000;  // the receive oscillator, Hz of the IF: the IF centre unless a test moves it
     std::vector<Tone> tones_;
     double noise_ = 0;  // RMS of the input's white noise, on each input channel
+    // The triangular dither of +-1 step that sound tools add as they write 16 bits.
+    bool dither_ = false;
+    double Dither() { return uniform_(random_) + uniform_(random_); }
+    std::uniform_real_distribution<double> uniform_{-0.5, 0.5};
     std::mt19937 random_{75};
     std::vector<int32_t> centres_;  // the notch centre after each block's post-block work
     size_t sample_ = 0;
@@ -231,6 +239,61 @@ TEST_F(NotchHolds, TheAutomaticIFNotchSitsOnTheToneInTheIFAndStaysThere) {
             EXPECT_NEAR(*highest, nco - 1000, 12);
             EXPECT_EQ(PublicVars.NotchLow, PublicVars.NotchCentre - 100);
             EXPECT_EQ(PublicVars.NotchHigh, PublicVars.NotchCentre + 100);
+            TearDown();
+        }
+    }
+}
+
+
+// A tone fed alone, without noise, notched by hand at its own frequency with the label's
+// standard width: over 20 s of blocks the receiver plays silence for as long as the notch is on.
+// The card's 16 bits hold the tone rounded, or with the dither a sound tool adds as it writes
+// them. The notch leaves that rounding and dither, within half a step RMS of each input, and
+// what it leaves of the tone (about 100 dB down), none of which the AGC is to raise: it raised
+// them to full level once its hold of the tone, primed at the start, had faded (after 5 s at its
+// normal speed), the tone at -24 dBFS. Both receiver kinds, the notch on the audio (USB and LSB)
+// and on the IF, the AGC on, or off at the highest volume (a gain of 9), where what is left
+// stays below -80 dBFS.
+TEST_F(NotchHolds, AToneFedWithoutNoiseLeavesSilenceForAsLongAsTheNotchIsOn) {
+    constexpr double Heard = 1050;
+    constexpr double Usual = 32768 * 0.2113, Full = 32000;  // -13.5 dBFS, -0.2 dBFS
+    struct Case {
+        const char* name;
+        double amplitude;
+        bool dither, lsb = false, ifPlace = false, agc = true;
+    };
+    const Case cases[] = {
+        {"rounded", Usual, false},
+        {"full scale, rounded", Full, false},
+        {"dithered", Usual, true},
+        {"dithered, LSB", Usual, true, true},
+        {"dithered, IF notch", Usual, true, false, true},
+        {"dithered, AGC off, volume +19 dB", Usual, true, false, false, false},
+    };
+    for (const bool iq : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (iq ? "I/Q, " : "real, ") << c.name);
+            SetUp();
+            Receiver(iq);
+            if (c.lsb) main->optMode[DemodModes::LSB]->click();
+            if (!c.agc) {
+                main->chkAGC->setChecked(false);
+                modWheelMouse::ctlArray[lblOutVolIndex].Value = 8000;
+                modWheelMouse::RunHandler(lblOutVolIndex);
+            }
+            main->chkNotchOn->setChecked(true);
+            main->chkNotchType->setChecked(c.ifPlace);
+            Notch(false, float(Heard));
+            dither_ = c.dither;
+            tones_ = {{Steady(c.lsb ? -Heard : Heard), c.amplitude}};
+            const std::vector<std::vector<float>> played = Run(20);
+            const size_t second = size_t(BlocksPerSecond);
+            ASSERT_GT(played.size(), 19 * second);
+            for (size_t b = second; b + second <= played.size(); b += second) {
+                std::vector<float> samples;
+                for (size_t k = b; k < b + second; ++k) samples.insert(samples.end(), played[k].begin(), played[k].end());
+                EXPECT_LT(Signals::Db(Signals::Rms(samples.data(), samples.size()) / 32768), -80) << "second " << b / second;
+            }
             TearDown();
         }
     }

@@ -269,7 +269,7 @@ TEST_F(Supervisor, TraceIsSearchedInTheArgumentsOnly) {
     EXPECT_FALSE(PublicVars.TraceOn);
 }
 
-TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) {
+TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsWithAFailureStatus) {
     AddBandPlan(QStringLiteral("Broadcast.bpl"));
     auto first = MakeSupervisor({"trace"});
     ASSERT_EQ(first->Initialise(), frmSupervisor::Completed);
@@ -288,13 +288,13 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
                                                         .arg(QCoreApplication::applicationPid())))
         << dialogs.shown[0].prompt.toStdString();
     const QString lock = settings.home.filePath("RovuvOZI/RovuvOZI.lock");
-    EXPECT_TRUE(dialogs.shown[0].prompt.endsWith(" holds the lock file " + lock + ")")) << dialogs.shown[0].prompt.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].prompt.contains(" holds the lock file " + lock + ").")) << dialogs.shown[0].prompt.toStdString();
     EXPECT_EQ(dialogs.shown[0].style, MsgBoxStyle::OKOnly);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("RovuvOZI"));
     EXPECT_EQ(second->MainForm(), nullptr);
     EXPECT_EQ(second->LogWindow(), nullptr);
-    EXPECT_TRUE(TickUntilEnded(*second));
-    EXPECT_EQ(endStatus, EXIT_SUCCESS);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(endStatus, EXIT_FAILURE);
 
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), before);
@@ -303,6 +303,24 @@ TEST_F(Supervisor, ASecondInstanceSaysSoLeavesTheLogAloneAndEndsAtTheFirstTick) 
     EXPECT_TRUE(QFile::exists(lock));
     EXPECT_TRUE(TickUntilEnded(*first, 1));
     EXPECT_FALSE(QFile::exists(lock));
+}
+
+// A settings folder that others can write (an earlier build's, a umask of 000) is started on, and
+// said once, beside the loaded window, with the fix.
+TEST_F(Supervisor, ASettingsFolderOthersCanWriteIsStartedOnAndToldWithTheFix) {
+    AddBandPlan(QStringLiteral("Broadcast.bpl"));
+    const QString folder = settings.home.filePath("RovuvOZI");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    auto supervisor = MakeSupervisor();
+    supervisor->Form_Load();
+    ASSERT_NE(supervisor->MainForm(), nullptr);
+    EXPECT_EQ(ended, 0);
+    const auto told = std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                                    [](const auto& box) { return box.prompt.startsWith("Others can write in "); });
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(dialogs.shown.back().prompt.endsWith("chmod go-w '" + folder + "'")) << dialogs.shown.back().prompt.toStdString();
+    supervisor->MainForm()->close();
 }
 
 TEST_F(Supervisor, ClosingTheMainWindowEndsTheProgramAtTheNextTick) {

@@ -122,12 +122,22 @@ TEST_F(MainWindowUnload, SavesComeBeforeReleasesAndThePortsCloseInTheirOrder) {
     main->optPwr_Click(0);
     const std::weak_ptr<clsFFTFilter> audioFilter = rx->Filters.AFFilter;
     calls.clear();
+    // What the files hold when the sound is stopped: a sound server that does not answer holds
+    // the close up there for a while, and a kill then must not lose what the user set.
+    QStringList filedAtStop;
+    onSoundEvent = [&](const char* event) {
+        calls.emplace_back(event);
+        if (std::string(event) == "StopSound") filedAtStop = settings.FileLines();
+    };
     main->close();
 
-    // The sound first, then the saves of the driver's handler and of the driver, then the ports.
+    // The saves of the driver's handler and of the driver first, then the sound, then the ports.
     const std::vector<std::string> start(calls.begin(), calls.begin() + 4);
     EXPECT_EQ(start,
-              (std::vector<std::string>{"StopSound", "ReleaseDevices", "Serial.SaveSettings", "AD9850.SaveSettings"}));
+              (std::vector<std::string>{"Serial.SaveSettings", "AD9850.SaveSettings", "StopSound", "ReleaseDevices"}));
+    for (const char* line : {"[frmMain]", "[SpectrumAnalyser.Mode.0]"}) {
+        EXPECT_TRUE(filedAtStop.contains(line)) << line;
+    }
     const std::vector<std::string> closes(calls.begin() + 4, calls.begin() + 10);
     EXPECT_EQ(closes, (std::vector<std::string>{"Parallel.ClosePort", "Serial.ClosePort", "Null.ClosePort",
                                                 "DRB30.ClosePort", "US232C.ClosePort", "FT232.ClosePort"}));

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSlider>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -91,8 +92,11 @@ const std::set<QString> NotSettings{
     "optPwr", "optSubBand", "optPreset", "optIFAttenuation", "optRFInSel", "chkCloseUSB", "optDRB32IPMode",
     "chkIQSelectUpper", "chkLMSNormaliseGain", "chkLMSAlgorithmB", "chkHWResetOnFrequChange", NotchAuto};
 
-// The wheel labels the user turns. The traces' brightness starts at 100 every time; the LMS
-// panel's labels show the filter the panel is opened on.
+// The wheel labels the user turns; every other label says in its tool tip that it is not kept
+// (the traces' brightness), or shows what another control keeps (the LMS panel's labels, the
+// filter the panel is opened on).
+const std::set<CtlArrayIndex> LMSPanelLabels{lblLMSMuIndex, lblLMSLeakageFactorIndex, lblLMSFilterTapsIndex,
+                                             lblLMSDelayLineLenIndex};
 const CtlArrayIndex Labels[] = {
     lblFilterHiIndex,  lblFilterLoIndex, lblIFHiIndex,          lblIFLoIndex,          lblIFShiftIndex,
     lblNotchCIndex,    lblNotchWIndex,   lblAGCAttackIndex,     lblAGCDecayIndex,      lblOutVolIndex,
@@ -191,6 +195,12 @@ protected:
                 {"NotchType", s(v.NotchType)},
                 {"NotchMirror", s(v.NotchMirror)},
                 {"NotchCentre", s(modWheelMouse::ctlArray[lblNotchCIndex].Value)},
+                // Each place's own centre: the label holds the audio notch's in the automatic mode,
+                // else that of the notch's place, and the table the other's.
+                {"audio notch's centre", s(NotchCentre(0))},
+                {"IF notch's centre", s(NotchCentre(1))},
+                {"NotchWidth", s(v.NotchWidth)},
+                {"NRLevel", s(v.NRLevel)},
                 {"NROn", s(v.NROn)},
                 {"NR active", s(rx.LMSNoiseReducer->Active())},
                 {"NR strength", s(rx.LMSNoiseReducer->Strength())},
@@ -220,6 +230,11 @@ protected:
                 {"BitsPerSample", s(recorder.BitsPerSample())},
                 {"DisplayMode", s(v.DisplayMode)}};
     }
+    static float NotchCentre(int32_t place) {
+        const SharedState& v = PublicVars;
+        const int32_t labelPlace = v.NotchMode != 0 ? 0 : v.NotchType;
+        return place == labelPlace ? modWheelMouse::ctlArray[lblNotchCIndex].Value : v.NotchSettings.at(size_t(place)).Value;
+    }
     // The window of the spectrum or the time base: the sweep's labels in the display. The X-Y
     // picture has no sweep; its bins are what the mode before it left.
     Snapshot Sweep() const {
@@ -248,6 +263,18 @@ TEST_P(ControlTable, EveryStateComesBackAfterARestartWithItsEnablingControlOnOrO
         const QString name = button->objectName().section(u'_', 0, 0);
         if (!button->isCheckable() || name.isEmpty()) continue;
         EXPECT_TRUE(listed.contains(name) || NotSettings.contains(name)) << name.toStdString() << " is not listed";
+    }
+
+    for (const WheelControl& record : modWheelMouse::ctlArray) {
+        const CtlArrayIndex index = CtlArrayIndex(record.Index);
+        // Records without a label of their own hold the window's placeholder.
+        if (record.Label == nullptr || record.Label == main->Label1 || std::ranges::find(Labels, index) != std::end(Labels) ||
+            LMSPanelLabels.contains(index)) {
+            continue;
+        }
+        EXPECT_TRUE(record.Label->toolTip().contains(QLatin1String("not kept")))
+            << record.Label->objectName().toStdString() << " is neither kept nor says so: "
+            << record.Label->toolTip().toStdString();
     }
 
     std::set<std::string> enablers;

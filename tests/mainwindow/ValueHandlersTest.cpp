@@ -142,8 +142,9 @@ TEST_F(ValueHandlers, TheBFOGoesOnWhenTheRebuildFails) {
     EXPECT_EQ(PublicVars.RITSetting, 12300);
 }
 
-// The filter edges in Track and Manual mode: the audio edges carry the IF table entry with them
-// only in Track, the low edge not in the sidebands; the IF edges write the entry in every mode.
+// The filter edges in Track and Manual mode: the audio band carries the IF table entry with it
+// only in Track, its low edge not in the sidebands (around a carrier the IF band reaches the high
+// edge to both sides); the IF edges write the entry in every mode.
 TEST_F(ValueHandlers, FilterEdgesWriteTheIFTableAsTheModesSay) {
     struct Case {
         const char* name;
@@ -156,11 +157,12 @@ TEST_F(ValueHandlers, FilterEdgesWriteTheIFTableAsTheModesSay) {
     // Before each case: FilterHi 3000, FilterLo 100, the entry 4000 / 200, IFFilterHi 5000,
     // IFFilterLo 300; the record's value is 2500.5, which rounds to 2500.
     const Case cases[] = {
-        {"audio high, Track", lblFilterHiIndex, Track, AM, 2500, 100, 2500, 200, 2500, 300},
+        {"audio high, Track", lblFilterHiIndex, Track, AM, 2500, 100, 2500, 100, 2500, 2500},
+        {"audio high, Track, USB", lblFilterHiIndex, Track, USB, 2500, 100, 2500, 200, 2500, 300},
         {"audio high, Manual", lblFilterHiIndex, Man, AM, 2500, 100, 4000, 200, 5000, 300},
-        {"audio low, Track, AM", lblFilterLoIndex, Track, AM, 3000, 2500, 4000, 2500, 5000, 3000},
-        {"audio low, Track, USB", lblFilterLoIndex, Track, USB, 3000, 2500, 4000, 200, 5000, 300},
-        {"audio low, Track, LSB", lblFilterLoIndex, Track, LSB, 3000, 2500, 4000, 200, 5000, 300},
+        {"audio low, Track, AM", lblFilterLoIndex, Track, AM, 3000, 2500, 3000, 2500, 3000, 3000},
+        {"audio low, Track, USB", lblFilterLoIndex, Track, USB, 3000, 2500, 3000, 200, 3000, 300},
+        {"audio low, Track, LSB", lblFilterLoIndex, Track, LSB, 3000, 2500, 3000, 200, 3000, 300},
         {"audio low, Manual", lblFilterLoIndex, Man, AM, 3000, 2500, 4000, 200, 5000, 300},
         {"IF high, Manual", lblIFHiIndex, Man, USB, 3000, 100, 2500, 200, 2500, 300},
         {"IF low, Track", lblIFLoIndex, Track, SAM, 3000, 100, 4000, 2500, 5000, 2500},
@@ -188,7 +190,7 @@ TEST_F(ValueHandlers, FilterEdgesWriteTheIFTableAsTheModesSay) {
         EXPECT_EQ(v.IFFilterLo, c.ifLo);
         EXPECT_EQ(window.filterRequests, 1);
     }
-    EXPECT_EQ(labels[lblIFHiIndex].text(), QStringLiteral("2501"));  // the label's format rounds half up
+    EXPECT_EQ(labels[lblIFHiIndex].text(), QStringLiteral("2500"));  // the edge in force
 }
 
 // An IF filter or demodulation mode outside the table is refused before any edge changes.

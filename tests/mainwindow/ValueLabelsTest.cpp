@@ -114,7 +114,7 @@ TEST_F(ValueLabelsTest, RecordsAfterFilling) {
         {"lblLMSMu", 100000, 1, 2000, 2000, 1, 10, 100, "0.00000", false, nullptr, false},
         {"lblLMSLeakageFactor", 100000, 1, 99990, 99990, 1, 10, 100, "0.00000", false, nullptr, false},
         {"lblLMSFilterTaps", 512, 17, 49, 49, 1, 2, 5, "#0", true, "49", false},
-        {"lblLMSDelayLineLen", 511, 0, 128, 128, 1, 2, 5, "#0", true, "128", false},
+        {"lblLMSDelayLineLen", 256, 0, 128, 128, 1, 2, 5, "#0", true, "128", false},
         none,
         none,
         none,

@@ -53,12 +53,17 @@ TEST(IniFile, WritesChangeOnlyTheirOwnLine) {
     EXPECT_EQ(file.Value("SDRColours", "Indented"), std::nullopt);
 }
 
+// The last line may end with nothing or with a carriage return alone: either is its end.
 TEST(IniFile, ReadsLfAndAFinalLineWithoutEnd) {
-    IniFile file = IniFile::FromBytes("[A]\nk1=one\r\nk2=two");
-    EXPECT_EQ(file.Value("a", "K1"), "one");
-    EXPECT_EQ(file.Value("a", "k2"), "two");
-    file.SetValue("A", "k3", "three");
-    EXPECT_EQ(file.ToBytes(), QByteArray("[A]\nk1=one\r\nk2=two\r\nk3=three\r\n"));
+    for (const QByteArray& content : {QByteArray("[A]\nk1=one\r\nk2=two"), QByteArray("[A]\nk1=one\r\nk2=two\r")}) {
+        SCOPED_TRACE(content.toStdString());
+        IniFile file = IniFile::FromBytes(content);
+        EXPECT_EQ(file.ToBytes(), content);
+        EXPECT_EQ(file.Value("a", "K1"), "one");
+        EXPECT_EQ(file.Value("a", "k2"), "two");
+        file.SetValue("A", "k3", "three");
+        EXPECT_EQ(file.ToBytes(), QByteArray("[A]\nk1=one\r\nk2=two\r\nk3=three\r\n"));
+    }
 }
 
 TEST(IniFile, AValueCannotForgeLines) {

@@ -10,12 +10,14 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,7 +45,47 @@ void Pump() {
     QCoreApplication::processEvents();
 }
 
+// Notes the keys it is given; its first key's handler waits in a loop of its own.
+class KeyWindow final : public QWidget {
+public:
+    std::vector<int> keys;
+    std::function<void()> onFirst;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        keys.push_back(event->key());
+        if (keys.size() == 1 && onFirst) onFirst();
+    }
+};
+
+void PostKey(QWidget& window, int key) {
+    QCoreApplication::postEvent(window.windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+}
+
 }  // namespace
+
+// Keys 1 and 2 held during a wait; key 1's handler waits again, and key 3 comes meanwhile: the
+// window is given 1, 2, 3, in the order made.
+TEST(NestedLoops, HeldInputComesBackInOrderAlsoWhenItsHandlerWaitsAgain) {
+    KeyWindow window;
+    window.setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    window.activateWindow();
+    window.setFocus();
+    window.onFirst = [&] {
+        PostKey(window, Qt::Key_3);
+        Pump();
+    };
+    QTimer::singleShot(0, &window, [&] {
+        PostKey(window, Qt::Key_1);
+        PostKey(window, Qt::Key_2);
+        Pump();
+        EXPECT_TRUE(window.keys.empty()) << "held while the handler waits";
+    });
+    ASSERT_TRUE(RunUntil([&] { return window.keys.size() >= 3; }));
+    EXPECT_EQ(window.keys, (std::vector<int>{Qt::Key_1, Qt::Key_2, Qt::Key_3}));
+    EXPECT_EQ(NestedLoops::Depth(), 0);
+}
 
 TEST(NestedLoops, AWindowsCloseInsideALoopIsCarriedOutAfterTheHandler) {
     CountingWindow window;

@@ -25,15 +25,17 @@ protected:
     static std::vector<float> Constant(float value) { return std::vector<float>(ChainArray{}.size(), value); }
 };
 
-// The two AGC procedures, each run on one block in place, and their gain state.
+// The two AGC procedures, each run on one block in place, their gain state, and one step of the
+// 16-bit input as their blocks hold it: the I/Q chain's, and the real IF's or a played file's.
 struct Procedure {
     const char* name;
     std::function<void(ReceivePath&, float*)> run;
     AGCGainState AGCState::*state;
+    float step;
 };
 const Procedure Procedures[] = {
-    {"DoAGC", [](ReceivePath& rx, float* s) { DoAGC(rx, s); }, &AGCState::AGC},
-    {"BlockLevelAGC", [](ReceivePath& rx, float* s) { BlockLevelAGC(rx, s, s); }, &AGCState::Level},
+    {"DoAGC", [](ReceivePath& rx, float* s) { DoAGC(rx, s, IQInputStep); }, &AGCState::AGC, IQInputStep},
+    {"BlockLevelAGC", [](ReceivePath& rx, float* s) { BlockLevelAGC(rx, s, s); }, &AGCState::Level, 1.0f},
 };
 
 }  // namespace
@@ -72,17 +74,25 @@ TEST_F(AGCStage, OneDecayBlockFollowsThePeakAndSilenceKeepsTheGain)
         EXPECT_FLOAT_EQ(block[7], -16383.0f);
         EXPECT_FLOAT_EQ(block[8], 100.0f * 16383.0f / 4000.0f);
 
-        // Zeros, and less than half a step of the 16-bit input (what a notch leaves of a tone):
-        // both silence, which keeps the gain.
+        // Blocks of a level (RMS) and a peak, in steps of the input: zeros, and what a notch
+        // leaves of a tone fed without noise, the input's rounding, within half a step RMS
+        // however far its peak reaches, are silence, which keeps the gain; a block above half a
+        // step RMS is heard.
+        struct Quiet {
+            float rms, peak;
+            bool silent;
+        };
         const float history = rx.Levels.AGCPeakHistory[0];
-        for (const float quiet : {0.0f, 0.49f}) {
-            SCOPED_TRACE(quiet);
-            auto silent = Constant(quiet);
-            silent[3] = -quiet;
-            p.run(rx, silent.data());
-            EXPECT_EQ(rx.Levels.AGCPeakHistory[0], history);
-            EXPECT_FLOAT_EQ(rx.Levels.AGCGain, 16383.0f / 4000.0f);
-            EXPECT_FLOAT_EQ(MaxValueAbs_S(silent.data(), BlockSize), quiet * 16383.0f / 4000.0f);
+        for (const Quiet q : {Quiet{0, 0, true}, Quiet{0.49f, 0.49f, true}, Quiet{0.3f, 1.5f, true},
+                              Quiet{0.51f, 0.51f, false}}) {
+            SCOPED_TRACE(testing::Message() << "RMS " << q.rms << ", peak " << q.peak);
+            auto quiet = Constant(q.rms * p.step);
+            quiet[3] = -q.peak * p.step;
+            p.run(rx, quiet.data());
+            const float gain = q.silent ? 16383.0f / 4000.0f : 16383.0f / (q.peak * p.step);
+            EXPECT_EQ(rx.Levels.AGCPeakHistory[0], q.silent ? history : q.peak * p.step);
+            EXPECT_FLOAT_EQ(rx.Levels.AGCGain, gain);
+            EXPECT_FLOAT_EQ(MaxValueAbs_S(quiet.data(), BlockSize), q.peak * p.step * gain);
         }
     }
 }
@@ -107,7 +117,7 @@ TEST_F(AGCStage, OffLeavesTheSamplesWhileTheGainFollows)
 {
     SetUpAGC(1, 48, false);
     auto block = Constant(500.0f);
-    DoAGC(rx, block.data());
+    DoAGC(rx, block.data(), IQInputStep);
     EXPECT_EQ(block[0], 500.0f);
     EXPECT_EQ(block[2047], 500.0f);
     EXPECT_FLOAT_EQ(rx.Levels.AGCGain, 16383.0f / 500.0f);
@@ -117,10 +127,10 @@ TEST_F(AGCStage, TheAttackRampRunsFromTheLastGainToTheNewOne)
 {
     SetUpAGC(1, 48, true);
     auto first = Constant(1000.0f);
-    DoAGC(rx, first.data());
+    DoAGC(rx, first.data(), IQInputStep);
     const float last = rx.Levels.AGCGain;
     auto second = Constant(2000.0f);
-    DoAGC(rx, second.data());
+    DoAGC(rx, second.data(), IQInputStep);
     const float gain = rx.Levels.AGCGain;
     EXPECT_FLOAT_EQ(second[0] / 2000.0f, last);
     for (int32_t k = 1; k < 48; ++k) {
@@ -136,15 +146,15 @@ TEST_F(AGCStage, AStrongBlockHoldsTheGainDownAndFadesOverTheDecayBlocks)
     SetUpAGC(n, 0, true);
     std::fill_n(rx.Levels.AGCPeakHistory.begin(), n, 100.0f);
     auto strong = Constant(12000.0f);
-    DoAGC(rx, strong.data());
+    DoAGC(rx, strong.data(), IQInputStep);
     for (int32_t k = 1; k < n; ++k) {
         auto weak = Constant(100.0f);
-        DoAGC(rx, weak.data());
+        DoAGC(rx, weak.data(), IQInputStep);
         // The strong peak, k blocks old, weighs 1 - k / n.
         EXPECT_NEAR(16383.0f / rx.Levels.AGCGain, 12000.0f * (1.0f - float(k) / n), 0.01f) << k;
     }
     auto weak = Constant(100.0f);
-    DoAGC(rx, weak.data());
+    DoAGC(rx, weak.data(), IQInputStep);
     EXPECT_FLOAT_EQ(rx.Levels.AGCGain, 16383.0f / 100.0f);
 }
 

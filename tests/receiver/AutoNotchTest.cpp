@@ -126,7 +126,9 @@ TEST_F(AutoNotch, HoldsASteadyWhistleDownWhileTheStationBesideItPlays)
     const Case cases[] = {
         {"AGC, strong whistle", true, 0, 16000},
         {"AGC, weak whistle", true, 0, 1000},
-        {"AGC, the band dropping 40 dB and back", true, 0, 8000, true},
+        // Loud enough that in the drop the station stays above half a step of the input, which
+        // the AGC hears (at 8000 it fell to 0.4 of a step, no more than the input's rounding).
+        {"AGC, the band dropping 40 dB and back", true, 0, 24000, true},
         {"AGC off", false, 0, 8000},
         {"AGC off, volume 1000", false, 1000, 8000},
         {"AGC, a pure whistle alone", true, 0, 16000, false, 0, 0},

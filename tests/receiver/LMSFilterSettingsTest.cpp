@@ -47,7 +47,7 @@ TEST_F(LMSFilterSettings, WritesEachPresetThenTheCurrentValuesInOrder)
 TEST_F(LMSFilterSettings, RestoreReadsTheCurrentValuesThroughTheSetters)
 {
     SaveSetting("LMSNotchFilter", "FilterTaps", "512");
-    SaveSetting("LMSNotchFilter", "DelayLineLen", "300");  // the panel allows it, MaxDelayLine not
+    SaveSetting("LMSNotchFilter", "DelayLineLen", "256");  // the filter's longest
     SaveSetting("LMSNotchFilter", "Mu", "1");
     SaveSetting("LMSNotchFilter", "Active", "True");
     SaveSetting("LMSNotchFilter", "Algorithm", "not a number");
@@ -65,7 +65,7 @@ TEST_F(LMSFilterSettings, RestoreReadsTheCurrentValuesThroughTheSetters)
 }
 
 // Values the LMS panel could not set (Mu and leakage 0.00001 to 1, taps 17 to 512, delay 0 to
-// 511) or that are not finite keep the current ones.
+// 256, the filter's longest) or that are not finite keep the current ones.
 TEST_F(LMSFilterSettings, RestoreKeepsValuesOutsideThePanelsRanges)
 {
     struct Row {
@@ -75,7 +75,7 @@ TEST_F(LMSFilterSettings, RestoreKeepsValuesOutsideThePanelsRanges)
     const Row rows[] = {
         {"Mu", "nan"},          {"Mu", "inf"},           {"Mu", "1.5"},        {"Mu", "0"},
         {"LeakageFactor", "-inf"}, {"LeakageFactor", "2"}, {"LeakageFactor", "0.000001"},
-        {"FilterTaps", "600"},  {"FilterTaps", "16"},    {"DelayLineLen", "-4"}, {"DelayLineLen", "512"},
+        {"FilterTaps", "600"},  {"FilterTaps", "16"},    {"DelayLineLen", "-4"}, {"DelayLineLen", "257"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.key << "=" << row.text);

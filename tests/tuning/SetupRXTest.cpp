@@ -299,7 +299,7 @@ TEST_F(SetupRX, EveryNumberOfAModelsSectionIsHeldToItsRange) {
         {"TunedFrequency", [] { return TunedFrequency; }, std::pair(100000.0, 300000000.0)},
         {"TuneStep", [] { return SharedVFO().TuneStep(); }, std::pair(1.0, 100000.0)},
         {"OscMultiplier", [] { return SharedVFO().OscMultiplier(); }, std::pair(1.0, 8.0)},
-        {"PLLMultiplier", [] { return SharedVFO().PLLMultiplier(); }, std::pair(1.0, 2147483647.0)},
+        {"PLLMultiplier", [] { return SharedVFO().PLLMultiplier(); }, std::pair(1.0, 32768.0)},
         {"CalibOffset", [] { return SharedVFO().CalibOffset(); }, std::pair(-214748364.0, 214748364.0)},
         {"DDSInterfaceType", [] { return DDSInterfaceType; }, {}},
         {"DDSClock", [] { return DDSClock; }, std::pair(1.0, 2147483647.0)},
