@@ -17,6 +17,10 @@ constexpr std::chrono::seconds AccountsKept{2};
 // An account this far behind the others tells a move back of the server's own (its latency grew,
 // it stopped without saying so), not a step.
 constexpr std::chrono::milliseconds MovedBack{250};
+// An account this far behind the furthest tells a server that moves in steps; one seen this
+// recently, that it still does.
+constexpr std::chrono::milliseconds StepLag{1};
+constexpr std::chrono::seconds StepsSeen{10};
 
 }  // namespace
 
@@ -209,12 +213,15 @@ int64_t PlaybackClock::Furthest(int64_t told, Time now, int32_t rate) {
         accounts_.clear();
     }
     accountsRate_ = rate;
+    if (!accounts_.empty() && projected(accounts_.front()) - told >= Bytes(StepLag, rate)) steppedAt_ = now;
     // Carried on at one rate, an account that gives no further place than this one now never will.
     while (!accounts_.empty() && projected(accounts_.back()) <= told) accounts_.pop_back();
     accounts_.push_back({now, told});
     while (accounts_.front().at < now - AccountsKept) accounts_.pop_front();
     return std::min(streamed_, projected(accounts_.front()));
 }
+
+bool PlaybackClock::AskOften(Time now) const { return !startAligned_ || (steppedAt_ && now - *steppedAt_ < StepsSeen); }
 
 int32_t PlaybackClock::HeardTo(const std::optional<Account>& account) const {
     if (!account || !account->playing || !startAligned_) return cursor_.Position();

@@ -71,6 +71,10 @@ public:
     void Heard(Time now, std::optional<Account> account, std::vector<PassedNote>& passed);
     // When to look at the server's account again: just after the play position's next block end.
     std::chrono::microseconds NextLook() const;
+    // Whether the server's account is to be asked for often: until the stream is seen to play,
+    // and while the server tells its place in steps (its accounts lagged behind the furthest
+    // lately, as PipeWire's do), to be seen at every point of them.
+    bool AskOften(Time now) const;
     // The buffer's byte the play position comes to with the server's account at a moment (none:
     // as of the last one looked at), the first one the listener has not heard; it moves nothing.
     int32_t HeardTo(const std::optional<Account>& account = std::nullopt) const;
@@ -128,6 +132,7 @@ private:
     };
     std::deque<TimedPlace> accounts_;  // the furthest first, each further than those after it
     int32_t accountsRate_ = 0;
+    std::optional<Time> steppedAt_;    // an account last lagged
     std::optional<Time> cardStart_;  // when a card would have started playing
     bool written_ = false;           // the stream's first bytes have gone out
     bool startAligned_ = false;

@@ -51,10 +51,13 @@ constexpr uint32_t PlaybackBufferBlocks = 4;
 // over more at once than the looping buffer holds (PipeWire hands a monitor over in pieces of
 // 341 ms), and the desktop thread may be held up meanwhile.
 constexpr int64_t KeptBlocks = 64;
-// The playback stream's account is asked for this often, out of step with the blocks, so that
-// a server that moves its read index a step at a time (PipeWire: its graph's quantum, up to a
-// block) is seen at every point of its step (PlaybackClock takes the furthest).
-constexpr pa_usec_t AccountEveryUs = 31000;
+// The playback stream's account is asked for this often, out of step with the blocks, until the
+// stream plays and where the server moves its read index a step at a time (PipeWire: its graph's
+// quantum, up to a block), so that every point of its step is seen (PlaybackClock takes the
+// furthest); otherwise once a second, carried on in between. Each ask is a wake-up of the
+// library's thread and one of the server's.
+constexpr pa_usec_t AccountEveryUs = 63000;
+constexpr pa_usec_t AccountCarriedUs = 1000000;
 // A stop waits this long at most for the sink to play out what it took.
 constexpr pa_usec_t PlayOutMostUs = 500000;
 // A wait for the server's answer ends after this long, whatever the server does: one stopped or
@@ -729,7 +732,12 @@ private:
     // The library's thread, on its timer: the server's account of the playback stream asked for.
     void AskAccount(pa_time_event* event) {
         if (pa_operation* o = pa_stream_update_timing_info(play_, nullptr, nullptr)) pa_operation_unref(o);
-        pa_context_rttime_restart(context_, event, pa_rtclock_now() + AccountEveryUs);
+        bool often = true;
+        {
+            const std::lock_guard lock(mutex_);
+            often = playback_.AskOften(SteadyClock::now());
+        }
+        pa_context_rttime_restart(context_, event, pa_rtclock_now() + (often ? AccountEveryUs : AccountCarriedUs));
     }
 
     // With the loop locked: the server's last account of the playback stream, none until it

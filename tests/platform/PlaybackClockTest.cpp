@@ -133,6 +133,7 @@ public:
     int64_t Waits() const { return clock_.Waits(); }
     int64_t StartWaits() const { return clock_.StartWaits(); }
     int64_t Overwrites() const { return clock_.Overwrites(); }
+    bool AskOften(double ms) const { return clock_.AskOften(At(ms)); }
 
 private:
     void Write(int32_t start, const std::vector<int16_t>& samples) {
@@ -294,6 +295,28 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         EXPECT_EQ(bench.Waits(), c.waits);
         EXPECT_EQ(bench.StartWaits(), c.startWaits);
         EXPECT_EQ(bench.Overwrites(), 0);
+    }
+}
+
+// The server's account is asked for often until the stream plays, and while the server tells
+// its place in steps (each point of a step to be seen); a server that tells it to the frame is
+// asked seldom, carried on in between.
+TEST(PlaybackClock, AsksOftenUntilTheStreamPlaysAndWhileTheServerSteps) {
+    const Server stepped{2, 2, 0, 0, 0, 1e9, 0, 1e9, Rate, 7.3, Block / Frame};
+    struct Case {
+        const char* name;
+        Server server;
+        double askedAt;  // ms; the stream played until 400 ms
+        bool often;
+    };
+    for (const Case& c : {Case{"a server that tells its place to the frame", {2, 2}, 400, false},
+                          Case{"a sink that has not yet played", {2, 1e9}, 400, true},
+                          Case{"a server that tells its place a block at a time", stepped, 400, true},
+                          Case{"ten seconds after its last step", stepped, 10500, false}}) {
+        SCOPED_TRACE(c.name);
+        Bench bench(BlockSource::Live, 0, 0);
+        bench.Play(0, c.server, 400);
+        EXPECT_EQ(bench.AskOften(c.askedAt), c.often);
     }
 }
 
