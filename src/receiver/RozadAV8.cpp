@@ -278,6 +278,7 @@ void RozadAV8::WatchServer() {
         TraceDisturbance(QStringLiteral("the sound server is back after %1 s")
                              .arg(double(CurrentClock().NowTicks() - *serverLostAt_) / Clock::TicksPerSecond, 0, 'f', 1));
         serverLostAt_.reset();
+        emit SoundBack();
         return;
     }
     const QString lost = device_->ServerLost();

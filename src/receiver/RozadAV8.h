@@ -127,6 +127,8 @@ signals:
     // One block consumed by the playback device; Offset is the ring's read index of the block
     // about to be sent, NoBytes the bytes of a playback block.
     void DataOut(std::span<const int16_t> Buffer, int32_t Offset, int32_t NoBytes);
+    // The sound started again by itself, the lost server back: what came before the loss is past.
+    void SoundBack();
 
 private:
     struct ChannelArrays {

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -557,6 +558,17 @@ TEST_F(PlayedBlockWakeUps, AfterAHeldThreadNoBurstNoBacklogAndStoppingCancels) {
     Play(1);
     RunWakeUps();
     EXPECT_EQ(wakeUps.size(), 2u);
+}
+
+// The sound back by itself after a lost server forgets what the receive path held of the stream
+// before the loss, as a switch-on does: none of it (the filters' tails) is played into the new one.
+TEST_F(BlockLoop, TheSoundBackAfterALostServerForgetsTheStreamBefore) {
+    const std::vector<float> station(BlockSize, 0.5f);
+    for (int i = 0; i < 2; ++i) rx.IFStage.Unfiltered.Push(station.data(), 0);
+    device->serverLost = "unix:/run/user/1000/pulse/native (Connection terminated)";
+    ASSERT_TRUE(WaitFor([&] { return !device->capturing; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return device->capturing; }, 5000));
+    EXPECT_TRUE(std::ranges::all_of(rx.IFStage.Unfiltered.Samples, [](float v) { return v == 0.0f; }));
 }
 
 TEST_F(BlockLoop, SoundCardPointerFollowsTheCard) {
