@@ -248,7 +248,10 @@ bool SoundServerInstalled() {
     return true;
 }
 
-QString SoundServerName() { return PipeWire() ? QStringLiteral("PipeWire") : QStringLiteral("PulseAudio"); }
+QString SoundServerNotInstalled() {
+    return PipeWire() ? QStringLiteral("PipeWire is not installed (Debian's pipewire, wireplumber and pipewire-pulse; scripts/setup does not install them)")
+                      : QStringLiteral("PulseAudio is not installed (scripts/setup installs it)");
+}
 
 QString OwnSoundServerProblem() { return server->Problem(); }
 

@@ -73,7 +73,7 @@ std::vector<std::pair<size_t, size_t>> Stretches(const std::vector<int16_t>& hea
 class ResumeOnServer : public RecorderTests::RecorderFixture {
 protected:
     void SetUp() override {
-        if (!SoundServerInstalled()) GTEST_SKIP() << SoundServerName().toStdString() << " is not installed (scripts/setup installs it)";
+        if (!SoundServerInstalled()) GTEST_SKIP() << SoundServerNotInstalled().toStdString();
         const QString problem = OwnSoundServerProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         ASSERT_TRUE(sink.Loaded());

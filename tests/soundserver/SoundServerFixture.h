@@ -48,9 +48,9 @@ inline const QString TestSource = QStringLiteral("rvz_test_source");
 inline const QString TestSourceDescription = QStringLiteral("RovuvOZI_Test_Source");
 
 // Whether the server the tests run on (PulseAudio, or PipeWire's PulseAudio service where
-// ROVUVOZI_TEST_SOUND_SERVER is "pipewire") and its tools are installed, and its name.
+// ROVUVOZI_TEST_SOUND_SERVER is "pipewire") and its tools are installed, and what to install where not.
 bool SoundServerInstalled();
-QString SoundServerName();
+QString SoundServerNotInstalled();
 // Why the process's own server is not there to test on; empty while it and its monitor's reader
 // run.
 QString OwnSoundServerProblem();
@@ -226,7 +226,7 @@ bool PlayedWithTheServerInTime(Play play) {
 class SoundServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!SoundServerInstalled()) GTEST_SKIP() << SoundServerName().toStdString() << " is not installed (scripts/setup installs it)";
+        if (!SoundServerInstalled()) GTEST_SKIP() << SoundServerNotInstalled().toStdString();
         const QString problem = OwnSoundServerProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
