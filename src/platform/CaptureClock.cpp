@@ -1,15 +1,29 @@
 #include "platform/CaptureClock.h"
 
+#include <utility>
+
 void CaptureClock::Reset(int32_t rate) {
     rate_ = rate;
     starts_.clear();
+    jumped_.clear();
 }
 
 void CaptureClock::Arrived(int64_t frames, Time now) {
     const Time first = now - std::chrono::duration_cast<Time::duration>(
                                  std::chrono::duration<double>(double(frames) / double(rate_)));
-    while (!starts_.empty() && starts_.back().first >= first) starts_.pop_back();
-    starts_.push_back({now, first});
+    const auto add = [&](std::deque<Start>& starts) {
+        while (!starts.empty() && starts.back().first >= first) starts.pop_back();
+        starts.push_back({now, first});
+    };
+    if (starts_.empty() || first - starts_.front().first < Jump) {
+        jumped_.clear();
+        add(starts_);
+    } else {
+        if (jumped_.empty()) jumpedSince_ = now;
+        add(jumped_);
+        if (now - jumpedSince_ < Confirmed) return;
+        starts_ = std::exchange(jumped_, {});
+    }
     while (starts_.front().arrived < now - Window) starts_.pop_front();
 }
 

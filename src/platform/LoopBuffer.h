@@ -62,10 +62,12 @@ private:
     int32_t position_ = 0;
 };
 
-// A notification passed, and when the card passed it.
+// A notification passed, and when the card passed it; for a capture one, the number of its block
+// as kept when it passed (-1 where none was).
 struct PassedNote {
     SoundNotification note;
     std::chrono::steady_clock::time_point at;
+    int64_t kept = -1;
 };
 
 // Times the notifications from `first` on, which `buffer` passed on its way to where it is, a

@@ -11,6 +11,16 @@ constexpr auto NonePassed = [](const SoundNotification&) {};
 constexpr std::chrono::microseconds LookAfterBlock{500};
 // Until it gives one.
 constexpr std::chrono::microseconds LookUntimed{5000};
+// The accounts whose furthest place is taken (Furthest): enough for a server's step to have
+// been seen at every point.
+constexpr std::chrono::seconds AccountsKept{2};
+// An account this far behind the others tells a move back of the server's own (its latency grew,
+// it stopped without saying so), not a step.
+constexpr std::chrono::milliseconds MovedBack{250};
+// An account this far behind the furthest tells a server that moves in steps; one seen this
+// recently, that it still does.
+constexpr std::chrono::milliseconds StepLag{1};
+constexpr std::chrono::seconds StepsSeen{10};
 
 }  // namespace
 
@@ -35,6 +45,10 @@ int32_t PlaybackClock::BlockBytes() const {
     return bytes_.Size() / notes_ / frame_ * frame_;
 }
 
+std::chrono::microseconds PlaybackClock::Since(Time then, Time now) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(now - then);
+}
+
 // Whole frames of `span` at `rate`.
 int64_t PlaybackClock::Bytes(std::chrono::microseconds span, int32_t rate) const {
     return std::max<int64_t>(span.count(), 0) * rate / 1000000 * frame_;
@@ -52,6 +66,11 @@ void PlaybackClock::Write(int32_t start, std::span<const char> bytes) {
         unread = mark;
     }
     if (overwrote && written_) ++overwrites_;
+}
+
+PlaybackClock::Time PlaybackClock::CardStart(std::optional<Time> captured, Time::duration span, Time now) {
+    if (!captured || *captured > now || span.count() <= 0) return now;
+    return *captured + (now - *captured) / span * span;
 }
 
 void PlaybackClock::Start(Time told, BlockSource first) {
@@ -74,6 +93,7 @@ void PlaybackClock::Start(Time told, BlockSource first) {
     written_ = startAligned_ = timed_ = blockHanded_ = false;
     startOffset_ = played_ = readAt_ = streamed_ = owed_ = 0;
     holds_.clear();
+    accounts_.clear();
 }
 
 void PlaybackClock::Stop() {
@@ -168,9 +188,11 @@ void PlaybackClock::Heard(Time now, std::optional<Account> account, std::vector<
     // What is heard: the bytes handed over less those still ahead of the speaker (the server's
     // buffer and its device's latency), at the stream's present rate. Not its time, which the
     // server counts afresh from a change of rate.
-    const int64_t heard = std::max<int64_t>(0, streamed_ - Bytes(account->latency, account->rate));
+    const int64_t told = std::max<int64_t>(0, streamed_ - Bytes(account->latency, account->rate));
+    const int64_t heard = account->playing ? Furthest(told, now, account->rate) : told;
+    if (!account->playing) accounts_.clear();
     // While the server does not play the stream (a sink still waking up, or run dry), nothing
-    // is heard, whatever its interpolation says.
+    // is heard, whatever its last account carried on says.
     if (!startAligned_ && account->playing && heard > 0) AlignStart(heard, now);
     const int64_t played = PlacePlayed(heard);
     if (account->playing && played > played_) {
@@ -178,6 +200,28 @@ void PlaybackClock::Heard(Time now, std::optional<Account> account, std::vector<
         played_ = played;
     }
 }
+
+// A server tells where it plays in steps of its own and as of moments that slide against them
+// (PipeWire moves its read index a graph's quantum at a time, up to a block): an account lags what
+// is heard by up to a step, never runs ahead of it. So what is heard by `now` is the furthest place
+// any account of the last AccountsKept allows, each carried on at the stream's rate `rate`, and
+// never past what the stream was handed. A change of rate, or an account further behind than
+// MovedBack, starts the accounts afresh.
+int64_t PlaybackClock::Furthest(int64_t told, Time now, int32_t rate) {
+    const auto projected = [&](const TimedPlace& account) { return account.place + Bytes(Since(account.at, now), rate); };
+    if (!accounts_.empty() && (rate != accountsRate_ || projected(accounts_.front()) - told > Bytes(MovedBack, rate))) {
+        accounts_.clear();
+    }
+    accountsRate_ = rate;
+    if (!accounts_.empty() && projected(accounts_.front()) - told >= Bytes(StepLag, rate)) steppedAt_ = now;
+    // Carried on at one rate, an account that gives no further place than this one now never will.
+    while (!accounts_.empty() && projected(accounts_.back()) <= told) accounts_.pop_back();
+    accounts_.push_back({now, told});
+    while (accounts_.front().at < now - AccountsKept) accounts_.pop_front();
+    return std::min(streamed_, projected(accounts_.front()));
+}
+
+bool PlaybackClock::AskOften(Time now) const { return !startAligned_ || (steppedAt_ && now - *steppedAt_ < StepsSeen); }
 
 int32_t PlaybackClock::HeardTo(const std::optional<Account>& account) const {
     if (!account || !account->playing || !startAligned_) return cursor_.Position();

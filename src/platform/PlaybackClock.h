@@ -51,6 +51,11 @@ public:
     // The program writes the buffer from byte `start` on.
     void Write(int32_t start, std::span<const char> bytes);
 
+    // When a card told to start at `now` starts: as the captured block that told it ended
+    // (`captured`, the last one's end), or, where that one was handed over late (as after a
+    // stall), as many blocks of `span` on as have passed since, so that it keeps its place against
+    // the capture; `now` where there is none.
+    static Time CardStart(std::optional<Time> captured, Time::duration span, Time now);
     // The card is told to start at `told`, with the block of `first` next to be written; the
     // stream is made.
     void Start(Time told, BlockSource first);
@@ -66,6 +71,10 @@ public:
     void Heard(Time now, std::optional<Account> account, std::vector<PassedNote>& passed);
     // When to look at the server's account again: just after the play position's next block end.
     std::chrono::microseconds NextLook() const;
+    // Whether the server's account is to be asked for often: until the stream is seen to play,
+    // and while the server tells its place in steps (its accounts lagged behind the furthest
+    // lately, as PipeWire's do), to be seen at every point of them.
+    bool AskOften(Time now) const;
     // The buffer's byte the play position comes to with the server's account at a moment (none:
     // as of the last one looked at), the first one the listener has not heard; it moves nothing.
     int32_t HeardTo(const std::optional<Account>& account = std::nullopt) const;
@@ -90,6 +99,8 @@ private:
     void AlignStart(int64_t heard, Time now);
     void Pass(int64_t bytes, Time reached, std::vector<PassedNote>& passed);
     int64_t Bytes(std::chrono::microseconds span, int32_t rate) const;
+    static std::chrono::microseconds Since(Time then, Time now);
+    int64_t Furthest(int64_t told, Time now, int32_t rate);
 
     // A frame's state: had by the stream since it was written, written since, or written before
     // the stream's first bytes went out (the silence a start fills the buffer with, which a
@@ -115,6 +126,13 @@ private:
         int64_t bytes;  // of silence
     };
     std::deque<Hold> holds_;         // not yet played over
+    struct TimedPlace {
+        Time at;
+        int64_t place;  // the stream's bytes an account had heard by `at`
+    };
+    std::deque<TimedPlace> accounts_;  // the furthest first, each further than those after it
+    int32_t accountsRate_ = 0;
+    std::optional<Time> steppedAt_;    // an account last lagged
     std::optional<Time> cardStart_;  // when a card would have started playing
     bool written_ = false;           // the stream's first bytes have gone out
     bool startAligned_ = false;

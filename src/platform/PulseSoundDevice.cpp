@@ -47,6 +47,17 @@ using Ticks = std::chrono::duration<int64_t, std::ratio<1, Clock::TicksPerSecond
 
 // The server's playback buffer: four blocks, refilled a block at a time.
 constexpr uint32_t PlaybackBufferBlocks = 4;
+// Capture blocks kept from when their notification passed until it is handled: a server may hand
+// over more at once than the looping buffer holds (PipeWire hands a monitor over in pieces of
+// 341 ms), and the desktop thread may be held up meanwhile.
+constexpr int64_t KeptBlocks = 64;
+// The playback stream's account is asked for this often, out of step with the blocks, until the
+// stream plays and where the server moves its read index a step at a time (PipeWire: its graph's
+// quantum, up to a block), so that every point of its step is seen (PlaybackClock takes the
+// furthest); otherwise once a second, carried on in between. Each ask is a wake-up of the
+// library's thread and one of the server's.
+constexpr pa_usec_t AccountEveryUs = 63000;
+constexpr pa_usec_t AccountCarriedUs = 1000000;
 // A stop waits this long at most for the sink to play out what it took.
 constexpr pa_usec_t PlayOutMostUs = 500000;
 // A wait for the server's answer ends after this long, whatever the server does: one stopped or
@@ -94,6 +105,8 @@ public:
         const std::lock_guard lock(mutex_);
         capture_.Reset(bufferBytes);
         captureNotes_.clear();
+        keptBlock_ = 0;
+        untimed_.clear();
         captureBlockEnd_.reset();
     }
 
@@ -124,6 +137,9 @@ public:
         const std::lock_guard lock(mutex_);
         captureNotes_ = table;
         capture_.SetNotifications(std::move(table));
+        keptBlock_ = captureOpen_ && !captureNotes_.empty() ? BlockBytes(capture_, int32_t(captureNotes_.size()), captureOpen_->sample) : 0;
+        kept_.assign(size_t(KeptBlocks) * keptBlock_, 0);
+        keptPassed_ = 0;
     }
     void SetPlaybackNotifications(std::vector<SoundNotification> table) override {
         const std::lock_guard lock(mutex_);
@@ -140,6 +156,7 @@ public:
             block = BlockBytes(capture_, int32_t(captureNotes_.size()), captureOpen_->sample);
             captureClock_.Reset(int32_t(captureOpen_->sample.rate));
             capturedBytes_ = 0;
+            untimed_.clear();
         }
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
@@ -173,8 +190,7 @@ public:
             // block that tells it ended; the block reached here some milliseconds after that.
             const std::lock_guard lock(mutex_);
             block = uint32_t(playback_.BlockBytes());
-            const SteadyClock::time_point now = SteadyClock::now();
-            playback_.Start(captureBlockEnd_ && now - *captureBlockEnd_ < BlockSpan() ? *captureBlockEnd_ : now, first);
+            playback_.Start(PlaybackClock::CardStart(captureBlockEnd_, BlockSpan(), SteadyClock::now()), first);
             stoppedAt_.reset();
             rate_ = playbackOpen_->sample.rate;
         }
@@ -193,16 +209,15 @@ public:
             static_cast<PulseSoundDevice*>(self)->PlaybackUnderflowed();
         }, this);
         const char* device = playbackOpen_->device.empty() ? nullptr : playbackOpen_->device.c_str();
-        // Not monotonic: where the server starts playing later than its first timing said, the
-        // stream's time falls back to what is heard, not held until that catches up.
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                             PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_NOT_MONOTONIC |
-                                             PA_STREAM_VARIABLE_RATE);
+        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_VARIABLE_RATE);
         if (pa_stream_connect_playback(play_, device, &attr, flags, nullptr, nullptr) < 0 || !WaitReady(play_)) {
             StartFailed(play_, "playback");
         }
         playTimer_ = pa_context_rttime_new(context_, pa_rtclock_now(), [](pa_mainloop_api*, pa_time_event* e, const timeval*, void* self) {
             static_cast<PulseSoundDevice*>(self)->PlayTick(e);
+        }, this);
+        accountTimer_ = pa_context_rttime_new(context_, pa_rtclock_now(), [](pa_mainloop_api*, pa_time_event* e, const timeval*, void* self) {
+            static_cast<PulseSoundDevice*>(self)->AskAccount(e);
         }, this);
     }
     void StopPlayback() override {
@@ -243,6 +258,10 @@ public:
         }
         const std::lock_guard lock(mutex_);
         playback_.Stop();
+        // Its notifications not yet delivered belong to no stream now.
+        std::erase_if(pending_, [this](const PassedNote& passed) {
+            return std::ranges::none_of(captureNotes_, [&](const SoundNotification& note) { return note.eventId == passed.note.eventId; });
+        });
     }
     bool Playing() override { return Running(play_); }
 
@@ -253,7 +272,7 @@ public:
     }
 
     int64_t NotificationAgeTicks() override {
-        return handling_ ? std::chrono::duration_cast<Ticks>(SteadyClock::now() - *handling_).count() : 0;
+        return handling_ ? std::chrono::duration_cast<Ticks>(SteadyClock::now() - handling_->at).count() : 0;
     }
 
     QString ServerLost() override {
@@ -291,9 +310,20 @@ public:
         gain_ = GainFromAttenuation(hundredthsDb);
     }
 
+    // The block of the capture notification being handled as it was when the notification passed,
+    // whatever the server has handed over since; other bytes as they are now.
     void ReadCapture(int32_t startByte, std::span<int16_t> destination) override {
         const std::lock_guard lock(mutex_);
-        capture_.CopyOut(size_t(startByte), reinterpret_cast<char*>(destination.data()), destination.size_bytes());
+        auto* bytes = reinterpret_cast<char*>(destination.data());
+        if (handling_ && handling_->kept >= 0 && destination.size_bytes() == keptBlock_ && capture_.Size() > 0 &&
+            startByte == (handling_->note.position + 1 - int32_t(keptBlock_) + capture_.Size()) % capture_.Size()) {
+            if (keptPassed_ - handling_->kept <= KeptBlocks) {
+                std::copy_n(kept_.begin() + ptrdiff_t(size_t(handling_->kept % KeptBlocks) * keptBlock_), keptBlock_, bytes);
+                return;
+            }
+            gaps_.captureBytesLost += int64_t(keptBlock_);  // kept over before it was handled
+        }
+        capture_.CopyOut(size_t(startByte), bytes, destination.size_bytes());
     }
     void WritePlayback(int32_t startByte, std::span<const int16_t> source) override {
         const std::lock_guard lock(mutex_);
@@ -547,9 +577,11 @@ private:
 
     // With the loop locked.
     void StopPlayTimer() {
-        if (playTimer_ == nullptr) return;
-        pa_threaded_mainloop_get_api(loop_)->time_free(playTimer_);
-        playTimer_ = nullptr;
+        for (pa_time_event** timer : {&playTimer_, &accountTimer_}) {
+            if (*timer == nullptr) continue;
+            pa_threaded_mainloop_get_api(loop_)->time_free(*timer);
+            *timer = nullptr;
+        }
     }
 
     // With the loop locked.
@@ -577,38 +609,75 @@ private:
         passed_.clear();
     }
 
-    // The library's thread: a fragment of capture into the looping buffer.
+    // The library's thread: a fragment of capture into the looping buffer, up to a notification
+    // at a time, each block kept as its notification passes, timed by the frames captured to it.
     void Captured(pa_stream* stream) {
         const pa_sample_spec& sample = captureOpen_->sample;
         const auto frame = int64_t(pa_frame_size(&sample));
         const size_t waiting = pa_stream_readable_size(stream);
+        bool sure = true;
         {
             const std::lock_guard lock(mutex_);
             if (waiting != size_t(-1)) captureClock_.Arrived((capturedBytes_ + int64_t(waiting)) / frame, SteadyClock::now());
+            // Notifications that passed while the capture clock was not sure of the time are
+            // timed once it is, and handed on then, before any after them.
+            sure = !captureClock_.Unsure();
+            if (sure) {
+                for (auto& [passed, frames] : untimed_) {
+                    passed.at = captureClock_.FrameTime(frames);
+                    passed_.push_back(passed);
+                }
+                untimed_.clear();
+            }
         }
         const void* data = nullptr;
         size_t count = 0;
         while (pa_stream_peek(stream, &data, &count) == 0 && count > 0) {
             {
                 const std::lock_guard lock(mutex_);
-                const auto passed = [this](const SoundNotification& note) { passed_.push_back({note, {}}); };
-                if (data != nullptr) {
-                    capture_.StreamIn(static_cast<const char*>(data), count, passed);
-                } else {
-                    // A hole the server reports: silence in its place, counted as lost.
-                    gaps_.captureBytesLost += int64_t(count);
-                    for (size_t done = 0; done < count; done += silence_.size()) {
-                        capture_.StreamIn(silence_.data(), std::min(silence_.size(), count - done), passed);
+                // A hole the server reports: silence in its place, counted as lost.
+                if (data == nullptr) gaps_.captureBytesLost += int64_t(count);
+                for (size_t done = 0; done < count;) {
+                    const size_t n = std::min({count - done, ToNextCaptureNote(), data != nullptr ? count : silence_.size()});
+                    const char* bytes = data != nullptr ? static_cast<const char*>(data) + done : silence_.data();
+                    const size_t before = passed_.size();
+                    capture_.StreamIn(bytes, n, [this](const SoundNotification& note) { passed_.push_back({note, {}}); });
+                    capturedBytes_ += int64_t(n);
+                    done += n;
+                    for (size_t k = before; k < passed_.size(); ++k) Keep(passed_[k], captureClock_.FrameTime(capturedBytes_ / frame));
+                    if (!sure) {
+                        for (size_t k = before; k < passed_.size(); ++k) untimed_.emplace_back(passed_[k], capturedBytes_ / frame);
+                        passed_.resize(before);
                     }
                 }
-                capturedBytes_ += int64_t(count);
-                TimePassed(passed_, 0, capture_, captureClock_.FrameTime(capturedBytes_ / frame), int32_t(frame), int32_t(sample.rate));
                 if (!passed_.empty()) captureBlockEnd_ = passed_.back().at;
                 Queue();
             }
             pa_stream_drop(stream);
         }
         PostDispatch();
+    }
+
+    // With the mutex held: the capture bytes to the next notification's position, that one
+    // included.
+    size_t ToNextCaptureNote() const {
+        const int32_t size = capture_.Size();
+        if (captureNotes_.empty() || size <= 0) return SIZE_MAX;
+        const int32_t at = capture_.Position();
+        for (const SoundNotification& note : captureNotes_) {
+            if (note.position >= at) return size_t(note.position - at + 1);
+        }
+        return size_t(size - at + captureNotes_.front().position + 1);
+    }
+
+    // With the mutex held: a capture notification the looping buffer passed at `at`; its block
+    // is kept as it is now.
+    void Keep(PassedNote& passed, SteadyClock::time_point at) {
+        passed.at = at;
+        if (keptBlock_ == 0) return;
+        const auto start = size_t((passed.note.position + 1 - int32_t(keptBlock_) + capture_.Size()) % capture_.Size());
+        capture_.CopyOut(start, kept_.data() + size_t(keptPassed_ % KeptBlocks) * keptBlock_, keptBlock_);
+        passed.kept = keptPassed_++;
     }
 
     void CaptureOverflowed() {
@@ -660,22 +729,38 @@ private:
         pa_context_rttime_restart(context_, event, pa_rtclock_now() + pa_usec_t(next.count()));
     }
 
-    // With the loop locked: the server's account of the playback stream, none until it gives one.
-    std::optional<PlaybackClock::Account> PlayAccount() {
-        pa_usec_t latency = 0;
-        int negative = 0;
-        if (play_ == nullptr || pa_stream_get_latency(play_, &latency, &negative) != 0) return std::nullopt;
-        const pa_timing_info* timing = pa_stream_get_timing_info(play_);
-        return PlaybackClock::Account{std::chrono::microseconds(negative != 0 ? 0 : latency),
-                                      int32_t(pa_stream_get_sample_spec(play_)->rate),
-                                      timing != nullptr && timing->playing != 0};
+    // The library's thread, on its timer: the server's account of the playback stream asked for.
+    void AskAccount(pa_time_event* event) {
+        if (pa_operation* o = pa_stream_update_timing_info(play_, nullptr, nullptr)) pa_operation_unref(o);
+        bool often = true;
+        {
+            const std::lock_guard lock(mutex_);
+            often = playback_.AskOften(SteadyClock::now());
+        }
+        pa_context_rttime_restart(context_, event, pa_rtclock_now() + (often ? AccountEveryUs : AccountCarriedUs));
     }
 
-    // One capture block's time, bounding how far back a playback start may reach.
+    // With the loop locked: the server's last account of the playback stream, none until it
+    // gives one: what it had been handed and had not played then (its queue and its device's
+    // latency, less the time its answer took to come), less what it has played since while it
+    // plays. Not the library's interpolation, which smooths a server's steps into a wrong rate
+    // for seconds (on PipeWire by up to 2.5 %).
+    std::optional<PlaybackClock::Account> PlayAccount() {
+        const pa_timing_info* timing = play_ != nullptr ? pa_stream_get_timing_info(play_) : nullptr;
+        if (timing == nullptr || timing->write_index_corrupt != 0 || timing->read_index_corrupt != 0) return std::nullopt;
+        const pa_sample_spec* sample = pa_stream_get_sample_spec(play_);
+        const bool playing = timing->playing != 0;
+        const int64_t queued = std::max<int64_t>(0, timing->write_index - timing->read_index);
+        int64_t latency = int64_t(pa_bytes_to_usec(uint64_t(queued), sample)) + int64_t(timing->sink_usec) - int64_t(timing->transport_usec);
+        if (playing) latency -= int64_t(pa_timeval_age(&timing->timestamp));
+        return PlaybackClock::Account{std::chrono::microseconds(std::max<int64_t>(latency, 0)), int32_t(sample->rate), playing};
+    }
+
+    // One capture block's time, the step of the capture's block ends.
     SteadyClock::duration BlockSpan() const {
         if (captureNotes_.empty() || !captureOpen_) return {};
-        return std::chrono::microseconds(
-            pa_bytes_to_usec(uint64_t(capture_.Size()) / captureNotes_.size(), &captureOpen_->sample));
+        const auto frames = int64_t(uint64_t(capture_.Size()) / captureNotes_.size() / pa_frame_size(&captureOpen_->sample));
+        return std::chrono::nanoseconds(frames * 1'000'000'000 / int64_t(captureOpen_->sample.rate));
     }
 
     void PostDispatch() {
@@ -702,7 +787,7 @@ private:
                 passed = pending_.front();
                 pending_.pop_front();
             }
-            const QScopedValueRollback<std::optional<SteadyClock::time_point>> handling(handling_, passed.at);
+            const QScopedValueRollback<std::optional<PassedNote>> handling(handling_, passed);
             if (handler_) handler_(passed.note.eventId);
         }
     }
@@ -713,6 +798,7 @@ private:
     pa_stream* record_ = nullptr;
     pa_stream* play_ = nullptr;
     pa_time_event* playTimer_ = nullptr;
+    pa_time_event* accountTimer_ = nullptr;
     bool silent_ = false;  // the server has not answered since a wait ran out (with the loop locked)
     std::optional<Open> captureOpen_;
     std::optional<Open> playbackOpen_;
@@ -724,7 +810,11 @@ private:
     std::optional<int32_t> stoppedAt_;  // the playback buffer's byte heard to when it last stopped
     uint32_t rate_ = 0;  // the stream's rate, its frames a second of the sink's clock
     std::vector<SoundNotification> captureNotes_;
+    std::vector<char> kept_;  // KeptBlocks capture blocks, each as its notification passed
+    size_t keptBlock_ = 0;    // bytes of one
+    int64_t keptPassed_ = 0;  // blocks kept since the notifications were set
     std::vector<PassedNote> passed_;  // by the stream in hand, being timed
+    std::vector<std::pair<PassedNote, int64_t>> untimed_;  // capture ones and their frames, to be timed
     std::deque<PassedNote> pending_;
     CaptureClock captureClock_;
     int64_t capturedBytes_ = 0;  // since the capture stream started
@@ -737,7 +827,7 @@ private:
     const std::vector<char> silence_ = std::vector<char>(4096, 0);
 
     std::function<void(int32_t)> handler_;
-    std::optional<SteadyClock::time_point> handling_;  // when the notification being handled was passed
+    std::optional<PassedNote> handling_;  // the notification being handled
 };
 
 }  // namespace

@@ -288,6 +288,9 @@ void ConnectSoundCard(ReceivePath& rx, RozadAV8& card, QTimer& tmrPerfStats, std
                      [&rx](std::span<const int16_t> buffer, int32_t offset, int32_t bytes) {
                          SoundCard_DataOut(rx, buffer, offset, bytes);
                      });
+    // Back after a lost server, as at a switch-on: the filters' tails of the stream before the
+    // loss, however long ago, are not played on into the new one.
+    QObject::connect(&card, &RozadAV8::SoundBack, &card, [&rx] { rx.ForgetPastBlocks(); });
     QObject::connect(&card, &QObject::destroyed, [&rx, &card] {
         if (rx.SoundCard == &card) rx.SoundCard = nullptr;
     });

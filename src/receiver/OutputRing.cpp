@@ -9,9 +9,12 @@
 
 namespace {
 
-// A full ring this long is told: a sink suspended or held by another program, not a busy
-// moment, and not a sink that starts the stream late (up to two seconds).
+// A playback still this long is told: a sink suspended or held by another program, a sound server
+// stopped, not a busy moment, and not a sink that starts the stream late (up to two seconds).
 constexpr int64_t StallNoticeTicks = 5 * Clock::TicksPerSecond;
+// Playback still this long has stalled (a busy moment holds no notification up this long: they
+// are timed by when the device passed them): its delay is no longer the start's.
+constexpr int64_t StallTicks = Clock::TicksPerSecond / 2;
 // The ring's fill between notifications, weighted by how long it held (timed by when the device
 // passed each notification, not by when it arrived), over this many of them (about 2.7 s). It
 // lies between the distance less one and the distance, by where the playback notifications fall
@@ -54,7 +57,9 @@ void OutputRing::Start(bool newRun) {
     if (newRun) lost_ = letGoUnheard_ = underrunsHeard_ = waitsBeforeSound_ = driftCorrections_ = rateSteps_ = 0;
     refilling_ = false;
     catchUp_ = true;
-    fullSince_.reset();
+    playbackStarted_ = false;
+    beforeFirst_ = true;
+    full_ = stallTold_ = false;
     fillTicks_ = windowTicks_ = fillSince_ = fillHeld_ = 0;
     windowCount_ = driftDue_ = driftWait_ = quietLevel_ = 0;
     fillTarget_.reset();
@@ -110,7 +115,7 @@ std::span<const int16_t> OutputRing::Next(int64_t now) {
         refilling_ = true;
         fillTarget_.reset();  // set again once the ring is back at its distance
         lastMean_.reset();
-        rateHold_ = {};
+        SetRate(rate_ + rateHold_.Resume(), 0);  // refilled, the ring is at a start's delay: no return
         ++(sent_ > 0 ? underrunsHeard_ : waitsBeforeSound_);
         Tell({sent_ > 0 ? Event::Underrun : Event::WaitBeforeSound});
     }
@@ -148,39 +153,65 @@ void OutputRing::LetGo() {
 // are let go (each counted) by their capture's time, up to the first block of a played file, so
 // that the sound starts with the delay of a start on time, the distance, whichever of a capture
 // and a playback notification of one moment came first; counting the blocks held could not tell
-// those two orders apart.
-void OutputRing::CatchUp(int64_t now) {
+// those two orders apart. `keep` blocks stay at least (none before a fresh start, which waits for
+// blocks to come).
+void OutputRing::CatchUp(int64_t now, int64_t keep) {
     catchUp_ = false;
     const int64_t oldest = now - (2 * geometry_.distance + 1) * geometry_.blockTicks / 2;
     const int64_t before = Held();
-    while (Held() > 1 && source_[readSlot_] == BlockSource::Live && capturedAt_[readSlot_] < oldest) LetGo();
+    while (Held() > keep && source_[readSlot_] == BlockSource::Live && capturedAt_[readSlot_] < oldest) LetGo();
     if (Held() == before) return;
     RestartFillWindow();  // what the start or stall held is no part of the delay from here on
     Tell({Event::CaughtUp, before - Held()});
 }
 
-// A full ring: one event as it begins (a late start where playback has not passed a notification
-// yet, else a stall), whatever it lets go while it lasts, one once it has lasted StallNoticeTicks,
-// and one with its length as it ends.
-void OutputRing::NoteFull(int64_t letGo, int64_t now) {
-    if (!fullSince_) {
-        fullSince_ = playbackMovedAt_;
-        fullLetGo_ = 0;
-        fullBeforeStart_ = played_ == 0;
-        fullTold_ = false;
-        Tell({fullBeforeStart_ ? Event::LateStart : Event::Stall, letGo});
-    }
-    fullLetGo_ += letGo;
-    if (fullTold_ || now - *fullSince_ < StallNoticeTicks) return;
-    fullTold_ = true;
-    Tell({Event::StallLasts, 0, now - *fullSince_});
+void OutputRing::PlaybackStarted(int64_t now) {
+    playbackStarted_ = beforeFirst_ = catchUp_ = true;
+    playbackMovedAt_ = now;
 }
 
-void OutputRing::EndStall(int64_t now) {
-    if (fullSince_) {
-        Tell({fullBeforeStart_ ? Event::Started : Event::CameBack, fullLetGo_, now - *fullSince_});
-        fullSince_.reset();
+int32_t OutputRing::BlocksBeforeRestart(int64_t now) {
+    CatchUp(now, 0);
+    return int32_t(std::max<int64_t>(1, geometry_.distance - Held()));
+}
+
+// A full ring: one event as it begins (a late start where playback has not passed a notification
+// yet, else a stall), whatever it lets go while it lasts.
+void OutputRing::NoteFull(int64_t letGo, int64_t now) {
+    if (!full_) {
+        full_ = true;
+        fullLetGo_ = 0;
+        Tell({beforeFirst_ ? Event::LateStart : Event::Stall, letGo});
     }
+    fullLetGo_ += letGo;
+    TellStallLasts(now);
+}
+
+// Once playback has been still for StallNoticeTicks, once.
+void OutputRing::TellStallLasts(int64_t now) {
+    if (stallTold_ || !playbackStarted_ || now - playbackMovedAt_ < StallNoticeTicks) return;
+    stallTold_ = true;
+    Tell({Event::StallLasts, 0, now - playbackMovedAt_});
+}
+
+// A notification passed: the end of a late start or a stall is told, with its length. Coming
+// back from a stall, the return of the delay under way ends (the owner's fresh start takes the
+// delay back), the rate keeps the drift measured, and the delay it holds and its moves are
+// measured afresh once playback has settled again, as after the start.
+void OutputRing::EndStall(int64_t now) {
+    const int64_t still = now - playbackMovedAt_;
+    if (full_ || (!beforeFirst_ && still >= StallTicks)) {
+        Tell({beforeFirst_ ? Event::Started : Event::CameBack, fullLetGo_, still});
+        if (!beforeFirst_) {
+            driftDue_ = driftWait_ = quietLevel_ = 0;
+            fillTarget_.reset();
+            lastMean_.reset();
+            RestartFillWindow();
+            SetRate(rate_ + rateHold_.Resume(), 0);
+        }
+    }
+    full_ = stallTold_ = beforeFirst_ = false;
+    fullLetGo_ = 0;
     playbackMovedAt_ = now;
 }
 
@@ -259,12 +290,16 @@ void OutputRing::HoldDelay(double mean, int64_t now) {
         return;
     }
     const int32_t off = framesOff(mean, *fillTarget_);
-    const int32_t step = rateHold_.Step(double(now) / Clock::TicksPerSecond, off);
     // A fuller ring: playback runs slow against capture, and is played faster.
+    SetRate(rate_ + rateHold_.Step(double(now) / Clock::TicksPerSecond, off), off);
+}
+
+// A step of the playback rate, within what may be asked of it, the delay `framesOff`.
+void OutputRing::SetRate(int32_t rate, int32_t framesOff) {
     const int32_t most = geometry_.playbackRate / MostRateStepsDivisor;
-    const int32_t rate = std::clamp(rate_ + step, geometry_.playbackRate - most, geometry_.playbackRate + most);
+    rate = std::clamp(rate, geometry_.playbackRate - most, geometry_.playbackRate + most);
     if (rate == rate_) return;
     rate_ = rate;
     ++rateSteps_;
-    Tell({Event::RateStep, 0, 0, rate, off});
+    Tell({Event::RateStep, 0, 0, rate, framesOff});
 }

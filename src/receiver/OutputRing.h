@@ -8,8 +8,10 @@
 // What it repairs, each counted: a playback that starts late or stalls fills the ring, and it
 // lets its oldest live blocks go (lost where the sound was heard, unheard before), then at the
 // next playback the blocks held too long, so that the sound comes back with the delay of a start
-// on time (CatchUp). A reader that finds no block (an underrun, or the writer behind at a start)
-// plays silence until the ring holds the distance again.
+// on time (CatchUp). A stall is no drift: as playback comes back from one, its owner starts it
+// afresh at the card's place, which takes the delay back whatever the stall did to it, and the
+// delay's moves are measured afresh. A reader that finds no block (an underrun, or the writer
+// behind at a start) plays silence until the ring holds the distance again.
 // Capture and playback on clocks of their own move the ring's mean fill: within a block the
 // delay is held by steps of the playback rate (RateHold), beyond it whole blocks are dropped or
 // repeated at a quiet one. A played file's block is never let go, dropped or repeated.
@@ -43,9 +45,9 @@ public:
         enum Kind {
             LateStart,   // full before playback's first notification (a sink starting): `blocks` let go
             Stall,       // full after (playback stopped mid-play): `blocks` let go
-            StallLasts,  // either has lasted `ticks`: tell the user (once)
+            StallLasts,  // playback has not moved for `ticks`: tell the user (once a stall)
             Started,     // the late start's first notification, `ticks` after playback started: `blocks` let go in all
-            CameBack,    // the stall's end after `ticks`: `blocks` let go in all
+            CameBack,    // the stall's end after `ticks`: `blocks` let go in all; start playback afresh
             CaughtUp,    // `blocks` held too long let go at the first playback after a late start or stall
             Underrun,    // no block for the reader: silence until the ring is back at its distance
             WaitBeforeSound,  // no block for the reader before the first was sent: the same, unheard
@@ -66,8 +68,15 @@ public:
     void Listen(Listener listener) { listener_ = std::move(listener); }
     // Empty and silent; a new run (not a restart after a lost server) begins the counts.
     void Start(bool newRun);
-    // The playback device was told to start at `now`.
-    void PlaybackStarted(int64_t now) { playbackMovedAt_ = now; }
+    // The playback device was told to start at `now` (at the start, or afresh after a stall).
+    void PlaybackStarted(int64_t now);
+    // Playback stopped at `now`, to be started afresh after a stall: the blocks held too long
+    // are let go. Answers the capture blocks to wait for, so that playback starts with the ring
+    // at its distance, as at a start (one at least: it starts at a capture notification).
+    int32_t BlocksBeforeRestart(int64_t now);
+    // The program's own clock at `now`, looked at while the sound runs: a stall is told while it
+    // lasts, however little else happens (a sound server stopped hands over no capture either).
+    void Look(int64_t now) { TellStallLasts(now); }
 
     // The writer's next slot, to be filled with the block of `source` captured at `now`. A full
     // ring lets its oldest live blocks go first, so a played file's block is put only while the
@@ -111,12 +120,14 @@ private:
     void Tell(const Event& event) const;
     void AdvanceReader();
     void LetGo();
-    void CatchUp(int64_t now);
+    void CatchUp(int64_t now, int64_t keep = 1);
     bool TakeUpDrift();
     void NoteFill(int64_t now);
     void RestartFillWindow();
     void HoldDelay(double mean, int64_t now);
+    void SetRate(int32_t rate, int32_t framesOff);
     void NoteFull(int64_t letGo, int64_t now);
+    void TellStallLasts(int64_t now);
     void EndStall(int64_t now);
 
     Geometry geometry_;
@@ -145,13 +156,15 @@ private:
 
     bool refilling_ = false;  // after an underrun: silence until the ring holds its distance again
     bool catchUp_ = true;     // the next playback lets go of the blocks held too long
-    // Playback: when it was last seen to move (started, or a notification passed); since when the
-    // ring has been full, what it let go since, whether before any notification, and whether told.
+    // Playback: whether started, whether before its first notification, when it was last seen to
+    // move (started, or a notification passed), whether the ring has been full since and what it
+    // let go, and whether the stall has been told.
+    bool playbackStarted_ = false;
+    bool beforeFirst_ = true;
     int64_t playbackMovedAt_ = 0;
-    std::optional<int64_t> fullSince_;
+    bool full_ = false;
     int64_t fullLetGo_ = 0;
-    bool fullBeforeStart_ = false;
-    bool fullTold_ = false;
+    bool stallTold_ = false;
 
     // The ring's fill between notifications, weighted by how long it held, over a window.
     int64_t fillTicks_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 int32_t RateHold::Step(double seconds, int32_t framesOff) {
     const double before = seen_.n > 0 ? seen_.lastOff : 0.0;
@@ -28,6 +29,11 @@ int32_t RateHold::Step(double seconds, int32_t framesOff) {
     if (!movingAway && std::abs(framesOff) < 2 * BandFrames) return 0;
     returnHz_ = framesOff > 0 ? ReturnHz : -ReturnHz;
     return Took(int32_t(std::lround(slope)) + returnHz_);
+}
+
+int32_t RateHold::Resume() {
+    seen_ = {};
+    return -std::exchange(returnHz_, 0);
 }
 
 int32_t RateHold::Took(int32_t hz) {

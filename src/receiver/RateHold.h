@@ -20,9 +20,12 @@ public:
     // `seconds`. Answers the step of the playback rate to take, in Hz (above 0: played faster),
     // or 0.
     int32_t Step(double seconds, int32_t framesOff);
-    // The windows so far no longer tell how the delay moves (a whole-block correction, a
-    // stall); a return under way goes on.
+    // The windows so far no longer tell how the delay moves (a whole-block correction); a return
+    // under way goes on.
     void Restart() { seen_ = {}; }
+    // After a stall, whose end takes the delay back at once: the windows so far no longer tell
+    // how the delay moves, and the return under way ends. Answers the step that ends it, in Hz.
+    int32_t Resume();
 
     // 3 ms: a one-clock move (some 2 ms on an idle machine) stays inside.
     static constexpr int32_t BandFrames = 144;

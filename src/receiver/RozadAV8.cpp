@@ -87,6 +87,7 @@ void RozadAV8::SizeRing() {
                 .distance = noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1,
                 .blockTicks = Clock::TicksPerSecond * samplesPerEvent_ / std::max(fSampling_, 1),
                 .playbackRate = PlaybackRate});
+    silence_.assign(ring_.SlotValues(), 0);
 }
 
 bool RozadAV8::PrepareDevices() { return Prepare(true); }
@@ -244,10 +245,10 @@ bool RozadAV8::Start(bool user) {
     OutBufferReadPtrWrap = false;
     OutBufferWritePtrWrap = false;
     // Nothing of an earlier run is played again: the ring and the device's buffer start silent.
-    const std::span<const int16_t> silence = ring_.Values().first(ring_.SlotValues());
-    for (const SoundNotification& note : playbackNotify_) device_->WritePlayback(note.position - bytesPerOutBlock_ + 1, silence);
     bufferBlocks_.assign(playbackNotify_.size(), -1);
+    SilencePlayback();
     inAction_ = true;
+    restartPlayback_ = false;
     OutDelay = noBlocksInBuffer_ * inp2OutpBufferRatio_ - 1;
     try {
         device_->StartCapture();
@@ -271,11 +272,13 @@ void RozadAV8::StopSound() {
 // counted, and the sound started again as soon as the server is back.
 void RozadAV8::WatchServer() {
     TellUnanswered();
+    if (!serverLostAt_) ring_.Look(CurrentClock().NowTicks());
     if (serverLostAt_) {
         if (!Start(false)) return;
         TraceDisturbance(QStringLiteral("the sound server is back after %1 s")
                              .arg(double(CurrentClock().NowTicks() - *serverLostAt_) / Clock::TicksPerSecond, 0, 'f', 1));
         serverLostAt_.reset();
+        emit SoundBack();
         return;
     }
     const QString lost = device_->ServerLost();
@@ -396,13 +399,36 @@ int64_t RozadAV8::UnheardFrames() const {
 }
 
 void RozadAV8::StartPlayback() {
-    ring_.PlaybackStarted(NotedAt());
+    // Now, not when the capture that tells it was captured: after a stall that capture may be
+    // many seconds old, and playback still from then.
+    ring_.PlaybackStarted(CurrentClock().NowTicks());
     try {
         device_->StartPlayback(ring_.NextSource());
+        // A new stream plays at the device's own rate: the drift measured is kept.
+        if (ring_.Rate() != PlaybackRate) device_->SetPlaybackRate(ring_.Rate());
     } catch (const VBError& error) {
         ReportOpenFailure(error);
         StopSound();
     }
+}
+
+// Back from a stall: whatever the stall did to the play position, the delay is the start's
+// again once playback starts afresh at the card's place, at a capture notification once the ring
+// holds its distance, as at a start. The device's buffer is silent meanwhile: what it held is
+// older than the delay.
+void RozadAV8::RestartPlayback() {
+    ErrorPolicy::RunStep("RozadAV8.RestartPlayback", [this] { device_->StopPlayback(); });
+    TellUnanswered();
+    SilencePlayback();
+    ++deviceUnderruns_;  // the silent pass of the buffer
+    OutDelay = ring_.BlocksBeforeRestart(NotedAt());
+    TraceDisturbance(QStringLiteral("playback starts afresh in %1 blocks, the start's delay taken back").arg(OutDelay));
+}
+
+// Nothing earlier is played again: the device's buffer is silent.
+void RozadAV8::SilencePlayback() {
+    std::fill(bufferBlocks_.begin(), bufferBlocks_.end(), -1);
+    for (const SoundNotification& note : playbackNotify_) device_->WritePlayback(note.position - bytesPerOutBlock_ + 1, silence_);
 }
 
 bool RozadAV8::EventHandler(int32_t eventid) {
@@ -429,7 +455,8 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         return true;
     }
     for (const SoundNotification& note : playbackNotify_) {
-        if (note.eventId != eventid) continue;
+        // One of a stream stopped before it was delivered.
+        if (note.eventId != eventid || OutDelay > 0) continue;
         device_->SetPlaybackVolume(outputAttenuation_ < 0 ? outputAttenuation_ : 0);
         emit DataOut(ring_.Values(), ring_.ReadIndex(), bytesPerOutBlock_);
         const std::span<const int16_t> block = ring_.Next(NotedAt());
@@ -438,6 +465,7 @@ bool RozadAV8::EventHandler(int32_t eventid) {
         const int32_t target = note.position - bytesPerOutBlock_ + 1;
         device_->WritePlayback(target, block);
         bufferBlocks_[size_t(target / bytesPerOutBlock_) % bufferBlocks_.size()] = ring_.LastSent();
+        if (std::exchange(restartPlayback_, false)) RestartPlayback();
         return false;
     }
     return false;
@@ -460,8 +488,9 @@ void RozadAV8::RingEvent(const OutputRing::Event& event) {
             const int64_t whole = event.ticks / Clock::TicksPerSecond;
             TraceDisturbance(QStringLiteral("playback has stalled for %1 s: told").arg(whole));
             Dialogs().Notice(QStringLiteral("The sound output has not played for %1 s: the sound server takes no sound from the "
-                                            "receiver (its output device may be suspended or held by another program).\n\nThe "
-                                            "receiver plays again by itself as soon as the server does.")
+                                            "receiver (its output device may be suspended or held by another program, or the "
+                                            "server itself stopped or starved).\n\nThe receiver plays again by itself as soon "
+                                            "as the server does.")
                                  .arg(whole),
                              App::Title());
             return;
@@ -475,6 +504,8 @@ void RozadAV8::RingEvent(const OutputRing::Event& event) {
             TraceDisturbance(QStringLiteral("playback came back after a stall of %1 s: %2 blocks let go in all")
                                  .arg(seconds)
                                  .arg(event.blocks));
+            // A played file is not live: its blocks play on in their turn.
+            restartPlayback_ = ring_.NextSource() == BlockSource::Live;
             return;
         case Event::CaughtUp:
             TraceDisturbance(QStringLiteral("playback started or came back late: %1 blocks held too long let go").arg(event.blocks));

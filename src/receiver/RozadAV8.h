@@ -127,6 +127,8 @@ signals:
     // One block consumed by the playback device; Offset is the ring's read index of the block
     // about to be sent, NoBytes the bytes of a playback block.
     void DataOut(std::span<const int16_t> Buffer, int32_t Offset, int32_t NoBytes);
+    // The sound started again by itself, the lost server back: what came before the loss is past.
+    void SoundBack();
 
 private:
     struct ChannelArrays {
@@ -146,6 +148,8 @@ private:
     void Halt();
     void WatchServer();
     void StartPlayback();
+    void RestartPlayback();
+    void SilencePlayback();
     void WaitWhile(bool (SoundDevice::*running)());
     ChannelArrays& ArraysForDepth(size_t depth);
     void SizeRing();
@@ -158,7 +162,8 @@ private:
     OutputRing ring_;
     QTimer serverWatch_;  // while the sound runs
     std::optional<int64_t> serverLostAt_;
-    bool unansweredTold_ = false;  // the server's silence has been told; it has not answered since
+    bool unansweredTold_ = false;
+    bool restartPlayback_ = false;  // once the notification in hand is done  // the server's silence has been told; it has not answered since
 
     int32_t fSampling_ = 44100;
     int32_t bitsPerSample_ = 16;
@@ -178,6 +183,7 @@ private:
     int32_t bytesPerInBlock_ = 0;
     int32_t bytesPerOutBlock_ = 0;
     std::vector<int16_t> inBuffer_;
+    std::vector<int16_t> silence_;  // a playback block's
     SoundDevice::GapCounts gapsAtStart_;
     SoundDevice::GapCounts tracedGaps_;  // since the start, as last traced
     int64_t startTicks_ = 0;

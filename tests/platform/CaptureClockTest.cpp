@@ -22,7 +22,10 @@ CaptureClock::Time At(double seconds) {
 // frame has arrived; from 40 s on (the least over the last half minute has then been found, also
 // where it follows a slow clock), those times less the true ones stay within 3 ms of each other:
 // a small part of a period, as the earliest arrivals vary with the phase between the periods and
-// the hand-overs.
+// the hand-overs. A suspend leaves out the frames of its length: those after it were captured
+// that much later, and are timed so from the first of them on, within a hand-over, once the clock
+// is sure they are not late; a server late with its pieces, then handing its backlog at once, is
+// no such gap.
 TEST(CaptureClock, BlocksAreTimedWhenTheyWereCapturedHoweverTheyArrive) {
     constexpr int32_t Rate = 48000;
     constexpr int64_t Block = 2048;
@@ -32,34 +35,55 @@ TEST(CaptureClock, BlocksAreTimedWhenTheyWereCapturedHoweverTheyArrive) {
         double period;  // the card gives the server its frames in periods this long
         double handed;  // the server hands over all the periods it has every so many seconds (0: as each ends)
         bool stalls;    // and holds everything up for 0.3 s every 20 s
+        double suspended = 0;  // seconds the machine sleeps from 100 s on, capturing nothing
+        double late = 0;       // the server holds its pieces up this long every 3 s, then hands them all over
     };
     for (const Case& c : {Case{"periods of 25 ms handed over every 42.5 ms", 0, 0.025, 0.0425, false},
                           Case{"periods of 10 ms handed over at once, stalling", 0, 0.01, 0.01, true},
                           Case{"fast clock", 120, 0.025, 0.0425, false}, Case{"slow clock", -120, 0.025, 0.0425, true},
-                          Case{"slow clock, each period handed over 1 ms after its end", -120, 0.04, 0, false}}) {
+                          Case{"slow clock, each period handed over 1 ms after its end", -120, 0.04, 0, false},
+                          Case{"suspended 10 s", 0, 0.025, 0.0425, false, 10}, Case{"suspended 0.6 s", -120, 0.01, 0.01, true, 0.6},
+                          Case{"periods handed over up to a second late, every 3 s", 0, 0.025, 0.0425, false, 0, 1}}) {
         SCOPED_TRACE(c.name);
         const double frameSeconds = 1.0 / (Rate * (1 + c.ppm * 1e-6));  // on the system's clock
         const auto periodFrames = int64_t(c.period * Rate);
         CaptureClock clock(Rate);
         int64_t timed = 0;  // blocks timed
+        int64_t handed = 0;  // frames handed over
         double least = 1e9, most = -1e9;
         for (int64_t n = 0;; ++n) {
             const double now = c.handed > 0 ? 0.5 + double(n) * c.handed : double((n + 1) * periodFrames) * frameSeconds + 0.001;
             if (now >= 300) break;
             if (c.stalls && std::fmod(now, 20.0) < 0.3) continue;
+            if (now >= 100 && now < 100 + c.suspended) continue;
+            if (c.late > 0 && std::fmod(now, 3.0) < c.late) continue;
+            // The capture's own time: the suspend's left out.
+            const double captureNow = now >= 100 + c.suspended ? now - c.suspended : std::min(now, 100.0);
+            const auto captured = [&](int64_t frame) {
+                const double t = double(frame) * frameSeconds;
+                return t >= 100 ? t + c.suspended : t;
+            };
             // (A period that ends at this very moment has arrived, whatever the rounding.)
-            const int64_t frames = int64_t(std::floor(now / frameSeconds + 1e-6)) / periodFrames * periodFrames;
-            clock.Arrived(frames, At(now));
-            for (; (timed + 1) * Block <= frames; ++timed) {
-                const int64_t end = (timed + 1) * Block;
-                const double off = std::chrono::duration<double>(clock.FrameTime(end) - At(double(end) * frameSeconds)).count();
-                if (now < 40) continue;
-                least = std::min(least, off);
-                most = std::max(most, off);
+            const int64_t frames = int64_t(std::floor(captureNow / frameSeconds + 1e-6)) / periodFrames * periodFrames;
+            // A backlog comes a period at a time, all at once.
+            for (handed = c.late > 0 ? std::min(frames, handed + periodFrames) : frames;; handed += periodFrames) {
+                clock.Arrived(std::min(handed, frames), At(now));
+                // (Not while the clock is unsure of the time.)
+                for (; (timed + 1) * Block <= std::min(handed, frames) && !clock.Unsure(); ++timed) {
+                    const int64_t end = (timed + 1) * Block;
+                    const double off = std::chrono::duration<double>(clock.FrameTime(end) - At(captured(end))).count();
+                    if (now < 40) continue;
+                    least = std::min(least, off);
+                    most = std::max(most, off);
+                }
+                if (handed >= frames) break;
             }
+            handed = frames;
         }
-        EXPECT_GT(timed, 7000);
-        EXPECT_LT(most - least, 0.003) << "seconds";
+        EXPECT_GT(timed, 7000 - int64_t(c.suspended * 24));
+        // After a suspend the least is found anew, as after the start: until then, within a
+        // hand-over of the truth.
+        EXPECT_LT(most - least, c.suspended > 0 ? std::max(c.handed, c.period) + 0.003 : 0.003) << "seconds";
     }
 }
 

@@ -36,6 +36,11 @@ struct Server {
     double movedLatencyMs = 0;
     double rateStepAt = 1e9;  // the program steps the stream's rate here
     int32_t steppedRate = Rate;
+    // Where it tells it plays: to the frame as asked; or, every `reportMs`, to the last whole
+    // `stepFrames` it played (as PipeWire moves its read index a graph's quantum at a time),
+    // carried on from there at the rate between its reports, as the device does.
+    double reportMs = 0;
+    double stepFrames = 0;
 };
 
 // What the stream was handed: silence before the first block written, what of that block was
@@ -77,6 +82,7 @@ public:
         double streamed = 0, played = 0;  // frames
         bool asked = false;
         double next = told;               // the next look at the server's account
+        double nextReport = told, reportedAt = told, reported = 0;  // the server's last report
         for (double t = told; t < until;) {
             // To the next look, step or change of the server's, whichever comes first.
             double to = std::min(next, t + StepMs);
@@ -100,11 +106,17 @@ public:
                 asked = true;
                 Deliver(t);
             }
+            if (server.reportMs > 0 && t >= nextReport) {
+                reported = std::floor(played / server.stepFrames) * server.stepFrames;
+                reportedAt = t;
+                nextReport = t + server.reportMs;
+            }
             if (t >= next) {
                 std::optional<PlaybackClock::Account> account;
                 if (asked) {
+                    const double heard = server.reportMs > 0 ? reported + (playing ? (t - reportedAt) * rate / 1000 : 0) : played;
                     const double latency = (t > server.latencyMovesAt ? server.movedLatencyMs : server.latencyMs) +
-                                           (streamed - played) * 1000 / rate;
+                                           (streamed - heard) * 1000 / rate;
                     account = PlaybackClock::Account{microseconds(std::lround(latency * 1000)), rate, playing};
                 }
                 clock_.Heard(At(t), account, passed_);
@@ -121,6 +133,7 @@ public:
     int64_t Waits() const { return clock_.Waits(); }
     int64_t StartWaits() const { return clock_.StartWaits(); }
     int64_t Overwrites() const { return clock_.Overwrites(); }
+    bool AskOften(double ms) const { return clock_.AskOften(At(ms)); }
 
 private:
     void Write(int32_t start, const std::vector<int16_t>& samples) {
@@ -194,6 +207,8 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         double holdMs = 0;           // of silence after the first block handed over
         int64_t waits = 0;
         int64_t startWaits = 0;
+        double stalledMs = 0;  // the server stops playing at 100 ms for this long; a fresh start follows
+        double until = 500;    // ms played
     };
     const Case cases[] = {
         // Asked for 2 ms after the card was told: what the card played meanwhile is passed over.
@@ -232,14 +247,25 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         // The server plays nothing for 100 ms: the notifications wait for it and go on from
         // where it stopped, nothing handed over lost.
         {"a stall and its end", {2, 2, 105, 205}, Live, 95, {100, 210, 220, 230}, 78},
-        // The server's latency grows by 3 ms: what is heard is 3 ms later from then on.
-        {"a latency move", {2, 2, 0, 0, 0, 105, 3}, Live, 95, {100, 113, 123, 133}, 78},
+        // The server's latency grows by 3 ms: what is heard is 3 ms later, once the accounts
+        // before the move are 2 s old (it might have been a step of the server's).
+        {"a latency move", {2, 2, 0, 0, 0, 105, 3}, Live, 2195, {2203, 2213, 2223, 2233}, 78, false, 0, 0, 0, 0, 0, 0, 2300},
+        // The server tells where it plays every 7.3 ms, to the last block it played whole: the
+        // notifications keep a block apart, as early as the first account was late (2 ms: the
+        // card's place within a block was taken from it), not as each account lags.
+        {"a server that tells its place a block at a time", {2, 2, 0, 0, 0, 1e9, 0, 1e9, Rate, 7.3, Block / Frame}, Live, 295,
+         {298, 308, 318, 328}, 78, false, 0, 0, 0, 0, 0, 0, 400},
         // The stream played 1 % faster from 100 ms on: its blocks end sooner.
         {"a rate step", {2, 2, 0, 0, 0, 1e9, 0, 100, Rate * 101 / 100}, Live, 95, {100, 109.9, 119.8, 129.7}, 78},
         // Switched off at 35 ms, 5 ms into a block, and on again: the card starts at that block's
         // start, so the notifications keep the place against the capture that the first start
         // gave them (and the delay with them), the block after the one told at.
         {"a switch-on", {52, 52}, Live, 45, {60, 70, 80, 90}, 78, true},
+        // The server stops for 10 s, and 30 s; the stream is started afresh 3.7 ms after its end,
+        // by capture that ended before the stall and was handed over only now: the card starts
+        // at the last block end of the capture's, the notifications where the first start had them.
+        {"a fresh start after a 10 s stall", {10102, 10102}, Live, 10095, {10110, 10120, 10130, 10140}, 78, false, 0, 0, 0, 0, 0, 10000},
+        {"a fresh start after a 30 s stall", {30102, 30102}, Live, 30095, {30110, 30120, 30130, 30140}, 78, false, 0, 0, 0, 0, 0, 30000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,8 +273,13 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         if (c.switchOn) {
             bench.Play(0, {2, 2}, 35);
             bench.Play(50, c.server, 300);
+        } else if (c.stalledMs > 0) {
+            const double end = 100 + c.stalledMs;
+            bench.Play(0, {2, 2, 100, 1e12}, end + 3.7);
+            const double told = Ms(PlaybackClock::CardStart(At(90), std::chrono::milliseconds(10), At(end + 3.7)));
+            bench.Play(told, c.server, end + 250);
         } else {
-            bench.Play(0, c.server, 500);
+            bench.Play(0, c.server, c.until);
         }
         std::vector<double> got;
         for (const Note& n : bench.Notes()) {
@@ -264,6 +295,48 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         EXPECT_EQ(bench.Waits(), c.waits);
         EXPECT_EQ(bench.StartWaits(), c.startWaits);
         EXPECT_EQ(bench.Overwrites(), 0);
+    }
+}
+
+// The server's account is asked for often until the stream plays, and while the server tells
+// its place in steps (each point of a step to be seen); a server that tells it to the frame is
+// asked seldom, carried on in between.
+TEST(PlaybackClock, AsksOftenUntilTheStreamPlaysAndWhileTheServerSteps) {
+    const Server stepped{2, 2, 0, 0, 0, 1e9, 0, 1e9, Rate, 7.3, Block / Frame};
+    struct Case {
+        const char* name;
+        Server server;
+        double askedAt;  // ms; the stream played until 400 ms
+        bool often;
+    };
+    for (const Case& c : {Case{"a server that tells its place to the frame", {2, 2}, 400, false},
+                          Case{"a sink that has not yet played", {2, 1e9}, 400, true},
+                          Case{"a server that tells its place a block at a time", stepped, 400, true},
+                          Case{"ten seconds after its last step", stepped, 10500, false}}) {
+        SCOPED_TRACE(c.name);
+        Bench bench(BlockSource::Live, 0, 0);
+        bench.Play(0, c.server, 400);
+        EXPECT_EQ(bench.AskOften(c.askedAt), c.often);
+    }
+}
+
+// The card starts as the captured block that told it ended, or as many blocks on as have passed
+// since that one ended; at once without one.
+TEST(PlaybackClock, ACardStartsOnTheCapturesBlockEnds) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        std::optional<double> captured;  // ms
+        double now;
+        double starts;
+    };
+    for (const Case& c : {Case{"told 3 ms after the block's end", 100, 103, 100},
+                          Case{"handed over 10 s late", 100, 10103.7, 10100},
+                          Case{"handed over 30 s and a half block late", 100, 30105, 30100},
+                          Case{"no capture yet", std::nullopt, 7, 7}, Case{"a block end not yet reached", 110, 103, 103}}) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Time> captured = c.captured ? std::optional(At(*c.captured)) : std::nullopt;
+        EXPECT_NEAR(Ms(PlaybackClock::CardStart(captured, milliseconds(10), At(c.now))), c.starts, 1e-6);
     }
 }
 

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -473,13 +474,21 @@ protected:
 
     void SetUp() override {
         BlockLoop::SetUp();
-        // Playback runs once the ring holds its first blocks.
-        while (!device->playing) ASSERT_TRUE(device->CaptureBlock(Stereo(1, 1)));
+        Playing();
         wakeUps.clear();
     }
 
+    // Playback runs once the ring holds its first blocks, and after playback was still for a
+    // while (a stall, to the card) from the next captured block on.
+    void Playing() {
+        while (!device->playing) ASSERT_TRUE(device->CaptureBlock(Stereo(1, 1)));
+    }
+
     void Play(int blocks) {
-        for (int k = 0; k < blocks; ++k) ASSERT_TRUE(device->PlayBlock());
+        for (int k = 0; k < blocks; ++k) {
+            Playing();
+            ASSERT_TRUE(device->PlayBlock());
+        }
     }
 
     // Moves the clock to each armed wake-up in turn (`most` of them) and lets it run, `late` after
@@ -549,6 +558,17 @@ TEST_F(PlayedBlockWakeUps, AfterAHeldThreadNoBurstNoBacklogAndStoppingCancels) {
     Play(1);
     RunWakeUps();
     EXPECT_EQ(wakeUps.size(), 2u);
+}
+
+// The sound back by itself after a lost server forgets what the receive path held of the stream
+// before the loss, as a switch-on does: none of it (the filters' tails) is played into the new one.
+TEST_F(BlockLoop, TheSoundBackAfterALostServerForgetsTheStreamBefore) {
+    const std::vector<float> station(BlockSize, 0.5f);
+    for (int i = 0; i < 2; ++i) rx.IFStage.Unfiltered.Push(station.data(), 0);
+    device->serverLost = "unix:/run/user/1000/pulse/native (Connection terminated)";
+    ASSERT_TRUE(WaitFor([&] { return !device->capturing; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return device->capturing; }, 5000));
+    EXPECT_TRUE(std::ranges::all_of(rx.IFStage.Unfiltered.Samples, [](float v) { return v == 0.0f; }));
 }
 
 TEST_F(BlockLoop, SoundCardPointerFollowsTheCard) {

@@ -1,16 +1,19 @@
 // The output ring between a simulated capture and playback, timed in blocks: what the reader
-// plays, block by block, and what the ring counts.
+// plays, block by block, and what the ring counts; and how it comes back from a stall.
 
 #include "receiver/OutputRing.h"
 
+#include "platform/CaptureClock.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,6 +221,164 @@ TEST(OutputRing, PlaysEveryBlockOnceInTurnAndCountsEachRepair) {
         EXPECT_EQ(ring.Rate() > Rate ? 1 : ring.Rate() < Rate ? -1 : 0, row.rateSign);
         // Playback is started with the block the ring holds next: a played file waits for it.
         EXPECT_EQ(played.startedWith, row.scene.writerFrom > Distance ? Live : row.scene.source);
+    }
+}
+
+// A stall, in seconds of the run.
+struct Stall {
+    enum Kind {
+        Sink,     // the sink takes nothing; capture goes on (a sink suspended or held)
+        Server,   // the whole server stops; at its end it hands over the capture it owes at once
+        Suspend,  // the machine sleeps: neither device counts the time, no frame of it is captured
+    } kind;
+    double at;       // seconds into the run
+    double seconds;
+    // A sink comes back its stall's whole blocks on, and this many frames sooner (a sink's own
+    // account of it): left so, the delay would be that much shorter (above 0) or longer.
+    double sooner = 0;
+};
+
+// How the ring came back from the stall, from its end on.
+struct Recovery {
+    double outsideBand = 0;    // seconds to the last block heard more than 6 ms off the start's delay
+    double offAtEnd = 0;       // frames the last block heard was off
+    int64_t dropped = 0;       // blocks dropped or repeated
+    int64_t repeated = 0;
+    double mostRateOff = 0;    // Hz off the sinks' own rate, from 20 s after the stall's end on
+    int32_t rate = 0;          // at the end
+    std::vector<double> told;  // seconds into the stall of each notice
+    int cameBack = 0;          // stall ends told
+};
+
+// Four minutes of capture and playback on clocks `ppm` apart, a stall at a minute. Capture block
+// k ends at its frames' time (after a suspend, that much later) and is timed by a capture clock,
+// from the frames the server has handed over and when; playback passes its notifications a block
+// apart on its own clock, at the rate the ring asks. The owner starts playback at a capture
+// notification once the ring holds its distance, its first notification three quarters of a block
+// later; told of a stall's end, it stops playback and starts it afresh so; and it looks at the
+// ring every half second of its own clock.
+Recovery ComeBack(const Stall& stall, double ppm) {
+    constexpr double Seconds = 240;
+    constexpr double FirstPlay = 0.75 * BlockSeconds;
+    constexpr double Band = 0.006;
+    constexpr int StartSends = 20;  // the start's delay is that of this block sent
+    const double end = stall.at + stall.seconds;
+    const double sinksRate = Rate / (1 + ppm * 1e-6);
+    const auto ticks = [](double seconds) { return std::llround(seconds * Clock::TicksPerSecond); };
+    const auto time = [](double seconds) {
+        return CaptureClock::Time(std::chrono::duration_cast<CaptureClock::Time::duration>(std::chrono::duration<double>(seconds)));
+    };
+    OutputRing ring;
+    ring.Size({.slotValues = Frames, .blockFrames = Frames, .distance = Distance, .blockTicks = Ticks(1), .playbackRate = Rate});
+    Recovery out;
+    double now = 0;
+    int32_t rate = Rate;
+    bool cameBack = false;
+    ring.Listen([&](const OutputRing::Event& e) {
+        using enum OutputRing::Event::Kind;
+        if (e.kind == RateStep) rate = e.rate;
+        if (e.kind == StallLasts) out.told.push_back(now - stall.at);
+        if (e.kind == CameBack) {
+            ++out.cameBack;
+            cameBack = true;
+        }
+        if (now > end) {
+            out.dropped += e.kind == Dropped;
+            out.repeated += e.kind == Repeated;
+        }
+    });
+    ring.Start(true);
+    CaptureClock captureClock(Rate);
+    std::vector<double> capturedAt;  // each block's frames' end
+    double nextPlay = -1, nextLook = 0.5, startDelay = 0;
+    bool sinkStalled = false;
+    int32_t startIn = Distance;  // capture blocks before playback starts
+    int put = 0;                 // blocks put
+    int sends = 0;
+    for (int k = 1;; ++k) {
+        const double captured = k * BlockSeconds + (stall.kind == Stall::Suspend && k * BlockSeconds >= stall.at ? stall.seconds : 0);
+        const bool owed = stall.kind == Stall::Server && captured >= stall.at && captured < end;
+        const double arrives = owed ? end : captured;
+        if (captured > Seconds) break;
+        // The playback notifications and the owner's looks before it arrives.
+        for (double next; (next = std::min(nextPlay >= 0 ? nextPlay : 1e9, nextLook)) < arrives;) {
+            now = next;
+            if (now == nextLook) {
+                ring.Look(ticks(now));
+                nextLook += 0.5;
+                continue;
+            }
+            ring.Next(ticks(now));
+            if (const int64_t sent = ring.LastSent(); sent >= 0) {
+                const double delay = now - capturedAt[size_t(sent)];
+                if (++sends == StartSends) startDelay = delay;
+                if (sends > StartSends && now > end && std::abs(delay - startDelay) > Band) out.outsideBand = now - end;
+                out.offAtEnd = (delay - startDelay) * Rate;
+            }
+            if (now > end + 20) out.mostRateOff = std::max(out.mostRateOff, std::abs(rate - sinksRate));
+            if (std::exchange(cameBack, false)) {
+                startIn = ring.BlocksBeforeRestart(ticks(now));
+                nextPlay = -1;
+                continue;
+            }
+            nextPlay += double(Frames) / (rate * (1 + ppm * 1e-6));
+            // The sink takes nothing during the stall; after a suspend it comes back where it
+            // stopped, the suspend's length on, as capture does.
+            if (nextPlay >= stall.at && !sinkStalled) {
+                sinkStalled = true;
+                nextPlay += stall.kind == Stall::Suspend ? stall.seconds
+                                                         : std::ceil(stall.seconds / BlockSeconds) * BlockSeconds - stall.sooner / Rate;
+            }
+        }
+        now = arrives;
+        // By then the server has handed over the frames to the block's end; at a server's stall's
+        // end, all it owes.
+        captureClock.Arrived(owed ? int64_t(end * Rate) : int64_t(k) * Frames, time(arrives));
+        capturedAt.push_back(captured);
+        // Notified once the capture clock is sure of the time, each block as captured.
+        if (captureClock.Unsure()) continue;
+        for (; put < k; ++put) {
+            const double noted =
+                std::chrono::duration<double>(captureClock.FrameTime(int64_t(put + 1) * Frames).time_since_epoch()).count();
+            const std::span<int16_t> slot = ring.Put(BlockSource::Live, ticks(noted));
+            std::fill(slot.begin(), slot.end(), int16_t(put + 1));
+            if (startIn > 0 && --startIn == 0) {
+                ring.PlaybackStarted(ticks(noted));
+                nextPlay = arrives + FirstPlay;
+            }
+        }
+    }
+    out.rate = ring.Rate();
+    return out;
+}
+
+// Each row ends with the start's delay, within 6 ms, at the sinks' own rate, no block dropped or
+// repeated once the stall has ended; the stall told once, five seconds into it, and its end once.
+TEST(OutputRing, ComesBackFromAStallWithTheStartsDelayAtTheSinksRate) {
+    constexpr double Ppm = 120;
+    struct Row {
+        const char* name;
+        Stall stall;
+        double backWithin;  // seconds after the stall's end
+    };
+    const Row rows[] = {
+        {"a sink suspended 10 s, the delay left 1000 frames short", {Stall::Sink, 60, 10, 1000}, 0.5},
+        {"a sink suspended 30 s, the delay left 900 frames long", {Stall::Sink, 60, 30, -900}, 0.5},
+        {"the server stopped 10 s", {Stall::Server, 60, 10}, 0.5},
+        {"the server stopped 30 s, the delay left 900 frames long", {Stall::Server, 60, 30, -900}, 0.5},
+        {"the machine suspended a minute", {Stall::Suspend, 60, 60}, 0.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Recovery r = ComeBack(row.stall, Ppm);
+        EXPECT_LT(r.outsideBand, row.backWithin) << "seconds after the stall's end the delay is off";
+        EXPECT_LT(std::abs(r.offAtEnd), 144) << "frames off at the end";
+        EXPECT_EQ(r.dropped + r.repeated, 0) << r.dropped << " dropped, " << r.repeated << " repeated";
+        EXPECT_LE(r.mostRateOff, 2.5) << "Hz off the sinks' own rate";
+        EXPECT_NEAR(r.rate, Rate / (1 + Ppm * 1e-6), 1.5);
+        ASSERT_EQ(r.told.size(), 1u) << "notices";
+        EXPECT_NEAR(r.told[0], 5, 0.6) << "seconds into the stall";
+        EXPECT_EQ(r.cameBack, 1);
     }
 }
 

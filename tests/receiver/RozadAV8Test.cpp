@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,10 +92,31 @@ protected:
         });
     }
 
+    // Playing live sound on a test clock of its own: the card started, `played` blocks played
+    // after the start's seven captured.
+    void PlayingFor(int played) {
+        clock.emplace();
+        captured = 0;
+        LoopBack();
+        ASSERT_TRUE(card->StartSound());
+        for (int k = 0; k < 7; ++k) CaptureNext();
+        for (int k = 0; k < played; ++k) {
+            CaptureNext();
+            ASSERT_TRUE(device->PlayBlock());
+        }
+    }
+    // A captured block a block's time after the last, holding its number.
+    void CaptureNext() {
+        clock->Advance(Clock::TicksPerSecond * N / 48000);
+        ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
+    }
+
     FakeUserDialogs dialogs;
     FakeSoundDevice* device = nullptr;
     std::unique_ptr<RozadAV8> card;
     int16_t fileBlocks = 0;  // a played file's blocks put into the ring, block k holding k
+    std::optional<FakeClock> clock;  // PlayingFor's
+    int16_t captured = 0;            // blocks captured by CaptureNext
 };
 
 TEST_F(SoundCard, ConstructionDefaults) {
@@ -291,9 +313,13 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
             EXPECT_EQ(counter.gaps, 0);
         }
         if (c.gaps == Gaps::Stalled) {
-            EXPECT_EQ(counter.gaps, c.stalled);
-            // A late start loses nothing a listener hears; a stall in the sound does, or leaves
-            // blocks to drop as the delay is brought back.
+            // A stall in the sound that filled the ring (of 20 blocks, or of 9 with capture
+            // first) comes back with a fresh start's silent pass of the buffer, a gap heard.
+            const int64_t freshStarts = card->UnderrunsHeard();
+            EXPECT_EQ(counter.gaps, c.stalled + freshStarts);
+            EXPECT_LE(freshStarts, c.late || c.stalled < 9 ? 0 : 1);
+            EXPECT_GE(freshStarts, !c.late && c.stalled == 20 ? 1 : 0);
+            // A late start loses nothing a listener hears; a stall in the sound does.
             EXPECT_EQ(card->LetGoUnheard(), c.late ? c.stalled : 0);
             if (c.late) {
                 EXPECT_EQ(heard + card->DriftCorrections(), 0);
@@ -316,17 +342,22 @@ TEST_F(SoundCard, EveryGapInTheRingIsCountedAndTheDistanceComesBack) {
 
 // Playback that stalls while capture runs (a suspended sink): one trace line as it begins, not
 // one each time the full ring lets go, a notice once it has lasted five seconds, and one line
-// with its length as it ends. A sink that starts late (an idle one waking up) is told apart: its
+// with its length as it ends; then playback starts afresh. A sound server that stops hands over
+// no capture either: the notice comes from the card's own clock while it lasts, and the capture
+// it owes comes at its end. A sink that starts late (an idle one waking up) is told apart: its
 // lines say so, and what it let go was never heard.
 TEST_F(SoundCard, AStallIsTracedOnceAndToldOnceItLasts) {
     struct Case {
         const char* name;
         int playedFirst;  // blocks played before playback stops
+        bool serverStops;
         QString begins, ends;
     };
-    for (const Case& c : {Case{"a stall", 20, "the output ring was full (playback stalled)",
+    for (const Case& c : {Case{"a stall", 20, false, "the output ring was full (playback stalled)",
                                "came back after a stall of 6\\.0\\d s: \\d+ blocks let go in all"},
-                          Case{"a late start", 0, "the output ring was full before playback began",
+                          Case{"the server stopped", 20, true, "the output ring was full (playback stalled)",
+                               "came back after a stall of 6\\.\\d\\d s: \\d+ blocks let go in all"},
+                          Case{"a late start", 0, false, "the output ring was full before playback began",
                                "playback began 6\\.\\d\\d s after it was started: \\d+ blocks let go, none heard"}}) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -335,22 +366,24 @@ TEST_F(SoundCard, AStallIsTracedOnceAndToldOnceItLasts) {
         PublicVars.TraceOn = true;
         {
             const frmLog log(folder.path());
-            LoopBack();
-            FakeClock clock;
-            ASSERT_TRUE(card->StartSound());
-            int16_t captured = 0;
-            const auto capture = [&] {
-                clock.Advance(Clock::TicksPerSecond * N / 48000);
-                ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
-            };
-            for (int k = 0; k < 7; ++k) capture();
-            for (int k = 0; k < c.playedFirst; ++k) {
-                capture();
-                ASSERT_TRUE(device->PlayBlock());
+            PlayingFor(c.playedFirst);
+            const auto capture = [&] { CaptureNext(); };
+            const int64_t stalledAt = clock->now;
+            if (c.serverStops) {
+                clock->Advance(5 * Clock::TicksPerSecond + 1);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.empty(); }, 5000)) << "told while it lasts";
+                clock->Advance(Clock::TicksPerSecond);
+                // What it owes, captured meanwhile.
+                device->noteAgeTicks = 6 * Clock::TicksPerSecond;
+                for (int k = 0; k < 12; ++k) ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
+                device->noteAgeTicks = 0;
             }
-            const int64_t stalledAt = clock.now;
-            while (clock.now - stalledAt < 6 * Clock::TicksPerSecond) capture();
+            while (clock->now - stalledAt < 6 * Clock::TicksPerSecond) capture();
             ASSERT_TRUE(device->PlayBlock());
+            // A stall in the sound: playback starts afresh once the ring holds its distance again.
+            const int starts = device->playbackStarts;
+            for (int k = 0; k < 7 && device->playbackStarts == starts; ++k) capture();
+            EXPECT_EQ(device->playbackStarts, starts + (c.playedFirst > 0 ? 1 : 0));
 
             QStringList lines;
             for (int i = 0; i < log.lstLog->count(); ++i) lines << log.lstLog->item(i)->text();
@@ -361,10 +394,31 @@ TEST_F(SoundCard, AStallIsTracedOnceAndToldOnceItLasts) {
             ASSERT_EQ(dialogs.shown.size(), 1u);
             EXPECT_FALSE(dialogs.shown[0].waited);
             EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("The sound output has not played for 5 s"));
-            EXPECT_GT(c.playedFirst > 0 ? card->LostBlocks() : card->LetGoUnheard(), 100) << "the blocks let go";
+            EXPECT_GT(c.playedFirst > 0 ? card->LostBlocks() : card->LetGoUnheard(), c.serverStops ? 10 : 100) << "the blocks let go";
         }
         PublicVars.TraceOn = false;
     }
+}
+
+// A server that stopped hands over the capture it owes only as it comes back, after its playback
+// has moved again: playback starts afresh at one of those captures, many seconds old, and waits
+// for its sink from now on, not from then: the stall is told once, not again as the new stream
+// starts.
+TEST_F(SoundCard, AFreshStartAfterAStoppedServerIsNoNewStall) {
+    PlayingFor(20);
+    clock->Advance(5 * Clock::TicksPerSecond + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.empty(); }, 5000)) << "told while it lasts";
+    clock->Advance(3 * Clock::TicksPerSecond);
+    ASSERT_TRUE(device->PlayBlock());  // its playback moves again: a fresh start is due
+    const int starts = device->playbackStarts;
+    device->noteAgeTicks = 6 * Clock::TicksPerSecond;
+    for (int k = 0; k < 12; ++k) ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
+    device->noteAgeTicks = 0;
+    ASSERT_EQ(device->playbackStarts, starts + 1) << "started afresh at a capture it owed";
+    // Its sink takes a while to play the new stream, as an idle one does.
+    for (int k = 0; k < 12; ++k) CaptureNext();
+    QTest::qWait(700);  // the card's own look at the time
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 // Capture and playback on clocks 120 millionths apart for ten minutes: the delay from capture to

@@ -7,6 +7,7 @@
 #include "app/PublicVars.h"
 #include "platform/SettingsStore.h"
 #include "TestBlocks.h"
+#include "recorder/WavFormat.h"
 #include "recorder/clsWavFile.h"
 #include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
@@ -45,6 +46,19 @@ inline int64_t Record(clsWavFile& wav, int64_t first, int blocks, Signal signal 
         RunDiskTimers(wav);
     }
     return first;
+}
+
+// A 48 kHz 16-bit mono WAV file of `samples` samples, sample n being `value(n)`; false where it
+// cannot be written.
+template <typename Value>
+bool WriteMonoWav(const QString& path, int64_t samples, Value value) {
+    QByteArray bytes = WavFormat::Header(48000, 16, 1, uint32_t(2 * samples));
+    for (int64_t n = 0; n < samples; ++n) {
+        const int16_t v = value(n);
+        bytes.append(char(v & 0xFF)).append(char(v >> 8));
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 inline QByteArray FileBytes(const QString& path) {

@@ -25,13 +25,8 @@ protected:
         card = std::make_unique<RozadAV8>(std::move(owned));
         frmMainDSP::SetBlockGeometry(*card);
         QObject::connect(card.get(), &RozadAV8::DataReady, [this](std::span<int16_t>, std::span<int16_t>, int32_t) { NextBlock(); });
-        QByteArray bytes = WavFormat::Header(48000, 16, 1, uint32_t(2 * FileSamples));
-        for (int64_t n = 0; n < FileSamples; ++n) bytes.append(char(Value(n) & 0xFF)).append(char(Value(n) >> 8));
         const QString path = saveFolder.filePath(QStringLiteral("numbered.wav"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        ASSERT_TRUE(WriteMonoWav(path, FileSamples, Value));
         ASSERT_GT(Open(path), 0);
     }
 

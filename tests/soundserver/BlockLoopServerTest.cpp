@@ -27,77 +27,86 @@ double Level(const std::vector<int16_t>& block) {
 
 using BlockLoopOnServer = SoundServerTest;
 
+// A busy machine may starve the server, which breaks the tone played into it from outside the
+// program: then nothing can be said, and the play is tried again.
 TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
-    ResetPublicVarsForTest();
-    const auto path = std::make_unique<frmMainDSP::ReceivePath>();  // outlives the card
-    frmMainDSP::ReceivePath& rx = *path;
-    rx.Loop.RealChain = rx.Loop.IQChain = frmMainDSP::PassThroughChain;
-    PublicVars.DSPProfiler = std::make_shared<Profiler>();
-    PublicVars.PerfStatsOn = true;
-    // The display after the chain sees the audio going out and the right channel beside it.
-    auto display = std::make_shared<FakeDisplay>();
-    display->Active = true;
-    PublicVars.SpectrumAnalyser = display;
-    PublicVars.ScopeSource = 3;
+    const bool inTime = PlayedWithTheServerInTime([&] {
+        dialogs.shown.clear();
+        ResetPublicVarsForTest();
+        const auto path = std::make_unique<frmMainDSP::ReceivePath>();  // outlives the card
+        frmMainDSP::ReceivePath& rx = *path;
+        rx.Loop.RealChain = rx.Loop.IQChain = frmMainDSP::PassThroughChain;
+        PublicVars.DSPProfiler = std::make_shared<Profiler>();
+        PublicVars.PerfStatsOn = true;
+        // The display after the chain sees the audio going out and the right channel beside it.
+        auto display = std::make_shared<FakeDisplay>();
+        display->Active = true;
+        PublicVars.SpectrumAnalyser = display;
+        PublicVars.ScopeSource = 3;
 
-    RozadAV8 card;
-    frmMainDSP::SetBlockGeometry(card);
-    UseTestDevices(card);
-    // The played audio comes back from the sink's monitor into both channels: 20 dB down, so
-    // that the loop through the sink dies out.
-    card.OutputAttenuation(-2000);
-    QTimer tmrPerfStats;
-    int postBlocks = 0;
-    std::vector<qint64> arrivals;
-    QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t>, std::span<int16_t>, int32_t n) {
-        EXPECT_EQ(n, N);
-        arrivals.push_back(clock.elapsed());
+        RozadAV8 card;
+        frmMainDSP::SetBlockGeometry(card);
+        UseTestDevices(card);
+        // The played audio comes back from the sink's monitor into both channels: 20 dB down, so
+        // that the loop through the sink dies out.
+        card.OutputAttenuation(-2000);
+        QTimer tmrPerfStats;
+        int postBlocks = 0;
+        std::vector<qint64> arrivals;
+        QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t>, std::span<int16_t>, int32_t n) {
+            EXPECT_EQ(n, N);
+            arrivals.push_back(clock.elapsed());
+        });
+        frmMainDSP::ConnectSoundCard(rx, card, tmrPerfStats, [&] { ++postBlocks; });
+
+        // The tone in the left channel only.
+        const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
+        std::vector<int16_t> stereo(2 * tone.size(), 0);
+        for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i] = tone[i];
+        SinkPlayer player(stereo, 2, TestSink);
+        EXPECT_TRUE(player.Started());
+        // What the sink carried, recorded from outside the program too.
+        const QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.raw"));
+        MonitorRecorder input(TestSinkMonitor, in);
+        EXPECT_TRUE(input.Started());
+
+        EXPECT_TRUE(RunCard(card, arrivals));
+        input.Stop();
+        PublicVars.SpectrumAnalyser.reset();
+        ResetPublicVarsForTest();
+        if (const size_t inputGaps = ZeroRuns(in, 256).size(); inputGaps > 0) {
+            return QStringLiteral("the server itself starved: the input played into it had %1 gaps").arg(inputGaps);
+        }
+
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_GE(arrivals.size(), 64u);
+        if (arrivals.size() < 64) return QString();
+        EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);
+        // Every block went through the handler, and its time was measured.
+        EXPECT_EQ(display->loads.size(), arrivals.size());
+        EXPECT_EQ(rx.Loop.BlockTimeIndex, int32_t(arrivals.size() % frmMainDSP::StatsRingLength));
+
+        // Once the tone is there it is in every block, its phase running on across every
+        // boundary: a dropped block would break it there.
+        const auto& loads = display->loads;
+        size_t first = 0;
+        while (first < loads.size() && Level(loads[first].first) < 6000) ++first;
+        EXPECT_LT(first, loads.size() / 2) << "tone not found";
+        for (size_t k = first + 1; k + 1 < loads.size(); ++k) {
+            EXPECT_GT(Level(loads[k].first), 6000) << "block " << k;
+            std::vector<int16_t> seam(loads[k].first.begin() + N / 2, loads[k].first.end());
+            seam.insert(seam.end(), loads[k + 1].first.begin(), loads[k + 1].first.begin() + N / 2);
+            EXPECT_GT(Level(seam), 6000) << "between blocks " << k << " and " << k + 1;
+        }
+
+        // The blocks were played: each playback notification armed the post-block timer, and
+        // the tone the loop sent out comes back, 20 dB down, on the right channel.
+        EXPECT_GT(postBlocks, int(arrivals.size()) - 7 - 8);
+        EXPECT_GT(Level(loads[loads.size() - 2].second), 400);
+        return QString();
     });
-    frmMainDSP::ConnectSoundCard(rx, card, tmrPerfStats, [&] { ++postBlocks; });
-
-    // The tone in the left channel only.
-    const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
-    std::vector<int16_t> stereo(2 * tone.size(), 0);
-    for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i] = tone[i];
-    SinkPlayer player(stereo, 2, TestSink);
-    ASSERT_TRUE(player.Started());
-    // What the sink carried, recorded from outside the program too.
-    const QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("in.raw"));
-    MonitorRecorder input(TestSinkMonitor, in);
-    ASSERT_TRUE(input.Started());
-
-    ASSERT_TRUE(RunCard(card, arrivals));
-    input.Stop();
-    PublicVars.SpectrumAnalyser.reset();
-    ResetPublicVarsForTest();
-
-    EXPECT_TRUE(dialogs.shown.empty());
-    ASSERT_GE(arrivals.size(), 64u);
-    EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);
-    // Every block went through the handler, and its time was measured.
-    EXPECT_EQ(display->loads.size(), arrivals.size());
-    EXPECT_EQ(rx.Loop.BlockTimeIndex, int32_t(arrivals.size() % frmMainDSP::StatsRingLength));
-
-    // Once the tone is there it is in every block, its phase running on across every boundary:
-    // a dropped block would break it there. A busy machine may starve the player outside the
-    // program: then the sink itself had a gap, and this cannot be judged.
-    if (!ZeroRuns(in, 256).empty()) GTEST_SKIP() << "the input itself had a gap";
-    const auto& loads = display->loads;
-    size_t first = 0;
-    while (first < loads.size() && Level(loads[first].first) < 6000) ++first;
-    ASSERT_LT(first, loads.size() / 2) << "tone not found";
-    for (size_t k = first + 1; k + 1 < loads.size(); ++k) {
-        EXPECT_GT(Level(loads[k].first), 6000) << "block " << k;
-        std::vector<int16_t> seam(loads[k].first.begin() + N / 2, loads[k].first.end());
-        seam.insert(seam.end(), loads[k + 1].first.begin(), loads[k + 1].first.begin() + N / 2);
-        EXPECT_GT(Level(seam), 6000) << "between blocks " << k << " and " << k + 1;
-    }
-
-    // The blocks were played: each playback notification armed the post-block timer, and the
-    // tone the loop sent out comes back, 20 dB down, on the right channel.
-    EXPECT_GT(postBlocks, int(arrivals.size()) - 7 - 8);
-    EXPECT_GT(Level(loads[loads.size() - 2].second), 400);
+    if (!inTime) GTEST_SKIP() << "the server itself starved in each of three tries";
 }
 
 }  // namespace

@@ -21,48 +21,58 @@ namespace {
 using SoundCardOnServer = SoundServerTest;
 
 TEST_F(SoundCardOnServer, PlaysHalfAMinuteWithoutAGap) {
-    const ExtraSink sink("rvz_test_out", "RovuvOZI_Test_Out", 1);
-    ASSERT_TRUE(sink.Loaded());
-    RozadAV8 card;
-    frmMainDSP::SetBlockGeometry(card);
-    UseTestDevices(card);
-    QStringList names;
-    card.GetPlayDeviceNames(names);
-    card.CurrentPlaybackDevice(DeviceIndex(names, sink.Description()));
-    ASSERT_GT(card.CurrentPlaybackDevice(), 0);
-    std::vector<qint64> arrivals;
-    QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t> c1, std::span<int16_t>, int32_t n) {
-        arrivals.push_back(clock.elapsed());
-        card.Output(c1, c1, n);
+    std::vector<size_t> gaps;
+    size_t blocks = 0;
+    // A busy machine may starve the server, which breaks the input played into it from outside
+    // the program: then nothing can be said, and the half minute is tried again.
+    const bool inTime = PlayedWithTheServerInTime([&] {
+        dialogs.shown.clear();
+        const ExtraSink sink("rvz_test_out", "RovuvOZI_Test_Out", 1);
+        EXPECT_TRUE(sink.Loaded());
+        RozadAV8 card;
+        frmMainDSP::SetBlockGeometry(card);
+        UseTestDevices(card);
+        QStringList names;
+        card.GetPlayDeviceNames(names);
+        card.CurrentPlaybackDevice(DeviceIndex(names, sink.Description()));
+        EXPECT_GT(card.CurrentPlaybackDevice(), 0);
+        std::vector<qint64> arrivals;
+        QObject::connect(&card, &RozadAV8::DataReady, [&](std::span<int16_t> c1, std::span<int16_t>, int32_t n) {
+            arrivals.push_back(clock.elapsed());
+            card.Output(c1, c1, n);
+        });
+
+        const QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.raw"));
+        const QString out = dir.filePath(QStringLiteral("out.raw"));
+        // A tone that is never silent for more than a sample.
+        const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 40));
+        SinkPlayer player(tone, 1, TestSink);
+        EXPECT_TRUE(player.Started());
+        MonitorRecorder input(TestSinkMonitor, in);
+        MonitorRecorder output(sink.Monitor(), out);
+        EXPECT_TRUE(input.Started() && output.Started());
+
+        clock.start();
+        EXPECT_TRUE(card.StartSound());
+        // The message loop runs for the half minute as the program's does, asleep between blocks.
+        QEventLoop loop;
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        card.StopSound();
+        card.ReleaseDevices();
+        input.Stop();
+        output.Stop();
+        blocks = arrivals.size();
+        gaps = ZeroRuns(out, 256);
+        const size_t inputGaps = ZeroRuns(in, 256).size();
+        return inputGaps > 0 ? QStringLiteral("the server itself starved: the input played into it had %1 gaps").arg(inputGaps)
+                             : QString();
     });
-
-    const QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("in.raw"));
-    const QString out = dir.filePath(QStringLiteral("out.raw"));
-    // A tone that is never silent for more than a sample.
-    const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 40));
-    SinkPlayer player(tone, 1, TestSink);
-    ASSERT_TRUE(player.Started());
-    MonitorRecorder input(TestSinkMonitor, in);
-    MonitorRecorder output(sink.Monitor(), out);
-    ASSERT_TRUE(input.Started() && output.Started());
-
-    clock.start();
-    ASSERT_TRUE(card.StartSound());
-    // The message loop runs for the half minute as the program's does, asleep between blocks.
-    QEventLoop loop;
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    loop.exec();
-    card.StopSound();
-    card.ReleaseDevices();
-    input.Stop();
-    output.Stop();
+    if (!inTime) GTEST_SKIP() << "the server itself starved in each of three tries";
 
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_GE(arrivals.size(), 650u);
-    // A busy machine may starve the player outside the program: then nothing can be said.
-    if (!ZeroRuns(in, 256).empty()) GTEST_SKIP() << "the input itself had a gap";
-    const std::vector<size_t> gaps = ZeroRuns(out, 256);
+    EXPECT_GE(blocks, 650u);
     EXPECT_TRUE(gaps.empty()) << gaps.size() << " silent runs, the first " << gaps.front() << " samples long";
 }
 

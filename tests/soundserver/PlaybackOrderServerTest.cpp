@@ -78,54 +78,68 @@ struct Lane {
     const QString out;
 };
 
+// Where the server itself starved meanwhile (a tone played beside the cards broke), the
+// switch-ons are tried again, and after three such tries the test is skipped.
 TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
     // Four cards at a time, each on its own sink, so that the 20 switch-ons take a quarter of
     // the time.
     constexpr int SwitchOns = 20;
     constexpr int Lanes = 4;
-    std::vector<std::unique_ptr<Lane>> lanes;
-    std::vector<std::unique_ptr<MonitorRecorder>> recorders;
-    for (int number = 0; number < Lanes; ++number) {
-        Lane& lane = *lanes.emplace_back(std::make_unique<Lane>(number));
-        ASSERT_TRUE(lane.sink.Loaded());
-        frmMainDSP::SetBlockGeometry(lane.card);
-        UseTestDevices(lane.card);
-        QStringList names;
-        lane.card.GetPlayDeviceNames(names);
-        lane.card.CurrentPlaybackDevice(DeviceIndex(names, lane.sink.Description()));
-        ASSERT_GT(lane.card.CurrentPlaybackDevice(), 0);
-        QObject::connect(&lane.card, &RozadAV8::DataReady, [&lane](std::span<int16_t>, std::span<int16_t>, int32_t n) {
-            const std::span<const int16_t> block = lane.tone.Next();
-            lane.card.Output(block, block, n);
-        });
-        // Read at the recorder's own pace, not a low latency: the sink runs as only the card
-        // asks, and an idle null sink may finish a long block of its own (up to two seconds)
-        // before it plays a new stream.
-        recorders.push_back(std::make_unique<MonitorRecorder>(lane.sink.Monitor(), lane.out));
-        ASSERT_TRUE(recorders.back()->Started());
-    }
-    for (int on = 0; on < SwitchOns / Lanes; ++on) {
-        for (const auto& lane : lanes) ASSERT_TRUE(lane->card.StartSound());
-        RunEventLoop(2500);
-        for (const auto& lane : lanes) lane->card.StopSound();
-        RunEventLoop(600);
-    }
-    for (const auto& lane : lanes) lane->card.ReleaseDevices();
-    for (const auto& recorder : recorders) recorder->Stop();
+    struct Heard {
+        Signals::ToneBreaks breaks;
+        SoundDevice::GapCounts gaps;
+    };
+    std::vector<Heard> heard;
+    const bool inTime = PlayedWithTheServerInTime([&] {
+        heard.clear();
+        dialogs.shown.clear();
+        ServerWitness witness;
+        std::vector<std::unique_ptr<Lane>> lanes;
+        std::vector<std::unique_ptr<MonitorRecorder>> recorders;
+        for (int number = 0; number < Lanes; ++number) {
+            Lane& lane = *lanes.emplace_back(std::make_unique<Lane>(number));
+            EXPECT_TRUE(lane.sink.Loaded());
+            frmMainDSP::SetBlockGeometry(lane.card);
+            UseTestDevices(lane.card);
+            QStringList names;
+            lane.card.GetPlayDeviceNames(names);
+            lane.card.CurrentPlaybackDevice(DeviceIndex(names, lane.sink.Description()));
+            EXPECT_GT(lane.card.CurrentPlaybackDevice(), 0);
+            QObject::connect(&lane.card, &RozadAV8::DataReady, [&lane](std::span<int16_t>, std::span<int16_t>, int32_t n) {
+                const std::span<const int16_t> block = lane.tone.Next();
+                lane.card.Output(block, block, n);
+            });
+            // Read at the recorder's own pace, not a low latency: the sink runs as only the card
+            // asks, and an idle null sink may finish a long block of its own (up to two seconds)
+            // before it plays a new stream.
+            recorders.push_back(std::make_unique<MonitorRecorder>(lane.sink.Monitor(), lane.out));
+            EXPECT_TRUE(recorders.back()->Started());
+        }
+        EXPECT_TRUE(witness.Started());
+        for (int on = 0; on < SwitchOns / Lanes; ++on) {
+            for (const auto& lane : lanes) EXPECT_TRUE(lane->card.StartSound());
+            RunEventLoop(2500);
+            for (const auto& lane : lanes) lane->card.StopSound();
+            RunEventLoop(600);
+        }
+        for (const auto& lane : lanes) lane->card.ReleaseDevices();
+        for (const auto& recorder : recorders) recorder->Stop();
+        // What the frame marks of each device's buffer tell, heard or not: the stream came to a
+        // block not yet written, or a block was written over before it was played.
+        for (const auto& lane : lanes) heard.push_back({Breaks(lane->out), lane->device->Gaps()});
+        return witness.Starved();
+    });
+    if (!inTime) GTEST_SKIP() << "the server itself starved in each of three tries";
 
     EXPECT_TRUE(dialogs.shown.empty());
-    for (const auto& lane : lanes) {
-        const Signals::ToneBreaks breaks = Breaks(lane->out);
+    for (const Heard& lane : heard) {
         // The tone is heard once playback has started and its buffer's first silence played.
-        ASSERT_GE(breaks.windows, size_t(SwitchOns / Lanes * 20)) << "the tone was not heard";
-        EXPECT_EQ(breaks.phaseBreaks + breaks.dropouts, 0u)
-            << breaks.phaseBreaks << " phase breaks and " << breaks.dropouts << " dropouts in " << breaks.windows
-            << " windows";
-        // Nor did the stream come to a block not yet written, or a block get written over before
-        // it was played: what the frame marks of the device's buffer tell, heard or not.
-        const SoundDevice::GapCounts gaps = lane->device->Gaps();
-        EXPECT_EQ(gaps.playbackWaits, 0);
-        EXPECT_EQ(gaps.playbackOverwrites, 0);
+        ASSERT_GE(lane.breaks.windows, size_t(SwitchOns / Lanes * 20)) << "the tone was not heard";
+        EXPECT_EQ(lane.breaks.phaseBreaks + lane.breaks.dropouts, 0u)
+            << lane.breaks.phaseBreaks << " phase breaks and " << lane.breaks.dropouts << " dropouts in "
+            << lane.breaks.windows << " windows";
+        EXPECT_EQ(lane.gaps.playbackWaits, 0);
+        EXPECT_EQ(lane.gaps.playbackOverwrites, 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/SoundDevice.h"
 
 #include "soundserver/SoundServerFixture.h"
+#include "support/Signals.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,48 @@ TEST_F(SoundDeviceOnServer, HandsTheCaptureOnABlockAtATime) {
     // a busy machine may still join a few.
     std::sort(batches.begin(), batches.end());
     EXPECT_LE(batches[batches.size() / 2], 1) << "median notifications per piece";
+}
+
+// The desktop thread held up for longer than the capture buffer lasts (two blocks, as the card's)
+// while a tone is captured: each block read at its notification is the block the notification
+// passed, as captured, however much the server has handed over since (PipeWire hands a monitor
+// over in pieces of several blocks at any time). Read from the buffer as it then stood, a block
+// came out with the capture of a later one in it, the tone broken at its edges.
+TEST_F(SoundDeviceOnServer, ABlockReadLateIsTheBlockItsNotificationPassed) {
+    constexpr int32_t Frames = 2048;
+    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 2 * Block);
+    device->SetCaptureNotifications({{Block - 1, 1}, {2 * Block - 1, 2}});
+    std::vector<std::vector<float>> blocks;  // the left channel of each
+    std::vector<int16_t> block(Block / 2);
+    device->SetEventHandler([&](int32_t id) {
+        device->ReadCapture((id - 1) * Block, block);
+        std::vector<float>& left = blocks.emplace_back(Frames);
+        for (int32_t i = 0; i < Frames; ++i) left[size_t(i)] = block[size_t(2 * i)];
+        if (blocks.size() % 8 == 0) QThread::msleep(150);  // three and a half blocks
+    });
+    const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 12));
+    SinkPlayer player(tone, 1, TestSink);
+    ASSERT_TRUE(player.Started());
+    device->StartCapture();
+    WaitFor([&] { return blocks.size() >= 160; }, 20000);
+    device->Close();
+
+    ASSERT_GE(blocks.size(), 160u);
+    const auto level = [](const float* samples, size_t n) { return Signals::GoertzelAmplitude(samples, n, 1000); };
+    size_t first = 0;
+    while (first < blocks.size() && level(blocks[first].data(), Frames / 2) < 6000) ++first;
+    ASSERT_LT(first, blocks.size() / 2) << "tone not found";
+    // Across each boundary the tone runs on; the player is another process on a loaded machine:
+    // allow it a rare hiccup of its own.
+    std::vector<float> seam(Frames);
+    int broken = 0;
+    for (size_t k = first; k + 1 < blocks.size(); ++k) {
+        std::copy(blocks[k].begin() + Frames / 2, blocks[k].end(), seam.begin());
+        std::copy(blocks[k + 1].begin(), blocks[k + 1].begin() + Frames / 2, seam.begin() + Frames / 2);
+        if (level(seam.data(), Frames) < 6000) ++broken;
+    }
+    EXPECT_LE(broken, 2) << "of " << blocks.size() - first << " boundaries";
 }
 
 // On a sink that nothing else plays to, the server may finish a long block of the sink's own

@@ -1,11 +1,12 @@
 #pragma once
-// The tests on a PulseAudio server of the test process's own (OwnSoundServer.cpp), so that test
+// The tests on a sound server of the test process's own (OwnSoundServer.cpp), so that test
 // processes run side by side without touching each other's devices: the fixture that skips them
-// where PulseAudio is not installed, sinks a test loads for itself, and a player that feeds a null
+// where the server is not installed, sinks a test loads for itself, and a player that feeds a null
 // sink from outside the program.
 
 #include "receiver/RozadAV8.h"
 #include "support/FakeUserDialogs.h"
+#include "support/Signals.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 // The device number of the device so described (device 1 being the default, the list's first
@@ -44,8 +47,10 @@ inline const QString TestSinkMonitor = TestSink + QStringLiteral(".monitor");
 inline const QString TestSource = QStringLiteral("rvz_test_source");
 inline const QString TestSourceDescription = QStringLiteral("RovuvOZI_Test_Source");
 
-// Whether PulseAudio and its tools are installed.
+// Whether the server the tests run on (PulseAudio, or PipeWire's PulseAudio service where
+// ROVUVOZI_TEST_SOUND_SERVER is "pipewire") and its tools are installed, and what to install where not.
 bool SoundServerInstalled();
+QString SoundServerNotInstalled();
 // Why the process's own server is not there to test on; empty while it and its monitor's reader
 // run.
 QString OwnSoundServerProblem();
@@ -60,7 +65,7 @@ public:
     FrozenSoundServer& operator=(const FrozenSoundServer&) = delete;
 
 private:
-    qint64 pid_;
+    std::vector<qint64> pids_;
 };
 
 // An idle null sink renders in 2-second blocks until woken.
@@ -99,17 +104,18 @@ private:
 };
 
 // Plays interleaved 48 kHz 16-bit samples into a sink with pacat, read from a file so
-// that the player never waits for this process. Stopped when destroyed.
+// that the player never waits for this process, the server holding `latencyMs` of it. Stopped
+// when destroyed.
 class SinkPlayer {
 public:
-    SinkPlayer(const std::vector<int16_t>& samples, int channels, const QString& sink) {
+    SinkPlayer(const std::vector<int16_t>& samples, int channels, const QString& sink, int latencyMs = 200) {
         if (!file_.open()) return;
         file_.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
         file_.flush();
         QStringList arguments = {QStringLiteral("--playback"), QStringLiteral("--raw"),
                                  QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
                                  QStringLiteral("--channels=%1").arg(channels),
-                                 QStringLiteral("--latency-msec=200"),
+                                 QStringLiteral("--latency-msec=%1").arg(latencyMs),
                                  QStringLiteral("--device=") + sink};
         if (channels == 2) arguments << QStringLiteral("--channel-map=front-left,front-right");
         player_.start(QStandardPaths::findExecutable(QStringLiteral("pacat")), arguments << file_.fileName());
@@ -171,10 +177,56 @@ inline std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {
     return runs;
 }
 
+// A steady tone played from outside the program into a sink of its own, with less held at the
+// server than the program's playback holds, and recorded from the sink's monitor, beside what a
+// test plays: where its tone breaks, the server itself starved (a machine too busy to run it in
+// time), and what the program played meanwhile says nothing of the program.
+class ServerWitness {
+public:
+    ServerWitness()
+        : player_(Signals::ToInt16(Signals::Tone(Hz, Level, 48000 * 120)), 1, sink_.Name(), 100),
+          recorder_(sink_.Monitor(), dir_.filePath(QStringLiteral("witness.raw"))) {}
+    bool Started() { return sink_.Loaded() && player_.Started() && recorder_.Started(); }
+    // Why the server starved while the witness played (its tone broke), empty where it did not.
+    QString Starved() {
+        recorder_.Stop();
+        QFile f(dir_.filePath(QStringLiteral("witness.raw")));
+        if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("the witness was not recorded");
+        const QByteArray bytes = f.readAll();
+        const Signals::ToneBreaks breaks = Signals::FindToneBreaks(reinterpret_cast<const int16_t*>(bytes.constData()),
+                                                                   size_t(bytes.size()) / 2, 1, Hz, Level, 480, 50);
+        if (breaks.windows < 100) return QStringLiteral("the witness was not heard");
+        if (breaks.phaseBreaks + breaks.dropouts == 0) return {};
+        return QStringLiteral("the server itself starved: a tone played beside the program broke %1 times")
+            .arg(breaks.phaseBreaks + breaks.dropouts);
+    }
+
+private:
+    static constexpr double Hz = 1000;
+    static constexpr double Level = 8000;
+    const ExtraSink sink_{"rvz_witness", "RovuvOZI_Witness", 1};
+    const QTemporaryDir dir_;
+    SinkPlayer player_;
+    MonitorRecorder recorder_;
+};
+
+// Runs a test's play up to three times while the server itself starved meanwhile (`play` answers
+// why, empty where it did not), saying so each time; true once a play went by with the server
+// in time, whose findings then judge the program; false (the test to be skipped) where none did.
+template <typename Play>
+bool PlayedWithTheServerInTime(Play play) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const QString starved = play();
+        if (starved.isEmpty()) return true;
+        std::printf("attempt %d: %s; tried again\n", attempt, qPrintable(starved));
+    }
+    return false;
+}
+
 class SoundServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!SoundServerInstalled()) GTEST_SKIP() << "PulseAudio is not installed (scripts/setup installs it)";
+        if (!SoundServerInstalled()) GTEST_SKIP() << SoundServerNotInstalled().toStdString();
         const QString problem = OwnSoundServerProblem();
         ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
