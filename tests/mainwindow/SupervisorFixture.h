@@ -1,9 +1,10 @@
 #pragma once
 // A supervisor in this process: a temporary program folder and runtime folder, scripted dialogs,
-// the development switch, and the program's end and the decoder-close service counted instead
-// of carried out.
+// the development switch, the process priority kept aside, and the program's end and the
+// decoder-close service counted instead of carried out.
 
 #include "mainwindow/frmSupervisor.h"
+#include "support/FakeProcessPriority.h"
 #include "support/FakeUserDialogs.h"
 #include "support/TemporarySettings.h"
 
@@ -34,6 +35,8 @@ protected:
     QTemporaryDir runtimeFolder;
     TemporarySettings settings;
     FakeUserDialogs dialogs;
+    // A receiver switched on sets its run priority here, not on the test process.
+    FakeProcessPriority priority;
     int ended = 0;
     int endStatus = -1;  // the exit status of the last end
     int decoderClosed = 0;

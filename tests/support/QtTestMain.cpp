@@ -6,6 +6,12 @@
 // programs: each process otherwise measures its sizes again (the better part of a second, most of
 // a single main-window load). A process plans only what none before it planned; a missing or
 // unreadable file just means planning as usual.
+//
+// The test process's own scheduling priority is never changed: a test that switches a receiver on
+// installs FakeProcessPriority. One test's idle class would otherwise slow every test after it
+// to a crawl on a busy machine, to the end for a user who may not raise the priority again.
+
+#include "platform/ProcessPriority.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +40,23 @@ void SaveWisdom() {
     }
 }
 
+class UntouchedPriority final : public PriorityBackend {
+public:
+    int Nice() override { return 0; }
+    bool SetNice(int nice) override {
+        ADD_FAILURE() << "sets the test process's priority to nice " << nice << ": install FakeProcessPriority";
+        return true;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    UntouchedPriority priority;
+    ProcessPriority::SetBackend(&priority);
     fftwf_import_wisdom_from_filename(WisdomPath().constData());
     const int result = RUN_ALL_TESTS();
     SaveWisdom();
