@@ -120,6 +120,10 @@ function(rovuvozi_test name)
     set_tests_properties(${name}.${group} PROPERTIES ENVIRONMENT "${env}"
       SKIP_REGULAR_EXPRESSION "side-by-side: skipped" ${ARG_PROPERTIES})
   endforeach()
+  # The tests run alone or side by side and their environment, for running them again otherwise.
+  string(REPLACE "+" ";" members "${ARG_SIDE_BY_SIDE}")
+  set(${name}_EACH ${ARG_ALONE} ${members} PARENT_SCOPE)
+  set(${name}_ENVIRONMENT "${env}" PARENT_SCOPE)
   foreach(test ${ARG_ALONE} ${ARG_MOUNTS})
     string(APPEND filter ":${test}")
     set(command ${name} --gtest_filter=${test})

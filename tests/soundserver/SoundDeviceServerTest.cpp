@@ -197,8 +197,10 @@ TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
 }
 
 // Each notification says how long ago the card passed it. Capture and playback running together,
-// the handler holding the event loop up for 100 ms at every fifth capture block: the notifications
-// arrive some 60 ms unevenly, but the times they were passed step by a block each, as a card's,
+// the handler holding the event loop up for 100 ms at a capture block five blocks' time after the
+// last hold-up (not every fifth block: one after another, the holds of a bunch of capture, as
+// PipeWire hands over after a start, kept the playback's blocks from being written): the
+// notifications arrive some 60 ms unevenly, but the times they were passed step by a block each, as a card's,
 // each well within half a block of its turn, so that no notification is taken for its neighbour's.
 TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
@@ -216,6 +218,7 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     struct Times {
         std::vector<qint64> arrived, passed;  // microseconds
     } captured, played;
+    qint64 heldUntil = 0;
     device->SetEventHandler([&](int32_t id) {
         const qint64 now = clock.nsecsElapsed() / 1000;
         Times& times = id > Played ? played : captured;
@@ -223,13 +226,18 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
         times.passed.push_back(now - device->NotificationAgeTicks() / 10);
         // Each block played is written again, as a card's user does, so that playback goes on.
         if (id > Played) device->WritePlayback(playback[size_t(id - Played - 1)].position + 1 - Block, silence);
-        if (id <= Played && captured.arrived.size() % 5 == 0) QThread::msleep(100);
+        if (id <= Played && now - heldUntil >= 5 * BlockUs) {
+            QThread::msleep(100);
+            heldUntil = clock.nsecsElapsed() / 1000;
+        }
     });
     clock.start();
     device->StartCapture();
     device->StartPlayback(BlockSource::Live);
     WaitFor([&] { return captured.arrived.size() >= 150 && played.arrived.size() >= 150; }, 20000);
+    const int64_t waits = device->Gaps().playbackWaits;
     device->Close();
+    EXPECT_EQ(waits, 0) << "playback came to blocks not yet written";
 
     // Each time less k blocks: the spread of those from the second second on.
     const auto spread = [&](const std::vector<qint64>& times) {
