@@ -26,8 +26,6 @@
 
 namespace {
 
-bool PipeWire() { return qgetenv("ROVUVOZI_TEST_SOUND_SERVER") == "pipewire"; }
-
 // The server's configuration, shared with scripts/soundserver.sh: found relative to the test
 // programs' folder.
 QString Configuration() {
@@ -37,7 +35,7 @@ QString Configuration() {
 // The tools a server needs, started or called.
 QStringList Tools() {
     QStringList tools{QStringLiteral("pactl"), QStringLiteral("parec"), QStringLiteral("pacat")};
-    if (PipeWire()) return tools << QStringLiteral("pipewire") << QStringLiteral("wireplumber") << QStringLiteral("pipewire-pulse")
+    if (TestServerIsPipeWire()) return tools << QStringLiteral("pipewire") << QStringLiteral("wireplumber") << QStringLiteral("pipewire-pulse")
                                  << QStringLiteral("dbus-daemon");
     return tools << QStringLiteral("pulseaudio");
 }
@@ -61,7 +59,7 @@ public:
         environment_.insert(QStringLiteral("HOME"), dir_->path());
         environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_->filePath(QStringLiteral("config")));
         environment_.insert(QStringLiteral("XDG_STATE_HOME"), dir_->filePath(QStringLiteral("state")));
-        if (PipeWire() ? !StartPipeWire() : !StartPulseAudio()) return;
+        if (TestServerIsPipeWire() ? !StartPipeWire() : !StartPulseAudio()) return;
 
         QElapsedTimer waited;
         waited.start();
@@ -78,7 +76,7 @@ public:
         }
         // PipeWire's null sinks run on its graph's clock; a low-latency reader would make the
         // whole graph run in pieces that small.
-        if (PipeWire()) {
+        if (TestServerIsPipeWire()) {
             LoadDevices();
             return;
         }
@@ -115,14 +113,14 @@ public:
     QString Problem() const {
         if (!problem_.isEmpty()) return problem_;
         if (const QString ended = Ended(); !ended.isEmpty()) return ended;
-        if (!PipeWire() && reader_.state() != QProcess::Running) return QStringLiteral("the reader of the test sink's monitor ended");
+        if (!TestServerIsPipeWire() && reader_.state() != QProcess::Running) return QStringLiteral("the reader of the test sink's monitor ended");
         return {};
     }
 
     // The processes that serve sound: not the session bus or the session manager.
     std::vector<qint64> ServerPids() const {
-        if (daemons_.size() < (PipeWire() ? 4u : 1u)) return {};
-        if (PipeWire()) return {daemons_[1]->processId(), daemons_[3]->processId()};
+        if (daemons_.size() < (TestServerIsPipeWire() ? 4u : 1u)) return {};
+        if (TestServerIsPipeWire()) return {daemons_[1]->processId(), daemons_[3]->processId()};
         return {daemons_[0]->processId()};
     }
 
@@ -249,7 +247,7 @@ bool SoundServerInstalled() {
 }
 
 QString SoundServerNotInstalled() {
-    return PipeWire() ? QStringLiteral("PipeWire is not installed (Debian's pipewire, wireplumber and pipewire-pulse; scripts/setup does not install them)")
+    return TestServerIsPipeWire() ? QStringLiteral("PipeWire is not installed (Debian's pipewire, wireplumber and pipewire-pulse; scripts/setup does not install them)")
                       : QStringLiteral("PulseAudio is not installed (scripts/setup installs it)");
 }
 
@@ -262,3 +260,5 @@ FrozenSoundServer::FrozenSoundServer() : pids_(server->ServerPids()) {
 FrozenSoundServer::~FrozenSoundServer() {
     for (const qint64 pid : pids_) ::kill(pid_t(pid), SIGCONT);
 }
+
+bool TestServerIsPipeWire() { return qgetenv("ROVUVOZI_TEST_SOUND_SERVER") == "pipewire"; }

@@ -25,6 +25,9 @@ using RecorderTests::RunDiskTimers;
 
 constexpr int64_t FileSamples = 30 * 48000;
 constexpr int64_t Tolerance = 96;  // 2 ms
+// PipeWire's PulseAudio service lets go at a stop of some of what it had taken from the stream
+// (its read index) but not yet played: on a busy machine up to some 6 ms are not heard.
+const int64_t LeftOutMost = TestServerIsPipeWire() ? 288 : Tolerance;
 
 // File sample n: three tones of no common period, so that a few milliseconds of it tell where in
 // the file they lie, also after a sound server's resampling.
@@ -141,7 +144,7 @@ protected:
             } else {
                 const int64_t goesOn = int64_t(first) + offset + 2 * smear - ended;
                 EXPECT_GE(goesOn, -2) << "samples heard twice";
-                EXPECT_LE(goesOn, Tolerance) << "samples left out";
+                EXPECT_LE(goesOn, LeftOutMost) << "samples left out";
             }
             EXPECT_GE(Where(heard, end - Edge - Window, Window, int64_t(end - Edge - Window) + offset, 0), 0)
                 << "the stretch does not end as the file";

@@ -47,6 +47,8 @@ inline const QString TestSinkMonitor = TestSink + QStringLiteral(".monitor");
 inline const QString TestSource = QStringLiteral("rvz_test_source");
 inline const QString TestSourceDescription = QStringLiteral("RovuvOZI_Test_Source");
 
+// Whether the tests run on PipeWire's PulseAudio service (ROVUVOZI_TEST_SOUND_SERVER is "pipewire").
+bool TestServerIsPipeWire();
 // Whether the server the tests run on (PulseAudio, or PipeWire's PulseAudio service where
 // ROVUVOZI_TEST_SOUND_SERVER is "pipewire") and its tools are installed, and what to install where not.
 bool SoundServerInstalled();
