@@ -25,8 +25,8 @@ using RecorderTests::RunDiskTimers;
 
 constexpr int64_t FileSamples = 30 * 48000;
 constexpr int64_t Tolerance = 96;  // 2 ms
-// PipeWire's PulseAudio service lets go at a stop of some of what it had taken from the stream
-// (its read index) but not yet played: on a busy machine up to some 6 ms are not heard.
+// PipeWire's PulseAudio service says at a stop that its sink holds nothing more to play, while on
+// a busy machine up to some 6 ms of what it took are never heard.
 const int64_t LeftOutMost = TestServerIsPipeWire() ? 288 : Tolerance;
 
 // File sample n: three tones of no common period, so that a few milliseconds of it tell where in
