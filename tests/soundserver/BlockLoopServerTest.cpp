@@ -28,7 +28,8 @@ double Level(const std::vector<int16_t>& block) {
 using BlockLoopOnServer = SoundServerTest;
 
 // A busy machine may starve the server, which breaks the tone played into it from outside the
-// program: then nothing can be said, and the play is tried again.
+// program, or have PipeWire hold the loop's capture back: then nothing can be said, and the play
+// is tried again.
 TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     const bool inTime = PlayedWithTheServerInTime([&] {
         dialogs.shown.clear();
@@ -72,12 +73,14 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
         EXPECT_TRUE(input.Started());
 
         EXPECT_TRUE(RunCard(card, arrivals));
+        const qint64 ended = clock.elapsed();
         input.Stop();
         PublicVars.SpectrumAnalyser.reset();
         ResetPublicVarsForTest();
         if (const size_t inputGaps = ZeroRuns(in, 256).size(); inputGaps > 0) {
             return QStringLiteral("the server itself starved: the input played into it had %1 gaps").arg(inputGaps);
         }
+        if (const QString held = CaptureHeldBack(arrivals, ended); !held.isEmpty()) return held;
 
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_GE(arrivals.size(), 64u);
@@ -106,7 +109,7 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
         EXPECT_GT(Level(loads[loads.size() - 2].second), 400);
         return QString();
     });
-    if (!inTime) GTEST_SKIP() << "the server itself starved in each of three tries";
+    if (!inTime) GTEST_SKIP() << "the server itself starved, or held the capture back, in each of three tries";
 }
 
 }  // namespace

@@ -260,63 +260,71 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
 // A tone written block by block as each block is played, the sink's monitor captured through
 // the test source: the rate asked of the playback is the rate heard, without a gap.
 TEST_F(SoundDeviceOnServer, PlaysAtTheRateAskedWithoutAGap) {
-    constexpr int32_t Played = 100;  // playback's identifiers from here on
-    constexpr double Hz = 1000;
-    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkDescription), {2, 48000, 16}, 8 * Block);
-    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 8 * Block);
-    std::vector<SoundNotification> capture, playback;
-    for (int32_t i = 0; i < 8; ++i) {
-        capture.push_back({(i + 1) * Block - 1, i + 1});
-        playback.push_back({(i + 1) * Block - 1, Played + i + 1});
-    }
-    device->SetCaptureNotifications(capture);
-    device->SetPlaybackNotifications(playback);
-    std::vector<int16_t> heard;  // the left channel
-    std::vector<int16_t> block(Block / 2);
-    uint64_t written = 0;
-    device->SetEventHandler([&](int32_t id) {
-        if (id > Played) {
-            for (size_t i = 0; i < block.size(); i += 2, ++written) {
-                block[i] = block[i + 1] = int16_t(std::lround(8000 * std::sin(2 * M_PI * Hz / 48000 * double(written % 48))));
-            }
-            device->WritePlayback(playback[size_t(id - Played - 1)].position + 1 - Block, block);
-            return;
+    const bool inTime = PlayedWithTheServerInTime([&] {
+        constexpr int32_t Played = 100;  // playback's identifiers from here on
+        constexpr double Hz = 1000;
+        const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+        device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkDescription), {2, 48000, 16}, 8 * Block);
+        device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 8 * Block);
+        std::vector<SoundNotification> capture, playback;
+        for (int32_t i = 0; i < 8; ++i) {
+            capture.push_back({(i + 1) * Block - 1, i + 1});
+            playback.push_back({(i + 1) * Block - 1, Played + i + 1});
         }
-        device->ReadCapture((id - 1) * Block, block);
-        for (size_t i = 0; i < block.size(); i += 2) heard.push_back(block[i]);
-    });
-    device->StartCapture();
-    device->StartPlayback(BlockSource::Live);
-    constexpr int32_t Faster = 48480;  // one percent
-    // The tone's cycles a second in the capture from `from` to `to`: the median over fifths of a
-    // second, each timed between its first and last rising zero crossing, so that a capture gap
-    // of the busy machine's moves one of them only.
-    const auto heardHz = [&](size_t from, size_t to) {
-        std::vector<double> rates;
-        for (size_t start = from; start + 9600 <= to; start += 9600) {
-            std::vector<size_t> rising;
-            for (size_t i = start + 1; i < start + 9600; ++i) {
-                if (heard[i - 1] < 0 && heard[i] >= 0) rising.push_back(i);
+        device->SetCaptureNotifications(capture);
+        device->SetPlaybackNotifications(playback);
+        std::vector<int16_t> heard;  // the left channel
+        std::vector<qint64> arrivals;  // of the capture, milliseconds
+        std::vector<int16_t> block(Block / 2);
+        uint64_t written = 0;
+        device->SetEventHandler([&](int32_t id) {
+            if (id > Played) {
+                for (size_t i = 0; i < block.size(); i += 2, ++written) {
+                    block[i] = block[i + 1] = int16_t(std::lround(8000 * std::sin(2 * M_PI * Hz / 48000 * double(written % 48))));
+                }
+                device->WritePlayback(playback[size_t(id - Played - 1)].position + 1 - Block, block);
+                return;
             }
-            if (rising.size() >= 2) rates.push_back(double(rising.size() - 1) * 48000 / double(rising.back() - rising.front()));
-        }
-        if (rates.empty()) return 0.0;
-        std::nth_element(rates.begin(), rates.begin() + ptrdiff_t(rates.size() / 2), rates.end());
-        return rates[rates.size() / 2];
-    };
-    WaitFor([&] { return heard.size() >= 48000 * 3; }, 20000);
-    const size_t changed = heard.size();
-    device->SetPlaybackRate(Faster);
-    // The new rate is heard once what the server held at the old one has played.
-    const size_t from = changed + 48000;
-    WaitFor([&] { return heard.size() >= from + 48000 * 2; }, 20000);
-    const SoundDevice::GapCounts gaps = device->Gaps();
-    device->Close();
+            arrivals.push_back(clock.elapsed());
+            device->ReadCapture((id - 1) * Block, block);
+            for (size_t i = 0; i < block.size(); i += 2) heard.push_back(block[i]);
+        });
+        clock.start();
+        device->StartCapture();
+        device->StartPlayback(BlockSource::Live);
+        constexpr int32_t Faster = 48480;  // one percent
+        // The tone's cycles a second in the capture from `from` to `to`: the median over fifths of a
+        // second, each timed between its first and last rising zero crossing, so that a capture gap
+        // of the busy machine's moves one of them only.
+        const auto heardHz = [&](size_t from, size_t to) {
+            std::vector<double> rates;
+            for (size_t start = from; start + 9600 <= to; start += 9600) {
+                std::vector<size_t> rising;
+                for (size_t i = start + 1; i < start + 9600; ++i) {
+                    if (heard[i - 1] < 0 && heard[i] >= 0) rising.push_back(i);
+                }
+                if (rising.size() >= 2) rates.push_back(double(rising.size() - 1) * 48000 / double(rising.back() - rising.front()));
+            }
+            if (rates.empty()) return 0.0;
+            std::nth_element(rates.begin(), rates.begin() + ptrdiff_t(rates.size() / 2), rates.end());
+            return rates[rates.size() / 2];
+        };
+        WaitFor([&] { return heard.size() >= 48000 * 3; }, 20000);
+        const size_t changed = heard.size();
+        device->SetPlaybackRate(Faster);
+        // The new rate is heard once what the server held at the old one has played.
+        const size_t from = changed + 48000;
+        WaitFor([&] { return heard.size() >= from + 48000 * 2; }, 20000);
+        const SoundDevice::GapCounts gaps = device->Gaps();
+        device->Close();
+        if (const QString held = CaptureHeldBack(arrivals, clock.elapsed()); !held.isEmpty()) return held;
 
-    EXPECT_NEAR(heardHz(48000, changed), Hz, 0.5);
-    EXPECT_NEAR(heardHz(from, heard.size()), Hz * Faster / 48000, 0.5);
-    EXPECT_EQ(gaps.playbackWaits + gaps.playbackOverwrites + gaps.playbackUnderflows, 0);
+        EXPECT_NEAR(heardHz(48000, changed), Hz, 0.5);
+        EXPECT_NEAR(heardHz(from, heard.size()), Hz * Faster / 48000, 0.5);
+        EXPECT_EQ(gaps.playbackWaits + gaps.playbackOverwrites + gaps.playbackUnderflows, 0);
+        return QString();
+    });
+    if (!inTime) GTEST_SKIP() << "the server held the capture back in each of three tries";
 }
 
 }  // namespace

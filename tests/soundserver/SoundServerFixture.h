@@ -212,6 +212,20 @@ private:
     MonitorRecorder recorder_;
 };
 
+// Where what the program plays comes back into its own capture (the loop through the test sink
+// and the source remapped from its monitor), PipeWire at times holds the capture back for seconds
+// on a busy machine, while it goes on taking the playback and handing the same source to other
+// readers (without the loop, or on PulseAudio, it did not): a hold-up of a second or more between
+// the capture's arrivals (milliseconds), or from the last to `endedMs`, is the server's, said
+// as such (empty where there was none, and always on PulseAudio, where the tests judge it).
+inline QString CaptureHeldBack(const std::vector<qint64>& arrivals, qint64 endedMs) {
+    if (!TestServerIsPipeWire() || arrivals.empty()) return {};
+    qint64 longest = endedMs - arrivals.back();
+    for (size_t k = 1; k < arrivals.size(); ++k) longest = std::max(longest, arrivals[k] - arrivals[k - 1]);
+    if (longest < 1000) return {};
+    return QStringLiteral("PipeWire held the capture of the loop through the test sink back for %1 ms").arg(longest);
+}
+
 // Runs a test's play up to three times while the server itself starved meanwhile (`play` answers
 // why, empty where it did not), saying so each time; true once a play went by with the server
 // in time, whose findings then judge the program; false (the test to be skipped) where none did.
