@@ -125,7 +125,9 @@ protected:
         const std::vector<int16_t> heard(reinterpret_cast<const int16_t*>(bytes.constData()),
                                          reinterpret_cast<const int16_t*>(bytes.constData()) + bytes.size() / 2);
         const auto stretches = Stretches(heard);
-        ASSERT_EQ(stretches.size(), stretchesExpected);
+        testing::Message heardMs;
+        for (const auto& [first, end] : stretches) heardMs << ' ' << first / 48 << '-' << end / 48;
+        ASSERT_EQ(stretches.size(), stretchesExpected) << "heard (ms of the recording):" << heardMs;
         constexpr size_t Window = 480;
         constexpr size_t Edge = 64;  // past the smear at either end
         int64_t smear = 0;
