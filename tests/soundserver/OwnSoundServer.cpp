@@ -35,8 +35,10 @@ QString Configuration() {
 // The tools a server needs, started or called.
 QStringList Tools() {
     QStringList tools{QStringLiteral("pactl"), QStringLiteral("parec"), QStringLiteral("pacat")};
-    if (TestServerIsPipeWire()) return tools << QStringLiteral("pipewire") << QStringLiteral("wireplumber") << QStringLiteral("pipewire-pulse")
-                                 << QStringLiteral("dbus-daemon");
+    if (TestServerIsPipeWire()) {
+        return tools << QStringLiteral("pipewire") << QStringLiteral("wireplumber") << QStringLiteral("pipewire-pulse")
+                     << QStringLiteral("dbus-daemon");
+    }
     return tools << QStringLiteral("pulseaudio");
 }
 
@@ -113,7 +115,9 @@ public:
     QString Problem() const {
         if (!problem_.isEmpty()) return problem_;
         if (const QString ended = Ended(); !ended.isEmpty()) return ended;
-        if (!TestServerIsPipeWire() && reader_.state() != QProcess::Running) return QStringLiteral("the reader of the test sink's monitor ended");
+        if (!TestServerIsPipeWire() && reader_.state() != QProcess::Running) {
+            return QStringLiteral("the reader of the test sink's monitor ended");
+        }
         return {};
     }
 
@@ -247,8 +251,9 @@ bool SoundServerInstalled() {
 }
 
 QString SoundServerNotInstalled() {
-    return TestServerIsPipeWire() ? QStringLiteral("PipeWire is not installed (Debian's pipewire, wireplumber and pipewire-pulse; scripts/setup does not install them)")
-                      : QStringLiteral("PulseAudio is not installed (scripts/setup installs it)");
+    return TestServerIsPipeWire() ? QStringLiteral("PipeWire is not installed (Debian's pipewire, wireplumber and "
+                                                   "pipewire-pulse; scripts/setup does not install them)")
+                                  : QStringLiteral("PulseAudio is not installed (scripts/setup installs it)");
 }
 
 QString OwnSoundServerProblem() { return server->Problem(); }
