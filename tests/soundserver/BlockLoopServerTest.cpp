@@ -72,7 +72,9 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
         MonitorRecorder input(TestSinkMonitor, in);
         EXPECT_TRUE(input.Started());
 
-        EXPECT_TRUE(RunCard(card, arrivals));
+        // Twice as long on PipeWire, whose loop through the sink is slower to bring the played
+        // audio back (once, on a busy machine, not within 64 blocks).
+        EXPECT_TRUE(RunCard(card, arrivals, TestServerIsPipeWire() ? 128 : 64));
         const qint64 ended = clock.elapsed();
         input.Stop();
         PublicVars.SpectrumAnalyser.reset();
