@@ -197,11 +197,11 @@ TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
 }
 
 // Each notification says how long ago the card passed it. Capture and playback running together,
-// the handler holding the event loop up for 100 ms at a capture block five blocks' time after the
-// last hold-up (not every fifth block: one after another, the holds of a bunch of capture, as
-// PipeWire hands over after a start, kept the playback's blocks from being written): the
-// notifications arrive some 60 ms unevenly, but the times they were passed step by a block each, as a card's,
-// each well within half a block of its turn, so that no notification is taken for its neighbour's.
+// the handler holding the event loop up for 100 ms once five blocks' time has passed since its last
+// hold-up (by time, not at every fifth block: a bunch of capture, as PipeWire hands over after a
+// start, held it up again and again and starved the playback): the notifications arrive some
+// 60 ms unevenly, but the times they were passed step by a block each, as a card's, each well
+// within half a block of its turn, so that no notification is taken for its neighbour's.
 TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     constexpr int32_t Played = 100;  // playback's identifiers from here on
