@@ -60,17 +60,17 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
         });
         frmMainDSP::ConnectSoundCard(rx, card, tmrPerfStats, [&] { ++postBlocks; });
 
+        // What the sink carried, recorded from outside the program too, from before the tone.
+        const QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("in.raw"));
+        MonitorRecorder input(TestSinkMonitor, in);
+        EXPECT_TRUE(input.Recording());
         // The tone in the left channel only.
         const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 14));
         std::vector<int16_t> stereo(2 * tone.size(), 0);
         for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i] = tone[i];
         SinkPlayer player(stereo, 2, TestSink);
         EXPECT_TRUE(player.Started());
-        // What the sink carried, recorded from outside the program too.
-        const QTemporaryDir dir;
-        const QString in = dir.filePath(QStringLiteral("in.raw"));
-        MonitorRecorder input(TestSinkMonitor, in);
-        EXPECT_TRUE(input.Started());
 
         // Twice as long on PipeWire, whose loop through the sink is slower to bring the played
         // audio back (once, on a busy machine, not within 64 blocks).
@@ -108,7 +108,7 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
         // The blocks were played: each playback notification armed the post-block timer, and
         // the tone the loop sent out comes back, 20 dB down, on the right channel.
         EXPECT_GT(postBlocks, int(arrivals.size()) - 7 - 8);
-        EXPECT_GT(Level(loads[loads.size() - 2].second), 400);
+        EXPECT_GT(LevelComingBack(loads.size(), [&](size_t k) { return Level(loads[k].second); }), 400);
         return QString();
     });
     if (!inTime) GTEST_SKIP() << "the server itself starved, or held the capture back, in each of three tries";

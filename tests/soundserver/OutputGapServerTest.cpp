@@ -47,11 +47,12 @@ TEST_F(SoundCardOnServer, PlaysHalfAMinuteWithoutAGap) {
         const QString out = dir.filePath(QStringLiteral("out.raw"));
         // A tone that is never silent for more than a sample.
         const std::vector<int16_t> tone = Signals::ToInt16(Signals::Tone(1000, 8000, 48000 * 40));
+        MonitorRecorder input(TestSinkMonitor, in);  // from before the tone, so that all of it is witnessed
+        EXPECT_TRUE(input.Recording());
         SinkPlayer player(tone, 1, TestSink);
         EXPECT_TRUE(player.Started());
-        MonitorRecorder input(TestSinkMonitor, in);
         MonitorRecorder output(sink.Monitor(), out);
-        EXPECT_TRUE(input.Started() && output.Started());
+        EXPECT_TRUE(output.Started());
 
         clock.start();
         EXPECT_TRUE(card.StartSound());

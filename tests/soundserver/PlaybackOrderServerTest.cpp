@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
@@ -49,12 +48,9 @@ void RunEventLoop(int milliseconds) {
 }
 
 Signals::ToneBreaks Breaks(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = f.readAll();
+    const std::vector<int16_t> heard = RecordedSamples(file);
     // Half a second of silence parts one switch-on from the next.
-    return Signals::FindToneBreaks(reinterpret_cast<const int16_t*>(bytes.constData()), size_t(bytes.size()) / 2,
-                                   1, ToneHz, ToneLevel, Window, 50);
+    return Signals::FindToneBreaks(heard.data(), heard.size(), 1, ToneHz, ToneLevel, Window, 50);
 }
 
 using SoundCardOnServer = SoundServerTest;
@@ -113,7 +109,7 @@ TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
             // asks, and an idle null sink may finish a long block of its own (up to two seconds)
             // before it plays a new stream.
             recorders.push_back(std::make_unique<MonitorRecorder>(lane.sink.Monitor(), lane.out));
-            EXPECT_TRUE(recorders.back()->Started());
+            EXPECT_TRUE(recorders.back()->Recording());
         }
         EXPECT_TRUE(witness.Started());
         for (int on = 0; on < SwitchOns / Lanes; ++on) {

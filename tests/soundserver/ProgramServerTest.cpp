@@ -126,19 +126,28 @@ TEST_F(ProgramOnServer, PlaysSilenceForSilenceAndAnAMStationAsItsModulation) {
         stereo[2 * n] = int16_t(std::lround(carrier.i[n] * (1 + modulation[n])));
         stereo[2 * n + 1] = int16_t(std::lround(carrier.q[n] * (1 + modulation[n])));
     }
+    // The sink recorded from before the station, by one reader: another joining the monitor the
+    // program captures from could disturb that capture (PipeWire's, on a busy machine).
+    const QTemporaryDir dir;
+    MonitorRecorder recorder(TestSinkMonitor, dir.filePath("sink.raw"));
+    ASSERT_TRUE(recorder.Recording());
     SinkPlayer player(stereo, 2, TestSink);
     ASSERT_TRUE(player.Started());
-    // Seconds of the sink until the demodulated tone is there (the capture and playback latency
-    // ahead of it), at most five.
+    // The capture and playback latency ahead of the demodulated tone, then seconds of it.
+    QTest::qWait(6000);
+    recorder.Stop();
+    const std::vector<int16_t> recorded = RecordedSamples(dir.filePath("sink.raw"));
+    // Its clearest second, in steps of a quarter.
     double tone = 0;
-    double neighbours = 0;
-    for (int second = 0; second < 5 && !(tone > 0.3 && tone > 2 * neighbours); ++second) {
-        const std::vector<float> heard = SinkSecond();
-        ASSERT_FALSE(heard.empty());
-        tone = Signals::GoertzelAmplitude(heard, 1000);
-        neighbours = 0;
-        for (const double f : {500.0, 750.0, 1250.0, 1500.0, 2000.0}) {
-            neighbours = std::max(neighbours, Signals::GoertzelAmplitude(heard, f));
+    double neighbours = 1e9;
+    for (size_t at = 0; at + 48000 <= recorded.size(); at += 12000) {
+        const std::vector<float> heard(recorded.begin() + ptrdiff_t(at), recorded.begin() + ptrdiff_t(at + 48000));
+        const double level = Signals::GoertzelAmplitude(heard, 1000);
+        double others = 0;
+        for (const double f : {500.0, 750.0, 1250.0, 1500.0, 2000.0}) others = std::max(others, Signals::GoertzelAmplitude(heard, f));
+        if (level > 0.3 && level * neighbours > tone * others) {
+            tone = level;
+            neighbours = others;
         }
     }
     std::cout << "demodulated 1 kHz at the sink: " << Signals::Db(tone / 32768) << " dBFS, "

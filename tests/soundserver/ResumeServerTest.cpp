@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
@@ -119,11 +118,7 @@ protected:
     // stretch, which begins with the file's first sample, tells by how much.
     void ExpectEachGoesOnWhereTheLastEnded(size_t stretchesExpected) {
         recorder.Stop();
-        QFile f(recording);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        const std::vector<int16_t> heard(reinterpret_cast<const int16_t*>(bytes.constData()),
-                                         reinterpret_cast<const int16_t*>(bytes.constData()) + bytes.size() / 2);
+        const std::vector<int16_t> heard = RecordedSamples(recording);
         const auto stretches = Stretches(heard);
         testing::Message heardMs;
         for (const auto& [first, end] : stretches) heardMs << ' ' << first / 48 << '-' << end / 48;
@@ -162,7 +157,7 @@ protected:
 };
 
 TEST_F(ResumeOnServer, PlayAfterStopGoesOnWithTheFirstSampleNotHeard) {
-    ASSERT_TRUE(recorder.Started());
+    ASSERT_TRUE(recorder.Recording());
     // Stopped at different places within a block, each play long enough for a sink that starts
     // a new stream late (up to two seconds).
     for (const int ms : {3500, 3513, 3537}) {
@@ -181,7 +176,7 @@ TEST_F(ResumeOnServer, PlayAfterStopGoesOnWithTheFirstSampleNotHeard) {
 
 // Pause lets the sound card play out what it holds; Pause again goes on from there.
 TEST_F(ResumeOnServer, PauseThenPauseGoesOnWithTheFirstSampleNotHeard) {
-    ASSERT_TRUE(recorder.Started());
+    ASSERT_TRUE(recorder.Recording());
     Play();
     for (const int ms : {2000, 1513, 1537}) {
         Run(ms);

@@ -80,7 +80,7 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
 
         // The blocks sent out were played: the 2 kHz tone comes back at the end.
         EXPECT_GT(blocksOut, int(blocks.size()) - 7 - 8);
-        EXPECT_GT(Signals::GoertzelAmplitude(blocks[blocks.size() - 2], 2000), 3000);
+        EXPECT_GT(LevelComingBack(blocks.size(), [&](size_t k) { return Signals::GoertzelAmplitude(blocks[k], 2000); }), 3000);
         return QString();
     });
     if (!inTime) GTEST_SKIP() << "the server held the capture back in each of three tries";

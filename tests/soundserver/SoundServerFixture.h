@@ -13,11 +13,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -133,10 +135,11 @@ private:
     QProcess player_;
 };
 
-// Records a monitor (one channel unless told) into a file until destroyed.
+// Records a monitor (one channel unless told) into a file until stopped or destroyed.
 class MonitorRecorder {
 public:
-    MonitorRecorder(const QString& device, const QString& file, int channels = 1) {
+    MonitorRecorder(const QString& device, const QString& file, int channels = 1)
+        : file_(file), bytesPerMs_(2 * channels * 48) {
         recorder_.setStandardOutputFile(file);
         recorder_.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
                         {QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
@@ -144,25 +147,53 @@ public:
     }
     ~MonitorRecorder() { Stop(); }
     bool Started() { return recorder_.waitForStarted(5000); }
+    // Started and handed its first frames (silence where nothing plays yet): all that is played
+    // from now on is in the recording. A sound started before that could have begun, or had a
+    // gap, before the recording did.
+    bool Recording() {
+        if (!Started() || !WaitForBytes(1, 5000)) return false;
+        recording_.start();
+        return true;
+    }
+    // Once Recording(): ends the recording only when it holds what the monitor carried until
+    // half a second ago, at most ten seconds later. The server may hand a monitor over late
+    // (PipeWire, on a busy machine, at times by seconds), and what it still held would be lost.
     void Stop() {
         if (recorder_.state() == QProcess::NotRunning) return;
+        if (recording_.isValid()) WaitForBytes(bytesPerMs_ * (recording_.elapsed() - 500), 10000);
         recorder_.terminate();
         if (!recorder_.waitForFinished(3000)) recorder_.kill();
         recorder_.waitForFinished(2000);
     }
 
 private:
+    bool WaitForBytes(qint64 bytes, int timeoutMs) const {
+        QTimer poll;  // the file grows without an event of this process
+        poll.start(10);
+        return WaitFor([&] { return QFileInfo(file_).size() >= bytes; }, timeoutMs);
+    }
+
+    QString file_;
+    qint64 bytesPerMs_;
+    QElapsedTimer recording_;
     QProcess recorder_;
 };
 
-// The runs of exact zeros of at least `shortest` samples between the recording's first and last
-// sound (the silence before the sound starts and after it stops is no gap).
-inline std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {
+// A recording's 16-bit samples, its channels interleaved; none where it cannot be read.
+inline std::vector<int16_t> RecordedSamples(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = f.readAll();
     const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
-    const size_t n = size_t(bytes.size()) / 2;
+    return {samples, samples + bytes.size() / 2};
+}
+
+// The runs of exact zeros of at least `shortest` samples between the recording's first and last
+// sound (the silence before the sound starts and after it stops is no gap).
+inline std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {
+    const std::vector<int16_t> recorded = RecordedSamples(file);
+    const int16_t* samples = recorded.data();
+    const size_t n = recorded.size();
     const auto sound = [](int16_t v) { return v != 0; };
     const int16_t* first = std::find_if(samples, samples + n, sound);
     const int16_t* last = std::find_if(std::reverse_iterator(samples + n), std::reverse_iterator(first), sound).base();
@@ -179,6 +210,17 @@ inline std::vector<size_t> ZeroRuns(const QString& file, size_t shortest) {
     return runs;
 }
 
+// How loud what the program played comes back at the end of a play, through the sink into its
+// own capture: the best level (`level(k)` of block k) of the last sixteen blocks but the last. One
+// block would not do: a bunch of capture the server handed over late may have left a block, or a
+// pass of the playback buffer, silent there.
+template <typename Level>
+double LevelComingBack(size_t blocks, Level level) {
+    double best = 0;
+    for (size_t k = blocks > 17 ? blocks - 17 : 0; k + 1 < blocks; ++k) best = std::max(best, double(level(k)));
+    return best;
+}
+
 // A steady tone played from outside the program into a sink of its own, with less held at the
 // server than the program's playback holds, and recorded from the sink's monitor, beside what a
 // test plays: where its tone breaks, the server itself starved (a machine too busy to run it in
@@ -188,15 +230,12 @@ public:
     ServerWitness()
         : player_(Signals::ToInt16(Signals::Tone(Hz, Level, 48000 * 120)), 1, sink_.Name(), 100),
           recorder_(sink_.Monitor(), dir_.filePath(QStringLiteral("witness.raw"))) {}
-    bool Started() { return sink_.Loaded() && player_.Started() && recorder_.Started(); }
+    bool Started() { return sink_.Loaded() && player_.Started() && recorder_.Recording(); }
     // Why the server starved while the witness played (its tone broke), empty where it did not.
     QString Starved() {
         recorder_.Stop();
-        QFile f(dir_.filePath(QStringLiteral("witness.raw")));
-        if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("the witness was not recorded");
-        const QByteArray bytes = f.readAll();
-        const Signals::ToneBreaks breaks = Signals::FindToneBreaks(reinterpret_cast<const int16_t*>(bytes.constData()),
-                                                                   size_t(bytes.size()) / 2, 1, Hz, Level, 480, 50);
+        const std::vector<int16_t> heard = RecordedSamples(dir_.filePath(QStringLiteral("witness.raw")));
+        const Signals::ToneBreaks breaks = Signals::FindToneBreaks(heard.data(), heard.size(), 1, Hz, Level, 480, 50);
         if (breaks.windows < 100) return QStringLiteral("the witness was not heard");
         if (breaks.phaseBreaks + breaks.dropouts == 0) return {};
         return QStringLiteral("the server itself starved: a tone played beside the program broke %1 times")
