@@ -4,6 +4,7 @@
 
 #include "soundserver/SoundServerFixture.h"
 #include "support/Signals.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -118,7 +120,7 @@ TEST_F(ProgramOnServer, PlaysSilenceForSilenceAndAnAMStationAsItsModulation) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Playing(); }, 15000)) << "no playback stream of the program";
     EXPECT_EQ(SinkRms(), 0.0);
 
-    constexpr size_t Count = 48000 * 8;
+    constexpr size_t Count = 48000 * 20;
     const Signals::IQ carrier = Signals::ComplexTone(12000, 6000, Count);
     const std::vector<float> modulation = Signals::Tone(1000, 0.5, Count);
     std::vector<int16_t> stereo(2 * Count);
@@ -129,27 +131,34 @@ TEST_F(ProgramOnServer, PlaysSilenceForSilenceAndAnAMStationAsItsModulation) {
     // The sink recorded from before the station, by one reader: another joining the monitor the
     // program captures from could disturb that capture (PipeWire's, on a busy machine).
     const QTemporaryDir dir;
-    MonitorRecorder recorder(TestSinkMonitor, dir.filePath("sink.raw"));
+    const QString file = dir.filePath("sink.raw");
+    MonitorRecorder recorder(TestSinkMonitor, file);
     ASSERT_TRUE(recorder.Recording());
     SinkPlayer player(stereo, 2, TestSink);
     ASSERT_TRUE(player.Started());
-    // The capture and playback latency ahead of the demodulated tone, then seconds of it.
-    QTest::qWait(6000);
-    recorder.Stop();
-    const std::vector<int16_t> recorded = RecordedSamples(dir.filePath("sink.raw"));
-    // Its clearest second, in steps of a quarter.
+    // Its seconds, in steps of a quarter, until one has the demodulated tone clear of its
+    // neighbours: the capture and playback latency come ahead of it, and on a busy machine
+    // PipeWire may hold the capture of a loop through its sink back for seconds. At most fifteen.
     double tone = 0;
     double neighbours = 1e9;
-    for (size_t at = 0; at + 48000 <= recorded.size(); at += 12000) {
-        const std::vector<float> heard(recorded.begin() + ptrdiff_t(at), recorded.begin() + ptrdiff_t(at + 48000));
-        const double level = Signals::GoertzelAmplitude(heard, 1000);
-        double others = 0;
-        for (const double f : {500.0, 750.0, 1250.0, 1500.0, 2000.0}) others = std::max(others, Signals::GoertzelAmplitude(heard, f));
-        if (level > 0.3 && level * neighbours > tone * others) {
-            tone = level;
-            neighbours = others;
+    size_t at = 0;
+    const auto clear = [&] { return tone > 0.3 && tone > 2 * neighbours; };
+    QTimer poll;  // the recording grows without an event of this process
+    poll.start(1000);
+    WaitFor([&] {
+        const std::vector<int16_t> recorded = RecordedSamples(file);
+        for (; !clear() && at + 48000 <= recorded.size(); at += 12000) {
+            const std::vector<float> heard(recorded.begin() + ptrdiff_t(at), recorded.begin() + ptrdiff_t(at + 48000));
+            const double level = Signals::GoertzelAmplitude(heard, 1000);
+            double others = 0;
+            for (const double f : {500.0, 750.0, 1250.0, 1500.0, 2000.0}) others = std::max(others, Signals::GoertzelAmplitude(heard, f));
+            if (level > 0.3 && level * neighbours > tone * others) {
+                tone = level;
+                neighbours = others;
+            }
         }
-    }
+        return clear();
+    }, 15000);
     std::cout << "demodulated 1 kHz at the sink: " << Signals::Db(tone / 32768) << " dBFS, "
               << Signals::Db(tone / neighbours) << " dB above its neighbours\n";
     EXPECT_GT(tone, 0.3);

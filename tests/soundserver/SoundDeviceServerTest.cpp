@@ -205,56 +205,64 @@ TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
 TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
     constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     constexpr int32_t Played = 100;  // playback's identifiers from here on
-    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
-    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 4 * Block);
-    device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkDescription), {2, 48000, 16}, 8 * Block);
-    std::vector<SoundNotification> capture, playback;
-    for (int32_t i = 0; i < 4; ++i) capture.push_back({(i + 1) * Block - 1, i + 1});
-    for (int32_t i = 0; i < 8; ++i) playback.push_back({(i + 1) * Block - 1, Played + i + 1});
-    device->SetCaptureNotifications(capture);
-    device->SetPlaybackNotifications(playback);
-    const std::vector<int16_t> silence(Block / 2);
-    QElapsedTimer clock;
-    struct Times {
-        std::vector<qint64> arrived, passed;  // microseconds
-    } captured, played;
-    qint64 heldUntil = 0;
-    device->SetEventHandler([&](int32_t id) {
-        const qint64 now = clock.nsecsElapsed() / 1000;
-        Times& times = id > Played ? played : captured;
-        times.arrived.push_back(now);
-        times.passed.push_back(now - device->NotificationAgeTicks() / 10);
-        // Each block played is written again, as a card's user does, so that playback goes on.
-        if (id > Played) device->WritePlayback(playback[size_t(id - Played - 1)].position + 1 - Block, silence);
-        if (id <= Played && now - heldUntil >= 5 * BlockUs) {
-            QThread::msleep(100);
-            heldUntil = clock.nsecsElapsed() / 1000;
-        }
-    });
-    clock.start();
-    device->StartCapture();
-    device->StartPlayback(BlockSource::Live);
-    WaitFor([&] { return captured.arrived.size() >= 150 && played.arrived.size() >= 150; }, 20000);
-    const int64_t waits = device->Gaps().playbackWaits;
-    device->Close();
-    EXPECT_EQ(waits, 0) << "playback came to blocks not yet written";
+    const bool inTime = PlayedWithTheServerInTime([&] {
+        const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+        device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 4 * Block);
+        device->OpenPlayback(DeviceIndex(device->PlaybackDeviceNames(), TestSinkDescription), {2, 48000, 16}, 8 * Block);
+        std::vector<SoundNotification> capture, playback;
+        for (int32_t i = 0; i < 4; ++i) capture.push_back({(i + 1) * Block - 1, i + 1});
+        for (int32_t i = 0; i < 8; ++i) playback.push_back({(i + 1) * Block - 1, Played + i + 1});
+        device->SetCaptureNotifications(capture);
+        device->SetPlaybackNotifications(playback);
+        const std::vector<int16_t> silence(Block / 2);
+        QElapsedTimer clock;
+        struct Times {
+            std::vector<qint64> arrived, passed;  // microseconds
+        } captured, played;
+        qint64 heldUntil = 0;
+        device->SetEventHandler([&](int32_t id) {
+            const qint64 now = clock.nsecsElapsed() / 1000;
+            Times& times = id > Played ? played : captured;
+            times.arrived.push_back(now);
+            times.passed.push_back(now - device->NotificationAgeTicks() / 10);
+            // Each block played is written again, as a card's user does, so that playback goes on.
+            if (id > Played) device->WritePlayback(playback[size_t(id - Played - 1)].position + 1 - Block, silence);
+            if (id <= Played && now - heldUntil >= 5 * BlockUs) {
+                QThread::msleep(100);
+                heldUntil = clock.nsecsElapsed() / 1000;
+            }
+        });
+        clock.start();
+        device->StartCapture();
+        device->StartPlayback(BlockSource::Live);
+        WaitFor([&] { return captured.arrived.size() >= 150 && played.arrived.size() >= 150; }, 20000);
+        const int64_t waits = device->Gaps().playbackWaits;
+        device->Close();
+        std::vector<qint64> captureMs;
+        for (const qint64 us : captured.arrived) captureMs.push_back(us / 1000);
+        if (const QString held = CaptureHeldBack(captureMs, clock.elapsed()); !held.isEmpty()) return held;
+        EXPECT_EQ(waits, 0) << "playback came to blocks not yet written";
 
-    // Each time less k blocks: the spread of those from the second second on.
-    const auto spread = [&](const std::vector<qint64>& times) {
-        qint64 least = INT64_MAX;
-        qint64 most = INT64_MIN;
-        for (size_t k = 48; k < times.size(); ++k) {
-            least = std::min(least, times[k] - qint64(k) * BlockUs);
-            most = std::max(most, times[k] - qint64(k) * BlockUs);
+        // Each time less k blocks: the spread of those from the second second on.
+        const auto spread = [&](const std::vector<qint64>& times) {
+            qint64 least = INT64_MAX;
+            qint64 most = INT64_MIN;
+            for (size_t k = 48; k < times.size(); ++k) {
+                least = std::min(least, times[k] - qint64(k) * BlockUs);
+                most = std::max(most, times[k] - qint64(k) * BlockUs);
+            }
+            return most - least;
+        };
+        for (const auto& [name, times] : {std::pair{"capture", captured}, std::pair{"playback", played}}) {
+            SCOPED_TRACE(name);
+            EXPECT_GE(times.arrived.size(), 150u);
+            if (times.arrived.size() < 150) continue;
+            EXPECT_GE(spread(times.arrived), 40000) << "the hold-ups";
+            EXPECT_LT(spread(times.passed), BlockUs / 2);
         }
-        return most - least;
-    };
-    for (const auto& [name, times] : {std::pair{"capture", captured}, std::pair{"playback", played}}) {
-        SCOPED_TRACE(name);
-        ASSERT_GE(times.arrived.size(), 150u);
-        EXPECT_GE(spread(times.arrived), 40000) << "the hold-ups";
-        EXPECT_LT(spread(times.passed), BlockUs / 2);
-    }
+        return QString();
+    });
+    if (!inTime) GTEST_SKIP() << "the server held the capture back in each of three tries";
 }
 
 // A tone written block by block as each block is played, the sink's monitor captured through
