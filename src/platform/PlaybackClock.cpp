@@ -18,8 +18,10 @@ constexpr std::chrono::seconds AccountsKept{2};
 // it stopped without saying so), not a step.
 constexpr std::chrono::milliseconds MovedBack{250};
 // An account this far behind the furthest tells a server that moves in steps; one seen this
-// recently, that it still does.
-constexpr std::chrono::milliseconds StepLag{1};
+// recently, that it still does. PulseAudio's accounts lag by up to some 2 ms (measured: 7 % of
+// them by 1 ms or more, none by 3), PipeWire's by up to its quantum (two thirds by 5 ms or more);
+// a step shorter than this, missed, costs less than it.
+constexpr std::chrono::milliseconds StepLag{3};
 constexpr std::chrono::seconds StepsSeen{10};
 
 }  // namespace

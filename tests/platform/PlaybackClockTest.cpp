@@ -299,10 +299,11 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
 }
 
 // The server's account is asked for often until the stream plays, and while the server tells
-// its place in steps (each point of a step to be seen); a server that tells it to the frame is
-// asked seldom, carried on in between.
+// its place in steps (each point of a step to be seen); a server that tells it to the frame, or
+// within a few milliseconds, is asked seldom, carried on in between.
 TEST(PlaybackClock, AsksOftenUntilTheStreamPlaysAndWhileTheServerSteps) {
     const Server stepped{2, 2, 0, 0, 0, 1e9, 0, 1e9, Rate, 7.3, Block / Frame};
+    const Server jittery{2, 2, 0, 0, 0, 1e9, 0, 1e9, Rate, 7.3, 48};  // a millisecond at a time
     struct Case {
         const char* name;
         Server server;
@@ -311,6 +312,7 @@ TEST(PlaybackClock, AsksOftenUntilTheStreamPlaysAndWhileTheServerSteps) {
     };
     for (const Case& c : {Case{"a server that tells its place to the frame", {2, 2}, 400, false},
                           Case{"a sink that has not yet played", {2, 1e9}, 400, true},
+                          Case{"a server that tells its place a millisecond at a time", jittery, 400, false},
                           Case{"a server that tells its place a block at a time", stepped, 400, true},
                           Case{"ten seconds after its last step", stepped, 10500, false}}) {
         SCOPED_TRACE(c.name);
