@@ -6,6 +6,13 @@ void CaptureClock::Reset(int32_t rate) {
     rate_ = rate;
     starts_.clear();
     jumped_.clear();
+    rushing_ = false;
+    rushFrom_.reset();
+}
+
+void CaptureClock::Lost() {
+    Reset(rate_);
+    rushing_ = true;
 }
 
 void CaptureClock::Arrived(int64_t frames, Time now) {
@@ -23,8 +30,20 @@ void CaptureClock::Arrived(int64_t frames, Time now) {
         add(jumped_);
         if (now - jumpedSince_ < Confirmed) return;
         starts_ = std::exchange(jumped_, {});
+        rushing_ = true;
+        rushFrom_.reset();
     }
     while (starts_.front().arrived < now - Window) starts_.pop_front();
+    // A rush lowers the least all along; over RushOver, steady arrivals lower it by their
+    // jitter at most, however unevenly the server cuts its pieces.
+    if (!rushing_) return;
+    const Start least{now, starts_.front().first};
+    if (!rushFrom_) {
+        rushFrom_ = least;
+    } else if (now - rushFrom_->arrived >= RushOver) {
+        rushing_ = rushFrom_->first - least.first >= Rush;
+        rushFrom_ = least;
+    }
 }
 
 CaptureClock::Time CaptureClock::FrameTime(int64_t frame) const {

@@ -6,15 +6,18 @@
 // after the first. So the first frame's time is the earliest any arrival allows (each arrival's
 // time less the frames before it), the least over the last half minute: a capture clock slower
 // than the system's raises it a little at a time, a faster one lowers it at once. Where frames
-// arrive half a second or more later than that allows, and those that arrive for the next 0.2 s
+// arrive half a second or more later than that allows, and those that arrive for the next 30 ms
 // as well, they were captured later: the frames between were never captured (a stall the server
 // did not catch up on, a suspend), and the count starts afresh from them. A server that is late
 // with its pieces (PipeWire hands them over up to a second late at times) hands the rest of its
-// backlog at once, which the least allows again.
+// backlog at once, which the least allows again. One that goes on after a stop hands its backlog
+// over in a rush, faster than it was captured, each arrival lowering the least: its frames are
+// timed once the rush is over.
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 class CaptureClock {
 public:
@@ -22,8 +25,11 @@ public:
 
     explicit CaptureClock(int32_t rate = 48000) : rate_(rate) {}
 
-    // A new stream (or frames lost on the way): nothing arrived yet.
+    // A new stream: nothing arrived yet.
     void Reset(int32_t rate);
+    // Frames were let go on the way (the server's buffer overflowed): the count no longer tells
+    // the time, which is found afresh once the rest of the backlog has been handed over.
+    void Lost();
     // By `now`, frames 0 to `frames` - 1 had arrived.
     void Arrived(int64_t frames, Time now);
     // When frame `frame` began (so `frame` = the count of frames is when the last one ended);
@@ -31,12 +37,18 @@ public:
     Time FrameTime(int64_t frame) const;
     // Frames have arrived a jump late, and it is not yet known whether the server was late with
     // them or the frames before them were never captured: the time of those is not yet known.
-    bool Unsure() const { return !jumped_.empty(); }
+    // So is the time of frames handed over in a rush after a loss or a jump (a server that goes on
+    // after a stop hands its backlog over faster than it was captured): until the arrivals no
+    // longer lower the least, those before were captured earlier than they seem.
+    bool Unsure() const { return !jumped_.empty() || rushing_; }
 
 private:
     static constexpr std::chrono::seconds Window{30};
     static constexpr std::chrono::milliseconds Jump{500};
     static constexpr std::chrono::milliseconds Confirmed{30};
+    // A rush: arrivals over RushOver lowering the least by Rush or more.
+    static constexpr std::chrono::milliseconds Rush{2};
+    static constexpr std::chrono::milliseconds RushOver{100};
 
     struct Start {
         Time arrived;
@@ -46,4 +58,6 @@ private:
     std::deque<Start> starts_;  // ascending first times, each the least since its arrival
     std::deque<Start> jumped_;  // the same of the arrivals a jump later, since the first of them
     Time jumpedSince_;
+    bool rushing_ = false;
+    std::optional<Start> rushFrom_;  // the least as the rush was last looked at
 };

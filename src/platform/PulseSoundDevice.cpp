@@ -684,7 +684,7 @@ private:
         const std::lock_guard lock(mutex_);
         gaps_.captureBytesLost += int64_t(capture_.Size()) / std::max<int64_t>(1, int64_t(captureNotes_.size()));
         // The frames the server let go no longer count time.
-        captureClock_.Reset(int32_t(captureOpen_->sample.rate));
+        captureClock_.Lost();
     }
 
     void PlaybackUnderflowed() {

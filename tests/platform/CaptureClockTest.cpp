@@ -87,4 +87,63 @@ TEST(CaptureClock, BlocksAreTimedWhenTheyWereCapturedHoweverTheyArrive) {
     }
 }
 
+// A sound server stopped for seconds (the whole server, while its card or sink captures on) hands
+// the backlog over in a rush once it goes on, faster than it was captured; where its buffer
+// overflowed meanwhile, it let the oldest go first. The rush's blocks are timed when they were
+// captured, not when they arrived: the clock is unsure until the rush is over. (A ring that took
+// them as fresh would hold them as long as the rush lasted over the delay.)
+TEST(CaptureClock, ABacklogHandedOverInARushIsTimedWhenItWasCaptured) {
+    constexpr int32_t Rate = 48000;
+    constexpr int64_t Block = 2048;
+    constexpr int64_t Period = 1024;       // handed over 1 ms after its end, in step
+    constexpr int64_t Piece = 4800;        // the rush: this many frames every 2 ms
+    constexpr double StoppedAt = 60, End = 100;
+    struct Case {
+        const char* name;
+        double stopped;  // seconds
+        double letGo;    // seconds of the oldest the server let go
+    };
+    for (const Case& c : {Case{"stopped 10 s", 10, 0}, Case{"stopped 2 s", 2, 0},
+                          Case{"stopped 30 s, the oldest 20 s let go", 30, 20}}) {
+        SCOPED_TRACE(c.name);
+        CaptureClock clock(Rate);
+        const auto lost = int64_t(c.letGo * Rate);
+        int64_t handed = 0;   // frames handed over (the program's count: the let go are not in it)
+        int64_t lostAt = -1;  // where in that count
+        int64_t timed = 0;
+        double worst = 0;
+        const auto arrive = [&](int64_t frames, double now) {
+            handed = frames;
+            clock.Arrived(handed, At(now));
+            for (; (timed + 1) * Block <= handed && !clock.Unsure(); ++timed) {
+                const int64_t end = (timed + 1) * Block;
+                const int64_t captured = lostAt >= 0 && end > lostAt ? end + lost : end;
+                const double off = std::chrono::duration<double>(clock.FrameTime(end) - At(double(captured) / Rate)).count();
+                // In step, a frame arrives 1 ms after the end of its period.
+                worst = std::max(worst, std::abs(off - 0.001));
+            }
+        };
+        double now = 0;
+        for (int64_t p = 1; double(p * Period) / Rate + 0.001 < StoppedAt; ++p) arrive(p * Period, now = double(p * Period) / Rate + 0.001);
+        now = StoppedAt + c.stopped;
+        if (lost > 0) {
+            clock.Lost();
+            lostAt = handed;
+        }
+        // The rush, the capture going on meanwhile, until it has caught up; then in step again.
+        // Its pieces are uneven: PulseAudio hands each over with a few frames more just after.
+        for (;; now += 0.002) {
+            const int64_t captured = int64_t(now * Rate) - lost;
+            arrive(std::min(handed + Piece, captured), now);
+            arrive(std::min(handed + 4, captured), now + 0.00002);
+            if (handed == captured) break;
+        }
+        for (int64_t p = (handed + lost) / Period + 1; double(p * Period) / Rate < End; ++p) {
+            arrive(p * Period - lost, double(p * Period) / Rate + 0.001);
+        }
+        EXPECT_EQ(timed, handed / Block);
+        EXPECT_LT(worst, 0.003) << "seconds";
+    }
+}
+
 }  // namespace

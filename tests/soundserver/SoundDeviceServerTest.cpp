@@ -16,6 +16,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -263,6 +264,47 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
         return QString();
     });
     if (!inTime) GTEST_SKIP() << "the server held the capture back in each of three tries";
+}
+
+// The server stopped for eight seconds while its source captures on: once it goes on, it hands
+// the capture of those seconds over in a rush, faster than it was captured (or leaves them out,
+// where its clock skipped them). Each notification still says when its block was captured, a
+// block after the one before (where left out, once, a gap): timed as they arrived, a rush's blocks
+// looked seconds younger than they were, and the output ring held them that much too long.
+TEST_F(SoundDeviceOnServer, CaptureAfterAStoppedServerIsTimedWhenItWasCaptured) {
+    constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
+    const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
+    device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 4 * Block);
+    std::vector<SoundNotification> capture;
+    for (int32_t i = 0; i < 4; ++i) capture.push_back({(i + 1) * Block - 1, i + 1});
+    device->SetCaptureNotifications(capture);
+    QElapsedTimer clock;
+    std::vector<qint64> passed;  // microseconds
+    device->SetEventHandler([&](int32_t) { passed.push_back(clock.nsecsElapsed() / 1000 - device->NotificationAgeTicks() / 10); });
+    clock.start();
+    device->StartCapture();
+    WaitFor([&] { return passed.size() >= 24; }, 10000);
+    {
+        const FrozenSoundServer frozen;
+        QThread::sleep(8);
+    }
+    const size_t before = passed.size();
+    WaitFor([&] { return passed.size() >= before + 150; }, 20000);
+    device->Close();
+
+    ASSERT_GE(passed.size(), before + 150);
+    int offStep = 0;
+    int gaps = 0;
+    for (size_t k = 1; k < passed.size(); ++k) {
+        const qint64 step = passed[k] - passed[k - 1];
+        if (step >= 1000000) {
+            ++gaps;
+        } else if (std::abs(step - BlockUs) >= BlockUs / 2) {
+            ++offStep;
+        }
+    }
+    EXPECT_EQ(offStep, 0) << "of " << passed.size() << " notifications, " << passed.size() - before << " after the stop";
+    EXPECT_LE(gaps, 1);
 }
 
 // A tone written block by block as each block is played, the sink's monitor captured through
