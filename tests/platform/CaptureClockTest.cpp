@@ -123,9 +123,8 @@ TEST(CaptureClock, ABacklogHandedOverInARushIsTimedWhenItWasCaptured) {
                 worst = std::max(worst, std::abs(off - 0.001));
             }
         };
-        double now = 0;
-        for (int64_t p = 1; double(p * Period) / Rate + 0.001 < StoppedAt; ++p) arrive(p * Period, now = double(p * Period) / Rate + 0.001);
-        now = StoppedAt + c.stopped;
+        for (int64_t p = 1; double(p * Period) / Rate + 0.001 < StoppedAt; ++p) arrive(p * Period, double(p * Period) / Rate + 0.001);
+        double now = StoppedAt + c.stopped;
         if (lost > 0) {
             clock.Lost();
             lostAt = handed;

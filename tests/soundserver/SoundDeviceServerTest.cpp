@@ -26,6 +26,7 @@ namespace {
 using SoundDeviceOnServer = SoundServerTest;
 
 constexpr int32_t Block = 2048 * 4;  // a stereo block's bytes
+constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;  // its time
 
 // A playback device on `sink` as the card opens one: a buffer of 8 blocks with a notification at
 // each block's end, at which the block just played is written again (with silence), after `noted`.
@@ -131,7 +132,6 @@ TEST_F(SoundDeviceOnServer, ABlockReadLateIsTheBlockItsNotificationPassed) {
 // block it frees would be due before it is written again (a lap of the buffer less that block:
 // the card's own promise, whatever else the machine runs).
 TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) {
-    constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     const ExtraSink sink("rvz_idle_sink", "RovuvOZI_Idle_Sink", 2);
     ASSERT_TRUE(sink.Loaded());
     QElapsedTimer clock;
@@ -161,7 +161,6 @@ TEST_F(SoundDeviceOnServer, PlaybackNotificationsWaitForAnIdleSinkThenKeepTime) 
 // was filled with is written over at each block's turn: no block is written over before it is
 // played, and none is counted as lost.
 TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
-    constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     const ExtraSink sink("rvz_switch_sink", "RovuvOZI_Switch_Sink", 2);
     ASSERT_TRUE(sink.Loaded());
     QElapsedTimer clock;
@@ -204,7 +203,6 @@ TEST_F(SoundDeviceOnServer, ASwitchOnInsideABlockWritesNoBlockOver) {
 // 60 ms unevenly, but the times they were passed step by a block each, as a card's, each well
 // within half a block of its turn, so that no notification is taken for its neighbour's.
 TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
-    constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     constexpr int32_t Played = 100;  // playback's identifiers from here on
     const bool inTime = PlayedWithTheServerInTime([&] {
         const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
@@ -272,7 +270,6 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
 // block after the one before (where left out, once, a gap): timed as they arrived, a rush's blocks
 // looked seconds younger than they were, and the output ring held them that much too long.
 TEST_F(SoundDeviceOnServer, CaptureAfterAStoppedServerIsTimedWhenItWasCaptured) {
-    constexpr qint64 BlockUs = 2048 * 1000000LL / 48000;
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
     device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 4 * Block);
     std::vector<SoundNotification> capture;
