@@ -55,12 +55,14 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_GE(blocks.size(), 64u);
         if (blocks.size() < 64) return QString();
-        EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);
-
-        // No block was lost: as many arrived as the capture time holds, to within a server's
-        // pieces (PipeWire hands the capture over up to eight blocks at a time).
+        // The blocks come at the capture's rate, and no block was lost: as many arrived as the
+        // capture time holds. Both to within a server's pieces: PipeWire hands the capture over
+        // up to eight blocks at a time, so the span of the 64 arrivals may be a piece off (eight
+        // blocks in 63 move the rate by 3 a second).
+        const bool pipeWire = TestServerIsPipeWire();
+        EXPECT_NEAR(BlockRate(arrivals), 23.4375, pipeWire ? 3.0 : 1.2);
         const double expected = double(arrivals.back() - arrivals.front()) / 1000.0 * 23.4375;
-        EXPECT_GE(double(arrivals.size() - 1), expected - (TestServerIsPipeWire() ? 8 : 2));
+        EXPECT_GE(double(arrivals.size() - 1), expected - (pipeWire ? 8 : 2));
 
         // Once the tone is there it is in every block and runs on across the block boundaries (a
         // block lost or overwritten inside the program would break its phase there). The player
