@@ -321,7 +321,7 @@ public:
                 std::copy_n(kept_.begin() + ptrdiff_t(size_t(handling_->kept % KeptBlocks) * keptBlock_), keptBlock_, bytes);
                 return;
             }
-            gaps_.captureBytesLost += int64_t(keptBlock_);  // kept over before it was handled
+            ++gaps_.captureOverwrites;  // kept over before it was handled
         }
         capture_.CopyOut(size_t(startByte), bytes, destination.size_bytes());
     }

@@ -73,9 +73,12 @@ public:
     // times the playback stream came to a part of the buffer not written since it last played it,
     // and handed silence instead until it was; apart, the times it did so before live sound's
     // first block, its silence taken back (as much of the block left out, the start's delay kept);
-    // and writes over playback not yet played.
+    // and writes over playback not yet played. Apart from the server's losses, capture blocks
+    // written over before they were read: where a server hands over more at once than the device
+    // keeps (a backlog after a stop), those blocks are older than the delay and are let go.
     struct GapCounts {
         int64_t captureBytesLost = 0;
+        int64_t captureOverwrites = 0;
         int64_t playbackUnderflows = 0;
         int64_t playbackWaits = 0;
         int64_t playbackStartWaits = 0;

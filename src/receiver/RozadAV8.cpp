@@ -554,6 +554,10 @@ void RozadAV8::TraceDeviceGaps() {
     };
     traceNew(gaps.captureBytesLost - gapsAtStart_.captureBytesLost, tracedGaps_.captureBytesLost,
              "capture lost: the sound server threw captured bytes away, bytes");
+    // Not a loss of its own: such blocks are older than the ring's distance, and it counts them
+    // as it lets them go.
+    traceNew(gaps.captureOverwrites - gapsAtStart_.captureOverwrites, tracedGaps_.captureOverwrites,
+             "capture handed over faster than read: blocks written over before they were read, let go as too old");
     // The server running dry, or playback waiting for a block, is a gap heard once the sound is
     // (before, it only lengthens the start's silence).
     const bool heard = HeardBlocks() > 0;

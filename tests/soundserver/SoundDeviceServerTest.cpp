@@ -268,7 +268,8 @@ TEST_F(SoundDeviceOnServer, NotificationsSayWhenTheCardPassedThem) {
 // the capture of those seconds over in a rush, faster than it was captured (or leaves them out,
 // where its clock skipped them). Each notification still says when its block was captured, a
 // block after the one before (where left out, once, a gap): timed as they arrived, a rush's blocks
-// looked seconds younger than they were, and the output ring held them that much too long.
+// looked seconds younger than they were, and the output ring held them that much too long. A
+// backlog longer than the blocks the device keeps is not the server's loss.
 TEST_F(SoundDeviceOnServer, CaptureAfterAStoppedServerIsTimedWhenItWasCaptured) {
     const std::unique_ptr<SoundDevice> device = CreateSoundDevice();
     device->OpenCapture(DeviceIndex(device->CaptureDeviceNames(), TestSourceDescription), {2, 48000, 16}, 4 * Block);
@@ -277,7 +278,11 @@ TEST_F(SoundDeviceOnServer, CaptureAfterAStoppedServerIsTimedWhenItWasCaptured) 
     device->SetCaptureNotifications(capture);
     QElapsedTimer clock;
     std::vector<qint64> passed;  // microseconds
-    device->SetEventHandler([&](int32_t) { passed.push_back(clock.nsecsElapsed() / 1000 - device->NotificationAgeTicks() / 10); });
+    std::vector<int16_t> block(Block / 2);
+    device->SetEventHandler([&](int32_t id) {
+        passed.push_back(clock.nsecsElapsed() / 1000 - device->NotificationAgeTicks() / 10);
+        device->ReadCapture((id - 1) * Block, block);
+    });
     clock.start();
     device->StartCapture();
     WaitFor([&] { return passed.size() >= 24; }, 10000);
@@ -302,6 +307,8 @@ TEST_F(SoundDeviceOnServer, CaptureAfterAStoppedServerIsTimedWhenItWasCaptured) 
     }
     EXPECT_EQ(offStep, 0) << "of " << passed.size() << " notifications, " << passed.size() - before << " after the stop";
     EXPECT_LE(gaps, 1);
+    // The backlog can outgrow the blocks the device keeps, but the server threw nothing away.
+    EXPECT_EQ(device->Gaps().captureBytesLost, 0) << device->Gaps().captureOverwrites << " blocks written over before they were read";
 }
 
 // A tone written block by block as each block is played, the sink's monitor captured through
