@@ -24,6 +24,7 @@ FIGURE line per figure:
   bench/hour.py <build folder> [seconds, 3600 by default]
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -101,10 +102,18 @@ def main():
     build = os.path.abspath(sys.argv[1])
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 3600
     recorder = os.environ.get('ROVUVOZI_BENCH_RECORDER', os.path.join(build, 'bench', 'record_monitors'))
+    with bench_sinks('rovuvozi-hour.') as (root, in_sink, out_sink):
+        run(build, recorder, seconds, root, in_sink, out_sink)
+
+
+@contextlib.contextmanager
+def bench_sinks(prefix):
+    """The input and output sinks of their own, made the defaults, and a folder, for the run
+    inside: (folder, input sink, output sink). All undone after it."""
     in_sink, in_source, out_sink = 'rvz_bench_in', 'rvz_bench_in_source', 'rvz_bench_out'
     modules = []
     defaults = bench.pactl('get-default-source'), bench.pactl('get-default-sink')
-    root = tempfile.mkdtemp(prefix='rovuvozi-hour.')
+    root = tempfile.mkdtemp(prefix=prefix)
     try:
         for sink, description in ((in_sink, 'Input'), (out_sink, 'Output')):
             modules.append(bench.pactl('load-module', 'module-null-sink', f'sink_name={sink}', f'rate={RATE}',
@@ -114,7 +123,7 @@ def main():
                                    'source_properties=device.description=RovuvOZI_Bench_Input'))
         bench.pactl('set-default-source', in_source)
         bench.pactl('set-default-sink', out_sink)
-        run(build, recorder, seconds, root, in_sink, out_sink)
+        yield root, in_sink, out_sink
     finally:
         bench.pactl('set-default-source', defaults[0])
         bench.pactl('set-default-sink', defaults[1])
