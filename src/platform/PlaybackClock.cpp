@@ -1,6 +1,7 @@
 #include "platform/PlaybackClock.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -154,7 +155,6 @@ void PlaybackClock::HandOver(std::span<char> data, Time now) {
                 holds_.back().bytes += int64_t(bytes);
             } else {
                 holds_.push_back({at, int64_t(bytes)});
-                ++waits_;
             }
         }
         done += bytes;
@@ -175,9 +175,14 @@ void PlaybackClock::SkipSilence(int64_t bytes) {
 
 // The buffer's place of the stream's byte `heard` (the holds before it played over, the silence
 // of one it is in not counted), never past what has been handed over.
+// A hold counts as a wait once its silence is played: one handed over and let go at a stop was
+// never heard.
 int64_t PlaybackClock::PlacePlayed(int64_t heard) {
-    while (!holds_.empty() && holds_.front().at + holds_.front().bytes <= heard) {
-        startOffset_ -= holds_.front().bytes;
+    while (!holds_.empty() && holds_.front().at < heard) {
+        Hold& hold = holds_.front();
+        if (!std::exchange(hold.played, true)) ++waits_;
+        if (hold.at + hold.bytes > heard) break;
+        startOffset_ -= hold.bytes;
         holds_.pop_front();
     }
     const int64_t inHold = !holds_.empty() && holds_.front().at < heard ? heard - holds_.front().at : 0;

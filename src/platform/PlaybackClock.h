@@ -83,7 +83,8 @@ public:
     // those and none after, however late the stop reached the server.
     int32_t KeptTo(int64_t kept) const;
 
-    // Since made: the times the stream came to frames not written and was handed silence; apart,
+    // Since made: the times the stream came to frames not written and was handed silence that
+    // was then played (not silence let go at a stop before the play position came to it); apart,
     // those before live sound's first block (its silence taken back, as much of the block passed
     // over); and the writes over frames not yet handed over.
     int64_t Waits() const { return waits_; }
@@ -124,6 +125,7 @@ private:
     struct Hold {
         int64_t at;     // the stream's byte where its silence began
         int64_t bytes;  // of silence
+        bool played = false;  // the play position has come to it
     };
     std::deque<Hold> holds_;         // not yet played over
     struct TimedPlace {

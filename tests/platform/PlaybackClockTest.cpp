@@ -242,6 +242,10 @@ TEST(PlaybackClock, PassesEachNotificationWhenTheCardWouldAndHandsEachBlockOnce)
         // ms of the block before it left, and is handed silence until its ask at 122.19 ms, after
         // the write: a hold of 22.19 ms, by which the notifications are later from 140 ms on.
         {"the program busy while playing", {2, 2}, Live, 135, {162.19, 172.19, 182.19, 192.19}, 78, false, 60, 115, 22.19, 1},
+        // Busy from 60 ms on and switched off at 110 ms: the stream was handed 12.17 ms of silence
+        // from 92.19 ms on, but the play position never came to it (a stop lets go of what the
+        // sink has not taken): no wait was heard.
+        {"the program busy at a switch-off", {2, 2}, Live, 0, {10, 20, 30, 40}, 78, false, 60, 1000, 12.17, 0, 0, 0, 110},
         // A played file waits for the server: nothing is passed over for being late.
         {"a played file started late", {13, 13}, File, 0, {23, 33, 43, 53}, 80},
         // The server plays nothing for 100 ms: the notifications wait for it and go on from
