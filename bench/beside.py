@@ -60,7 +60,8 @@ def run(build, recorder, seconds, root, sink, out_sink, beside):
     steps = [float(s) for s in re.findall(r'RozadAV8:\S+, ([\d.]+) s on: playback rate', log)]
     first_step = steps[0] if steps else -1
     _, _, breaks = bench.tone_breaks(out.left, pause=20)
-    # The program's seconds on, of each break: the recording began some 6 s after the start.
+    # Each break's time from the program's launch, against the step's seconds on (counted from
+    # the switch-on, up to a second later): a break just before the step may count as after it.
     before_step = [b for b in breaks if first_step < 0 or out.time(b[0]) - started < first_step]
     print(f'FIGURE beside-seconds {seconds:g}')
     print(f'FIGURE beside-output-breaks {len(before_step)}')

@@ -174,9 +174,8 @@ void PlaybackClock::SkipSilence(int64_t bytes) {
 }
 
 // The buffer's place of the stream's byte `heard` (the holds before it played over, the silence
-// of one it is in not counted), never past what has been handed over.
-// A hold counts as a wait once its silence is played: one handed over and let go at a stop was
-// never heard.
+// of one it is in not counted), never past what has been handed over. A hold counts as a wait
+// once the play position comes to it: one handed over and let go at a stop was never heard.
 int64_t PlaybackClock::PlacePlayed(int64_t heard) {
     while (!holds_.empty() && holds_.front().at < heard) {
         Hold& hold = holds_.front();

@@ -71,8 +71,9 @@ public:
     // Since the device was made: capture bytes the sound server had to throw away because they
     // were not read in time; the times playback ran dry at the server (it played silence); the
     // times the playback stream came to a part of the buffer not written since it last played it,
-    // and handed silence instead until it was, that silence played; apart, the times it did so before live sound's
-    // first block, its silence taken back (as much of the block left out, the start's delay kept);
+    // and handed silence instead until it was, that silence played; apart, the times it did so
+    // before live sound's first block, its silence taken back (as much of the block left out, the
+    // start's delay kept);
     // and writes over playback not yet played. Apart from the server's losses, capture blocks
     // written over before they were read: where a server hands over more at once than the device
     // keeps (a backlog after a stop), those blocks are older than the delay and are let go.
