@@ -1,11 +1,19 @@
 """The whole program beside another program that plays into the same output sink at a 10 ms
 latency (silence), as a desktop's sink is shared: set up as bench/hour.py sets it up, fed the
-steady carrier that USB hears at 4800 Hz, its output recorded from 6 s after the start. A sink
-shared at a low latency moves the sound server's account of the program's stream; this shows
-whether the program takes that for drift. Prints one FIGURE line per figure:
+steady carrier that USB hears at 4800 Hz, both sinks recorded from 6 s after the start.
+
+A null sink keeps its time by adding up the pieces it renders (bench/hour.py), and a stream at
+10 ms beside the program's has it render in small pieces: the output sink then runs some hundreds
+of millionths fast against the input sink, as a sound card's clock may, and the program's
+playback rate is to follow it. The recorder measures each sink's frames a second against the
+machine's clock, so the rate the two sinks ask for stands beside the one the program came to.
+Prints one FIGURE line per figure:
   beside-seconds, beside-output-breaks (the tone's breaks before the first rate step, 0 in a clean
-  run), beside-first-rate-step-s (seconds on, -1 where none), and the program's own counts of its
-  run (as bench/program.py names them), then its trace lines.
+  run: until the rate moves, each frame is played once in its turn), beside-first-rate-step-s
+  (seconds on, -1 where none), beside-out-sink-ppm (how fast the output sink ran against the
+  input sink), beside-sinks-rate-hz (the playback rate that takes that up), and the program's own
+  counts of its run (as bench/program.py names them; playback-rate-hz is the rate it came to),
+  then its trace lines.
 
   bench/beside.py <build folder> [seconds, 50 by default] [--alone: no other program]
 """
@@ -48,7 +56,7 @@ def run(build, recorder, seconds, root, sink, out_sink, beside):
     started = time.monotonic()
     try:
         time.sleep(6)
-        (out,) = bench.record(recorder, seconds, root, 'out', [out_sink])
+        heard_in, out = bench.record(recorder, seconds, root, 'out', [sink, out_sink])
     finally:
         rx.terminate()
         rx.wait(15)
@@ -66,6 +74,8 @@ def run(build, recorder, seconds, root, sink, out_sink, beside):
     print(f'FIGURE beside-seconds {seconds:g}')
     print(f'FIGURE beside-output-breaks {len(before_step)}')
     print(f'FIGURE beside-first-rate-step-s {first_step:g}')
+    print(f'FIGURE beside-out-sink-ppm {(out.sink_rate / heard_in.sink_rate - 1) * 1e6:.0f}')
+    print(f'FIGURE beside-sinks-rate-hz {RATE * heard_in.sink_rate / out.sink_rate:.1f}')
     for name, value in bench.run_counts(log).items():
         print(f'FIGURE {name} {value}')
     for line in log.splitlines():

@@ -264,12 +264,14 @@ def close_window(display, title):
 
 
 class Recording:
-    """One monitor's recording: its left channel and the monotonic time (s) of its first frame."""
+    """One monitor's recording: its left channel, the monotonic time (s) of its first frame and
+    its sink's frames a second against the monotonic clock."""
 
     def __init__(self, path, line):
-        _, _, first_us, latency_us = line.split()
+        _, _, first_us, latency_us, rate = line.split()
         self.start = int(first_us) / 1e6
         self.sink_latency = int(latency_us) / 1e6
+        self.sink_rate = float(rate)
         with open(path, 'rb') as f:
             raw = f.read()
         self.left = array.array('h', raw[:len(raw) // 4 * 4])[::2]

@@ -8,8 +8,10 @@
 //
 // Prints one line per recording: the source, the bytes recorded, the monotonic time in µs at which
 // its first frame was at the sink's output (the stream's own clock, the sink's latency taken off),
-// and the sink's latency in µs then (medians of readings every 100 ms after the first second). Holes in a stream are
-// reported on stderr and recorded as silence.
+// the sink's latency in µs then (medians of readings every 100 ms after the first second), and
+// the sink's frames a second against the monotonic clock (a line through the frames recorded by
+// each moment they came: a null sink's clock is not quite the machine's). Holes in a stream are reported on stderr and
+// recorded as silence.
 
 #include <pulse/pulseaudio.h>
 
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +37,7 @@ struct Recording {
     pa_stream* stream = nullptr;
     uint64_t bytes = 0;
     uint64_t holes = 0;
+    std::vector<std::pair<int64_t, uint64_t>> arrivals;  // µs, bytes recorded by then
     std::vector<int64_t> firstFrameUs;
     std::vector<int64_t> sinkLatencyUs;
 };
@@ -48,6 +52,23 @@ int64_t Median(std::vector<int64_t> values) {
     if (values.empty()) return 0;
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
+}
+
+// The sink's frames a second, from when its pieces came (the stream's own clock is smoothed).
+double SinkRate(const Recording& rec) {
+    const size_t n = rec.arrivals.size();
+    if (n < 2) return Rate;
+    double t = 0, f = 0, tt = 0, tf = 0;
+    for (const auto& [us, bytes] : rec.arrivals) {
+        const double at = double(us - rec.arrivals[0].first) / 1e6;
+        const double frames = double(bytes - rec.arrivals[0].second) / FrameBytes;
+        t += at;
+        f += frames;
+        tt += at * at;
+        tf += at * frames;
+    }
+    const double spread = double(n) * tt - t * t;
+    return spread > 0 ? (double(n) * tf - t * f) / spread : Rate;
 }
 
 void Fail(const char* what, pa_context* context) {
@@ -76,6 +97,7 @@ void OnRead(pa_stream* stream, size_t, void* userdata) {
         rec.bytes += n;
         pa_stream_drop(stream);
     }
+    rec.arrivals.emplace_back(MonotonicUs(), rec.bytes);
 }
 
 }  // namespace
@@ -167,9 +189,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "record_monitors: %s: %llu holes\n", rec->source.c_str(),
                          static_cast<unsigned long long>(rec->holes));
         }
-        std::printf("%s %llu %lld %lld\n", rec->source.c_str(), static_cast<unsigned long long>(rec->bytes),
+        std::printf("%s %llu %lld %lld %.2f\n", rec->source.c_str(), static_cast<unsigned long long>(rec->bytes),
                     static_cast<long long>(Median(rec->firstFrameUs)),
-                    static_cast<long long>(Median(rec->sinkLatencyUs)));
+                    static_cast<long long>(Median(rec->sinkLatencyUs)), SinkRate(*rec));
     }
     return 0;
 }
