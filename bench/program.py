@@ -143,8 +143,12 @@ def tone_breaks(samples, pause, tone=STEADY_TONE):
     """The steady tone's breaks, counted as Signals::FindToneBreaks counts them, play by play: a
     play is a run of the tone parted from the next by `pause` windows or more below a quarter of its
     loudest, and its full level is the median level of its windows (the AGC sets the level anew at
-    each switch-on). Returns (full-level windows, the sample each play starts at, breaks), each
-    break (sample, play from 1, phase moved in turns, or None for a dropout)."""
+    each switch-on). Its phase is judged against the play's own steady slide, the median move from
+    window to window: a program that has stepped its playback rate to follow the sinks' drift plays
+    the tone that much off (a 10 Hz step, 1 Hz of the tone, slides it a hundredth of a cycle a
+    window), which is no break; a block or a frame left out or repeated moves it at once. Returns
+    (full-level windows, the sample each play starts at, breaks), each break (sample, play from 1,
+    phase moved in turns, or None for a dropout)."""
     windows = tone_windows(samples, tone)
     loudest = max((level for _, level, _ in windows), default=0)
     if loudest < 100:
@@ -161,19 +165,22 @@ def tone_breaks(samples, pause, tone=STEADY_TONE):
     for number, (first, last_window) in enumerate(plays, 1):
         play = windows[first:last_window + 1]
         full = statistics.median(level for _, level, _ in play if level > loudest / 4)
-        last, below = None, 0
+        moves, last, below = [], None, 0  # (sample, turns moved, after a dip)
         for start, level, phase in play:
             if abs(level - full) > 0.05 * full:
                 below += 1
                 continue
             count += 1
             if last is not None:
-                moved = math.remainder(phase - last, 2 * math.pi)
-                if abs(moved) > 2 * math.pi / 100:
-                    breaks.append((start, number, moved / (2 * math.pi)))
-                elif below > 0:
-                    breaks.append((start, number, None))
+                moves.append((start, math.remainder(phase - last, 2 * math.pi) / (2 * math.pi), below > 0))
             last, below = phase, 0
+        slide = statistics.median(moved for _, moved, _ in moves) if moves else 0
+        for start, moved, dipped in moves:
+            off = math.remainder(moved - slide, 1)
+            if abs(off) > 1 / 100:
+                breaks.append((start, number, off))
+            elif dipped:
+                breaks.append((start, number, None))
     return count, [windows[first][0] for first, _ in plays], breaks
 
 
