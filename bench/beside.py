@@ -67,12 +67,12 @@ def run(build, recorder, seconds, root, sink, out_sink, beside):
     log = open(os.path.join(program, 'RovuvOZI.log'), errors='replace').read()
     steps = [float(s) for s in re.findall(r'RozadAV8:\S+, ([\d.]+) s on: playback rate', log)]
     first_step = steps[0] if steps else -1
-    _, _, breaks = bench.tone_breaks(out.left, pause=20)
-    # Each break's time from the program's launch, against the step's seconds on (counted from
-    # the switch-on, up to a second later): a break just before the step may count as after it.
-    before_step = [b for b in breaks if first_step < 0 or out.time(b[0]) - started < first_step]
+    # The tone up to the first step, played at one rate: the step's seconds on are counted from
+    # the switch-on, up to a second after the launch, so the last second before it may go unjudged.
+    until = out.index(started + first_step) if first_step >= 0 else len(out.left)
+    _, _, breaks = bench.tone_breaks(out.left[:max(until, 0)], pause=20)
     print(f'FIGURE beside-seconds {seconds:g}')
-    print(f'FIGURE beside-output-breaks {len(before_step)}')
+    print(f'FIGURE beside-output-breaks {len(breaks)}')
     print(f'FIGURE beside-first-rate-step-s {first_step:g}')
     print(f'FIGURE beside-out-sink-ppm {(out.sink_rate / heard_in.sink_rate - 1) * 1e6:.0f}')
     print(f'FIGURE beside-sinks-rate-hz {RATE * heard_in.sink_rate / out.sink_rate:.1f}')

@@ -34,8 +34,8 @@ figure, those of the loaded run named with "loaded-" before them:
   capture-to-speaker-ms    the median burst delay
   output-breaks            the tone's phase breaks and dropouts in 15 s of recorded output, counted
                            as the tests' Signals::FindToneBreaks does (10 ms windows of whole cycles
-                           at full level: a window's phase moved from the one before, or a stretch
-                           below full level between two)
+                           at full level: a window's phase moved from the one before, beyond the
+                           play's steady slide, or a stretch below full level between two)
   frames-trimmed           those of them a frame's worth (a tenth of a cycle): frames left out or
                            repeated, which the playback no longer does
   switch-ons-heard, switch-on-breaks, switch-on-late-breaks
