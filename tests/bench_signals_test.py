@@ -30,18 +30,22 @@ upper = abs(sum(complex(i, q) * cmath.exp(-1j * w * t) for t, (i, q) in enumerat
 if not lower > 100 * upper:
     sys.exit(f'the steady carrier lies in the upper half: {upper:.1f} there against {lower:.1f} in the lower')
 
-# The tone's breaks as the tests count them: none in a clean tone; a frame left out is a tenth of a
-# cycle, a block played again another break; a silence of `pause` windows parts two plays.
-def tone(count, start=0):
-    w = 2 * math.pi * program.STEADY_TONE / program.RATE
+# The tone's breaks as the tests count them: none in a clean tone, nor in one played off by a
+# stepped playback rate (10 Hz fast: the tone 1 Hz high); a frame left out is a tenth of a cycle,
+# a block played again another break; a silence of `pause` windows parts two plays.
+def tone(count, start=0, rate=program.RATE):
+    w = 2 * math.pi * program.STEADY_TONE * rate / program.RATE / program.RATE
     return [round(8000 * math.cos(w * (start + n))) for n in range(count)]
 
 
 second = program.RATE
+fast = program.RATE + 10
 cases = {
     'clean': (tone(second), 1, []),
+    'played 10 Hz fast': (tone(second, rate=fast), 1, []),
     'a frame left out': (tone(second // 2) + tone(second // 2, second // 2 + 1), 1, [True]),
     'a block again': (tone(second // 2) + tone(second // 2, second // 2 - 2048), 1, [False]),
+    'a block again, 10 Hz fast': (tone(second // 2, 0, fast) + tone(second // 2, second // 2 - 2048, fast), 1, [False]),
     'two plays': (tone(second // 2) + [0] * (second // 2) + tone(second // 2, 7), 2, []),
 }
 for name, (samples, plays, frame_sized) in cases.items():
