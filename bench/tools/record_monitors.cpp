@@ -10,9 +10,9 @@
 // its first frame was at the sink's output (the stream's own clock, the sink's latency taken off),
 // the sink's latency in µs then (medians of readings every 100 ms after the first second), and
 // the sink's frames a second against the monotonic clock (a line through the frames recorded by
-// each moment they came: a null sink's clock is not quite the machine's; on an idle machine, as
-// the pieces come late by as much on the whole). Holes in a stream are reported on stderr and
-// recorded as silence.
+// each moment they came: a null sink's clock is not quite the machine's; it holds on an idle
+// machine, where the pieces come about equally late all along, not on a busy one). Holes in a
+// stream are reported on stderr and recorded as silence.
 
 #include <pulse/pulseaudio.h>
 
