@@ -33,9 +33,10 @@ figure, those of the loaded run named with "loaded-" before them:
                            unless its feeder falls behind)
   capture-to-speaker-ms    the median burst delay
   output-breaks            the tone's phase breaks and dropouts in 15 s of recorded output, counted
-                           as the tests' Signals::FindToneBreaks does (10 ms windows of whole cycles
-                           at full level: a window's phase moved from the one before, beyond the
-                           play's steady slide, or a stretch below full level between two)
+                           much as the tests' Signals::FindToneBreaks does (10 ms windows of whole
+                           cycles at full level: a window's phase moved from the one before, here
+                           beyond the play's steady slide, or a stretch below full level between
+                           two)
   frames-trimmed           those of them a frame's worth (a tenth of a cycle): frames left out or
                            repeated, which the playback no longer does
   switch-ons-heard, switch-on-breaks, switch-on-late-breaks
@@ -140,15 +141,16 @@ def tone_windows(samples, tone=STEADY_TONE):
 
 
 def tone_breaks(samples, pause, tone=STEADY_TONE):
-    """The steady tone's breaks, counted as Signals::FindToneBreaks counts them, play by play: a
-    play is a run of the tone parted from the next by `pause` windows or more below a quarter of its
-    loudest, and its full level is the median level of its windows (the AGC sets the level anew at
-    each switch-on). Its phase is judged against the play's own steady slide, the median move from
-    window to window: a program that has stepped its playback rate to follow the sinks' drift plays
-    the tone that much off (a 10 Hz step, 1 Hz of the tone, slides it a hundredth of a cycle a
-    window), which is no break; a block or a frame left out or repeated moves it at once. Returns
-    (full-level windows, the sample each play starts at, breaks), each break (sample, play from 1,
-    phase moved in turns, or None for a dropout)."""
+    """The steady tone's breaks, counted much as Signals::FindToneBreaks counts them, play by play:
+    a play is a run of the tone parted from the next by `pause` windows or more below a quarter of
+    its loudest, and its full level is the median level of its windows (the AGC sets the level
+    anew at each switch-on). Unlike the tests' count (their programs play at the rate they start
+    at), the phase is judged against the play's own steady slide, the median move from window to
+    window: a program that has stepped its playback rate to follow the sinks' drift plays the tone
+    that much off (a 10 Hz step, 1 Hz of the tone, slides it a hundredth of a cycle a window),
+    which is no break; a block or a frame left out or repeated moves it at once. Returns (full-level
+    windows, the sample each play starts at, breaks), each break (sample, play from 1, phase moved
+    in turns, or None for a dropout)."""
     windows = tone_windows(samples, tone)
     loudest = max((level for _, level, _ in windows), default=0)
     if loudest < 100:
