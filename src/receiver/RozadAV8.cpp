@@ -22,6 +22,9 @@ const char* const ChannelsText = "Unknown Number of channels, only Mono or Stere
 constexpr int32_t ChannelsErr = 1001;
 constexpr int32_t PlaybackRate = 48000;
 constexpr int64_t StopWaitTicks = 2 * Clock::TicksPerSecond;
+// The sound breaking up this often for want of a block is told: a busy moment does it once.
+constexpr size_t BreakUps = 3;
+constexpr int64_t BreakUpTicks = 60 * Clock::TicksPerSecond;
 // How often the sound server's connection is looked at while the sound runs, and a lost
 // server tried again.
 constexpr int ServerWatchMs = 500;
@@ -236,6 +239,8 @@ bool RozadAV8::Start(bool user) {
     if (!Prepared && !Prepare(user)) return false;
     if (user) {
         capturedBlocks_ = deviceUnderruns_ = deviceWaitsBeforeSound_ = 0;
+        underrunTicks_.clear();
+        breakingUpTold_ = false;
         gapsAtStart_ = device_->Gaps();
         tracedGaps_ = {};
         startTicks_ = CurrentClock().NowTicks();
@@ -471,6 +476,24 @@ bool RozadAV8::EventHandler(int32_t eventid) {
     return false;
 }
 
+// The sound breaking up again and again for want of blocks, told once a run: nothing else
+// would show the listener why.
+void RozadAV8::NoteBreakUp() {
+    const int64_t now = CurrentClock().NowTicks();
+    underrunTicks_.push_back(now);
+    while (now - underrunTicks_.front() > BreakUpTicks) underrunTicks_.pop_front();
+    if (breakingUpTold_ || underrunTicks_.size() < BreakUps) return;
+    breakingUpTold_ = true;
+    TraceDisturbance(QStringLiteral("the sound broke up %1 times within a minute: told").arg(underrunTicks_.size()));
+    Dialogs().Notice(QStringLiteral("The sound breaks up: %1 times within a minute, no received sound was ready to be "
+                                    "played.\n\nThe sound server hands the input over late or short (another program "
+                                    "recording or playing at a low latency on the same sound device can cause this), or "
+                                    "the computer is too busy for the receiver. Close the other program or ease the load; "
+                                    "the receiver plays on as the sound comes.")
+                         .arg(underrunTicks_.size()),
+                     App::Title());
+}
+
 // What the ring did, traced; a long stall told; a rate step passed on to the device.
 void RozadAV8::RingEvent(const OutputRing::Event& event) {
     using Event = OutputRing::Event;
@@ -512,6 +535,7 @@ void RozadAV8::RingEvent(const OutputRing::Event& event) {
             return;
         case Event::Underrun:
             TraceDisturbance(QStringLiteral("no block ready for playback (a stall): silence until the ring refills"));
+            NoteBreakUp();
             return;
         case Event::WaitBeforeSound:
             TraceDisturbance(QStringLiteral("no block ready for the first playback (the receiver behind): silence until the ring "

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -155,6 +156,7 @@ private:
     void SizeRing();
     int64_t NotedAt() const;
     void RingEvent(const OutputRing::Event& event);
+    void NoteBreakUp();
     void TraceDisturbance(const QString& what) const;
     void TraceDeviceGaps();
 
@@ -190,6 +192,8 @@ private:
     int64_t capturedBlocks_ = 0;
     int64_t deviceUnderruns_ = 0;         // the server lost, run dry or waited on once heard
     int64_t deviceWaitsBeforeSound_ = 0;  // playback waited on before
+    std::deque<int64_t> underrunTicks_;   // this run's, within the last minute
+    bool breakingUpTold_ = false;
     std::optional<int64_t> notedAt_;  // when the device passed the notification being handled
     std::vector<SoundNotification> captureNotify_;
     std::vector<SoundNotification> playbackNotify_;

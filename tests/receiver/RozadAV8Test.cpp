@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,23 @@ protected:
                 card->Output(next, next, N, source);
             }
         });
+    }
+
+    // A fresh card with its trace on, playing for `played` blocks, then `run`: the trace lines.
+    QStringList Traced(int played, const std::function<void()>& run) {
+        SetUp();
+        dialogs.shown.clear();
+        QTemporaryDir folder;
+        PublicVars.TraceOn = true;
+        QStringList lines;
+        {
+            const frmLog log(folder.path());
+            PlayingFor(played);
+            run();
+            for (int i = 0; i < log.lstLog->count(); ++i) lines << log.lstLog->item(i)->text();
+        }
+        PublicVars.TraceOn = false;
+        return lines;
     }
 
     // Playing live sound on a test clock of its own: the card started, `played` blocks played
@@ -360,14 +378,7 @@ TEST_F(SoundCard, AStallIsTracedOnceAndToldOnceItLasts) {
                           Case{"a late start", 0, false, "the output ring was full before playback began",
                                "playback began 6\\.\\d\\d s after it was started: \\d+ blocks let go, none heard"}}) {
         SCOPED_TRACE(c.name);
-        SetUp();
-        dialogs.shown.clear();
-        QTemporaryDir folder;
-        PublicVars.TraceOn = true;
-        {
-            const frmLog log(folder.path());
-            PlayingFor(c.playedFirst);
-            const auto capture = [&] { CaptureNext(); };
+        const QStringList lines = Traced(c.playedFirst, [&] {
             const int64_t stalledAt = clock->now;
             if (c.serverStops) {
                 clock->Advance(5 * Clock::TicksPerSecond + 1);
@@ -378,25 +389,59 @@ TEST_F(SoundCard, AStallIsTracedOnceAndToldOnceItLasts) {
                 for (int k = 0; k < 12; ++k) ASSERT_TRUE(device->CaptureBlock(StereoBlock(++captured, 0)));
                 device->noteAgeTicks = 0;
             }
-            while (clock->now - stalledAt < 6 * Clock::TicksPerSecond) capture();
+            while (clock->now - stalledAt < 6 * Clock::TicksPerSecond) CaptureNext();
             ASSERT_TRUE(device->PlayBlock());
             // A stall in the sound: playback starts afresh once the ring holds its distance again.
             const int starts = device->playbackStarts;
-            for (int k = 0; k < 7 && device->playbackStarts == starts; ++k) capture();
+            for (int k = 0; k < 7 && device->playbackStarts == starts; ++k) CaptureNext();
             EXPECT_EQ(device->playbackStarts, starts + (c.playedFirst > 0 ? 1 : 0));
+        });
+        EXPECT_EQ(lines.filter("the output ring was full").size(), 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter(c.begins).size(), 1);
+        EXPECT_EQ(lines.filter("playback has stalled for 5 s").size(), 1);
+        EXPECT_EQ(lines.filter(QRegularExpression(c.ends)).size(), 1) << lines.join('\n').toStdString();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_FALSE(dialogs.shown[0].waited);
+        EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("The sound output has not played for 5 s"));
+        EXPECT_GT(c.playedFirst > 0 ? card->LostBlocks() : card->LetGoUnheard(), c.serverStops ? 10 : 100) << "the blocks let go";
+    }
+}
 
-            QStringList lines;
-            for (int i = 0; i < log.lstLog->count(); ++i) lines << log.lstLog->item(i)->text();
-            EXPECT_EQ(lines.filter("the output ring was full").size(), 1) << lines.join('\n').toStdString();
-            EXPECT_EQ(lines.filter(c.begins).size(), 1);
-            EXPECT_EQ(lines.filter("playback has stalled for 5 s").size(), 1);
-            EXPECT_EQ(lines.filter(QRegularExpression(c.ends)).size(), 1) << lines.join('\n').toStdString();
-            ASSERT_EQ(dialogs.shown.size(), 1u);
+// The sound breaking up for want of blocks (capture that comes late or short, a busy machine):
+// each time traced, and told once a run where it happens three times within a minute; a busy
+// moment now and then is not told.
+TEST_F(SoundCard, TheSoundBreakingUpIsToldOnceARun) {
+    struct Case {
+        const char* name;
+        int blocksBetween;  // played in turn between two break-ups
+        int breakUps;
+        size_t told;
+    };
+    const int minute = 60 * 48000 / N + 1;
+    for (const Case& c : {Case{"five within a minute", 20, 5, 1}, Case{"three, a minute apart", minute, 3, 0}}) {
+        SCOPED_TRACE(c.name);
+        int64_t underruns = 0;
+        const QStringList lines = Traced(10, [&] {
+            const int64_t before = card->UnderrunsHeard();
+            for (int k = 0; k < c.breakUps; ++k) {
+                // Played past all the ring holds, then captured until it is back at its distance.
+                for (int p = 0; p < 8; ++p) ASSERT_TRUE(device->PlayBlock());
+                for (int b = 0; b < 7; ++b) CaptureNext();
+                for (int b = 0; b < c.blocksBetween; ++b) {
+                    CaptureNext();
+                    ASSERT_TRUE(device->PlayBlock());
+                }
+            }
+            underruns = card->UnderrunsHeard() - before;
+        });
+        EXPECT_EQ(underruns, c.breakUps);
+        EXPECT_EQ(lines.filter("no block ready for playback").size(), c.breakUps) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter("the sound broke up 3 times within a minute: told").size(), c.told);
+        ASSERT_EQ(dialogs.shown.size(), c.told);
+        if (c.told > 0) {
             EXPECT_FALSE(dialogs.shown[0].waited);
-            EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("The sound output has not played for 5 s"));
-            EXPECT_GT(c.playedFirst > 0 ? card->LostBlocks() : card->LetGoUnheard(), c.serverStops ? 10 : 100) << "the blocks let go";
+            EXPECT_TRUE(dialogs.shown[0].prompt.startsWith("The sound breaks up: 3 times within a minute"));
         }
-        PublicVars.TraceOn = false;
     }
 }
 

@@ -253,16 +253,27 @@ private:
 
 // Where what the program plays comes back into its own capture (the loop through the test sink
 // and the source remapped from its monitor), PipeWire at times holds the capture back for seconds
-// on a busy machine, while it goes on taking the playback and handing the same source to other
-// readers (without the loop, or on PulseAudio, it did not): a hold-up of a second or more between
-// the capture's arrivals (milliseconds), or from the last to `endedMs`, is the server's, said
-// as such (empty where there was none, and always on PulseAudio, where the tests judge it).
+// on a busy machine, or hands it over short (63 blocks in the time of 72), while it goes on taking
+// the playback and handing the same source to other readers (without the loop, or on PulseAudio,
+// it did not). A hold-up of a second or more between the capture's blocks' arrivals
+// (milliseconds), or from the last to `endedMs`, or more than a piece of eight blocks fewer than
+// their span holds, is the server's, said as such (empty where there was none, and always on
+// PulseAudio, where the tests judge it). The sound breaking up that follows is the server's too.
 inline QString CaptureHeldBack(const std::vector<qint64>& arrivals, qint64 endedMs) {
     if (!TestServerIsPipeWire() || arrivals.empty()) return {};
     qint64 longest = endedMs - arrivals.back();
     for (size_t k = 1; k < arrivals.size(); ++k) longest = std::max(longest, arrivals[k] - arrivals[k - 1]);
-    if (longest < 1000) return {};
-    return QStringLiteral("PipeWire held the capture of the loop through the test sink back for %1 ms").arg(longest);
+    if (longest >= 1000) {
+        return QStringLiteral("PipeWire held the capture of the loop through the test sink back for %1 ms").arg(longest);
+    }
+    const qint64 span = arrivals.back() - arrivals.front();
+    const double due = double(span) / 1000.0 * 48000.0 / 2048.0;
+    if (double(arrivals.size() - 1) >= due - 8) return {};
+    return QStringLiteral("PipeWire handed the capture of the loop through the test sink over short: %1 blocks in %2 ms, "
+                          "where %3 were due")
+        .arg(arrivals.size() - 1)
+        .arg(span)
+        .arg(due, 0, 'f', 0);
 }
 
 // Runs a test's play up to three times while the server itself starved meanwhile (`play` answers
