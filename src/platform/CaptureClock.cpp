@@ -1,5 +1,6 @@
 #include "platform/CaptureClock.h"
 
+#include <algorithm>
 #include <utility>
 
 void CaptureClock::Reset(int32_t rate) {
@@ -34,6 +35,18 @@ void CaptureClock::Arrived(int64_t frames, Time now) {
         rushFrom_.reset();
     }
     while (starts_.front().arrived < now - Window) starts_.pop_front();
+    // Each start is the least since its arrival: the first since a moment is the least of those.
+    // Frames left out make the firsts climb; a backlog handed over in a rush lowers them, and a
+    // server that hands everything over later from some moment on steps them once.
+    const auto since = [&](Time from) {
+        return std::find_if(starts_.begin(), starts_.end(), [&](const Start& start) { return start.arrived >= from; });
+    };
+    const auto recent = since(now - Recent);
+    const auto newer = since(now - Recent / 2);
+    if (recent != starts_.begin() && newer != starts_.end() && newer->first - recent->first > Climb &&
+        recent->first - starts_.front().first > Settle) {
+        starts_.erase(starts_.begin(), newer);
+    }
     // A rush lowers the least all along; over RushOver, steady arrivals lower it by their
     // jitter at most, however unevenly the server cuts its pieces.
     if (!rushing_) return;

@@ -12,7 +12,14 @@
 // with its pieces (PipeWire hands them over up to a second late at times) hands the rest of its
 // backlog at once, which the least allows again. One that goes on after a stop hands its backlog
 // over in a rush, faster than it was captured, each arrival lowering the least: its frames are
-// timed once the rush is over.
+// timed once the rush is over. A server that leaves frames out without a word (PipeWire, its
+// capture starved) has each arrival after them allow a later first frame than the one before:
+// where over the last two seconds they climb (the last second's least 3 ms above theirs), and
+// stand 10 ms above the least, the least is the last second's. Kept for the half minute, it would
+// time the frames since too early by all those left out meanwhile, and a ring would take its
+// blocks for held too long. A step up, once, stays a step for the half minute: a server that hands
+// everything over that much later from some moment on does that too, and its frames were captured
+// when the least says.
 
 #include <chrono>
 #include <cstdint>
@@ -49,6 +56,11 @@ private:
     // A rush: arrivals over RushOver lowering the least by Rush or more.
     static constexpr std::chrono::milliseconds Rush{2};
     static constexpr std::chrono::milliseconds RushOver{100};
+    // Frames left out: over Recent, the least of its later half above the least by Climb, and
+    // that above the least of the window by Settle.
+    static constexpr std::chrono::seconds Recent{2};
+    static constexpr std::chrono::milliseconds Climb{3};
+    static constexpr std::chrono::milliseconds Settle{10};
 
     struct Start {
         Time arrived;

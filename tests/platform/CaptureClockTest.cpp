@@ -25,7 +25,9 @@ CaptureClock::Time At(double seconds) {
 // the hand-overs. A suspend leaves out the frames of its length: those after it were captured
 // that much later, and are timed so from the first of them on, within a hand-over, once the clock
 // is sure they are not late; a server late with its pieces, then handing its backlog at once, is
-// no such gap.
+// no such gap. A server that leaves some of the frames out without a word (PipeWire, its capture
+// starved) has the frames after them captured later than their count says: they are timed so
+// within a block's time (a ring that took them for a block older would drop blocks).
 TEST(CaptureClock, BlocksAreTimedWhenTheyWereCapturedHoweverTheyArrive) {
     constexpr int32_t Rate = 48000;
     constexpr int64_t Block = 2048;
@@ -37,13 +39,16 @@ TEST(CaptureClock, BlocksAreTimedWhenTheyWereCapturedHoweverTheyArrive) {
         bool stalls;    // and holds everything up for 0.3 s every 20 s
         double suspended = 0;  // seconds the machine sleeps from 100 s on, capturing nothing
         double late = 0;       // the server holds its pieces up this long every 3 s, then hands them all over
+        double leftOut = 0;    // the share of the frames the server leaves out, unsaid, from 100 s on
+        double within = 0.003;  // seconds the times less the true ones may spread
     };
     for (const Case& c : {Case{"periods of 25 ms handed over every 42.5 ms", 0, 0.025, 0.0425, false},
                           Case{"periods of 10 ms handed over at once, stalling", 0, 0.01, 0.01, true},
                           Case{"fast clock", 120, 0.025, 0.0425, false}, Case{"slow clock", -120, 0.025, 0.0425, true},
                           Case{"slow clock, each period handed over 1 ms after its end", -120, 0.04, 0, false},
                           Case{"suspended 10 s", 0, 0.025, 0.0425, false, 10}, Case{"suspended 0.6 s", -120, 0.01, 0.01, true, 0.6},
-                          Case{"periods handed over up to a second late, every 3 s", 0, 0.025, 0.0425, false, 0, 1}}) {
+                          Case{"periods handed over up to a second late, every 3 s", 0, 0.025, 0.0425, false, 0, 1},
+                          Case{"1.5 % of the frames left out from 100 s on", 0, 0.025, 0.0425, false, 0, 0, 0.015, 0.042}}) {
         SCOPED_TRACE(c.name);
         const double frameSeconds = 1.0 / (Rate * (1 + c.ppm * 1e-6));  // on the system's clock
         const auto periodFrames = int64_t(c.period * Rate);
@@ -57,14 +62,15 @@ TEST(CaptureClock, BlocksAreTimedWhenTheyWereCapturedHoweverTheyArrive) {
             if (c.stalls && std::fmod(now, 20.0) < 0.3) continue;
             if (now >= 100 && now < 100 + c.suspended) continue;
             if (c.late > 0 && std::fmod(now, 3.0) < c.late) continue;
-            // The capture's own time: the suspend's left out.
+            // The capture's own time of the frames counted: the suspend's, and those left out, not.
             const double captureNow = now >= 100 + c.suspended ? now - c.suspended : std::min(now, 100.0);
+            const double countedNow = captureNow >= 100 ? 100 + (captureNow - 100) * (1 - c.leftOut) : captureNow;
             const auto captured = [&](int64_t frame) {
                 const double t = double(frame) * frameSeconds;
-                return t >= 100 ? t + c.suspended : t;
+                return t >= 100 ? 100 + (t - 100) / (1 - c.leftOut) + c.suspended : t;
             };
             // (A period that ends at this very moment has arrived, whatever the rounding.)
-            const int64_t frames = int64_t(std::floor(captureNow / frameSeconds + 1e-6)) / periodFrames * periodFrames;
+            const int64_t frames = int64_t(std::floor(countedNow / frameSeconds + 1e-6)) / periodFrames * periodFrames;
             // A backlog comes a period at a time, all at once.
             for (handed = c.late > 0 ? std::min(frames, handed + periodFrames) : frames;; handed += periodFrames) {
                 clock.Arrived(std::min(handed, frames), At(now));
@@ -80,10 +86,10 @@ TEST(CaptureClock, BlocksAreTimedWhenTheyWereCapturedHoweverTheyArrive) {
             }
             handed = frames;
         }
-        EXPECT_GT(timed, 7000 - int64_t(c.suspended * 24));
+        EXPECT_GT(timed, 7000 - int64_t((c.suspended + c.leftOut * 200) * 24));
         // After a suspend the least is found anew, as after the start: until then, within a
         // hand-over of the truth.
-        EXPECT_LT(most - least, c.suspended > 0 ? std::max(c.handed, c.period) + 0.003 : 0.003) << "seconds";
+        EXPECT_LT(most - least, c.suspended > 0 ? std::max(c.handed, c.period) + c.within : c.within) << "seconds";
     }
 }
 
