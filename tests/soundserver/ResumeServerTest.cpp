@@ -25,8 +25,9 @@ using RecorderTests::RunDiskTimers;
 constexpr int64_t FileSamples = 30 * 48000;
 constexpr int64_t Tolerance = 96;  // 2 ms
 // PipeWire's PulseAudio service says at a stop that its sink holds nothing more to play, while on
-// a busy machine up to some 6 ms of what it took are never heard.
-const int64_t LeftOutMost = TestServerIsPipeWire() ? 288 : Tolerance;
+// a busy machine up to some 7 ms of what it took are never heard (342 samples once, with a build
+// on the same two cores; PulseAudio stayed within 2 ms there).
+const int64_t LeftOutMost = TestServerIsPipeWire() ? 384 : Tolerance;
 
 // File sample n: three tones of no common period, so that a few milliseconds of it tell where in
 // the file they lie, also after a sound server's resampling.
