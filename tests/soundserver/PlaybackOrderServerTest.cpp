@@ -70,12 +70,15 @@ struct Lane {
     SoundDevice* device = nullptr;  // the card's, for what it counted
     RozadAV8 card;
     ToneBlocks tone;
+    std::vector<qint64> arrivals;  // of the capture in this switch-on, milliseconds
+    QString ranDry;                // where a switch-on ran dry on the capture the server held back
     const QTemporaryDir dir;
     const QString out;
 };
 
-// Where the server itself starved meanwhile (a tone played beside the cards broke), the
-// switch-ons are tried again, and after three such tries the test is skipped.
+// Where the server itself starved meanwhile (a tone played beside the cards broke), or a card ran
+// dry on the capture PipeWire held back, the switch-ons are tried again, and after three such
+// tries the test is skipped.
 TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
     // Four cards at a time, each on its own sink, so that the 20 switch-ons take a quarter of
     // the time.
@@ -101,7 +104,8 @@ TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
             lane.card.GetPlayDeviceNames(names);
             lane.card.CurrentPlaybackDevice(DeviceIndex(names, lane.sink.Description()));
             EXPECT_GT(lane.card.CurrentPlaybackDevice(), 0);
-            QObject::connect(&lane.card, &RozadAV8::DataReady, [&lane](std::span<int16_t>, std::span<int16_t>, int32_t n) {
+            QObject::connect(&lane.card, &RozadAV8::DataReady, [&lane, this](std::span<int16_t>, std::span<int16_t>, int32_t n) {
+                lane.arrivals.push_back(clock.elapsed());
                 const std::span<const int16_t> block = lane.tone.Next();
                 lane.card.Output(block, block, n);
             });
@@ -112,10 +116,17 @@ TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
             EXPECT_TRUE(recorders.back()->Recording());
         }
         EXPECT_TRUE(witness.Started());
+        clock.start();
         for (int on = 0; on < SwitchOns / Lanes; ++on) {
             for (const auto& lane : lanes) EXPECT_TRUE(lane->card.StartSound());
             RunEventLoop(2500);
-            for (const auto& lane : lanes) lane->card.StopSound();
+            for (const auto& lane : lanes) {
+                if (QString dry = CardRanDryOnTheCapture(lane->card.UnderrunsHeard(), lane->arrivals); !dry.isEmpty()) {
+                    lane->ranDry = dry;
+                }
+                lane->arrivals.clear();
+                lane->card.StopSound();
+            }
             RunEventLoop(600);
         }
         for (const auto& lane : lanes) lane->card.ReleaseDevices();
@@ -123,9 +134,13 @@ TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
         // What the frame marks of each device's buffer tell, heard or not: the stream came to a
         // block not yet written, or a block was written over before it was played.
         for (const auto& lane : lanes) heard.push_back({Breaks(lane->out), lane->device->Gaps()});
-        return witness.Starved();
+        if (QString starved = witness.Starved(); !starved.isEmpty()) return starved;
+        for (const auto& lane : lanes) {
+            if (!lane->ranDry.isEmpty()) return lane->ranDry;
+        }
+        return QString();
     });
-    if (!inTime) GTEST_SKIP() << "the server itself starved in each of three tries";
+    if (!inTime) GTEST_SKIP() << "the server itself starved, or held the capture back, in each of three tries";
 
     EXPECT_TRUE(dialogs.shown.empty());
     for (const Heard& lane : heard) {
