@@ -115,21 +115,21 @@ protected:
             started = Open(path) > 0 && recorder->Recording();
             if (!started) return QString();  // failed below
             clock.start();
-            arrivals.clear();
-            underruns = 0;
+            ranDry.clear();
             plays();
             card.ReleaseDevices();
-            return CardRanDryOnTheCapture(underruns, arrivals);
+            return ranDry;
         });
     }
 
     // The transport's Play and Stop: the receiver switched on and off around the player's.
     void Play() {
+        arrivals.clear();
         wav->Play();
         ASSERT_TRUE(card.StartSound());
     }
     void Stop() {
-        underruns += card.UnderrunsHeard();
+        if (QString dry = CardRanDryOnTheCapture(card.UnderrunsHeard(), arrivals); !dry.isEmpty()) ranDry = dry;
         card.StopSound();
         wav->SoundStopped(card.UnheardFrames());
         wav->StopPlayer();
@@ -182,8 +182,8 @@ protected:
     std::unique_ptr<MonitorRecorder> recorder;
     bool started = false;
     QElapsedTimer clock;
-    std::vector<qint64> arrivals;  // of the capture, clock milliseconds
-    int64_t underruns = 0;         // heard, in all the plays
+    std::vector<qint64> arrivals;  // of the capture in this switch-on, clock milliseconds
+    QString ranDry;                // where a switch-on ran dry on the capture the server held back
 };
 
 TEST_F(ResumeOnServer, PlayAfterStopGoesOnWithTheFirstSampleNotHeard) {

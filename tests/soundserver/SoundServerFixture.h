@@ -276,16 +276,18 @@ inline QString CaptureHeldBack(const std::vector<qint64>& arrivals, qint64 ended
         .arg(due, 0, 'f', 0);
 }
 
-// Where the card heard an underrun (its ring, seven blocks deep, ran dry) while PipeWire handed
-// the capture that feeds it over in hold-ups of more than two blocks' time, as it does on a busy
-// machine (three blocks at once, 128 ms apart, while playback went on asking), the server left
-// the ring without blocks: said as such (empty where not, and always on PulseAudio, which hands
-// each block over as it comes and where the tests judge an underrun).
+// Where the card heard an underrun in a switch-on (its ring, seven blocks deep, ran dry) while
+// PipeWire handed the capture that feeds it over in bunches of three blocks or more (128 ms
+// apart), as it does on a busy machine while playback goes on asking, the server left the ring
+// without blocks: said as such (empty where not, and always on PulseAudio, which hands each block
+// over as it comes and where the tests judge an underrun). `arrivals` are the switch-on's own
+// (milliseconds): PipeWire's usual pieces leave up to 95 ms between two, so that only a hold-up of
+// more than two and a half blocks' time counts.
 inline QString CardRanDryOnTheCapture(int64_t underrunsHeard, const std::vector<qint64>& arrivals) {
     if (!TestServerIsPipeWire() || underrunsHeard == 0) return {};
     qint64 longest = 0;
     for (size_t k = 1; k < arrivals.size(); ++k) longest = std::max(longest, arrivals[k] - arrivals[k - 1]);
-    if (longest * 48000 <= 2 * 2048 * 1000) return {};
+    if (longest * 48000 * 2 <= 5 * 2048 * 1000) return {};
     return QStringLiteral("the card ran dry %1 times while PipeWire held the capture back for up to %2 ms")
         .arg(underrunsHeard)
         .arg(longest);
