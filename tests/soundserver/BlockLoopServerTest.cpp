@@ -84,7 +84,7 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
         }
         if (const QString held = CaptureHeldBack(arrivals, ended); !held.isEmpty()) return held;
 
-        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_TRUE(dialogs.shown.empty()) << Shown();
         EXPECT_GE(arrivals.size(), 64u);
         if (arrivals.size() < 64) return QString();
         EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);

@@ -72,7 +72,7 @@ TEST_F(SoundCardOnServer, PlaysHalfAMinuteWithoutAGap) {
     });
     if (!inTime) GTEST_SKIP() << "the server itself starved in each of three tries";
 
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown.empty()) << Shown();
     EXPECT_GE(blocks, 650u);
     EXPECT_TRUE(gaps.empty()) << gaps.size() << " silent runs, the first " << gaps.front() << " samples long";
 }

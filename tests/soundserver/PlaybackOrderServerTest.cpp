@@ -142,7 +142,7 @@ TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
     });
     if (!inTime) GTEST_SKIP() << "the server itself starved, or held the capture back, in each of three tries";
 
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown.empty()) << Shown();
     for (const Heard& lane : heard) {
         // The tone is heard once playback has started and its buffer's first silence played.
         ASSERT_GE(lane.breaks.windows, size_t(SwitchOns / Lanes * 20)) << "the tone was not heard";

@@ -52,7 +52,7 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
         EXPECT_TRUE(RunCard(card, arrivals));
         if (const QString held = CaptureHeldBack(arrivals, clock.elapsed()); !held.isEmpty()) return held;
 
-        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_TRUE(dialogs.shown.empty()) << Shown();
         EXPECT_GE(blocks.size(), 64u);
         if (blocks.size() < 64) return QString();
         // The blocks come at the capture's rate, and no block was lost: as many arrived as the
@@ -106,7 +106,7 @@ TEST_F(SoundCardOnServer, EveryStartAfterAStopPlaysOut) {
         card.StopSound();
     }
     card.ReleaseDevices();
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown.empty()) << Shown();
 }
 
 // A sound server that stops answering (stopped: it keeps its connections and answers nothing)

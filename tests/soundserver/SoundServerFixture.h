@@ -340,6 +340,13 @@ protected:
         return double(arrivals.size() - 1) * 1000.0 / double(arrivals.back() - arrivals.front());
     }
 
+    // What the card told the user, for a failure to name.
+    std::string Shown() const {
+        QStringList prompts;
+        for (const FakeUserDialogs::Shown& box : dialogs.shown) prompts << box.prompt;
+        return ("shown: " + prompts.join(QStringLiteral(" | "))).toStdString();
+    }
+
     FakeUserDialogs dialogs;
     QElapsedTimer clock;
 };
