@@ -28,8 +28,8 @@ double Level(const std::vector<int16_t>& block) {
 using BlockLoopOnServer = SoundServerTest;
 
 // A busy machine may starve the server, which breaks the tone played into it from outside the
-// program, or have PipeWire hold the loop's capture back: then nothing can be said, and the play
-// is tried again.
+// program, or have PipeWire hold the loop's capture back (for a second, or long enough that the
+// card runs dry): then nothing can be said, and the play is tried again.
 TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     const bool inTime = PlayedWithTheServerInTime([&] {
         dialogs.shown.clear();
@@ -83,6 +83,7 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
             return QStringLiteral("the server itself starved: the input played into it had %1 gaps").arg(inputGaps);
         }
         if (const QString held = CaptureHeldBack(arrivals, ended); !held.isEmpty()) return held;
+        if (const QString dry = CardRanDryOnTheCapture(card.UnderrunsHeard(), arrivals); !dry.isEmpty()) return dry;
 
         EXPECT_TRUE(dialogs.shown.empty()) << Shown();
         EXPECT_GE(arrivals.size(), 64u);

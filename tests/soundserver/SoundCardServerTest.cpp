@@ -22,8 +22,9 @@ constexpr int32_t N = 2048;
 
 using SoundCardOnServer = SoundServerTest;
 
-// PipeWire may hold the loop's capture back on a busy machine: then nothing can be said, and the
-// play is tried again.
+// PipeWire may hold the loop's capture back on a busy machine, for a second or long enough that
+// the card runs dry (726 ms, two underruns, once among the CI's tests; a third brings the notice
+// that the sound breaks up): then nothing can be said, and the play is tried again.
 TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     const bool inTime = PlayedWithTheServerInTime([&] {
         dialogs.shown.clear();
@@ -51,6 +52,7 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
 
         EXPECT_TRUE(RunCard(card, arrivals));
         if (const QString held = CaptureHeldBack(arrivals, clock.elapsed()); !held.isEmpty()) return held;
+        if (const QString dry = CardRanDryOnTheCapture(card.UnderrunsHeard(), arrivals); !dry.isEmpty()) return dry;
 
         EXPECT_TRUE(dialogs.shown.empty()) << Shown();
         EXPECT_GE(blocks.size(), 64u);

@@ -278,7 +278,8 @@ inline QString CaptureHeldBack(const std::vector<qint64>& arrivals, qint64 ended
 
 // Where the card heard an underrun in a switch-on (its ring, seven blocks deep, ran dry) while
 // PipeWire handed the capture that feeds it over in bunches of three blocks or more (128 ms
-// apart), as it does on a busy machine while playback goes on asking, the server left the ring
+// apart, or held it back up to the second that CaptureHeldBack takes for the server's), as it
+// does on a busy machine while playback goes on asking, the server left the ring
 // without blocks: said as such (empty where not, and always on PulseAudio, which hands each block
 // over as it comes and where the tests judge an underrun). `arrivals` are the switch-on's own
 // (milliseconds): PipeWire's usual pieces leave up to 95 ms between two, so that only a hold-up of
