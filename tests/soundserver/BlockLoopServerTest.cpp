@@ -28,8 +28,9 @@ double Level(const std::vector<int16_t>& block) {
 using BlockLoopOnServer = SoundServerTest;
 
 // A busy machine may starve the server, which breaks the tone played into it from outside the
-// program, or have PipeWire hold the loop's capture back (for a second, or long enough that the
-// card runs dry): then nothing can be said, and the play is tried again.
+// program, or have PipeWire hold the loop's capture back for a second: then nothing can be said,
+// and the play is tried again. Held back for less, so that the card runs dry, all is judged but
+// the notice that the sound breaks up.
 TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
     const bool inTime = PlayedWithTheServerInTime([&] {
         dialogs.shown.clear();
@@ -83,9 +84,8 @@ TEST_F(BlockLoopOnServer, DeliversEveryBlockWithTheToneAndPlaysItOut) {
             return QStringLiteral("the server itself starved: the input played into it had %1 gaps").arg(inputGaps);
         }
         if (const QString held = CaptureHeldBack(arrivals, ended); !held.isEmpty()) return held;
-        if (const QString dry = CardRanDryOnTheCapture(card.UnderrunsHeard(), arrivals); !dry.isEmpty()) return dry;
 
-        EXPECT_TRUE(dialogs.shown.empty()) << Shown();
+        ExpectNothingShownButTheServers(card, arrivals);
         EXPECT_GE(arrivals.size(), 64u);
         if (arrivals.size() < 64) return QString();
         EXPECT_NEAR(BlockRate(arrivals), 23.4375, 1.2);

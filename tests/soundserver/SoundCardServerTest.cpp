@@ -22,9 +22,10 @@ constexpr int32_t N = 2048;
 
 using SoundCardOnServer = SoundServerTest;
 
-// PipeWire may hold the loop's capture back on a busy machine, for a second or long enough that
-// the card runs dry (726 ms, two underruns, once among the CI's tests; a third brings the notice
-// that the sound breaks up): then nothing can be said, and the play is tried again.
+// PipeWire may hold the loop's capture back, most often on a busy machine: for a second, and then
+// nothing can be said and the play is tried again; or for less, long enough that the card runs
+// dry (0.5 to 1 s, up to four underruns, even on an idle machine), and then all is judged but the
+// notice that the sound breaks up.
 TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
     const bool inTime = PlayedWithTheServerInTime([&] {
         dialogs.shown.clear();
@@ -52,9 +53,8 @@ TEST_F(SoundCardOnServer, CapturesTheToneInWholeBlocksAndPlaysBlocksOut) {
 
         EXPECT_TRUE(RunCard(card, arrivals));
         if (const QString held = CaptureHeldBack(arrivals, clock.elapsed()); !held.isEmpty()) return held;
-        if (const QString dry = CardRanDryOnTheCapture(card.UnderrunsHeard(), arrivals); !dry.isEmpty()) return dry;
 
-        EXPECT_TRUE(dialogs.shown.empty()) << Shown();
+        ExpectNothingShownButTheServers(card, arrivals);
         EXPECT_GE(blocks.size(), 64u);
         if (blocks.size() < 64) return QString();
         // The blocks come at the capture's rate, and no block was lost: as many arrived as the

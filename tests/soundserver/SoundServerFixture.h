@@ -341,6 +341,17 @@ protected:
         return double(arrivals.size() - 1) * 1000.0 / double(arrivals.back() - arrivals.front());
     }
 
+    // Nothing told to the user, but where the card ran dry on a capture PipeWire held back, the
+    // notice that the sound breaks up: that is the server's doing, and said so; all else the
+    // test judges.
+    void ExpectNothingShownButTheServers(const RozadAV8& card, const std::vector<qint64>& arrivals) {
+        if (const QString dry = CardRanDryOnTheCapture(card.UnderrunsHeard(), arrivals); !dry.isEmpty()) {
+            std::printf("%s: a notice that the sound breaks up is the server's\n", qPrintable(dry));
+            std::erase_if(dialogs.shown, [](const FakeUserDialogs::Shown& box) { return box.prompt.startsWith(QStringLiteral("The sound breaks up")); });
+        }
+        EXPECT_TRUE(dialogs.shown.empty()) << Shown();
+    }
+
     // What the card told the user, for a failure to name.
     std::string Shown() const {
         QStringList prompts;
