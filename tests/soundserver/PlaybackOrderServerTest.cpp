@@ -71,7 +71,6 @@ struct Lane {
     RozadAV8 card;
     ToneBlocks tone;
     std::vector<qint64> arrivals;  // of the capture in this switch-on, milliseconds
-    QString ranDry;                // where a switch-on ran dry on the capture the server held back
     const QTemporaryDir dir;
     const QString out;
 };
@@ -116,14 +115,13 @@ TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
             EXPECT_TRUE(recorders.back()->Recording());
         }
         EXPECT_TRUE(witness.Started());
+        QString ranDry;  // where a switch-on ran dry on the capture the server held back
         clock.start();
         for (int on = 0; on < SwitchOns / Lanes; ++on) {
             for (const auto& lane : lanes) EXPECT_TRUE(lane->card.StartSound());
             RunEventLoop(2500);
             for (const auto& lane : lanes) {
-                if (QString dry = CardRanDryOnTheCapture(lane->card.UnderrunsHeard(), lane->arrivals); !dry.isEmpty()) {
-                    lane->ranDry = dry;
-                }
+                if (QString dry = CardRanDryOnTheCapture(lane->card.UnderrunsHeard(), lane->arrivals); !dry.isEmpty()) ranDry = dry;
                 lane->arrivals.clear();
                 lane->card.StopSound();
             }
@@ -134,11 +132,8 @@ TEST_F(SoundCardOnServer, EverySwitchOnPlaysEachBlockOnceInItsTurn) {
         // What the frame marks of each device's buffer tell, heard or not: the stream came to a
         // block not yet written, or a block was written over before it was played.
         for (const auto& lane : lanes) heard.push_back({Breaks(lane->out), lane->device->Gaps()});
-        if (QString starved = witness.Starved(); !starved.isEmpty()) return starved;
-        for (const auto& lane : lanes) {
-            if (!lane->ranDry.isEmpty()) return lane->ranDry;
-        }
-        return QString();
+        const QString starved = witness.Starved();
+        return starved.isEmpty() ? ranDry : starved;
     });
     if (!inTime) GTEST_SKIP() << "the server itself starved, or held the capture back, in each of three tries";
 

@@ -251,6 +251,13 @@ private:
     MonitorRecorder recorder_;
 };
 
+// The longest time between two of the capture's blocks' arrivals (milliseconds).
+inline qint64 LongestGap(const std::vector<qint64>& arrivals) {
+    qint64 longest = 0;
+    for (size_t k = 1; k < arrivals.size(); ++k) longest = std::max(longest, arrivals[k] - arrivals[k - 1]);
+    return longest;
+}
+
 // Where what the program plays comes back into its own capture (the loop through the test sink
 // and the source remapped from its monitor), PipeWire at times holds the capture back for seconds
 // on a busy machine, or hands it over short (63 blocks in the time of 72), while it goes on taking
@@ -261,8 +268,7 @@ private:
 // PulseAudio, where the tests judge it). The sound breaking up that follows is the server's too.
 inline QString CaptureHeldBack(const std::vector<qint64>& arrivals, qint64 endedMs) {
     if (!TestServerIsPipeWire() || arrivals.empty()) return {};
-    qint64 longest = endedMs - arrivals.back();
-    for (size_t k = 1; k < arrivals.size(); ++k) longest = std::max(longest, arrivals[k] - arrivals[k - 1]);
+    const qint64 longest = std::max(endedMs - arrivals.back(), LongestGap(arrivals));
     if (longest >= 1000) {
         return QStringLiteral("PipeWire held the capture of the loop through the test sink back for %1 ms").arg(longest);
     }
@@ -277,17 +283,14 @@ inline QString CaptureHeldBack(const std::vector<qint64>& arrivals, qint64 ended
 }
 
 // Where the card heard an underrun in a switch-on (its ring, seven blocks deep, ran dry) while
-// PipeWire handed the capture that feeds it over in bunches of three blocks or more (128 ms
-// apart, or held it back up to the second that CaptureHeldBack takes for the server's), as it
-// does on a busy machine while playback goes on asking, the server left the ring
-// without blocks: said as such (empty where not, and always on PulseAudio, which hands each block
-// over as it comes and where the tests judge an underrun). `arrivals` are the switch-on's own
-// (milliseconds): PipeWire's usual pieces leave up to 95 ms between two, so that only a hold-up of
-// more than two and a half blocks' time counts.
+// PipeWire held the capture that feeds it back (bunches of three blocks 128 ms apart, or up to the
+// second that CaptureHeldBack takes), the server left the ring without blocks: said as such (empty
+// where not, and always on PulseAudio, which hands each block over as it comes and where the
+// tests judge an underrun). `arrivals` are the switch-on's own: PipeWire's usual pieces leave up
+// to 95 ms between two, so only a hold-up of more than two and a half blocks' time counts.
 inline QString CardRanDryOnTheCapture(int64_t underrunsHeard, const std::vector<qint64>& arrivals) {
     if (!TestServerIsPipeWire() || underrunsHeard == 0) return {};
-    qint64 longest = 0;
-    for (size_t k = 1; k < arrivals.size(); ++k) longest = std::max(longest, arrivals[k] - arrivals[k - 1]);
+    const qint64 longest = LongestGap(arrivals);
     if (longest * 48000 * 2 <= 5 * 2048 * 1000) return {};
     return QStringLiteral("the card ran dry %1 times while PipeWire held the capture back for up to %2 ms")
         .arg(underrunsHeard)
